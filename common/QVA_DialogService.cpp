@@ -1,0 +1,50 @@
+#include "QVA_DialogService.h"
+
+#include <atomic>
+
+namespace {
+class THeadlessDialogService : public TDialogService {
+public:
+  TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) override {
+    return Request.Buttons.Empty() ? mbOK : Request.DefaultButton;
+  }
+};
+
+THeadlessDialogService& Headless() {
+  static THeadlessDialogService s;
+  return s;
+}
+std::atomic<TDialogService*> gService{nullptr};
+}  // namespace
+
+const char* MsgDlgBtnCaption(TMsgDlgBtn K) {
+  static const char* captions[MsgDlgBtnCount] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry",
+                                                 "Ignore", "All", "No To All", "Yes To All", "Help"};
+  return (K >= 0 && K < MsgDlgBtnCount) ? captions[K] : "";
+}
+
+TDialogService& DialogService() {
+  TDialogService* s = gService.load();
+  return s ? *s : Headless();
+}
+
+void SetDialogService(TDialogService* Service) { gService.store(Service); }
+
+TMsgDlgBtn TScriptedDialogService::MessageBox(const TMessageBoxRequest& Request) {
+  std::lock_guard g(FLock);
+  FMessageBoxes.push_back(Request);
+  if (FAnswers.empty()) return Request.Buttons.Empty() ? mbOK : Request.DefaultButton;
+  const TMsgDlgBtn a = FAnswers.front();
+  FAnswers.pop_front();
+  return a;
+}
+
+void TScriptedDialogService::AnswerNext(TMsgDlgBtn Answer) {
+  std::lock_guard g(FLock);
+  FAnswers.push_back(Answer);
+}
+
+std::vector<TMessageBoxRequest> TScriptedDialogService::MessageBoxes() const {
+  std::lock_guard g(FLock);
+  return FMessageBoxes;
+}

@@ -1,0 +1,89 @@
+// The seam through which every question to the user passes. The program
+// installs the Qt implementation; headless code gets a presenter that answers
+// with the default button, and tests install TScriptedDialogService.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Dialog-button kinds, numbered as the program has always numbered them.
+enum TMsgDlgBtn { mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+constexpr int MsgDlgBtnCount = 11;
+
+class TMsgDlgButtons {
+public:
+  constexpr TMsgDlgButtons() = default;
+  constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> Kinds) {
+    for (auto k : Kinds) FBits |= uint16_t(1u << k);
+  }
+  constexpr bool Contains(TMsgDlgBtn K) const { return FBits & (1u << K); }
+  constexpr void Include(TMsgDlgBtn K) { FBits |= uint16_t(1u << K); }
+  constexpr void Exclude(TMsgDlgBtn K) { FBits &= uint16_t(~(1u << K)); }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr int Count() const {
+    int n = 0;
+    for (int k = 0; k < MsgDlgBtnCount; ++k) n += Contains(TMsgDlgBtn(k));
+    return n;
+  }
+  std::vector<TMsgDlgBtn> Kinds() const {
+    std::vector<TMsgDlgBtn> r;
+    for (int k = 0; k < MsgDlgBtnCount; ++k)
+      if (Contains(TMsgDlgBtn(k))) r.push_back(TMsgDlgBtn(k));
+    return r;
+  }
+  constexpr bool operator==(const TMsgDlgButtons&) const = default;
+
+private:
+  uint16_t FBits = 0;
+};
+
+const char* MsgDlgBtnCaption(TMsgDlgBtn K);  // "Yes", "No", "OK", ... "Help"
+
+// A plain message box (the small dialog of the foundation).
+struct TMessageBoxRequest {
+  std::string Caption;
+  std::string Text;
+  TMsgDlgButtons Buttons;
+  TMsgDlgBtn DefaultButton = mbOK;
+  int Icon = 0;
+  int HelpContext = 0;
+};
+
+class TDialogService {
+public:
+  virtual ~TDialogService() = default;
+  virtual TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) = 0;
+};
+
+// The service in force; never null.
+TDialogService& DialogService();
+// Installs a service (not owned); nullptr restores the headless default.
+void SetDialogService(TDialogService* Service);
+
+// Answers from a script and records every question; for tests and for
+// unattended runs.
+class TScriptedDialogService : public TDialogService {
+public:
+  TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) override;
+
+  void AnswerNext(TMsgDlgBtn Answer);
+  std::vector<TMessageBoxRequest> MessageBoxes() const;
+
+protected:
+  mutable std::mutex FLock;
+  std::deque<TMsgDlgBtn> FAnswers;
+  std::vector<TMessageBoxRequest> FMessageBoxes;
+};
+
+// Installs a service for the lifetime of a scope (tests).
+class TDialogServiceScope {
+public:
+  explicit TDialogServiceScope(TDialogService& Service) { SetDialogService(&Service); }
+  ~TDialogServiceScope() { SetDialogService(nullptr); }
+  TDialogServiceScope(const TDialogServiceScope&) = delete;
+  TDialogServiceScope& operator=(const TDialogServiceScope&) = delete;
+};

@@ -1,0 +1,181 @@
+#include "QVA_MainThread.h"
+
+#include <exception>
+#include <future>
+#include <vector>
+
+TMessageTarget::TMessageTarget() = default;
+TMessageTarget::~TMessageTarget() { TMainThread::Instance().Unregister(this); }
+
+TMainThread::TMainThread() : FMainId(std::this_thread::get_id()) {}
+
+TMainThread& TMainThread::Instance() {
+  static TMainThread instance;
+  return instance;
+}
+
+void TMainThread::BindToCurrentThread() {
+  std::lock_guard g(FLock);
+  FMainId = std::this_thread::get_id();
+}
+
+bool TMainThread::IsMainThread() const {
+  std::lock_guard g(FLock);
+  return std::this_thread::get_id() == FMainId;
+}
+
+void TMainThread::Wake() {
+  FWork.notify_all();
+  if (FBackend) FBackend->WakeUp();
+}
+
+void TMainThread::Synchronize(const std::function<void()>& Fn) {
+  if (IsMainThread()) {
+    Fn();
+    return;
+  }
+  std::promise<void> done;
+  auto fut = done.get_future();
+  Queue([&Fn, &done] {
+    try {
+      Fn();
+      done.set_value();
+    } catch (...) {
+      done.set_exception(std::current_exception());
+    }
+  });
+  fut.get();
+}
+
+void TMainThread::Queue(std::function<void()> Fn) {
+  {
+    std::lock_guard g(FLock);
+    FQueue.push_back(Job{std::move(Fn), nullptr, {}});
+  }
+  Wake();
+}
+
+void TMainThread::Post(TMessageTarget* Target, const TMessage& Message) {
+  {
+    std::lock_guard g(FLock);
+    FQueue.push_back(Job{nullptr, Target, Message});
+  }
+  Wake();
+}
+
+void TMainThread::Unregister(TMessageTarget* Target) {
+  std::lock_guard g(FLock);
+  for (auto& j : FQueue)
+    if (j.Target == Target) j.Target = nullptr;
+}
+
+int TMainThread::ProcessMessages() {
+  int ran = 0;
+  // Only what was queued before this pass runs, so a handler that posts again
+  // cannot keep the caller here forever.
+  size_t budget;
+  {
+    std::lock_guard g(FLock);
+    budget = FQueue.size();
+  }
+  while (budget-- > 0) {
+    Job job;
+    {
+      std::lock_guard g(FLock);
+      if (FQueue.empty()) break;
+      job = std::move(FQueue.front());
+      FQueue.pop_front();
+    }
+    if (job.Fn) {
+      job.Fn();
+      ++ran;
+    } else if (job.Target) {
+      job.Target->HandleMessage(job.Message);
+      ++ran;
+    }
+  }
+  ran += RunDueTimers();
+  return ran;
+}
+
+int TMainThread::RunDueTimers() {
+  int ran = 0;
+  const auto now = Clock::now();
+  std::vector<uint32_t> due;
+  {
+    std::lock_guard g(FLock);
+    for (auto& [id, t] : FTimers)
+      if (t.Due <= now) due.push_back(id);
+  }
+  for (uint32_t id : due) {
+    std::function<void()> fn;
+    {
+      std::lock_guard g(FLock);
+      auto it = FTimers.find(id);
+      if (it == FTimers.end()) continue;  // killed by an earlier timer of this pass
+      it->second.Due = now + it->second.Interval;
+      fn = it->second.Fn;
+    }
+    fn();
+    ++ran;
+  }
+  if (!due.empty()) Reschedule();
+  return ran;
+}
+
+bool TMainThread::ProcessMessagesUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout) {
+  const auto end = Clock::now() + Timeout;
+  for (;;) {
+    ProcessMessages();
+    if (Done()) return true;
+    const auto now = Clock::now();
+    if (now >= end) return false;
+    WaitForWork(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), std::chrono::milliseconds(10)));
+  }
+}
+
+void TMainThread::WaitForWork(std::chrono::milliseconds Timeout) {
+  std::unique_lock g(FLock);
+  FWork.wait_for(g, Timeout, [this] { return !FQueue.empty(); });
+}
+
+uint32_t TMainThread::SetTimer(std::chrono::milliseconds Interval, std::function<void()> Fn) {
+  uint32_t id;
+  {
+    std::lock_guard g(FLock);
+    id = FNextTimer++;
+    FTimers[id] = Timer{Interval, Clock::now() + Interval, std::move(Fn)};
+  }
+  Reschedule();
+  return id;
+}
+
+void TMainThread::KillTimer(uint32_t Id) {
+  {
+    std::lock_guard g(FLock);
+    FTimers.erase(Id);
+  }
+  Reschedule();
+}
+
+void TMainThread::SetBackend(TMainThreadBackend* Backend) {
+  {
+    std::lock_guard g(FLock);
+    FBackend = Backend;
+  }
+  if (Backend) {
+    Reschedule();
+    Backend->WakeUp();
+  }
+}
+
+void TMainThread::Reschedule() {
+  TMainThreadBackend* backend;
+  Clock::time_point due = Clock::time_point::max();
+  {
+    std::lock_guard g(FLock);
+    backend = FBackend;
+    for (auto& [id, t] : FTimers) due = std::min(due, t.Due);
+  }
+  if (backend) backend->ScheduleTimer(due);
+}
