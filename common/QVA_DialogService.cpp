@@ -48,3 +48,26 @@ std::vector<TMessageBoxRequest> TScriptedDialogService::MessageBoxes() const {
   std::lock_guard g(FLock);
   return FMessageBoxes;
 }
+
+TErrorDialogResult TDialogService::ErrorDialog(const TErrorDialogRequest& Request) {
+  return TErrorDialogResult{Request.DefaultButton, false};
+}
+
+TErrorDialogResult TScriptedDialogService::ErrorDialog(const TErrorDialogRequest& Request) {
+  std::lock_guard g(FLock);
+  FErrorDialogs.push_back(Request);
+  if (FErrorDialogAnswers.empty()) return TErrorDialogResult{Request.DefaultButton, false};
+  const TErrorDialogResult a = FErrorDialogAnswers.front();
+  FErrorDialogAnswers.pop_front();
+  return a;
+}
+
+void TScriptedDialogService::AnswerNextErrorDialog(int Button, bool DontAskAgain) {
+  std::lock_guard g(FLock);
+  FErrorDialogAnswers.push_back(TErrorDialogResult{Button, DontAskAgain});
+}
+
+std::vector<TErrorDialogRequest> TScriptedDialogService::ErrorDialogs() const {
+  std::lock_guard g(FLock);
+  return FErrorDialogs;
+}

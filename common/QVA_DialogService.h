@@ -53,10 +53,41 @@ struct TMessageBoxRequest {
   int HelpContext = 0;
 };
 
+// Message-dialog kinds, numbered as the program has always numbered them.
+enum TMsgDlgType { mtWarning = 0, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// The numbered-message dialog, prepared by the error manager: everything the
+// dialog shows is decided here, so every implementation behaves the same.
+struct TErrorDialogRequest {
+  int32_t Number = 0;
+  TMsgDlgType Kind = mtError;
+  std::string Caption;                   // window caption, "Error - 2065"
+  std::string Title;                     // the title line above the message
+  std::string Text;                      // the message with its placeholders filled
+  std::vector<std::string> BulletLines;  // cause and remedy lines, filled
+  std::string MessageText;               // Text with the bullet lines, as shown and logged
+  // Captions of the visible buttons, left to right; button n answers n. The
+  // Help button, when there is one, is among them at HelpButton.
+  std::vector<std::string> Buttons;
+  int DefaultButton = 1;  // the button with the focus
+  int CancelButton = 0;   // the button Escape presses; 0 for none
+  int HelpButton = 0;     // opens HelpContext and does not close; 0 for none
+  int32_t HelpContext = 0;
+  bool Suppressible = false;    // the "don't ask again" check box is shown
+  std::string CheckBoxCaption;  // its caption
+};
+
+struct TErrorDialogResult {
+  int Button = 0;             // 1 to 5; 0 when closed without a button
+  bool DontAskAgain = false;  // the check box was ticked
+};
+
 class TDialogService {
 public:
   virtual ~TDialogService() = default;
   virtual TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) = 0;
+  // Services that do not show the dialog answer with the default button.
+  virtual TErrorDialogResult ErrorDialog(const TErrorDialogRequest& Request);
 };
 
 // The service in force; never null.
@@ -70,13 +101,20 @@ class TScriptedDialogService : public TDialogService {
 public:
   TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) override;
 
+  // Unscripted error dialogs answer with the default button, box unticked.
+  TErrorDialogResult ErrorDialog(const TErrorDialogRequest& Request) override;
+
   void AnswerNext(TMsgDlgBtn Answer);
   std::vector<TMessageBoxRequest> MessageBoxes() const;
+  void AnswerNextErrorDialog(int Button, bool DontAskAgain = false);
+  std::vector<TErrorDialogRequest> ErrorDialogs() const;
 
 protected:
   mutable std::mutex FLock;
   std::deque<TMsgDlgBtn> FAnswers;
   std::vector<TMessageBoxRequest> FMessageBoxes;
+  std::deque<TErrorDialogResult> FErrorDialogAnswers;
+  std::vector<TErrorDialogRequest> FErrorDialogs;
 };
 
 // Installs a service for the lifetime of a scope (tests).

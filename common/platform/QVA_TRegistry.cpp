@@ -1,0 +1,347 @@
+#include "QVA_TRegistry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "QVA_SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRegValue {
+  std::string Name;
+  TRegDataType Type = rdString;
+  std::string Text;
+  int32_t Integer = 0;
+};
+
+struct TRegKey {
+  std::string Path;  // as first written
+  std::vector<TRegValue> Values;
+
+  TRegValue* Find(const std::string& Name) {
+    for (auto& v : Values)
+      if (SameText(v.Name, Name)) return &v;
+    return nullptr;
+  }
+};
+
+// Keyed by the lower-case path.
+using THive = std::map<std::string, TRegKey>;
+
+std::mutex& HiveLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::string Normalize(const std::string& Path) {
+  std::string r;
+  std::string part;
+  auto flush = [&] {
+    if (part.empty()) return;
+    if (!r.empty()) r += '\\';
+    r += part;
+    part.clear();
+  };
+  for (char c : Path) {
+    if (c == '\\' || c == '/')
+      flush();
+    else
+      part += c;
+  }
+  flush();
+  return r;
+}
+
+std::string Escape(const std::string& S, const char* Special) {
+  std::string r;
+  for (unsigned char c : S) {
+    if (c < 0x20 || c == '%' || std::strchr(Special, c))
+      r += Format("%%%02X", c);
+    else
+      r += char(c);
+  }
+  return r;
+}
+
+std::string Unescape(const std::string& S) {
+  std::string r;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == '%' && i + 2 < S.size()) {
+      r += char(std::strtol(S.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      r += S[i];
+    }
+  }
+  return r;
+}
+
+std::string HiveFile(TRegRootKey Root) { return (fs::path(RegistryHiveFolder(Root)) / "registry.txt").string(); }
+
+THive LoadHive(TRegRootKey Root) {
+  THive hive;
+  std::ifstream in(HiveFile(Root), std::ios::binary);
+  if (!in) return hive;
+  std::string line;
+  TRegKey* key = nullptr;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      const std::string path = Normalize(Unescape(line.substr(1, line.size() - 2)));
+      key = &hive[LowerCase(path)];
+      key->Path = path;
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!key || line.size() < 2 || line[1] != ':' || eq == std::string::npos) continue;
+    TRegValue v;
+    v.Name = Unescape(line.substr(2, eq - 2));
+    const std::string data = Unescape(line.substr(eq + 1));
+    if (line[0] == 'i') {
+      v.Type = rdInteger;
+      v.Integer = StrToIntDef(data, 0);
+    } else {
+      v.Type = rdString;
+      v.Text = data;
+    }
+    key->Values.push_back(std::move(v));
+  }
+  return hive;
+}
+
+void SaveHive(TRegRootKey Root, const THive& Hive) {
+  std::ostringstream out;
+  for (const auto& [lower, key] : Hive) {
+    out << '[' << Escape(key.Path, "[]") << "]\n";
+    for (const auto& v : key.Values) {
+      if (v.Type == rdInteger)
+        out << "i:" << Escape(v.Name, "=") << '=' << v.Integer << '\n';
+      else
+        out << "s:" << Escape(v.Name, "=") << '=' << Escape(v.Text, "") << '\n';
+    }
+  }
+  const std::string text = out.str();
+  const std::string folder = RegistryHiveFolder(Root);
+  const std::string file = HiveFile(Root);
+  const std::string temp = file + ".tmp" + std::to_string(::getpid());
+  auto fail = [&](const char* what) {
+    const std::string reason = std::strerror(errno);
+    ::unlink(temp.c_str());
+    throw EJclRegistryError(Format("Unable to %s registry file %s: %s", what, file.c_str(), reason.c_str()));
+  };
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) fail("create");
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      fail("write");
+    }
+    done += size_t(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) fail("write");
+  if (::rename(temp.c_str(), file.c_str()) != 0) fail("replace");
+}
+
+std::string ParentOf(const std::string& Path) {
+  const auto p = Path.rfind('\\');
+  return p == std::string::npos ? std::string() : Path.substr(0, p);
+}
+
+void EnsureKey(THive& Hive, const std::string& Path) {
+  for (std::string p = Path; !p.empty(); p = ParentOf(p)) {
+    auto& k = Hive[LowerCase(p)];
+    if (k.Path.empty()) k.Path = p;
+  }
+}
+
+}  // namespace
+
+std::string RegistryHiveFolder(TRegRootKey Root) {
+  if (Root == HKEY_LOCAL_MACHINE) {
+    const char* dir = std::getenv("KELVO_REGISTRY_MACHINE_DIR");
+    return dir && *dir ? dir : "/etc/kelvo";
+  }
+  if (const char* dir = std::getenv("KELVO_REGISTRY_USER_DIR"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return (fs::path(xdg) / "kelvo").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / ".config" / "kelvo").string();
+}
+
+std::string TRegistry::Resolve(const std::string& Key) const {
+  if (!Key.empty() && Key[0] == '\\') return Normalize(Key);
+  if (FOpen && !FCurrentPath.empty()) return Normalize(FCurrentPath + "\\" + Key);
+  return Normalize(Key);
+}
+
+void TRegistry::RequireOpen() const {
+  if (!FOpen) throw ERegistryException("No registry key is open");
+}
+
+bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
+  const std::string path = Resolve(Key);
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  if (!path.empty() && !hive.count(LowerCase(path))) {
+    if (!CanCreate) return false;
+    EnsureKey(hive, path);
+    SaveHive(RootKey, hive);
+  }
+  FCurrentPath = path.empty() ? path : hive[LowerCase(path)].Path;
+  FOpen = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  FCurrentPath.clear();
+  FOpen = false;
+}
+
+bool TRegistry::CreateKey(const std::string& Key) {
+  const std::string path = Resolve(Key);
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  if (path.empty() || hive.count(LowerCase(path))) return true;
+  EnsureKey(hive, path);
+  SaveHive(RootKey, hive);
+  return true;
+}
+
+bool TRegistry::DeleteKey(const std::string& Key) {
+  const std::string lower = LowerCase(Resolve(Key));
+  if (lower.empty()) return false;
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  if (!hive.count(lower)) return false;
+  for (auto it = hive.begin(); it != hive.end();) {
+    if (it->first == lower || it->first.starts_with(lower + "\\"))
+      it = hive.erase(it);
+    else
+      ++it;
+  }
+  SaveHive(RootKey, hive);
+  return true;
+}
+
+bool TRegistry::KeyExists(const std::string& Key) const {
+  const std::string lower = LowerCase(Resolve(Key));
+  std::lock_guard g(HiveLock());
+  return lower.empty() || LoadHive(RootKey).count(lower) > 0;
+}
+
+bool TRegistry::ValueExists(const std::string& Name) const { return GetDataType(Name) != rdUnknown; }
+
+TRegDataType TRegistry::GetDataType(const std::string& Name) const {
+  if (!FOpen) return rdUnknown;
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  auto it = hive.find(LowerCase(FCurrentPath));
+  if (it == hive.end()) return rdUnknown;
+  const TRegValue* v = it->second.Find(Name);
+  return v ? v->Type : rdUnknown;
+}
+
+std::string TRegistry::ReadString(const std::string& Name) const {
+  RequireOpen();
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  auto it = hive.find(LowerCase(FCurrentPath));
+  if (it == hive.end()) return {};
+  const TRegValue* v = it->second.Find(Name);
+  if (!v) return {};
+  if (v->Type != rdString) throw ERegistryException("Invalid data type for '" + Name + "'");
+  return v->Text;
+}
+
+int32_t TRegistry::ReadInteger(const std::string& Name) const {
+  RequireOpen();
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  auto it = hive.find(LowerCase(FCurrentPath));
+  const TRegValue* v = it == hive.end() ? nullptr : it->second.Find(Name);
+  if (!v || v->Type != rdInteger) throw ERegistryException("Invalid data type for '" + Name + "'");
+  return v->Integer;
+}
+
+namespace {
+void WriteValue(TRegRootKey Root, const std::string& Path, const TRegValue& Value) {
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(Root);
+  EnsureKey(hive, Path);
+  TRegKey& key = hive[LowerCase(Path)];
+  if (TRegValue* v = key.Find(Value.Name)) {
+    v->Type = Value.Type;
+    v->Text = Value.Text;
+    v->Integer = Value.Integer;
+  } else {
+    key.Values.push_back(Value);
+  }
+  SaveHive(Root, hive);
+}
+}  // namespace
+
+void TRegistry::WriteString(const std::string& Name, const std::string& Value) {
+  RequireOpen();
+  WriteValue(RootKey, FCurrentPath, TRegValue{Name, rdString, Value, 0});
+}
+
+void TRegistry::WriteInteger(const std::string& Name, int32_t Value) {
+  RequireOpen();
+  WriteValue(RootKey, FCurrentPath, TRegValue{Name, rdInteger, {}, Value});
+}
+
+bool TRegistry::DeleteValue(const std::string& Name) {
+  RequireOpen();
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  auto it = hive.find(LowerCase(FCurrentPath));
+  if (it == hive.end()) return false;
+  auto& values = it->second.Values;
+  for (auto v = values.begin(); v != values.end(); ++v)
+    if (SameText(v->Name, Name)) {
+      values.erase(v);
+      SaveHive(RootKey, hive);
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> TRegistry::GetValueNames() const {
+  std::vector<std::string> names;
+  if (!FOpen) return names;
+  std::lock_guard g(HiveLock());
+  THive hive = LoadHive(RootKey);
+  auto it = hive.find(LowerCase(FCurrentPath));
+  if (it != hive.end())
+    for (const auto& v : it->second.Values) names.push_back(v.Name);
+  return names;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() const {
+  std::vector<std::string> names;
+  if (!FOpen) return names;
+  const std::string prefix = FCurrentPath.empty() ? std::string() : LowerCase(FCurrentPath) + "\\";
+  std::lock_guard g(HiveLock());
+  for (const auto& [lower, key] : LoadHive(RootKey)) {
+    if (!lower.starts_with(prefix) || lower.size() == prefix.size()) continue;
+    const std::string rest = key.Path.substr(prefix.size());
+    if (rest.find('\\') == std::string::npos) names.push_back(rest);
+  }
+  return names;
+}

@@ -1,0 +1,33 @@
+// Drains the main-thread dispatcher from the Qt event loop: work queued by
+// worker threads (Synchronize, Post) and the dispatcher's timers run between
+// Qt events, in the thread that owns the QApplication.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+
+#include "QVA_MainThread.h"
+
+class TQtMainThreadBackend : public QObject, public TMainThreadBackend {
+  Q_OBJECT
+public:
+  // Create in the Qt main thread; it installs itself as the dispatcher's
+  // backend and removes itself when destroyed.
+  explicit TQtMainThreadBackend(QObject* Parent = nullptr);
+  ~TQtMainThreadBackend() override;
+
+  void WakeUp() override;
+  void ScheduleTimer(std::chrono::steady_clock::time_point Due) override;
+
+private:
+  void Drain();
+  void TimerFired();
+  void StartTimer();
+
+  // One pending drain is enough however many times workers wake us.
+  std::atomic<bool> FWakePending{false};
+  QTimer FTimer;
+  std::chrono::steady_clock::time_point FDue = std::chrono::steady_clock::time_point::max();
+};

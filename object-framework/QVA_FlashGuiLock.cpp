@@ -1,0 +1,17 @@
+#include "QVA_FlashGuiLock.h"
+
+#include "QVA_TGuiController.h"
+
+TGuiController* FlashGuiLock() {
+  TGuiController* c = TGuiController::Create();
+  c->Lock();
+  return c;
+}
+
+void FlashGuiUnlock(TGuiController*& Lock) {
+  TGuiController* c = Lock;
+  Lock = nullptr;
+  if (!c) return;
+  c->UnLock();
+  c->Free();
+}

@@ -1,0 +1,134 @@
+#include "QVA_TCustomFlashObject.h"
+
+#include "QVA_FlashAttribute.h"
+#include "QVA_FlashCollection.h"
+#include "QVA_FlashGuiLock.h"
+#include "QVA_FlashObjectReference.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TFlashWorkSpace.h"
+
+TCustomFlashObject::TCustomFlashObject(TFlashWorkSpace* AWorkSpace) : FSessionID(GenerateNextSessionID()) {
+  if (AWorkSpace) SetWorkSpace(AWorkSpace);
+  FCollectionManager = new TCollectionManager(this);
+  FAttributeManager = new TAttributeManager(this);
+  FBackReferences = new TFlashObjectReferenceList();
+}
+
+TCustomFlashObject::~TCustomFlashObject() {
+  BeforeDestruction();
+  TGuiController* lock = FlashGuiLock();
+  // Collections go before attributes: owned items may still read the
+  // attributes of their parent while they go.
+  if (FCollectionManager) FCollectionManager->Clear();
+  delete FCollectionManager;
+  FCollectionManager = nullptr;
+  if (FAttributeManager) FAttributeManager->Clear();
+  delete FAttributeManager;
+  FAttributeManager = nullptr;
+  FlashGuiUnlock(lock);
+  delete FBackReferences;
+}
+
+void TCustomFlashObject::CreateComplete() {
+  TFlashElement::CreateComplete();
+  if (!FWorkSpace)
+    if (IFlashStudioServices* studio = FlashStudioServices())
+      if (TFlashWorkSpace* ws = studio->DefaultWorkspaceByObject(this)) SetWorkSpace(ws);
+}
+
+void TCustomFlashObject::SetWorkSpace(TFlashWorkSpace* AWorkSpace) {
+  QVAAssert(AWorkSpace != nullptr, "FlashObjects cannot be assigned a nil WorkSpace");
+  if (AWorkSpace == FWorkSpace) return;
+  QVAAssert(FWorkSpace == nullptr, "Cannot change the workspace for an object once it has been assigned");
+  FWorkSpace = AWorkSpace;
+}
+
+void TCustomFlashObject::SetParent(TCustomFlashObject* AParent) {
+  if (FWorkSpace && AParent && AParent->GetWorkSpace() != FWorkSpace)
+    throw Exception("Cannot parent to an object not in same worksapce");
+  FParent = AParent;
+}
+
+void TCustomFlashObject::SubscribeReference(TFlashObjectReference* Reference) {
+  QVAAssert(GetState() != fosDestroying, "Cannot subscribe to an object that is being destroyed");
+  FBackReferences->Add(Reference);
+}
+
+void TCustomFlashObject::UnSubscribeReference(TFlashObjectReference* Reference) {
+  if (FBackReferences) FBackReferences->Remove(Reference);
+}
+
+void TCustomFlashObject::UnLink() { FBackReferences->UnLinked(); }
+
+void TCustomFlashObject::Empty() {
+  FAttributeManager->Empty();
+  FCollectionManager->Empty();
+}
+
+TFlashElement* TCustomFlashObject::ElementByName(const std::string& Name) {
+  if (Name.empty() || SameText(Name, "SELF")) return this;
+  if (TFlashElement* a = FAttributeManager->AttributeByName(Name)) return a;
+  return FCollectionManager->CollectionByName(Name);
+}
+
+void TCustomFlashObject::Changed() {
+  if (FWorkSpace) FWorkSpace->SetDirty(true);
+  // Objects resolve before every change, so every change is announced.
+  ResolveChange();
+  TFlashElement::Changed();
+}
+
+void TCustomFlashObject::DoChangeNotification() { FBackReferences->Changed(); }
+
+void TCustomFlashObject::DoDestroyNotification() { FBackReferences->Destroyed(); }
+
+void TCustomFlashObject::MakeInitialised() {
+  TFlashElement::MakeInitialised();
+  for (int i = 0; i < FAttributeManager->GetCount(); ++i) FAttributeManager->GetItem(i)->MakeInitialised();
+  for (int i = 0; i < FCollectionManager->GetCount(); ++i) FCollectionManager->GetItems(i)->MakeInitialised();
+}
+
+std::string TCustomFlashObject::GetAsString() { return InternalGetDefaultRepresentation(); }
+
+void TCustomFlashObject::SetAsString(const std::string&) { throw Exception("Cannot set an Object with a string"); }
+
+std::string TCustomFlashObject::InternalGetDefaultRepresentation() {
+  std::string text;
+  GetDefaultRepresentation(text);
+  ResolveChange();
+  return text;
+}
+
+void TCustomFlashObject::GetDefaultRepresentation(std::string& Text) { Text.clear(); }
+
+TFlashElement* TCustomFlashObject::EvaluateExpression(const std::string& Expression) {
+  const int bracket = Pos("[", Expression);
+  if (bracket > 0) {
+    const std::string name = Copy(Expression, 1, bracket - 1);
+    TFlashObjectReferenceCollection* c = FCollectionManager->CollectionByName(name);
+    if (!c)
+      throw EFlashExpressionError("Invalid Expression \"" + Expression + "\" unknown collection or attribute \"" +
+                                  name + "\"");
+    return c->EvaluateExpression(Expression.substr(static_cast<size_t>(bracket - 1)));
+  }
+  const int arrow = Pos("->", Expression);
+  if (arrow > 0) {
+    const std::string name = Copy(Expression, 1, arrow - 1);
+    TFlashElement* e = ElementByName(name);
+    if (!e)
+      throw EFlashExpressionError("Invalid Expression \"" + Expression + "\" unknown collection or attribute \"" +
+                                  name + "\"");
+    return e->EvaluateExpression(Expression.substr(static_cast<size_t>(arrow + 1)));
+  }
+  TFlashElement* e = ElementByName(Expression);
+  if (!e)
+    throw EFlashExpressionError("Invalid Expression \"" + Expression + "\" unknown collection or attribute of " +
+                                ClassName());
+  return e;
+}
+
+TFlashElement* TCustomFlashObject::CallProperty(const std::string& Name) {
+  TFlashElement* e = ElementByName(Name);
+  if (!e) throw EFlashExpressionError("\"" + Name + "\" is an unknown collection or attribute");
+  return e;
+}

@@ -1,0 +1,70 @@
+// The model object as the framework core sees it: a named element with a
+// session ID, one workspace for its whole life, a manager of attributes, a
+// manager of collections, and the list of references that point at it.
+// Identifier attributes, workspace registration, persistence and XML are
+// added by the classes derived from it (TFoundationObject, TFlashObject).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "QVA_FlashElement.h"
+
+class TAttributeManager;
+class TCollectionManager;
+class TFlashObjectReference;
+class TFlashObjectReferenceList;
+class TFlashWorkSpace;
+
+class TCustomFlashObject : public TFlashElement {
+  QVA_CLASS(TCustomFlashObject, TFlashElement)
+public:
+  // With a workspace: CreateInWorkSpace. Without one, CreateComplete asks the
+  // studio for the first workspace that accepts the finished object.
+  explicit TCustomFlashObject(TFlashWorkSpace* AWorkSpace = nullptr);
+  ~TCustomFlashObject() override;
+
+  TAttributeManager* GetAttributeManager() const { return FAttributeManager; }
+  TCollectionManager* GetCollectionManager() const { return FCollectionManager; }
+  TFlashObjectReferenceList* GetBackReferences() const { return FBackReferences; }
+  int32_t GetSessionID() const { return FSessionID; }
+  TFlashWorkSpace* GetWorkSpace() const { return FWorkSpace; }
+  // Set once: nil and a second, different workspace fail assertions.
+  virtual void SetWorkSpace(TFlashWorkSpace* AWorkSpace);
+  TCustomFlashObject* GetParent() const { return FParent; }
+  // Raises when AParent lives in another workspace; the parent stays.
+  virtual void SetParent(TCustomFlashObject* AParent);
+
+  void SubscribeReference(TFlashObjectReference* Reference);
+  void UnSubscribeReference(TFlashObjectReference* Reference);
+  // Every reference to the object falls back to its text.
+  virtual void UnLink();
+  // Clears every attribute, then every collection.
+  void Empty();
+  TFlashElement* ElementByName(const std::string& Name);
+
+  void Changed() override;
+  void MakeInitialised() override;
+  // The object's default text.
+  std::string GetAsString() override;
+  void SetAsString(const std::string& Value) override;
+  std::string InternalGetDefaultRepresentation();
+  virtual void GetDefaultRepresentation(std::string& Text);
+
+  TFlashElement* EvaluateExpression(const std::string& Expression) override;
+  bool SupportsPropertyCall() override { return true; }
+  TFlashElement* CallProperty(const std::string& Name) override;
+
+protected:
+  void CreateComplete() override;
+  void DoChangeNotification() override;
+  void DoDestroyNotification() override;
+
+private:
+  int32_t FSessionID;
+  TFlashWorkSpace* FWorkSpace = nullptr;
+  TCustomFlashObject* FParent = nullptr;
+  TAttributeManager* FAttributeManager = nullptr;
+  TCollectionManager* FCollectionManager = nullptr;
+  TFlashObjectReferenceList* FBackReferences = nullptr;
+};

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameworkTestSupport.h"
+#include "QVA_TGuiController.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+TFlashElementStateSubscriber* Recorder(TFlashElement* e, TLog& log, const std::string& tag) {
+  auto* s = new TFlashElementStateSubscriber(e, true, [&log, tag](TObject*, TObject*, TMessageResult*, TClass k) {
+    log.push_back(tag + (k == TObjectChangedMessage::StaticClass() ? ":changed" : ":destroyed"));
+  });
+  return s;
+}
+
+TEST(ManagedFlashObject, AnnouncesOnceUntilARead) {
+  auto* a = new TStringAttribute(nullptr, "Label");
+  TNoticeCounter n(a);
+
+  a->SetAsString("one");  // fresh: nobody has read it yet
+  EXPECT_EQ(n.Changes, 0);
+
+  a->GetAsString();
+  a->SetAsString("two");
+  a->SetAsString("three");  // no read in between
+  EXPECT_EQ(n.Changes, 1);
+
+  a->GetAsString();
+  a->SetAsString("four");
+  EXPECT_EQ(n.Changes, 2);
+  a->Free();
+  EXPECT_EQ(n.Destructions, 1);
+}
+
+TEST(ManagedFlashObject, SubscribersAreToldInReverseOrderOfSubscription) {
+  auto* a = new TIntegerAttribute(nullptr, "Level");
+  TLog log;
+  TFlashElementStateSubscriber* s1 = Recorder(a, log, "1");
+  TFlashElementStateSubscriber* s2 = Recorder(a, log, "2");
+  TFlashElementStateSubscriber* s3 = Recorder(a, log, "3");
+
+  a->AsString();
+  a->SetAsInteger(4);
+  a->Free();
+  EXPECT_EQ(log, (TLog{"3:changed", "2:changed", "1:changed", "3:destroyed", "2:destroyed", "1:destroyed"}));
+  delete s1;
+  delete s2;
+  delete s3;
+}
+
+TEST(ManagedFlashObject, DestructionTellsEachSubscriberThenLeavesItWatchingNothing) {
+  auto* a = new TStringAttribute(nullptr, "Label");
+  TLog log;
+  TFlashElementStateSubscriber sub(a, true, [&](TObject* s, TObject* observed, TMessageResult* r, TClass) {
+    EXPECT_EQ(observed, a);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_NE(s, nullptr);
+    log.push_back("state");
+  });
+  sub.OnObjectDestroyed = [&](TObject*, TObject* observed, TMessageResult*, TClass k) {
+    EXPECT_EQ(observed, a);
+    EXPECT_EQ(k, TObjectDestroyedMessage::StaticClass());
+    log.push_back("destroyed");
+  };
+
+  a->Free();
+  EXPECT_EQ(log, (TLog{"state", "destroyed"}));
+  EXPECT_EQ(sub.GetObservedObject(), nullptr);
+  EXPECT_EQ(sub.GetSubscription()->GetObservedObject(), nullptr);
+
+  sub.Unsubscribe();
+  sub.Subscribe();
+  EXPECT_EQ(sub.GetSubscription()->GetObservedObject(), nullptr);
+
+  auto* b = new TStringAttribute(nullptr, "Other");
+  sub.SetObservedObject(b);
+  EXPECT_EQ(sub.GetSubscription()->GetObservedObject(), b);
+  EXPECT_EQ(b->GetPublisher()->Count(), 1);
+  sub.OnStateMessage = nullptr;
+  sub.OnObjectDestroyed = nullptr;
+  b->Free();
+}
+
+TEST(ManagedFlashObject, PublisherNeverHoldsASubscriptionTwice) {
+  auto* a = new TStringAttribute(nullptr, "Label");
+  TFlashElementStateSubscriberList list(a, true, nullptr);
+  list.AddObservedObject(a);
+  EXPECT_EQ(list.GetSubscription()->Count(), 1);
+  EXPECT_EQ(a->GetPublisher()->Count(), 1);
+
+  TFlashElementStateSubscriber one(a, true, nullptr);
+  one.GetSubscription()->RegisterObject(a);
+  EXPECT_EQ(a->GetPublisher()->Count(), 2);
+  a->Free();
+}
+
+TEST(ManagedFlashObject, OneDestroyedElementMakesAListStopWatchingAll) {
+  auto* a = new TStringAttribute(nullptr, "A");
+  auto* b = new TStringAttribute(nullptr, "B");
+  int destroyed = 0;
+  TObject* seen = a;
+  TFlashElementStateSubscriberList list(a, true, [&](TObject*, TObject* observed, TMessageResult*, TClass k) {
+    if (k == TObjectDestroyedMessage::StaticClass()) ++destroyed;
+    seen = observed;
+  });
+  list.AddObservedObject(b);
+
+  a->Free();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(seen, nullptr);  // a list learns only that one of them went
+  EXPECT_EQ(list.GetSubscription()->Count(), 0);
+  EXPECT_EQ(b->GetPublisher()->Count(), 0);
+  b->Free();
+}
+
+TEST(ManagedFlashObject, UnsubscribedSubscriberStopsWatchingAndResubscribingWatchesAgain) {
+  auto* a = new TStringAttribute(nullptr, "A");
+  TNoticeCounter n(a);
+  n.Subscriber.Unsubscribe();
+  EXPECT_EQ(a->GetPublisher()->Count(), 0);
+  n.Subscriber.Subscribe();
+  EXPECT_EQ(a->GetPublisher()->Count(), 1);
+  a->Free();
+}
+
+TEST(ManagedFlashObject, DestructionHoldsTheGuiLockOnlyWhileItRuns) {
+  TGuiController* c = TGuiController::Create();
+  auto* a = new TStringAttribute(nullptr, "A");
+  int locksSeen = -1;
+  TFlashElementStateSubscriber sub(a, true, [&](TObject*, TObject*, TMessageResult*, TClass) {
+    locksSeen = c->GetLockCount();
+  });
+  a->Free();
+  EXPECT_EQ(locksSeen, 1);
+  EXPECT_EQ(c->GetLockCount(), 0);
+  c->Free();
+}
+
+TEST(FlashElement, BaseHooks) {
+  TFlashElement* e = new TFlashElement();
+  EXPECT_EQ(e->EvaluateExpression(""), e);
+  EXPECT_EQ(e->EvaluateExpression("Name"), nullptr);
+  try {
+    e->SetAsString("x");
+    FAIL();
+  } catch (const Exception& x) {
+    EXPECT_EQ(x.Message, "Unable to set FlashElement as a string");
+  }
+  e->Free();
+}
+
+}  // namespace
