@@ -26,7 +26,12 @@ bool TMainThread::IsMainThread() const {
 
 void TMainThread::Wake() {
   FWork.notify_all();
-  if (FBackend) FBackend->WakeUp();
+  TMainThreadBackend* backend;
+  {
+    std::lock_guard g(FLock);
+    backend = FBackend;
+  }
+  if (backend) backend->WakeUp();
 }
 
 void TMainThread::Synchronize(const std::function<void()>& Fn) {
