@@ -1,0 +1,227 @@
+#include "MarloCommand.h"
+
+#include <string_view>
+
+#include "Helpers/MarloCommunicatorHelper.h"
+#include "MarloCommunicator.h"
+#include "QVA_MainThread.h"
+#include "QVA_SysUtils.h"
+#include "QVA_Tick.h"
+
+namespace {
+// Identifiers are process-wide and only grow; the first one handed out is 2.
+std::atomic<int32_t> GCommandIDCounter{1};
+
+bool AllDigits(std::string_view S) {
+  if (S.empty()) return false;
+  for (char c : S)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+}  // namespace
+
+bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandResponse& Parsed) {
+  if (Line.empty() || Line[0] != '[') return false;
+  const size_t close = Line.find(']');
+  const std::string id = Line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  if (!AllDigits(id) || !TryStrToInt(id, CommandID))
+    throw EThreadedSocketException("Invalid reponse from server [Bad Command ID] = " + Line);
+  if (close + 1 >= Line.size() || Line[close + 1] != ' ')
+    throw EThreadedSocketException("Invalid reponse from server [Incorrectly terminated command ID] = " + Line);
+  Parsed.Response = Line.substr(close + 2);
+  const size_t sep = Parsed.Response.find_first_of(" -");
+  Parsed.Code = StrToIntDef(Parsed.Response.substr(0, sep), 0);
+  if (sep == std::string::npos) {
+    Parsed.Final = true;
+    Parsed.Text.clear();
+  } else {
+    Parsed.Final = Parsed.Response[sep] == ' ';
+    Parsed.Text = Parsed.Response.substr(sep + 1);
+  }
+  return true;
+}
+
+void TAutoResetEvent::SetEvent() {
+  {
+    std::lock_guard g(FLock);
+    FSignalled = true;
+  }
+  FCond.notify_one();
+}
+
+bool TAutoResetEvent::WaitFor(uint32_t Milliseconds) {
+  std::unique_lock g(FLock);
+  if (!FCond.wait_for(g, std::chrono::milliseconds(Milliseconds), [this] { return FSignalled; })) return false;
+  FSignalled = false;
+  return true;
+}
+
+TThreadCommandSynchroniser::TThreadCommandSynchroniser(TMarloCommand* ACommand) : FCommand(ACommand) {
+  QVAAssert(ACommand != nullptr, "Command is Nil");
+}
+
+void TThreadCommandSynchroniser::AddResponse(int32_t Code, const std::string& Text, bool Final,
+                                             const std::string& Response) {
+  {
+    std::unique_lock g(FLock);
+    FResponses.push_back(std::make_unique<TCommandResponse>(Code, Final, Text, Response));
+  }
+  FEvent.SetEvent();
+}
+
+void TThreadCommandSynchroniser::SetInternalError() {
+  FCommand->SetRealExceptionToRaise(EThreadedSocketException("Internal error occured processing command"));
+}
+
+void TThreadCommandSynchroniser::ProcessResponses() {
+  for (;;) {
+    if (WaitState == wsAborted) {
+      SetInternalError();
+      return;
+    }
+    if (FEvent.WaitFor(500)) {
+      uint8_t expected = wsSent;
+      WaitState.compare_exchange_strong(expected, wsReceiving);
+      if (WaitState == wsReceiving) {
+        if (ProcessData()) continue;
+        return;
+      }
+      if (WaitState == wsAborted) SetInternalError();
+      return;
+    }
+    if (FCommand->TimeOutExpired()) {
+      FCommand->Stop("Exceeded timeout of " + std::to_string(FCommand->TimeOut) + "ms");
+      FCommand->State = TMarloCommand::csFailed;
+      FCommand->RemoveFromPending();
+      throw EMarloCommandTimeOut(FCommand->ClassName() + FCommand->Results.Text());
+    }
+  }
+}
+
+bool TThreadCommandSynchroniser::ProcessData() {
+  std::vector<std::unique_ptr<TCommandResponse>> batch;
+  {
+    std::unique_lock g(FLock);
+    batch.swap(FResponses);
+  }
+  for (auto& r : batch) FCommand->OnProcessResults(FCommand, r->Response, r.get());
+  if (FCommand->GetCompleted()) {
+    FCommand->RemoveFromPending();
+    return false;
+  }
+  if (FCommand->OnWait) {
+    bool go = true;
+    FCommand->OnWait(FCommand, go);
+    if (!go) {
+      FCommand->Stop("Cancelled in OnWait handler");
+      FCommand->LastError = "Cancelled in OnWait handler";
+      FCommand->State = TMarloCommand::csFailed;
+      FCommand->RemoveFromPending();
+      return false;
+    }
+  }
+  return true;
+}
+
+TMarloCommand::TMarloCommand(TMarloCommunicator* ACommunicator) : Communicator(ACommunicator) {
+  GenerateCommandID();
+  Synchroniser = std::make_unique<TThreadCommandSynchroniser>(this);
+}
+
+TMarloCommand::~TMarloCommand() {
+  // The socket thread must never find a freed command among the pending ones.
+  RemoveFromPending();
+}
+
+void TMarloCommand::GenerateCommandID() {
+  CommandID = ++GCommandIDCounter;
+  CommandIDIsNew = true;
+}
+
+void TMarloCommand::GenerateCommandText() { CommandText.clear(); }
+
+void TMarloCommand::OnProcessResults(TObject*, const std::string& Response, TCommandResponse*) {
+  Results.Add(Response);
+  ProcessMessages();
+}
+
+bool TMarloCommand::HasResponse(const std::string& Response, const std::string& Prefix, const std::string& Contains) {
+  if (Response.compare(0, Prefix.size(), Prefix) != 0) return false;
+  return Contains.empty() || Response.find(Contains) != std::string::npos;
+}
+
+void TMarloCommand::SetCompleted(bool Value) {
+  if (Value) State = csCompleted;
+}
+
+void TMarloCommand::SetRealException(std::exception_ptr E, std::string ClassName, std::string Message) {
+  if (E) State = csFailed;
+  FRealException = std::move(E);
+  FRealExceptionClass = std::move(ClassName);
+  FRealExceptionMessage = std::move(Message);
+  RemoveFromPending();
+}
+
+void TMarloCommand::RemoveFromPending() {
+  if (!Communicator) return;
+  if (auto* admin = Communicator->GetConnectionAdministrator()) admin->RemoveCommand(this);
+}
+
+void TMarloCommand::ResetCommandTimeOut() { StartTick = GetTickCount(); }
+
+bool TMarloCommand::TimeOutExpired() const { return uint32_t(GetTickCount() - StartTick) > TimeOut; }
+
+void TMarloCommand::Stop(const std::string& Reason) {
+  if (auto* admin = Communicator->GetConnectionAdministrator()) admin->StopCommand(this, Reason);
+}
+
+std::string TMarloCommand::BuildCommandLine() const {
+  std::string line;
+  if (SendPrefix) line = "&" + std::to_string(PrefixNumber);
+  if (CommandID != 0) line += "[" + std::to_string(CommandID) + "]";
+  return line + CommandText;
+}
+
+void TMarloCommand::InternalSendCommand() {
+  StartTick = GetTickCount();
+  auto* admin = Communicator->GetConnectionAdministrator();
+  if (!admin) throw EThreadedSocketException("Socket Closed, cannot write data");
+  admin->SendCommand(this);
+}
+
+uint8_t TMarloCommand::CommandExecute() {
+  QVAAssert(Communicator != nullptr, "Marlo Communicator is Nil");
+  Results.Clear();
+  if (!CommandIDIsNew) GenerateCommandID();
+  bool handedOver = false;
+  struct TFinally {
+    TMarloCommand* Self;
+    bool& HandedOver;
+    ~TFinally() {
+      // Also when the wait ended by an exception: the identifier is spent and
+      // the command leaves the pending list, so a late reply finds nobody.
+      if (HandedOver) Self->CommandIDIsNew = false;
+      Self->RemoveFromPending();
+      Self->Communicator->CommandFinished(Self->CommandID);
+      Self->Synchroniser->WaitState = TThreadCommandSynchroniser::wsIdle;
+    }
+  } finally{this, handedOver};
+
+  GenerateCommandText();
+  // The system code page is UTF-8, so the text is already in the server's encoding.
+  if (CommandText.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    throw EMarloCommandInvalidText("The command was not sent: its text holds a line break or NUL character");
+  State = csNotCompleted;
+  Synchroniser->WaitState = TThreadCommandSynchroniser::wsSent;
+  handedOver = true;
+  InternalSendCommand();
+  CommandIDIsNew = false;
+  if (NoWait) return ceSentNoWait;
+  if (FRealException) {
+    LastError = FRealExceptionClass + " " + FRealExceptionMessage;
+    std::exception_ptr e = FRealException;
+    SetRealExceptionToRaise();
+    if (RaiseExceptions) std::rethrow_exception(e);
+  }
+  return State == csCompleted ? ceCompleted : ceNotCompleted;
+}

@@ -1,0 +1,176 @@
+// The command base: one server command line with its identifier, its reply
+// queue and its wait, and the exception families the commands raise.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "QVA_Exception.h"
+#include "QVA_TBaseObject.h"
+#include "QVA_TStringList.h"
+
+class TMarloCommunicator;
+class TMarloCommand;
+
+QVA_DECLARE_EXCEPTION(EMarloCommand, Exception);
+QVA_DECLARE_EXCEPTION(EMarloCommandTimeOut, EMarloCommand);
+// A command line that would carry a line break or NUL: it could smuggle a
+// second command onto the wire, so it is never sent.
+QVA_DECLARE_EXCEPTION(EMarloCommandInvalidText, EMarloCommand);
+QVA_DECLARE_EXCEPTION(EMarloUploadFileNotFound, EMarloCommand);
+QVA_DECLARE_EXCEPTION(EMarloDownloadFileNotFound, EMarloCommand);
+QVA_DECLARE_EXCEPTION(EMarloCommandException, Exception);
+QVA_DECLARE_EXCEPTION(EMarloFileNotFound, EMarloCommandException);
+QVA_DECLARE_EXCEPTION(EMarloFileInvalidBitmap, EMarloCommandException);
+QVA_DECLARE_EXCEPTION(EMarloCommandSyntaxError, EMarloCommandException);
+QVA_DECLARE_EXCEPTION(EMarloException, EMarloCommandException);
+QVA_DECLARE_EXCEPTION(EThreadedSocketException, Exception);
+
+// One parsed reply line.
+class TCommandResponse : public TObject {
+  QVA_CLASS(TCommandResponse, TObject)
+public:
+  TCommandResponse() = default;
+  TCommandResponse(int32_t ACode, bool AFinal, std::string AText, std::string AResponse)
+      : Code(ACode), Final(AFinal), Text(std::move(AText)), Response(std::move(AResponse)) {}
+  int32_t Code = 0;
+  bool Final = false;
+  std::string Text;
+  std::string Response;  // the line from the code onward
+};
+
+// A reply line split into identifier and response; false when the line does
+// not start with "[". A malformed identifier raises EThreadedSocketException.
+bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandResponse& Parsed);
+
+// An automatic-reset event.
+class TAutoResetEvent {
+public:
+  void SetEvent();
+  // True when signalled within Milliseconds (and resets it).
+  bool WaitFor(uint32_t Milliseconds);
+
+private:
+  std::mutex FLock;
+  std::condition_variable FCond;
+  bool FSignalled = false;
+};
+
+// The reply queue of one command, filled by the socket thread and emptied by
+// the main thread's wait.
+class TThreadCommandSynchroniser : public TObject {
+  QVA_CLASS(TThreadCommandSynchroniser, TObject)
+public:
+  static constexpr uint8_t wsIdle = 0, wsSent = 1, wsReceiving = 2, wsAborted = 3;
+
+  explicit TThreadCommandSynchroniser(TMarloCommand* ACommand);
+
+  // Socket thread.
+  void AddResponse(int32_t Code, const std::string& Text, bool Final, const std::string& Response);
+  // Main thread: waits until the command ends.
+  void ProcessResponses();
+  void Yieldwait() { FEvent.SetEvent(); }
+
+  std::atomic<uint8_t> WaitState{wsIdle};
+
+private:
+  // False when the wait should end.
+  bool ProcessData();
+  void SetInternalError();
+
+  std::shared_mutex FLock;
+  TAutoResetEvent FEvent;
+  TMarloCommand* FCommand;
+  std::vector<std::unique_ptr<TCommandResponse>> FResponses;
+};
+
+class TMarloCommand : public TBASEObject {
+  QVA_CLASS(TMarloCommand, TBASEObject)
+public:
+  static constexpr uint8_t csNotCompleted = 0, csFailed = 1, csCompleted = 3;
+  // Results of CommandExecute.
+  static constexpr uint8_t ceNotCompleted = 0, ceCompleted = 1, ceSentNoWait = 2;
+
+  // Subclasses set their own defaults in their constructors.
+  explicit TMarloCommand(TMarloCommunicator* ACommunicator);
+  ~TMarloCommand() override;
+
+  // Sends the command and waits for it to end (main thread). Raises the
+  // exception the command class chose, EMarloCommandTimeOut or
+  // EThreadedSocketException.
+  virtual uint8_t CommandExecute();
+  // The base clears CommandText; a command class calls it first.
+  virtual void GenerateCommandText();
+  // Called in the main thread once per reply line, in order.
+  virtual void OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse);
+
+  // Response starts with Prefix and, when Contains is given, holds it.
+  static bool HasResponse(const std::string& Response, const std::string& Prefix, const std::string& Contains = "");
+  void SetCompleted(bool Value);
+  bool GetCompleted() const { return State == csCompleted || State == csFailed; }
+
+  // Marks the command failed with E (a later call replaces an earlier one)
+  // and takes it off the pending commands.
+  template <class E>
+  void SetRealExceptionToRaise(const E& AException) {
+    static_assert(std::is_base_of_v<Exception, E>);
+    SetRealException(std::make_exception_ptr(AException), AException.ClassName(), AException.Message);
+  }
+  // Clears the exception and takes the command off the pending commands.
+  void SetRealExceptionToRaise() { SetRealException(nullptr, {}, {}); }
+  bool HasRealExceptionToRaise() const { return static_cast<bool>(FRealException); }
+  const std::string& RealExceptionClassName() const { return FRealExceptionClass; }
+  const std::string& RealExceptionMessage() const { return FRealExceptionMessage; }
+
+  void ResetCommandTimeOut();
+  bool TimeOutExpired() const;
+  void SetTimeOut(uint32_t Milliseconds) { TimeOut = Milliseconds; }
+  // Queues the stop line for this command.
+  void Stop(const std::string& Reason);
+  void GenerateCommandID();
+  // The line as it goes on the wire, without CR LF.
+  std::string BuildCommandLine() const;
+
+  uint8_t State = csNotCompleted;
+  TMarloCommunicator* Communicator;
+  bool SendPrefix = true;
+  int32_t CommandID = 0;
+  bool CommandIDIsNew = false;
+  int32_t PrefixNumber = 4;
+  uint32_t TimeOut = 20000;
+  std::string LastError;
+  uint32_t StartTick = 0;
+  bool NoWait = false;
+  TStringList Results;
+  std::unique_ptr<TThreadCommandSynchroniser> Synchroniser;
+  bool RaiseExceptions = true;
+  // Continue starts true; clearing it abandons the command.
+  std::function<void(TObject* Sender, bool& Continue)> OnWait;
+  std::string CommandText;
+
+private:
+  friend class TThreadCommandSynchroniser;
+  void SetRealException(std::exception_ptr E, std::string ClassName, std::string Message);
+  void RemoveFromPending();
+  void InternalSendCommand();
+
+  std::exception_ptr FRealException;
+  std::string FRealExceptionClass;
+  std::string FRealExceptionMessage;
+};
+
+// The base of every concrete command.
+class TMarloCoreCommand : public TMarloCommand {
+  QVA_CLASS(TMarloCoreCommand, TMarloCommand)
+public:
+  using TMarloCommand::TMarloCommand;
+  std::function<void(const std::string& Line)> OnPartialResults;
+};

@@ -1,0 +1,320 @@
+#include "MarloCommunicator.h"
+
+#include <filesystem>
+
+#include "Agent/ServerMarloAgent.h"
+#include "Commands/MarloCoreCommands.h"
+#include "Helpers/MarloDebugAdministrator.h"
+#include "QVA_Files.h"
+#include "QVA_Log.h"
+#include "QVA_MainThread.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TRegistry.h"
+#include "QVA_Tick.h"
+
+QVA_CONSTRUCTOR(TMarloCommunicatorSocketHelper, TMarloCommunicatorSocketHelper, TMarloCommunicator*, bool, int32_t);
+
+namespace {
+std::unique_ptr<TMarloCommunicatorSocketHelper> MakeReceiver(TClass Class, TMarloCommunicator* Communicator,
+                                                             int32_t Port) {
+  TMarloCommunicatorSocketHelper* r =
+      Class->CreateWith<TMarloCommunicatorSocketHelper, TMarloCommunicator*, bool, int32_t>(Communicator, false, Port);
+  QVAAssert(r != nullptr, "No constructor registered for receiver class " + Class->ClassName());
+  return std::unique_ptr<TMarloCommunicatorSocketHelper>(r);
+}
+}  // namespace
+
+TMarloReceiverClasses& MarloReceiverClasses() {
+  static TMarloReceiverClasses classes{TMarloCommunicatorSocketHelper::StaticClass(),
+                                       TMarloCommunicatorSocketHelper::StaticClass(),
+                                       TMarloCommunicatorSocketHelper::StaticClass()};
+  return classes;
+}
+
+// ---------------------------------------------------------------------------
+
+EMarloServerRejectConnection::EMarloServerRejectConnection(const std::string& Reason)
+    : EQVACustomDialogException(TContentStrings{Reason}) {
+  Initialize();
+}
+
+TQVAError* EMarloServerRejectConnection::CreateQVAError() const {
+  auto* e = new TQVAError();
+  e->Number = ErrorID;
+  e->HelpContext = ErrorID;
+  e->Kind = mtError;
+  e->Title = "Cancelled connection to specified server";
+  e->Text =
+      "The connection to Marlo was cancelled as Marlo failed to meet the connection requirements.\r\n"
+      " Connection was disallowed for the following reason \"%1\"";
+  return e;
+}
+
+// ---------------------------------------------------------------------------
+
+TmrHeartBeat::TmrHeartBeat(TMarloCommunicator* ACommunicator) : TMarloCommunicatorHelper(ACommunicator) {
+  SetFrequency(100000);
+  Stop();
+}
+
+TmrHeartBeat::~TmrHeartBeat() { Stop(); }
+
+void TmrHeartBeat::SetFrequency(uint32_t Milliseconds) {
+  FFrequency = Milliseconds;
+  if (FTimerId != 0) {
+    Stop();
+    Start();
+  }
+}
+
+void TmrHeartBeat::Start() {
+  if (FTimerId == 0)
+    FTimerId = TMainThread::Instance().SetTimer(std::chrono::milliseconds(FFrequency), [this] { Beat(); });
+}
+
+void TmrHeartBeat::Stop() {
+  if (FTimerId != 0) TMainThread::Instance().KillTimer(FTimerId);
+  FTimerId = 0;
+}
+
+void TmrHeartBeat::Beat() {
+  // A beat can fall due inside the message processing of another command's
+  // wait, including its own.
+  if (FBeating) return;
+  FBeating = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{FBeating};
+  bool ok = false;
+  try {
+    TmrcNoop noop(GetCommunicator());
+    noop.SetTimeOut(10000);
+    ok = noop.CommandExecute() == TMarloCommand::ceCompleted;
+  } catch (const std::exception& e) {
+    // A timer tick is no place to raise: the exception would surface in
+    // whatever happened to be processing messages. A server that stops
+    // answering is reported once, not at every beat.
+    if (LastFailure.empty()) {
+      LastFailure = e.what();
+      if (LastFailure.empty()) LastFailure = "Heartbeat failed";
+      TZippedLog& log = LogManager().GetLog();
+      if (log.GetActive()) log.Add("Heartbeat failed: " + LastFailure);
+    }
+  }
+  if (ok) {
+    LastFailure.clear();
+    OnBeat.NotifyListeners();
+  } else {
+    OnFail.NotifyListeners();
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TMarloCommunicator::TMarloCommunicator(const std::string& AHost) : FHost(AHost) {}
+
+TMarloCommunicator::~TMarloCommunicator() {
+  if (FHeartBeat) FHeartBeat->Stop();
+  if (FConnectionAdministrator) FConnectionAdministrator->OnDisconnected = nullptr;
+  if (FLoadChangeReceiver) FLoadChangeReceiver->OnDisconnected = nullptr;
+  if (FEventReceiver) FEventReceiver->OnDisconnected = nullptr;
+  if (FConfigReceiver) FConfigReceiver->OnDisconnected = nullptr;
+  FHeartBeat.reset();
+  FDebugAdministrator.reset();
+  FProjects.reset();
+  FConnectionAdministrator.reset();
+  FConfigReceiver.reset();
+  FEventReceiver.reset();
+  FLoadChangeReceiver.reset();
+}
+
+bool TMarloCommunicator::IsLocalHost() const { return SameText(FHost, "localhost") || FHost == "127.0.0.1"; }
+
+TTlsSettings TMarloCommunicator::GetTlsSettings() const {
+  TTlsSettings s;
+  const std::string dir = GetAppPath();
+  s.CAFile = dir + "cacert.pem";
+  s.CertFile = dir + "publicclient.pem";
+  s.KeyFile = dir + "publicclient.key";
+  if (!std::filesystem::exists(s.KeyFile)) {
+    const std::string config = RegistryHiveFolder(HKEY_CURRENT_USER) + "/publicclient.key";
+    if (std::filesystem::exists(config)) s.KeyFile = config;
+  }
+  try {
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKeyReadOnly(MarloRegistryKey)) s.KeyPassPhrase = reg.ReadString("ClientKeyPassPhrase");
+  } catch (const ERegistryException&) {
+  }
+  return s;
+}
+
+void TMarloCommunicator::SetConnectedState(bool Value) { FConnected = Value; }
+void TMarloCommunicator::SetConnectedEventPortOnly(bool Value) { FConnectedEventPortOnly = Value; }
+
+void TMarloCommunicator::CreateConnections() {
+  const auto& classes = MarloReceiverClasses();
+  if (!FLoadChangeReceiver) FLoadChangeReceiver = MakeReceiver(classes.LoadChangeReceiver, this, MarloLoadChangePort);
+  if (!FEventReceiver) FEventReceiver = MakeReceiver(classes.EventReceiver, this, MarloEventPort);
+  if (!FConfigReceiver) FConfigReceiver = MakeReceiver(classes.ConfigReceiver, this, MarloConfigPort);
+  if (!FConnectionAdministrator)
+    FConnectionAdministrator = std::make_unique<TmrConnectionAdministrator>(
+        this, UseTLS, UseTLS ? MarloSecureCommandPort : MarloCommandPort);
+  if (!FDebugAdministrator) FDebugAdministrator = std::make_unique<TmrDebugAdministrator>(this);
+  if (!FProjects) FProjects = std::make_unique<TmrProjects>(this);
+  if (!FHeartBeat) FHeartBeat = std::make_unique<TmrHeartBeat>(this);
+}
+
+void TMarloCommunicator::DoConnection() {
+  auto onRemote = [this](TObject* Sender) { OnRemoteDisconnected(Sender); };
+  FLoadChangeReceiver->Connect();
+  FLoadChangeReceiver->OnDisconnected = onRemote;
+  FEventReceiver->Connect();
+  FEventReceiver->OnDisconnected = onRemote;
+  SetConnectedEventPortOnly(true);
+  FConfigReceiver->Connect();
+  FConfigReceiver->OnDisconnected = onRemote;
+  FConnectionAdministrator->Connect();
+  FConnectionAdministrator->OnDisconnected = onRemote;
+}
+
+uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
+  try {
+    CreateConnections();
+    DoConnection();
+    if (!SkipVersionCheck) {
+      bool known = false;
+      for (int attempt = 0; attempt < 10 && !known; ++attempt) {
+        known = CommandGetServerVersionAndBuild();
+        if (!known) Sleep(1000);
+      }
+      if (!known) throw EMarloServerRejectConnection("Unable to determine server version");
+      if (!ValidateServerVersion()) {
+        Disconnect();
+        throw EMarloServerRejectConnection("You have connected to Marlo version " + ServerVersion +
+                                           ".  This software requires version 2.5.x");
+      }
+    }
+    FHeartBeat->Start();
+    SetConnectedState(true);
+    return crConnected;
+  } catch (const ETcpError& e) {
+    LastError = e.Message;
+  } catch (const EMarloCommandTimeOut& e) {
+    LastError = e.Message;
+  }
+  SetConnectedState(false);
+  return crFailed;
+}
+
+bool TMarloCommunicator::CommandGetServerVersionAndBuild() {
+  ServerVersion.clear();
+  ServerBuild.clear();
+  try {
+    TmrcGet get(this);
+    get.ObjectName = "marlo";
+    get.Parameter = "version";
+    get.CommandExecute();
+    const std::string lower = LowerCase(get.Value);
+    const size_t v = lower.find('v');
+    if (v != std::string::npos) {
+      const std::string rest = get.Value.substr(v + 1);
+      ServerVersion = rest.substr(0, rest.find(' '));
+    }
+    const size_t b = lower.find("(build ");
+    if (b != std::string::npos) {
+      const std::string rest = get.Value.substr(b + 7);
+      ServerBuild = rest.substr(0, rest.find(')'));
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TMarloCommunicator::ValidateServerVersion() const {
+  std::string rest = ServerVersion, major, minor;
+  StringToken(rest, ".", major);
+  StringToken(rest, ".", minor);
+  return StrToIntDef(major, 0) == 2 && StrToIntDef(minor, 0) == 5;
+}
+
+void TMarloCommunicator::Disconnect() {
+  Disconnecting = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{Disconnecting};
+  if (FHeartBeat) FHeartBeat->Stop();
+  if (FEventReceiver) FEventReceiver->Disconnect();
+  if (FLoadChangeReceiver) FLoadChangeReceiver->Disconnect();
+  if (FConfigReceiver) FConfigReceiver->Disconnect();
+  if (FConnectionAdministrator) FConnectionAdministrator->Disconnect();
+  SetConnectedEventPortOnly(false);
+  SetConnectedState(false);
+}
+
+void TMarloCommunicator::ConnectEventPortOnly() {
+  if (FEventReceiver) FEventReceiver->Connect();
+  SetConnectedEventPortOnly(true);
+}
+
+void TMarloCommunicator::DisconnectEventPortOnly() {
+  Disconnecting = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{Disconnecting};
+  if (FEventReceiver) FEventReceiver->Disconnect();
+  SetConnectedEventPortOnly(false);
+}
+
+void TMarloCommunicator::OnRemoteDisconnected(TObject*) {
+  if (!Disconnecting) Disconnect();
+}
+
+bool TMarloCommunicator::CanPingServer() {
+  try {
+    return ServerMarloAgent().ProbeServer(this);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TMarloCommunicator::WaitForConnect() {
+  const uint32_t start = GetTickCount();
+  do {
+    Sleep(1000);
+    if (Connect(false) == crConnected) return true;
+  } while (uint32_t(GetTickCount() - start) < 20000);
+  return false;
+}
+
+bool TMarloCommunicator::AttemptServerStart() {
+  if (Connect(false) == crConnected && CanPingServer()) return true;
+  if (!IsLocalHost()) {
+    ServerStartedHere = false;
+    throw EMarloServerCannotStart("Cannot start this Marlo server.");
+  }
+  TServerMarloAgent& agent = ServerMarloAgent();
+  if (agent.QueryServer()) agent.StopServerShell();
+  ServerStartedHere = true;
+  if (!agent.StartServer()) {
+    ServerStartedHere = false;
+    throw EMarloServerFailedToStart("Failed to start server.");
+  }
+  if (!WaitForConnect()) {
+    ServerStartedHere = false;
+    throw EMarloServerFailedToConnect("Failed to connect to server.");
+  }
+  if (CanPingServer()) return true;
+  ServerStartedHere = false;
+  throw EMarloServerFailedToPing("Unable to ping server.");
+}
+
+bool TMarloCommunicator::AttemptServerShutdown() {
+  ServerMarloAgent().StopServer(this);
+  ServerStartedHere = false;
+  return true;
+}

@@ -1,0 +1,275 @@
+// The command line protocol: identifiers, reply continuation, time-out with
+// its stop line, cancellation, refused texts and reply parsing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloCoreCommands.h"
+#include "Commands/QVA_MarloStringRoutines.h"
+#include "Commands/TmrcGeneric.h"
+#include "SimFixture.h"
+
+using namespace std::chrono_literals;
+
+TEST(ReplyLine, ParsesIdentifierCodeSeparatorAndText) {
+  struct Case {
+    std::string Line;
+    int32_t Id;
+    int32_t Code;
+    bool Final;
+    std::string Text;
+    std::string Response;
+  };
+  const Case cases[] = {
+      {"[5] 200 OK", 5, 200, true, "OK", "200 OK"},
+      {"[5] 200-OK", 5, 200, false, "OK", "200-OK"},
+      {"[5] 200", 5, 200, true, "", "200"},
+      {"[17] 300-first part", 17, 300, false, "first part", "300-first part"},
+      {"[17] 300 last part", 17, 300, true, "last part", "300 last part"},
+      {"[9] abc def", 9, 0, true, "def", "abc def"},
+      {"[9] ", 9, 0, true, "", ""},
+  };
+  for (const auto& c : cases) {
+    int32_t id = 0;
+    TCommandResponse r;
+    ASSERT_TRUE(ParseReplyLine(c.Line, id, r)) << c.Line;
+    EXPECT_EQ(id, c.Id) << c.Line;
+    EXPECT_EQ(r.Code, c.Code) << c.Line;
+    EXPECT_EQ(r.Final, c.Final) << c.Line;
+    EXPECT_EQ(r.Text, c.Text) << c.Line;
+    EXPECT_EQ(r.Response, c.Response) << c.Line;
+  }
+}
+
+TEST(ReplyLine, IgnoresBannersAndRefusesMalformedIdentifiers) {
+  int32_t id = 0;
+  TCommandResponse r;
+  EXPECT_FALSE(ParseReplyLine("Marlo server ready", id, r));
+  EXPECT_FALSE(ParseReplyLine("", id, r));
+  const std::pair<std::string, std::string> bad[] = {
+      {"[x] 200 OK", "Invalid reponse from server [Bad Command ID] = [x] 200 OK"},
+      {"[] 200 OK", "Invalid reponse from server [Bad Command ID] = [] 200 OK"},
+      {"[12 200 OK", "Invalid reponse from server [Bad Command ID] = [12 200 OK"},
+      {"[5]200 OK", "Invalid reponse from server [Incorrectly terminated command ID] = [5]200 OK"},
+      {"[5]", "Invalid reponse from server [Incorrectly terminated command ID] = [5]"},
+  };
+  for (const auto& [line, message] : bad) {
+    try {
+      ParseReplyLine(line, id, r);
+      ADD_FAILURE() << line << " was accepted";
+    } catch (const EThreadedSocketException& e) {
+      EXPECT_EQ(e.Message, message);
+    }
+  }
+}
+
+TEST(MarloCommand, HasResponseIsACaseSensitivePrefixTest) {
+  EXPECT_TRUE(TMarloCommand::HasResponse("200 OK", "200"));
+  EXPECT_TRUE(TMarloCommand::HasResponse("300 a=b", "300 ", "a="));
+  EXPECT_FALSE(TMarloCommand::HasResponse("300 a=b", "300 ", "c="));
+  EXPECT_FALSE(TMarloCommand::HasResponse("200 ok", "200 OK"));
+  EXPECT_FALSE(TMarloCommand::HasResponse(" 200 OK", "200"));
+}
+
+class CommandWire : public TSimTest {};
+
+TEST_F(CommandWire, FirstCommandCarriesIdentifierTwoAndIdentifiersOnlyGrow) {
+  StartSim("127.0.0.53");
+  ConnectOrFail(/*SkipVersionCheck=*/true);
+  const int32_t expected = CommandsMadeInThisProcess() ? NextCommandID() : 2;
+  CommandsMadeInThisProcess() = true;
+
+  TmrcNoop noop(Comm.get());
+  EXPECT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
+  ASSERT_TRUE(Sim->WaitForLine("noop", 2000ms));
+  auto lines = Sim->ReceivedLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().Text, "&4[" + std::to_string(expected) + "]noop");
+  EXPECT_EQ(lines.back().Port, marlosim::PortKind::Tls);
+
+  // The same object executed again goes out under a new, larger identifier.
+  EXPECT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
+  ASSERT_TRUE(Sim->WaitForLine("\\[" + std::to_string(expected + 1) + "\\]noop", 2000ms));
+  EXPECT_EQ(noop.CommandID, expected + 1);
+}
+
+TEST_F(CommandWire, NonFinalLineKeepsTheCommandWaitingUntilTheFinalOne) {
+  StartSim("127.0.0.54");
+  ConnectOrFail();
+  Sim->OverrideReply("^noop$", {"[{id}] 200-OK"}, 1);
+  TmrcNoop waiting(Comm.get());
+  waiting.SetTimeOut(500);
+  try {
+    waiting.CommandExecute();
+    FAIL() << "a 200-OK line ended the noop";
+  } catch (const EMarloCommandTimeOut& e) {
+    EXPECT_EQ(e.Message, "TmrcNoop200-OK\r\n");
+  }
+
+  Sim->OverrideReply("^noop$", {"[{id}] 200-OK", "[{id}] 200 OK"}, 1);
+  TmrcNoop done(Comm.get());
+  EXPECT_EQ(done.CommandExecute(), TMarloCommand::ceCompleted);
+  ASSERT_EQ(done.Results.Count(), 2);
+  EXPECT_EQ(done.Results[0], "200-OK");
+  EXPECT_EQ(done.Results[1], "200 OK");
+}
+
+TEST_F(CommandWire, SilentServerTimesOutWithAStopLine) {
+  StartSim("127.0.0.55");
+  ConnectOrFail();
+  Sim->DropReply("^noop$");
+  TmrcNoop noop(Comm.get());
+  noop.SetTimeOut(500);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(noop.CommandExecute(), EMarloCommandTimeOut);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 500ms);
+  EXPECT_LT(took, 2500ms);
+  EXPECT_EQ(noop.State, TMarloCommand::csFailed);
+  EXPECT_TRUE(Sim->WaitForLine("^STOP " + std::to_string(noop.CommandID) + " # Exceeded timeout of 500ms$", 2000ms));
+
+  // The connection stays usable and the late identifier finds nobody.
+  Sim->ClearHooks();
+  TmrcNoop next(Comm.get());
+  EXPECT_EQ(next.CommandExecute(), TMarloCommand::ceCompleted);
+}
+
+TEST_F(CommandWire, OnWaitClearingContinueCancelsWithAStopLine) {
+  StartSim("127.0.0.56");
+  ConnectOrFail();
+  Sim->OverrideReply("^long job$", {"[{id}] 120-working"}, 1);
+  TmrcGeneric job(Comm.get());
+  job.CommandTextToSend = "long job";
+  int calls = 0;
+  job.OnWait = [&](TObject*, bool& Continue) {
+    ++calls;
+    Continue = false;
+  };
+  EXPECT_EQ(job.CommandExecute(), TMarloCommand::ceNotCompleted);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(job.LastError, "Cancelled in OnWait handler");
+  EXPECT_TRUE(Sim->WaitForLine("^STOP " + std::to_string(job.CommandID) + " # Cancelled in OnWait handler$", 2000ms));
+}
+
+TEST_F(CommandWire, TextWithLineBreakOrNulIsNeverSent) {
+  StartSim("127.0.0.57");
+  ConnectOrFail(true);
+  const std::string texts[] = {"noop\r\nshutdown", "noop\nconfirm", std::string("noop\0shutdown", 13), "noop\r"};
+  for (const auto& text : texts) {
+    TmrcGeneric c(Comm.get());
+    c.CommandTextToSend = text;
+    EXPECT_THROW(c.CommandExecute(), EMarloCommandInvalidText);
+  }
+  TmrcGeneric ok(Comm.get());
+  ok.CommandTextToSend = "noop";
+  EXPECT_EQ(ok.CommandExecute(), TMarloCommand::ceCompleted);
+  for (const auto& l : Sim->ReceivedLines()) {
+    EXPECT_EQ(l.Text.find("shutdown"), std::string::npos);
+    EXPECT_EQ(l.Text.find("confirm"), std::string::npos);
+  }
+}
+
+TEST_F(CommandWire, NoWaitSendsWithoutReadingTheReply) {
+  StartSim("127.0.0.50");
+  ConnectOrFail(true);
+  TmrcGeneric c(Comm.get());
+  c.CommandTextToSend = "noop";
+  c.NoWait = true;
+  c.SetTimeOut(100);
+  EXPECT_EQ(c.CommandExecute(), TMarloCommand::ceSentNoWait);
+  EXPECT_TRUE(Sim->WaitForLine("\\]noop$", 2000ms));
+  EXPECT_EQ(c.Results.Count(), 0);
+
+  // Lines queued in the same instant leave in queue order.
+  Sim->ClearReceivedLines();
+  TmrcGeneric first(Comm.get()), second(Comm.get());
+  first.CommandTextToSend = "identify on 254/$FB/1";
+  second.CommandTextToSend = "identify off 254/$FB/1";
+  first.NoWait = second.NoWait = true;
+  first.CommandExecute();
+  second.CommandExecute();
+  ASSERT_TRUE(Sim->WaitForLine("identify off", 2000ms));
+  EXPECT_EQ(Sim->ReceivedCommands(), (std::vector<std::string>{"identify on 254/$FB/1", "identify off 254/$FB/1"}));
+}
+
+TEST_F(CommandWire, GetReadsTheValueAndMapsServerErrors) {
+  StartSim("127.0.0.58");
+  ConnectOrFail(true);
+  Sim->OverrideReply("^get 254/56 Level$", {"[{id}] 300 254/56 Level= 128 "}, 1);
+  TmrcGet get(Comm.get());
+  get.ObjectName = "254/56";
+  get.Parameter = "Level";
+  EXPECT_EQ(get.CommandExecute(), TMarloCommand::ceCompleted);
+  EXPECT_EQ(get.Value, "128");
+
+  struct Case {
+    std::string Reply;
+    TClass Expected;
+  };
+  const Case cases[] = {
+      {"[{id}] 404 parameter level NOT FOUND", EmrcGetParameterNotFound::StaticClass()},
+      {"[{id}] 404 Network not found", EmrcGetNetworkNotFound::StaticClass()},
+      {"[{id}] 404 Unit not found", EmrcGetUnitNotFound::StaticClass()},
+      {"[{id}] 400 Bad application address", EmrcGetApplicationNotFound::StaticClass()},
+      {"[{id}] 400 Syntax Error", EmrcGetSyntaxError::StaticClass()},
+      {"[{id}] 400 Bad object", EmrcGetBadObject::StaticClass()},
+      // A later match replaces an earlier one.
+      {"[{id}] 404 Unit not found, Bad object", EmrcGetBadObject::StaticClass()},
+  };
+  for (const auto& c : cases) {
+    Sim->OverrideReply("^get 254/56 Level$", {c.Reply}, 1);
+    TmrcGet failing(Comm.get());
+    failing.ObjectName = "254/56";
+    failing.Parameter = "Level";
+    try {
+      failing.CommandExecute();
+      ADD_FAILURE() << c.Reply << " did not fail";
+    } catch (const EmrcGet& e) {
+      EXPECT_EQ(e.ClassType(), c.Expected) << c.Reply << " raised " << e.ClassName();
+      EXPECT_EQ(failing.LastError, e.ClassName() + " ");
+    }
+  }
+}
+
+TEST_F(CommandWire, MalformedReplyEndsTheThreadAbortsTheWaitAndDisconnects) {
+  StartSim("127.0.0.59");
+  ConnectOrFail();
+  Sim->OverrideReply("^noop$", {"[x] 200 OK"}, 1);
+  TmrcNoop noop(Comm.get());
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    noop.CommandExecute();
+    FAIL() << "a malformed reply went unnoticed";
+  } catch (const EThreadedSocketException& e) {
+    EXPECT_EQ(e.Message, "Internal error occured processing command");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5000ms);
+  EXPECT_EQ(noop.LastError, "EThreadedSocketException Internal error occured processing command");
+
+  // The dead thread's connection reports itself closed, so the communicator
+  // goes down instead of letting every later command time out.
+  EXPECT_TRUE(PumpUntil([&] { return !Comm->GetConnected(); }));
+  EXPECT_FALSE(Comm->GetConnectionAdministrator()->GetConnected());
+  EXPECT_TRUE(SimConnections(marlosim::PortKind::Tls, 0));
+  TmrcNoop after(Comm.get());
+  EXPECT_THROW(after.CommandExecute(), EThreadedSocketException);
+  // A reconnect says what happened rather than connecting a dead thread.
+  try {
+    Comm->Connect(true);
+    FAIL() << "connected a connection whose thread has ended";
+  } catch (const EThreadedSocketException& e) {
+    EXPECT_NE(e.Message.find("Bad Command ID"), std::string::npos) << e.Message;
+  }
+}
+
+TEST(MarloStringRoutines, SplitKeepsInnerEmptyPiecesButNotAnEmptyLastOne) {
+  EXPECT_EQ(Split("a,b,,c", ","), (TSplitArray{"a", "b", "", "c"}));
+  EXPECT_EQ(Split("a,b,", ","), (TSplitArray{"a", "b"}));
+  EXPECT_EQ(Split(",a", ","), (TSplitArray{"", "a"}));
+  EXPECT_EQ(Split("a::b", "::"), (TSplitArray{"a", "b"}));
+  EXPECT_EQ(Split("", ","), TSplitArray{});
+  EXPECT_DOUBLE_EQ(MarloStrToFloat("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(MarloStrToFloat("12,5"), 0);
+  EXPECT_DOUBLE_EQ(MarloStrToFloat("volts"), 0);
+}

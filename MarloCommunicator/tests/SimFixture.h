@@ -1,0 +1,67 @@
+// A simulator on a loopback address of the test's own and a communicator
+// talking to it over TLS.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloCoreCommands.h"
+#include "MarloCommunicator.h"
+#include "MarloSim.h"
+#include "QVA_MainThread.h"
+#include "TestSupport.h"
+
+// True once this process has made a command: only the first command of a
+// process carries identifier 2.
+inline bool& CommandsMadeInThisProcess() {
+  static bool made = false;
+  return made;
+}
+
+// The identifier the next command will carry (spends one).
+inline int32_t NextCommandID() {
+  TmrcNoop probe(nullptr);
+  return probe.CommandID + 1;
+}
+
+class TSimTest : public ::testing::Test {
+protected:
+  void StartSim(const std::string& Address, marlosim::Options Options = {}) {
+    TMainThread::Instance().BindToCurrentThread();
+    // Registry reads and writes stay in a folder of the test's own.
+    FRegistryDir = TestTempDir("registry-" + Address);
+    ::setenv("KELVO_REGISTRY_USER_DIR", (FRegistryDir / "user").c_str(), 1);
+    ::setenv("KELVO_REGISTRY_MACHINE_DIR", (FRegistryDir / "machine").c_str(), 1);
+    Options.Address = Address;
+    Sim = std::make_unique<marlosim::Server>(Options);
+    Sim->Start();
+    Comm = std::make_unique<TMarloCommunicator>(Address);
+    Comm->UseTLS = true;
+  }
+  void ConnectOrFail(bool SkipVersionCheck = false) {
+    CommandsMadeInThisProcess() = CommandsMadeInThisProcess() || !SkipVersionCheck;
+    ASSERT_EQ(Comm->Connect(SkipVersionCheck), TMarloCommunicator::crConnected) << Comm->LastError;
+  }
+  void TearDown() override {
+    Comm.reset();
+    if (Sim) Sim->Stop();
+    TMainThread::Instance().ProcessMessages();
+    ::unsetenv("KELVO_REGISTRY_USER_DIR");
+    ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(FRegistryDir, ec);
+  }
+  // Waits (bounded) for the simulator to see Count connections on a port.
+  bool SimConnections(marlosim::PortKind Kind, size_t Count) {
+    return Sim->WaitForConnections(Kind, Count, std::chrono::milliseconds(3000));
+  }
+
+  std::unique_ptr<marlosim::Server> Sim;
+  std::unique_ptr<TMarloCommunicator> Comm;
+  std::filesystem::path FRegistryDir;
+};

@@ -1,0 +1,156 @@
+// The line client against a tiny listener of the test's own: framing, limits,
+// closes, and the refusal of a client key others can read.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "QVA_TcpClient.h"
+#include "QVA_TlsContext.h"
+#include "TestSupport.h"
+
+namespace {
+// Accepts one connection on an ephemeral port of Address.
+class TOneShotListener {
+public:
+  explicit TOneShotListener(const char* Address) {
+    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, Address, &a.sin_addr);
+    if (::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(FListen, 1) != 0)
+      throw std::runtime_error("listener");
+    socklen_t len = sizeof a;
+    ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len);
+    Port = ntohs(a.sin_port);
+  }
+  ~TOneShotListener() {
+    if (FPeer >= 0) ::close(FPeer);
+    ::close(FListen);
+  }
+  int Accept() {
+    FPeer = ::accept(FListen, nullptr, nullptr);
+    return FPeer;
+  }
+  void Send(const std::string& Data) { ASSERT_EQ(::send(FPeer, Data.data(), Data.size(), MSG_NOSIGNAL), ssize_t(Data.size())); }
+  std::string Receive(size_t Count) {
+    std::string r(Count, '\0');
+    size_t got = 0;
+    while (got < Count) {
+      const ssize_t n = ::recv(FPeer, r.data() + got, Count - got, 0);
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    r.resize(got);
+    return r;
+  }
+  void ClosePeer() {
+    ::close(FPeer);
+    FPeer = -1;
+  }
+  uint16_t Port = 0;
+
+private:
+  int FListen = -1;
+  int FPeer = -1;
+};
+
+struct TConnected {
+  explicit TConnected(const char* Address) : Listener(Address) {
+    Client.SetHost(Address);
+    Client.SetPort(Listener.Port);
+    Client.OnConnected = [this] { ++Connects; };
+    Client.OnDisconnected = [this] { ++Disconnects; };
+    std::thread t([this] { Listener.Accept(); });
+    Client.Connect(2000);
+    t.join();
+  }
+  TOneShotListener Listener;
+  TTcpClient Client;
+  int Connects = 0;
+  int Disconnects = 0;
+};
+}  // namespace
+
+TEST(TcpClient, ReadsLinesUpToLfDroppingCrAndWritesCrLf) {
+  TConnected c("127.0.0.50");
+  EXPECT_EQ(c.Connects, 1);
+  c.Client.WriteLine("&4[9]noop");
+  EXPECT_EQ(c.Listener.Receive(11), "&4[9]noop\r\n");
+
+  c.Listener.Send("first\r\n\nsecond\nthi");
+  EXPECT_EQ(c.Client.ReadLn(500, 100), "first");
+  EXPECT_EQ(c.Client.ReadLn(500, 100), "");  // an empty line reads as nothing
+  EXPECT_EQ(c.Client.ReadLn(500, 100), "second");
+  EXPECT_EQ(c.Client.ReadLn(50, 100), "");  // a partial line waits for its LF
+  c.Listener.Send("rd\r\n");
+  EXPECT_EQ(c.Client.ReadLn(500, 100), "third");
+
+  c.Client.Disconnect();
+  EXPECT_FALSE(c.Client.Connected());
+  EXPECT_EQ(c.Disconnects, 1);
+}
+
+TEST(TcpClient, LineLongerThanTheLimitIsRefused) {
+  TConnected c("127.0.0.50");
+  c.Listener.Send(std::string(10, 'a') + "\r\n" + std::string(11, 'b') + "\n");
+  EXPECT_EQ(c.Client.ReadLn(500, 10), std::string(10, 'a'));
+  EXPECT_THROW(c.Client.ReadLn(500, 10), ETcpLineTooLong);
+}
+
+TEST(TcpClient, LineTooLongIsNoticedBeforeItsEndArrives) {
+  TConnected c("127.0.0.51");
+  c.Listener.Send(std::string(64, 'x'));
+  EXPECT_THROW(c.Client.ReadLn(500, 10), ETcpLineTooLong);
+}
+
+TEST(TcpClient, PeerCloseClosesTheClientWithoutItsDisconnectNotice) {
+  TConnected c("127.0.0.51");
+  c.Listener.ClosePeer();
+  EXPECT_THROW(c.Client.ReadLn(1000, 100), ETcpClosedGracefully);
+  EXPECT_FALSE(c.Client.Connected());
+  EXPECT_EQ(c.Disconnects, 0);
+  EXPECT_THROW(c.Client.WriteLine("x"), ETcpSocketError);
+}
+
+TEST(TcpClient, ConnectToAClosedPortFails) {
+  uint16_t port;
+  {
+    TOneShotListener l("127.0.0.52");
+    port = l.Port;
+  }
+  TTcpClient client;
+  client.SetHost("127.0.0.52");
+  client.SetPort(port);
+  EXPECT_THROW(client.Connect(2000), ETcpConnectFailed);
+  EXPECT_FALSE(client.Connected());
+}
+
+TEST(TlsContext, ClientKeyReadableByOthersIsRefused) {
+  const std::filesystem::path dir = TestTempDir("tlskey");
+  const std::string certs = MarloTestCertDir();
+  const std::filesystem::path key = dir / "publicclient.key";
+  std::filesystem::copy_file(certs + "/publicclient.key", key, std::filesystem::copy_options::overwrite_existing);
+  TTlsSettings s{certs + "/cacert.pem", certs + "/publicclient.pem", key.string(), ""};
+
+  ::chmod(key.c_str(), 0644);
+  try {
+    TTlsContext ctx(s);
+    FAIL() << "a key readable by others was accepted";
+  } catch (const ETlsSetupError& e) {
+    EXPECT_NE(std::string(e.what()).find("readable by its owner only"), std::string::npos) << e.what();
+  }
+  ::chmod(key.c_str(), 0600);
+  EXPECT_NO_THROW(TTlsContext ctx(s));
+
+  s.CAFile = (dir / "missing.pem").string();
+  EXPECT_THROW(TTlsContext ctx(s), ETlsSetupError);
+}

@@ -1,0 +1,36 @@
+// Small helpers shared by the server-client tests.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "QVA_MainThread.h"
+
+// A fresh folder under the system's temporary folder, unique to this process.
+inline std::filesystem::path TestTempDir(const std::string& Name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kelvo-marlo-" + Name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The simulator's test certificates, made by the build.
+inline std::string MarloTestCertDir() {
+#if defined(MARLOSIM_CERT_DIR)
+  return MARLOSIM_CERT_DIR;
+#elif defined(KELVO_MARLO_TEST_CERTS)
+  return KELVO_MARLO_TEST_CERTS;
+#else
+  return {};
+#endif
+}
+
+// Runs the main thread's queue until Done or the time is up.
+inline bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
+  return TMainThread::Instance().ProcessMessagesUntil(Done, std::chrono::milliseconds(Milliseconds));
+}

@@ -1,0 +1,300 @@
+#include "QVA_TcpClient.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace {
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// OpenSSL writes to the socket with write(), which raises SIGPIPE on a peer
+// that has gone. The signal is held back in this thread for the duration of a
+// TLS call and swallowed if it came, so the process-wide disposition stays
+// whatever the program chose.
+class TSigPipeGuard {
+public:
+  TSigPipeGuard() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    FWasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &set, &FOld);
+  }
+  ~TSigPipeGuard() {
+    if (!FWasPending) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        const timespec zero{0, 0};
+        sigtimedwait(&set, nullptr, &zero);
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+  }
+
+private:
+  sigset_t FOld;
+  bool FWasPending = false;
+};
+
+std::string ErrnoText(int Err) { return std::strerror(Err); }
+
+// True when Fd is ready for Events before the deadline.
+bool PollFor(int Fd, short Events, int64_t DeadlineMs) {
+  for (;;) {
+    const int64_t left = DeadlineMs - NowMs();
+    if (left <= 0) return false;
+    pollfd p{Fd, Events, 0};
+    const int r = ::poll(&p, 1, int(left));
+    if (r > 0) return true;
+    if (r == 0) return false;
+    if (errno != EINTR) return true;  // let the following call report the error
+  }
+}
+}  // namespace
+
+TTcpClient::TTcpClient() = default;
+
+TTcpClient::~TTcpClient() {
+  OnDisconnected = nullptr;
+  CloseSocket();
+}
+
+void TTcpClient::SetTls(std::optional<TTlsSettings> Settings) {
+  FTlsSettings = std::move(Settings);
+  FTls.reset();
+}
+
+bool TTcpClient::WaitFor(short Events, int64_t DeadlineMs) { return PollFor(FFd, Events, DeadlineMs); }
+
+void TTcpClient::Connect(uint32_t TimeoutMs) {
+  if (Connected()) return;
+  const int64_t deadline = NowMs() + TimeoutMs;
+  const std::string where = FHost + ":" + std::to_string(FPort);
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  const int gai = ::getaddrinfo(FHost.c_str(), std::to_string(FPort).c_str(), &hints, &list);
+  if (gai != 0) throw ETcpConnectFailed("Cannot resolve " + FHost + ": " + ::gai_strerror(gai));
+
+  std::string why = "no address";
+  for (addrinfo* a = list; a && FFd < 0; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      why = ErrnoText(errno);
+      continue;
+    }
+    int err = 0;
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+      err = errno;
+      if (err == EINPROGRESS) {
+        const bool ready = PollFor(fd, POLLOUT, deadline);
+        socklen_t len = sizeof err;
+        if (!ready)
+          err = ETIMEDOUT;
+        else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+          err = errno;
+      }
+    }
+    if (err != 0) {
+      why = ErrnoText(err);
+      ::close(fd);
+      continue;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    FFd = fd;
+  }
+  ::freeaddrinfo(list);
+  if (FFd < 0) throw ETcpConnectFailed("Cannot connect to " + where + ": " + why);
+
+  FBuffer.clear();
+  FScanned = 0;
+  if (FTlsSettings) {
+    try {
+      HandshakeTls(deadline);
+    } catch (...) {
+      CloseSocket();
+      throw;
+    }
+  }
+  if (OnConnected) OnConnected();
+}
+
+void TTcpClient::HandshakeTls(int64_t DeadlineMs) {
+  if (!FTls) FTls = std::make_unique<TTlsContext>(*FTlsSettings);
+  ERR_clear_error();
+  FSsl = SSL_new(FTls->Handle());
+  if (!FSsl || SSL_set_fd(FSsl, FFd) != 1)
+    throw ETcpConnectFailed("Cannot start a TLS session: " + TTlsContext::TakeErrors());
+  TSigPipeGuard guard;
+  for (;;) {
+    const int r = SSL_connect(FSsl);
+    if (r == 1) break;
+    const int e = SSL_get_error(FSsl, r);
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      if (!WaitFor(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, DeadlineMs))
+        throw ETcpConnectFailed("TLS handshake with " + FHost + ":" + std::to_string(FPort) + " timed out");
+      continue;
+    }
+    const long verify = SSL_get_verify_result(FSsl);
+    if (verify != X509_V_OK) {
+      ERR_clear_error();
+      throw ETlsPeerRejected("The server " + FHost + " was refused: its certificate is not trusted (" +
+                             X509_verify_cert_error_string(verify) + ")");
+    }
+    std::string detail = TTlsContext::TakeErrors();
+    if (detail.empty()) detail = e == SSL_ERROR_SYSCALL ? ErrnoText(errno) : "error " + std::to_string(e);
+    throw ETcpConnectFailed("TLS handshake with " + FHost + ":" + std::to_string(FPort) + " failed: " + detail);
+  }
+  // VERIFY_PEER fails the handshake on a bad chain; a server that sends no
+  // certificate at all is refused here.
+  if (!SSL_get0_peer_certificate(FSsl) || SSL_get_verify_result(FSsl) != X509_V_OK)
+    throw ETlsPeerRejected("The server " + FHost + " was refused: it presented no trusted certificate");
+}
+
+void TTcpClient::CloseSocket() {
+  if (FSsl) {
+    TSigPipeGuard guard;
+    SSL_shutdown(FSsl);  // one non-blocking close_notify; the answer is not awaited
+    SSL_free(FSsl);
+    FSsl = nullptr;
+    ERR_clear_error();
+  }
+  if (FFd >= 0) {
+    ::close(FFd);
+    FFd = -1;
+  }
+  FBuffer.clear();
+  FScanned = 0;
+}
+
+void TTcpClient::Disconnect() {
+  if (!Connected()) return;
+  CloseSocket();
+  if (OnDisconnected) OnDisconnected();
+}
+
+void TTcpClient::WriteLine(std::string_view Line) {
+  if (!Connected()) throw ETcpSocketError("Not connected");
+  std::string data(Line);
+  data += "\r\n";
+  const int64_t deadline = NowMs() + 30000;
+  size_t done = 0;
+  while (done < data.size()) {
+    if (FSsl) {
+      TSigPipeGuard guard;
+      ERR_clear_error();
+      const int r = SSL_write(FSsl, data.data() + done, int(data.size() - done));
+      if (r > 0) {
+        done += size_t(r);
+        continue;
+      }
+      const int e = SSL_get_error(FSsl, r);
+      if ((e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_WANT_READ) &&
+          WaitFor(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline))
+        continue;
+      const std::string why = TTlsContext::TakeErrors();
+      throw ETcpSocketError("Write failed: " + (why.empty() ? ErrnoText(errno) : why));
+    }
+    const ssize_t r = ::send(FFd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (r > 0) {
+      done += size_t(r);
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(POLLOUT, deadline)) continue;
+    throw ETcpSocketError("Write failed: " + ErrnoText(r < 0 ? errno : EPIPE));
+  }
+}
+
+void TTcpClient::FailRead(bool Graceful, const std::string& Why) {
+  CloseSocket();
+  if (Graceful) throw ETcpClosedGracefully("Connection Closed Gracefully.");
+  throw ETcpSocketError("Socket Error: " + Why);
+}
+
+bool TTcpClient::Fill(int64_t DeadlineMs) {
+  char chunk[65536];
+  for (;;) {
+    if (FSsl) {
+      ERR_clear_error();
+      const int r = SSL_read(FSsl, chunk, sizeof chunk);
+      if (r > 0) {
+        FBuffer.append(chunk, size_t(r));
+        return true;
+      }
+      const int e = SSL_get_error(FSsl, r);
+      if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+        if (!WaitFor(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, DeadlineMs)) return false;
+        continue;
+      }
+      if (e == SSL_ERROR_ZERO_RETURN) FailRead(true, "");
+      const unsigned long err = ERR_peek_error();
+      if (e == SSL_ERROR_SYSCALL && errno == 0) FailRead(true, "");
+      if (ERR_GET_REASON(err) == SSL_R_UNEXPECTED_EOF_WHILE_READING) {
+        ERR_clear_error();
+        FailRead(true, "");
+      }
+      const std::string why = TTlsContext::TakeErrors();
+      FailRead(false, why.empty() ? ErrnoText(errno) : why);
+    }
+    const ssize_t r = ::recv(FFd, chunk, sizeof chunk, 0);
+    if (r > 0) {
+      FBuffer.append(chunk, size_t(r));
+      return true;
+    }
+    if (r == 0) FailRead(true, "");
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!WaitFor(POLLIN, DeadlineMs)) return false;
+      continue;
+    }
+    FailRead(false, ErrnoText(errno));
+  }
+}
+
+std::string TTcpClient::ReadLn(uint32_t TimeoutMs, size_t MaxLength) {
+  if (!Connected()) throw ETcpSocketError("Not connected");
+  const int64_t deadline = NowMs() + TimeoutMs;
+  for (;;) {
+    const size_t lf = FBuffer.find('\n', FScanned);
+    if (lf != std::string::npos) {
+      size_t len = lf;
+      if (len > 0 && FBuffer[len - 1] == '\r') --len;
+      if (len > MaxLength) throw ETcpLineTooLong("Max line length exceeded.");
+      std::string line = FBuffer.substr(0, len);
+      FBuffer.erase(0, lf + 1);
+      FScanned = 0;
+      return line;
+    }
+    FScanned = FBuffer.size();
+    // One more byte may still be the CR of a line of exactly MaxLength.
+    if (FBuffer.size() > MaxLength + 1) throw ETcpLineTooLong("Max line length exceeded.");
+    if (!Fill(deadline)) return {};
+  }
+}
