@@ -1,5 +1,6 @@
 #include "MarloCommand.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Helpers/MarloCommunicatorHelper.h"
@@ -138,7 +139,10 @@ void TMarloCommand::GenerateCommandID() {
   CommandIDIsNew = true;
 }
 
-void TMarloCommand::GenerateCommandText() { CommandText.clear(); }
+void TMarloCommand::GenerateCommandText() {
+  CommandText.clear();
+  ContinuationLines.clear();
+}
 
 void TMarloCommand::OnProcessResults(TObject*, const std::string& Response, TCommandResponse*) {
   Results.Add(Response);
@@ -179,7 +183,9 @@ std::string TMarloCommand::BuildCommandLine() const {
   std::string line;
   if (SendPrefix) line = "&" + std::to_string(PrefixNumber);
   if (CommandID != 0) line += "[" + std::to_string(CommandID) + "]";
-  return line + CommandText;
+  line += CommandText;
+  for (const auto& l : ContinuationLines) line += "\r\n" + l;
+  return line;
 }
 
 void TMarloCommand::InternalSendCommand() {
@@ -209,7 +215,10 @@ uint8_t TMarloCommand::CommandExecute() {
 
   GenerateCommandText();
   // The system code page is UTF-8, so the text is already in the server's encoding.
-  if (CommandText.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+  const auto breaksLine = [](const std::string& Text) {
+    return Text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+  };
+  if (breaksLine(CommandText) || std::any_of(ContinuationLines.begin(), ContinuationLines.end(), breaksLine))
     throw EMarloCommandInvalidText("The command was not sent: its text holds a line break or NUL character");
   State = csNotCompleted;
   Synchroniser->WaitState = TThreadCommandSynchroniser::wsSent;

@@ -136,7 +136,9 @@ public:
   // Queues the stop line for this command.
   void Stop(const std::string& Reason);
   void GenerateCommandID();
-  // The line as it goes on the wire, without CR LF.
+  // The line as it goes on the wire, without its final CR LF; continuation
+  // lines follow it, each after a CR LF of its own, so the whole command goes
+  // out in one write and no other line can fall between its lines.
   std::string BuildCommandLine() const;
 
   uint8_t State = csNotCompleted;
@@ -155,6 +157,11 @@ public:
   // Continue starts true; clearing it abandons the command.
   std::function<void(TObject* Sender, bool& Continue)> OnWait;
   std::string CommandText;
+  // Lines sent right after the command line as they stand, without prefix or
+  // identifier: the body of a command that carries one (the file upload).
+  // Filled by GenerateCommandText; like CommandText, none may hold a line
+  // break or NUL.
+  std::vector<std::string> ContinuationLines;
 
 private:
   friend class TThreadCommandSynchroniser;

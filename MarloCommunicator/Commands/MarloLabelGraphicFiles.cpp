@@ -1,0 +1,89 @@
+#include "MarloLabelGraphicFiles.h"
+
+#include "QVA_Log.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+
+namespace {
+bool FitsInField(std::string_view Text) { return Text.find_first_of(",\r\n") == std::string_view::npos; }
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < Text.size()) {
+    size_t end = Text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = Text.size();
+    lines.push_back(Text.substr(start, end - start));
+    if (end < Text.size() && Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+std::string QMXGraphicFilePath(const std::optional<std::string>& ProjectTagName, const std::string& FileName) {
+  if (!ProjectTagName) return FileName;
+  return std::string(MarloTagFolder) + UpperCase(*ProjectTagName) + "-QMXD-" + FileName;
+}
+
+std::string ProjectGraphicsIndexFilePath(const std::string& ProjectTagName) {
+  return std::string(MarloTagFolder) + UpperCase(ProjectTagName) + "-QMXD-index.txt";
+}
+
+bool IsPlainGraphicFileName(std::string_view FileName) {
+  if (FileName == "." || FileName == "..") return false;
+  for (char c : FileName) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+void ParseRecord(const std::string& Line, bool& Valid, int32_t& Identifier, std::string& Description,
+                 std::string& FileName) {
+  const TSysCharSet comma{','};
+  std::string rest = Line, token;
+  StringToken(rest, comma, token);
+  Identifier = StrToIntDef(token, 0);
+  Valid = !rest.empty() && !rest.starts_with("//") && Identifier > 0;
+  Description.clear();
+  FileName.clear();
+  if (!Valid) return;
+  StringToken(rest, comma, Description);
+  StringToken(rest, comma, FileName);
+}
+
+std::vector<TGraphicsIndexRecord> ReadGraphicsIndex(const std::string& FileData, TStringList* Messages) {
+  std::vector<TGraphicsIndexRecord> records;
+  for (const auto& line : SplitLines(FileData)) {
+    bool valid = false;
+    TGraphicsIndexRecord r;
+    ParseRecord(line, valid, r.Identifier, r.Description, r.FileName);
+    if (!valid) continue;
+    if (!IsPlainGraphicFileName(r.FileName)) {
+      const std::string message = "Label graphic " + IntToStr(r.Identifier) + " skipped: its file name \"" +
+                                  r.FileName + "\" in the graphics index is not a plain file name";
+      if (Messages) Messages->Add(message);
+      TZippedLog& log = LogManager().GetLog();
+      if (log.GetActive()) log.Add(message);
+      continue;
+    }
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+std::string WriteGraphicsIndex(const std::vector<TGraphicsIndexRecord>& Records) {
+  std::string text;
+  for (const auto& r : Records) {
+    if (!FitsInField(r.Description))
+      throw EMarloGraphicsIndexError("The description of label graphic " + IntToStr(r.Identifier) +
+                                     " holds a comma or line break, which the graphics index cannot hold");
+    if (!FitsInField(r.FileName))
+      throw EMarloGraphicsIndexError("The file name of label graphic " + IntToStr(r.Identifier) +
+                                     " holds a comma or line break, which the graphics index cannot hold");
+    text += IntToStr(r.Identifier) + "," + r.Description + "," + r.FileName + "\r\n";
+  }
+  return text;
+}
