@@ -1,26 +1,10 @@
 #include "QVA_Preferences.h"
 
+#include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TRegistry.h"
 
 namespace {
-
-int32_t StrToIntSafe(const std::string& Text) {
-  bool negative = false;
-  bool fraction = false;
-  int64_t value = 0;
-  for (char c : Text) {
-    if (c == '-') {
-      negative = true;
-    } else if (c == '.') {
-      fraction = true;
-    } else if (c >= '0' && c <= '9' && !fraction) {
-      value = value * 10 + (c - '0');
-      if (value > INT32_MAX) value = INT32_MAX;
-    }
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
 
 // A string value, or false when the key, the value or its type is missing.
 bool TryReadString(TRegRootKey Root, const std::string& Key, const std::string& Name, std::string& Value) {

@@ -1,6 +1,8 @@
 #include "QVA_Strings.h"
 
 #include <charconv>
+#include <climits>
+#include <clocale>
 #include <cstdio>
 
 #include "QVA_Exception.h"
@@ -379,4 +381,24 @@ std::string HTMLEncode(std::string_view S) {
     }
   }
   return r;
+}
+
+int32_t StrToIntSafe(std::string_view Text) {
+  const lconv* lc = std::localeconv();
+  const char dp = (lc && lc->decimal_point && lc->decimal_point[0]) ? lc->decimal_point[0] : '.';
+  int64_t v = 0;
+  bool negative = false;
+  bool fraction = false;
+  for (char c : Text) {
+    if (c == '-')
+      negative = true;
+    else if (c == dp || c == '.')
+      fraction = true;
+    else if (c >= '0' && c <= '9' && !fraction && v <= INT32_MAX)
+      v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
 }

@@ -70,6 +70,11 @@ inline const std::string& iifs(bool Condition, const std::string& A, const std::
   return Condition ? A : B;
 }
 bool IsIntegerStr(std::string_view S);
+// Lenient integer reading: characters other than digits and decimal
+// separators are ignored, a minus sign anywhere makes the number negative, the
+// fraction is cut off, a text without digits is 0; the result is held to the
+// 32-bit range.
+int32_t StrToIntSafe(std::string_view Text);
 bool CharIsDigit(char C);
 bool IsCharCapital(char C);
 

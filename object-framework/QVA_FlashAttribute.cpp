@@ -119,10 +119,14 @@ void TQVAAttribute::Setup(TAttributeManager* AManager, const std::string& AName,
   Stored = true;
 }
 
-void TQVAAttribute::SetAttributeManager(TAttributeManager* AManager) {
+void TQVAAttribute::SetAttributeManager(TAttributeManager* AManager, int AtIndex) {
   if (FAttributeManager) FAttributeManager->Extract(this);
   FAttributeManager = AManager;
-  if (FAttributeManager) FAttributeManager->Add(this);
+  if (!FAttributeManager) return;
+  if (AtIndex < 0)
+    FAttributeManager->Add(this);
+  else
+    FAttributeManager->Insert(AtIndex, this);
 }
 
 void TQVAAttribute::RaiseConversionFrom() const {
@@ -213,6 +217,14 @@ void TFlashEntityManager::ResolveChange() {
 
 void TAttributeManager::Add(TQVAAttribute* Attribute) {
   AddObject(Attribute);
+  Attribute->SetParent(GetOwner());
+  if (GetCount() == 1) SetDefaultAttribute(0);
+  ValidateDefaultAttribute();
+}
+
+void TAttributeManager::Insert(int Index, TQVAAttribute* Attribute) {
+  if (Index < 0 || Index > GetCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  FList.insert(FList.begin() + Index, Attribute);
   Attribute->SetParent(GetOwner());
   if (GetCount() == 1) SetDefaultAttribute(0);
   ValidateDefaultAttribute();

@@ -90,7 +90,8 @@ public:
                                const std::string& AText, bool AProgrammable);
 
   TAttributeManager* GetAttributeManager() const { return FAttributeManager; }
-  void SetAttributeManager(TAttributeManager* AManager);
+  // AtIndex places the attribute in the new manager; -1 appends.
+  void SetAttributeManager(TAttributeManager* AManager, int AtIndex = -1);
 
   virtual TFlashVariant GetValue();
   virtual void SetValue(const TFlashVariant& Value) = 0;
@@ -180,6 +181,8 @@ public:
   using TFlashEntityManager::TFlashEntityManager;
 
   void Add(TQVAAttribute* Attribute);
+  // An identifier made after the model's own attributes still goes first.
+  void Insert(int Index, TQVAAttribute* Attribute);
   // Takes the attribute out without freeing it.
   void Extract(TQVAAttribute* Attribute);
   TQVAAttribute* GetItem(int Index) const { return GetItemAs<TQVAAttribute>(Index); }

@@ -13,31 +13,8 @@
 // Text forms
 
 namespace {
-char LocaleDecimalPoint() {
-  const lconv* lc = std::localeconv();
-  return (lc && lc->decimal_point && lc->decimal_point[0]) ? lc->decimal_point[0] : '.';
-}
-
 [[noreturn]] void RaiseNotFloat(const std::string& Text) {
   throw EConvertError("'" + Text + "' is not a valid floating point value");
-}
-
-// Lenient: everything but digits is ignored, a minus sign anywhere makes the
-// number negative, the fraction is dropped, no digits give 0.
-int32_t StrToIntSafe(const std::string& Text) {
-  const char dp = LocaleDecimalPoint();
-  int64_t v = 0;
-  bool negative = false;
-  bool fraction = false;
-  for (char c : Text) {
-    if (c == '-') negative = true;
-    else if (c == dp || c == '.') fraction = true;
-    else if (c >= '0' && c <= '9' && !fraction && v < 100000000000LL) v = v * 10 + (c - '0');
-  }
-  if (negative) v = -v;
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
 }
 
 // A text that is not entirely hexadecimal digits gives 0.

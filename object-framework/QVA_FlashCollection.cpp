@@ -432,3 +432,17 @@ TFlashObjectReferenceCollection* TCollectionManager::CollectionByName(const std:
 void TCollectionManager::Empty() {
   for (int i = 0; i < GetCount(); ++i) GetItems(i)->Clear();
 }
+
+std::string TCollectionManager::AsXML() {
+  std::string r;
+  for (int i = 0; i < GetCount(); ++i) {
+    TFlashObjectReferenceCollection* c = GetItems(i);
+    if (!c->Stored) continue;
+    r += "<" + c->GetName() + ">\r\n";
+    // Without resolving: unmade owned records write their cached XML and
+    // unresolved references their text.
+    for (int j = 0; j < c->ReferenceCount(); ++j) r += Trim(c->GetReferences(j)->XMLRepresentation()) + "\r\n";
+    r += "</" + c->GetName() + ">\r\n";
+  }
+  return r;
+}

@@ -205,4 +205,7 @@ public:
   TFlashObjectReferenceCollection* CollectionByName(const std::string& Name) const;
   // Clears every collection, in order.
   void Empty();
+  // Each stored collection as "<name>", one line per item, "</name>"; every
+  // line ends with CR LF.
+  std::string AsXML();
 };

@@ -2,13 +2,16 @@
 
 #include "QVA_FlashAttribute.h"
 #include "QVA_FlashCollection.h"
-#include "QVA_FlashGuiLock.h"
+#include "QVA_FlashOID.h"
 #include "QVA_FlashObjectReference.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TFlashObject.h"
 #include "QVA_TFlashWorkSpace.h"
+#include "QVA_TGuiController.h"
 
 TCustomFlashObject::TCustomFlashObject(TFlashWorkSpace* AWorkSpace) : FSessionID(GenerateNextSessionID()) {
   if (AWorkSpace) SetWorkSpace(AWorkSpace);
+  FGuiController = TGuiController::Create();
   FCollectionManager = new TCollectionManager(this);
   FAttributeManager = new TAttributeManager(this);
   FBackReferences = new TFlashObjectReferenceList();
@@ -16,16 +19,22 @@ TCustomFlashObject::TCustomFlashObject(TFlashWorkSpace* AWorkSpace) : FSessionID
 
 TCustomFlashObject::~TCustomFlashObject() {
   BeforeDestruction();
-  TGuiController* lock = FlashGuiLock();
-  // Collections go before attributes: owned items may still read the
-  // attributes of their parent while they go.
-  if (FCollectionManager) FCollectionManager->Clear();
-  delete FCollectionManager;
-  FCollectionManager = nullptr;
-  if (FAttributeManager) FAttributeManager->Clear();
-  delete FAttributeManager;
-  FAttributeManager = nullptr;
-  FlashGuiUnlock(lock);
+  FGuiController->Lock();
+  try {
+    // Collections go before attributes: owned items may still read the
+    // attributes of their parent while they go.
+    if (FCollectionManager) FCollectionManager->Clear();
+    delete FCollectionManager;
+    FCollectionManager = nullptr;
+    if (FAttributeManager) FAttributeManager->Clear();
+    delete FAttributeManager;
+    FAttributeManager = nullptr;
+  } catch (...) {
+    // A destructor cannot pass the error on; the lock must still fall.
+  }
+  FGuiController->UnLock();
+  FGuiController->Free();
+  FGuiController = nullptr;
   delete FBackReferences;
 }
 
@@ -61,7 +70,12 @@ void TCustomFlashObject::UnSubscribeReference(TFlashObjectReference* Reference) 
 void TCustomFlashObject::UnLink() { FBackReferences->UnLinked(); }
 
 void TCustomFlashObject::Empty() {
-  FAttributeManager->Empty();
+  // The identifier stays: clearing it would leave the object without identity
+  // and its workspace's index pointing at a text the object no longer has.
+  for (int i = 0; i < FAttributeManager->GetCount(); ++i) {
+    TQVAAttribute* a = FAttributeManager->GetItem(i);
+    if (!dynamic_cast<TOIDAttribute*>(a)) a->Clear();
+  }
   FCollectionManager->Empty();
 }
 
@@ -131,4 +145,26 @@ TFlashElement* TCustomFlashObject::CallProperty(const std::string& Name) {
   TFlashElement* e = ElementByName(Name);
   if (!e) throw EFlashExpressionError("\"" + Name + "\" is an unknown collection or attribute");
   return e;
+}
+
+std::string TCustomFlashObject::AsXML() {
+  const std::string open = "<" + GetName() + ">";
+  const std::string close = "</" + GetName() + ">";
+  const std::string body = XMLRepresentation();
+  if (body.empty()) return open + close + "\r\n";
+  return open + "\r\n" + body + "\r\n" + close + "\r\n";
+}
+
+void TCustomFlashObject::AddObjectToListView(IFlashListItem* Item) {
+  Item->ClearSubItems();
+  Item->SetData(this);
+}
+
+void TCustomFlashObject::Assign(TCustomFlashObject* Source) {
+  auto* source = dynamic_cast<TFoundationObject*>(Source);
+  auto* self = dynamic_cast<TFoundationObject*>(this);
+  QVAAssert(source != nullptr && self != nullptr, "Only foundation objects can be assigned");
+  Empty();
+  self->LoadFromXMLString(source->SaveToXMLString());
+  AfterLoad();
 }

@@ -12,9 +12,21 @@
 
 class TAttributeManager;
 class TCollectionManager;
+class TGuiController;
 class TFlashObjectReference;
 class TFlashObjectReferenceList;
 class TFlashWorkSpace;
+
+// What an object needs of a list-view row to show itself; the bound list
+// controls adapt their rows to it.
+class IFlashListItem {
+public:
+  virtual void ClearSubItems() = 0;
+  virtual void SetData(TObject* Object) = 0;
+
+protected:
+  ~IFlashListItem() = default;
+};
 
 class TCustomFlashObject : public TFlashElement {
   QVA_CLASS(TCustomFlashObject, TFlashElement)
@@ -28,6 +40,11 @@ public:
   TCollectionManager* GetCollectionManager() const { return FCollectionManager; }
   TFlashObjectReferenceList* GetBackReferences() const { return FBackReferences; }
   int32_t GetSessionID() const { return FSessionID; }
+  // The XML loader gives a loaded object the session ID of its record.
+  void SetSessionID(int32_t Value) { FSessionID = Value; }
+  // The identifier text; objects without an identifier have none.
+  virtual std::string GetOID() { return std::string(); }
+  TGuiController* GetGuiController() const { return FGuiController; }
   TFlashWorkSpace* GetWorkSpace() const { return FWorkSpace; }
   // Set once: nil and a second, different workspace fail assertions.
   virtual void SetWorkSpace(TFlashWorkSpace* AWorkSpace);
@@ -39,7 +56,7 @@ public:
   void UnSubscribeReference(TFlashObjectReference* Reference);
   // Every reference to the object falls back to its text.
   virtual void UnLink();
-  // Clears every attribute, then every collection.
+  // Clears every attribute but the identifier, then every collection.
   void Empty();
   TFlashElement* ElementByName(const std::string& Name);
 
@@ -55,6 +72,18 @@ public:
   bool SupportsPropertyCall() override { return true; }
   TFlashElement* CallProperty(const std::string& Name) override;
 
+  // "<name>", the body, "</name>", each on its own line; "<name></name>"
+  // when the body is empty.
+  std::string AsXML() override;
+  virtual void AddObjectToListView(IFlashListItem* Item);
+  virtual bool Validate() { return true; }
+  // Copies what the framework XML carries: empties this object and loads the
+  // source's XML into it. Both must be flash objects.
+  virtual void Assign(TCustomFlashObject* Source);
+  // The loader calls this once the object is filled.
+  void FinishedLoading() { AfterLoad(); }
+  virtual void AfterLoad() {}
+
 protected:
   void CreateComplete() override;
   void DoChangeNotification() override;
@@ -67,4 +96,6 @@ private:
   TAttributeManager* FAttributeManager = nullptr;
   TCollectionManager* FCollectionManager = nullptr;
   TFlashObjectReferenceList* FBackReferences = nullptr;
+  // Held while the object frees its parts, so bound controls refresh once.
+  TGuiController* FGuiController = nullptr;
 };

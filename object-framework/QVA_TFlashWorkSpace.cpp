@@ -2,12 +2,30 @@
 
 #include <atomic>
 
+#include "QVA_FlashWorkSpaces.h"
+
 namespace {
 std::atomic<int32_t> gSessionCounter{0};
 IFlashStudioServices* gStudio = nullptr;
 }  // namespace
 
 int32_t GenerateNextSessionID() { return ++gSessionCounter; }
+
+TFlashWorkSpace::TFlashWorkSpace(bool MakeDefault) : FStudio(TFlashStudio::Create()) {
+  FStudio->RegisterWorkSpace(this);
+  if (MakeDefault) FStudio->SetDefaultWorkSpace(this);
+}
+
+TFlashWorkSpace::~TFlashWorkSpace() {
+  FStudio->UnRegisterWorkSpace(this);
+  FStudio->Free();
+  FStudio = nullptr;
+}
+
+std::string TFlashWorkSpace::GetReferenceForFlashObject(IFlashObject* Element) {
+  QVAAssert(Element != nullptr, "Assertion failure");
+  return GetWorkSpaceType() + "|" + Element->GetOID();
+}
 
 void TFlashWorkSpace::Add(IFlashObject* Element) { Element->SetWorkSpace(this); }
 

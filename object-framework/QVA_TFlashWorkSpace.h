@@ -14,6 +14,7 @@ class TFlashWorkSpace;
 class TFlashAgentFactory;
 class TOIDAttribute;
 class TFlashObjectReferenceCollection;
+class TFlashStudio;
 
 // A process-wide counter; the first value is 1. Real objects and the XML
 // loader's cached records draw from it alike.
@@ -54,7 +55,10 @@ protected:
 class TFlashWorkSpace : public TBASEObject, public IFlashObjectList {
   QVA_CLASS(TFlashWorkSpace, TBASEObject)
 public:
-  TFlashWorkSpace() = default;
+  // Takes a reference to the shared studio and registers with it; the
+  // destructor unregisters and lets the reference go.
+  explicit TFlashWorkSpace(bool MakeDefault = false);
+  ~TFlashWorkSpace() override;
 
   virtual bool GetDirty() = 0;
   virtual void SetDirty(bool Value) = 0;
@@ -75,12 +79,18 @@ public:
   virtual void FindObjectBySessionID(int32_t SessionID, IFlashObject*& Element) = 0;
   virtual TCustomFlashObject* ResolveObjectBySessionID(int32_t SessionID) = 0;
   virtual bool AcceptsClass(TCustomFlashObject*) { return false; }
+  // "<workspace type>|<OID>".
+  std::string GetReferenceForFlashObject(IFlashObject* Element);
+  TFlashStudio* GetStudio() const { return FStudio; }
   // The registration interface: Add gives the element this workspace.
   void Add(IFlashObject* Element) override;
   void Remove(IFlashObject* Element) override;
 
   TFlashAgentFactory* AgentFactory = nullptr;
   std::string Version = "1.0";
+
+private:
+  TFlashStudio* FStudio = nullptr;
 };
 
 // The studio's services for the framework core. The studio installs itself
