@@ -32,3 +32,17 @@ function(kelvo_add_test target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# kelvo_deploy_test_certs(<target>)
+#   The secure connection trusts "cacert.pem" and presents "publicclient.pem"
+#   from the program's folder: test programs get the simulator's test
+#   certificates beside them, the key readable by its owner only.
+function(kelvo_deploy_test_certs target)
+  set(certs ${CMAKE_BINARY_DIR}/marlo-sim-certs)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+      ${certs}/cacert.pem ${certs}/publicclient.pem ${certs}/publicclient.key
+      $<TARGET_FILE_DIR:${target}>
+    COMMAND chmod 600 $<TARGET_FILE_DIR:${target}>/publicclient.key
+    VERBATIM)
+endfunction()

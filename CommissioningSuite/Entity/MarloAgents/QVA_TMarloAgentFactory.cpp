@@ -1,0 +1,6 @@
+#include "QVA_TMarloAgentFactory.h"
+
+TMarloAgentFactory& MarloAgentFactory() {
+  static TMarloAgentFactory factory;
+  return factory;
+}

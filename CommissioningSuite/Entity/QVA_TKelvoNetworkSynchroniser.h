@@ -1,0 +1,55 @@
+// The task object through which the user interface starts and cancels a scan
+// of a network and hears its reports; the network synchroniser agent does
+// the scan itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "QVA_TMarloObject.h"
+
+class TKelvoNetwork;
+class TMarloCommand;
+
+// The scan's progress, written by the agent and read by the listener.
+class TKelvoNetworkSynchroniserStatus : public TObject {
+  QVA_CLASS(TKelvoNetworkSynchroniserStatus, TObject)
+public:
+  void SetUnravelRequired(bool Value) { UnravelRequired = Value; }
+
+  int32_t UnitCount = 0;
+  int32_t UnitIndex = 0;
+  std::string UnitType;
+  std::string Serial;
+  std::string Address;
+  std::string Version;
+  bool UnravelRequired = false;
+};
+
+class TKelvoNetworkSynchroniser : public TMarloObject {
+  QVA_CLASS(TKelvoNetworkSynchroniser, TMarloObject)
+public:
+  using TMessageEvent = std::function<void(TKelvoNetworkSynchroniser* Sender, const std::string& Message)>;
+
+  explicit TKelvoNetworkSynchroniser(TFlashWorkSpace* AWorkSpace = nullptr) : TKelvoNetworkSynchroniser(nullptr, AWorkSpace) {}
+  TKelvoNetworkSynchroniser(TKelvoNetwork* ANetwork, TFlashWorkSpace* AWorkSpace);
+  static TKelvoNetworkSynchroniser* CreateInWorkSpace(TKelvoNetwork* ANetwork, TFlashWorkSpace* AWorkSpace);
+
+  // Runs the scan through the agent and returns when it is over.
+  void Synchronise();
+  // Asks the agent to stop the running scan; also when none runs.
+  void Cancel();
+
+  TKelvoNetwork* Network = nullptr;
+  std::unique_ptr<TKelvoNetworkSynchroniserStatus> Status;
+  // Read by the agent's wait while a scan runs.
+  bool CancelRequested = false;
+  TMarloCommand* RunningCommand = nullptr;
+  int32_t RunningCommandID = 0;
+  TMessageEvent OnMessage;
+
+private:
+  void SaveWithCancelFlag(const std::string& Verb, bool CancelFlag);
+};

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "QVA_Exception.h"
+#include "QVA_MarloAttributes.h"
+
+TEST(MarloAddressAttribute, AddressTexts) {
+  struct TCase {
+    const char* Text;
+    int32_t Address;
+    const char* Hex;
+    const char* Display;
+  };
+  const TCase cases[] = {
+      {"NA", 0, "00", "000"},
+      {"254/56/12", 12, "0C", "012"},
+      {"", 255, "FF", "Undefined"},
+      {"5", 5, "05", "005"},
+  };
+  for (const auto& c : cases) {
+    TMarloAddressAttribute a(nullptr, "Address");
+    a.SetAsString(c.Text);
+    EXPECT_EQ(a.GetSimpleDecimalAddress(), c.Address) << c.Text;
+    EXPECT_EQ(a.GetSimpleHexaDecimalAddress(), c.Hex) << c.Text;
+    EXPECT_EQ(a.GetDisplayAddress(), c.Display) << c.Text;
+  }
+}
+
+TEST(MarloAddressAttribute, NewTextIsReadAfterCaching) {
+  TMarloAddressAttribute a(nullptr, "Address");
+  a.SetAsString("12");
+  EXPECT_EQ(a.GetSimpleDecimalAddress(), 12);
+  a.SetAsString("254/p/40");
+  EXPECT_EQ(a.GetSimpleDecimalAddress(), 40);
+  a.Clear();
+  EXPECT_EQ(a.GetSimpleDecimalAddress(), 255);
+  a.SetAsString("NA");
+  EXPECT_EQ(a.GetSimpleDecimalAddress(), 0);
+}
+
+TEST(MarloAddressAttribute, TextThatIsNoAddressRaises) {
+  TMarloAddressAttribute a(nullptr, "Address");
+  a.SetAsString("254/kitchen");
+  EXPECT_THROW(a.GetSimpleDecimalAddress(), EConvertError);
+  a.SetAsString("/7");  // a "/" in front makes no path
+  EXPECT_THROW(a.GetSimpleDecimalAddress(), EConvertError);
+}
+
+TEST(MarloAttribute, SafeInteger) {
+  TMarloAttribute a(nullptr, "Level");
+  EXPECT_EQ(a.asSafeInteger(), 0);
+  a.SetAsString("abc");
+  EXPECT_EQ(a.asSafeInteger(), 0);
+  a.SetAsString("42");
+  EXPECT_EQ(a.asSafeInteger(), 42);
+}
+
+TEST(MarloAttribute, IntegerListsGrowAndDefault) {
+  TIntArrayMarloAttribute a(nullptr, "GroupAddress");
+  a.SetAsString("1 2");
+  a.SetArrayInteger(3, 7);
+  EXPECT_EQ(a.GetAsString(), "1 2 0 7");
+  EXPECT_EQ(a.AsArrayInteger(5, -1), -1);
+  EXPECT_EQ(a.AsArrayInteger(1, -1), 2);
+  a.SetAsString("12  255");  // two blanks hold an item 0
+  EXPECT_EQ(a.AsArrayInteger(1, -1), 0);
+  EXPECT_EQ(a.AsArrayInteger(2, -1), 255);
+  a.SetAsString("");
+  EXPECT_EQ(a.AsArrayInteger(0, 9), 9);
+  EXPECT_THROW(a.AsArrayInteger(-1, 0), EAssertionFailed);
+}
+
+TEST(MarloAttribute, BooleanListsAndBooleans) {
+  TBooleanArrayMarloAttribute list(nullptr, "Enabled");
+  list.SetAsString("1 0 1");
+  EXPECT_TRUE(list.AsArrayBoolean(2, false));
+  EXPECT_FALSE(list.AsArrayBoolean(1, true));
+  EXPECT_TRUE(list.AsArrayBoolean(7, true));
+  list.SetArrayBoolean(4, true);
+  EXPECT_EQ(list.GetAsString(), "1 0 1 0 1");
+
+  TBooleanMarloAttribute b(nullptr, "Invert");
+  b.SetAsString("1");
+  EXPECT_TRUE(b.AsBoolean());
+  EXPECT_EQ(b.GetAsString(), "1");
+  b.SetAsString("True");
+  EXPECT_FALSE(b.AsBoolean());
+  EXPECT_EQ(b.GetAsString(), "0");
+}

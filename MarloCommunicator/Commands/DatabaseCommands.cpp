@@ -1,0 +1,293 @@
+#include "Commands/DatabaseCommands.h"
+
+#include "Commands/MarloReplyRules.h"
+#include <initializer_list>
+
+#include "QVA_SysUtils.h"
+
+using namespace MarloReply;
+
+namespace {
+
+bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_view> LowerSubs) {
+  return HoldsAll(LowerCase(Response), LowerSubs);
+}
+
+int32_t Code(const TCommandResponse* Reply) { return Reply ? Reply->Code : 0; }
+bool Final(const TCommandResponse* Reply) { return Reply && Reply->Final; }
+std::string Text(const TCommandResponse* Reply) { return Reply ? Reply->Text : std::string(); }
+
+// The text after the first "=", trimmed.
+std::string ValueAfterEquals(const std::string& Response) {
+  const size_t eq = Response.find('=');
+  return eq == std::string::npos ? std::string() : Trim(std::string_view(Response).substr(eq + 1));
+}
+
+// '305-file="a.bmp" size=12' gives a.bmp: from two characters after the
+// first "=" up to the next double quote.
+std::string QuotedFileName(const std::string& Response) {
+  const size_t eq = Response.find('=');
+  if (eq == std::string::npos || eq + 2 > Response.size()) return {};
+  const size_t from = eq + 2;
+  const size_t quote = Response.find('"', from);
+  return Response.substr(from, quote == std::string::npos ? std::string::npos : quote - from);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBGet::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "dbget " + Path;
+  TimeOut = 8000;
+}
+
+void TmrcDBGet::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (StartsWith(Response, "342")) {
+    Value = ValueAfterEquals(Response);
+    SetCompleted(true);
+    Result = dbrDone;
+    return;
+  }
+  if (LowerHolds(Response, "syntax error")) {
+    SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+    Result = dbrFailed;
+  }
+  if (HoldsAll(Response, {"401", "Bad object", "Object is null"})) {
+    SetRealExceptionToRaise(EMarloCommand("Object is null"));
+    Result = dbrNull;
+  }
+  if (HoldsAll(Response, {"401", "Bad object", "Element", "not found."})) {
+    SetRealExceptionToRaise(EMarloCommand("Element Not Found"));
+    Result = dbrFailed;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBSet::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "dbset " + Path + " " + Value;
+  TimeOut = 28000;
+}
+
+void TmrcDBSet::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  switch (Code(CommandResponse)) {
+    case 200:
+    case 401:
+      SetCompleted(true);
+      Result = dbrDone;
+      break;
+    case 400:
+      SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+      Result = dbrFailed;
+      break;
+    case 440:
+      SetRealExceptionToRaise(EMarloCommand("No project to perform this operation on"));
+      Result = dbrFailed;
+      break;
+    case 446:
+      SetRealExceptionToRaise(EMarloCommand("Invalid Attribute"));
+      Result = dbrFailed;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBAdd::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "DBAdd " + Path + " " + Name;
+  TimeOut = 18000;
+}
+
+void TmrcDBAdd::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (LowerHolds(Response, "syntax error")) {
+    SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+    Result = dbrFailed;
+  }
+  if (HoldsAll(Response, {"401", "Bad object or device ID", "Object is null"})) {
+    SetRealExceptionToRaise(EMarloCommand("Object is null"));
+    Result = dbrFailed;
+  }
+  if (HoldsAll(Response, {"301", "="})) {
+    NewOID = ValueAfterEquals(Response);
+    Result = dbrDone;
+    SetCompleted(true);
+  }
+  if (HoldsAll(Response, {"200", "OK"})) {
+    NewOID.clear();
+    Result = dbrDone;
+    SetCompleted(true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBDelete::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "DBDelete " + Path;
+  TimeOut = 8000;
+}
+
+void TmrcDBDelete::OnProcessResults(TObject* Sender, const std::string& Response,
+                                    TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (LowerHolds(Response, "syntax error")) SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+  if (HoldsAll(Response, {"401", "Bad object", "not found"})) SetRealExceptionToRaise(EMarloCommand("Element not found"));
+  if (StartsWith(Response, "200")) SetCompleted(true);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBCopy::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "dbcopy " + Source + " " + Destination;
+  TimeOut = 8000;
+}
+
+void TmrcDBCopy::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  ResetCommandTimeOut();
+  if (HoldsAll(Response, {"408", "Operation failed"}))
+    SetRealExceptionToRaise(EMarloDBCopyFailed(TextAfter(Response, "Operation failed:")));
+  if (HoldsAll(Response, {"401", "Bad object"})) SetRealExceptionToRaise(EMarloCommand("Unit not found"));
+  if (HoldsAll(Response, {"400", "Syntax Error"})) SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+  if (StartsWith(Response, "200")) SetCompleted(true);
+  if (StartsWith(Response, "301")) {
+    NewOID = TextAfter(Response, "OID=");
+    SetCompleted(true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBSave::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "dbSave";
+  TimeOut = 1000;
+}
+
+void TmrcDBSave::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  switch (Code(CommandResponse)) {
+    case 200: break;
+    case 440: SetRealExceptionToRaise(EMarloCommand("There is no tag database to perform this operation on")); break;
+    case 441: SetRealExceptionToRaise(EMarloCommand("Could not save database (Validation Error)")); break;
+    default: SetRealExceptionToRaise(EMarloCommand("Unknown Response Received \"" + Response + "\"")); break;
+  }
+  if (Final(CommandResponse)) SetCompleted(true);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcDBGetXML::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "dbgetxml " + Path;
+  XML.clear();
+}
+
+void TmrcDBGetXML::OnProcessResults(TObject* Sender, const std::string& Response,
+                                    TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (Final(CommandResponse)) SetCompleted(true);
+  if (Code(CommandResponse) == 347) XML += Text(CommandResponse);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcSet::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "set " + ObjectName + " " + Value;
+  TimeOut = 8000;
+}
+
+void TmrcSet::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  if (LowerHoldsAll(Response, {"200", "ok"})) {
+    Result = dbrDone;
+    SetCompleted(true);
+  }
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcNetLoadDB::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "net load db";
+}
+
+void TmrcNetLoadDB::OnProcessResults(TObject* Sender, const std::string& Response,
+                                     TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (StartsWith(Response, "200 OK")) SetCompleted(true);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcNetworkSave::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "net save db";
+}
+
+void TmrcNetworkSave::OnProcessResults(TObject* Sender, const std::string& Response,
+                                       TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  // A project without networks has nothing to save.
+  if (Holds(Response, "no network controller for this project")) SetCompleted(true);
+  if (StartsWith(Response, "200 OK")) SetCompleted(true);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcTreeXML::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "TreeXML " + Network;
+}
+
+void TmrcTreeXML::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (Final(CommandResponse)) SetCompleted(true);
+  if (Code(CommandResponse) == 347) XML += Text(CommandResponse);
+}
+
+// ---------------------------------------------------------------------------
+
+void TmrcFileDir::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandText = "file dir " + Path;
+}
+
+void TmrcFileDir::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
+  TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
+  if (LowerHolds(Response, "syntax error")) {
+    SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+    Result = dbrFailed;
+  }
+  if (LowerHolds(Response, "operation failed")) {
+    const size_t at = Response.find("408");
+    SetRealExceptionToRaise(
+        EMarloCommand(at == std::string::npos || at + 4 > Response.size() ? std::string() : Response.substr(at + 4)));
+    Result = dbrFailed;
+  }
+  if (LowerHolds(Response, "access denied")) {
+    SetRealExceptionToRaise(EMarloCommand("Access Denied"));
+    Result = dbrFailed;
+  }
+  if (StartsWith(Response, "304 ")) {
+    Result = dbrNone;
+    SetCompleted(true);
+  }
+  if (StartsWith(Response, "305-")) Files.Add(QuotedFileName(Response));
+  if (StartsWith(Response, "305 ")) {
+    Files.Add(QuotedFileName(Response));
+    Result = dbrDone;
+    SetCompleted(true);
+  }
+}

@@ -1,0 +1,53 @@
+// Failed server operations on bus objects. The command classes raise most of
+// them from reply lines; the agents and dialogs raise the rest.
+#pragma once
+
+#include "QVA_Exception.h"
+
+QVA_DECLARE_EXCEPTION(EMarloObjectException, Exception);
+QVA_DECLARE_EXCEPTION(EMarloPortDoesntExist, Exception);
+QVA_DECLARE_EXCEPTION(EMarloNoUnitSpecAvailable, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloNetworkLockFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloSessionAlreadyOpen, Exception);
+QVA_DECLARE_EXCEPTION(EMarloUnitAddressNotFound, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitSpecParseError, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitFailedToSave, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloDBCopyFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloBadUnitSpec, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloFailedToStartProgrammingSesssion, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitParametersEmpty, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitParameterMissingError, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitParameterFormatError, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitParameterRangeError, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitParameterLoadTimeout, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloProjectFailedToStart, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloBadSixbitString, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitSaveParameterNoValue, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitSaveParameterRangeError, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloRunHaltFlagFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloFailedToCancelLock, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloSyntaxError, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloNetworkSyncFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnitSaveFirmwareVersionMismatch, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloReadFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloParameterUnlockFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloUnableToConnectToNetwork, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EUnravelUnitNotFound, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(ECheckUnravelFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloHIFFailedToReset, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMMIFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloPortInUse, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EFlushFailedSyncInProgress, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EProposedUnitIsNotABridge, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EUnableToCreateBridgeUnit, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(ENetOpenMMIFailed, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EBridgeUnitNotFound, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EAddingWirelessUnitToWiredNetwork, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EAddingWiredUnitToWirelessNetwork, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EKNINotAccessible, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(ENetworkNotFound, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EBridgeNotFound, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EKVTINotAccessible, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EKVTIAccessDenied, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EMarloNetFailedToCloseOperationInProgress, EMarloObjectException);
+QVA_DECLARE_EXCEPTION(EUnitProgrammingNotAllowed, Exception);
