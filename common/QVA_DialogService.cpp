@@ -71,3 +71,35 @@ std::vector<TErrorDialogRequest> TScriptedDialogService::ErrorDialogs() const {
   std::lock_guard g(FLock);
   return FErrorDialogs;
 }
+
+TReportDialogResult TDialogService::ReportDialog(const TReportDialogRequest&) { return TReportDialogResult{}; }
+
+TReportDialogResult TScriptedDialogService::ReportDialog(const TReportDialogRequest& Request) {
+  {
+    std::lock_guard g(FLock);
+    FReportDialogs.push_back(Request);
+  }
+  for (;;) {
+    TReportDialogResult a;
+    {
+      std::lock_guard g(FLock);
+      if (FReportDialogAnswers.empty()) return TReportDialogResult{};
+      a = FReportDialogAnswers.front();
+      FReportDialogAnswers.pop_front();
+    }
+    if (!a.Send) return a;
+    // The confirmation may ask a question of its own through this service,
+    // so the lock is not held here.
+    if (!Request.ConfirmSend || Request.ConfirmSend(a.Comment)) return a;
+  }
+}
+
+void TScriptedDialogService::AnswerNextReportDialog(bool Send, const std::string& Comment) {
+  std::lock_guard g(FLock);
+  FReportDialogAnswers.push_back(TReportDialogResult{Send, Comment});
+}
+
+std::vector<TReportDialogRequest> TScriptedDialogService::ReportDialogs() const {
+  std::lock_guard g(FLock);
+  return FReportDialogs;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -82,12 +83,40 @@ struct TErrorDialogResult {
   bool DontAskAgain = false;  // the check box was ticked
 };
 
+// The exception report and the report-a-problem form, prepared by its
+// director: what is shown, and what the buttons do with the comment.
+struct TReportDialogRequest {
+  std::string Caption;       // "Unexpected Error"
+  std::string Title;         // the title line
+  bool ShowTitleImage = true;
+  bool ShowMessage = true;   // the error message panel
+  std::string ErrorMessage;
+  bool ShowComment = false;  // the comment panel and the Send button
+  std::string CommentHeader;
+  bool ShowAddress = true;
+  std::string EmailDisplay;              // the addresses
+  std::vector<std::string> Attachments;  // the files the e-mail would carry
+  std::string CancelCaption;             // "Close" or "Cancel"
+  // Send pressed with this comment: true closes the form to send, false
+  // keeps it open with the focus in the comment.
+  std::function<bool(const std::string& Comment)> ConfirmSend;
+  // What the Copy button puts on the clipboard for this comment.
+  std::function<std::string(const std::string& Comment)> CopyText;
+};
+
+struct TReportDialogResult {
+  bool Send = false;  // closed with Send (OK)
+  std::string Comment;
+};
+
 class TDialogService {
 public:
   virtual ~TDialogService() = default;
   virtual TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) = 0;
   // Services that do not show the dialog answer with the default button.
   virtual TErrorDialogResult ErrorDialog(const TErrorDialogRequest& Request);
+  // Services that do not show the form close it without sending.
+  virtual TReportDialogResult ReportDialog(const TReportDialogRequest& Request);
 };
 
 // The service in force; never null.
@@ -109,12 +138,21 @@ public:
   void AnswerNextErrorDialog(int Button, bool DontAskAgain = false);
   std::vector<TErrorDialogRequest> ErrorDialogs() const;
 
+  // Each scripted answer is one press: Send with a comment, which goes
+  // through ConfirmSend (a refusal takes the next answer), or Cancel. Without
+  // answers left the form is closed without sending.
+  TReportDialogResult ReportDialog(const TReportDialogRequest& Request) override;
+  void AnswerNextReportDialog(bool Send, const std::string& Comment = std::string());
+  std::vector<TReportDialogRequest> ReportDialogs() const;
+
 protected:
   mutable std::mutex FLock;
   std::deque<TMsgDlgBtn> FAnswers;
   std::vector<TMessageBoxRequest> FMessageBoxes;
   std::deque<TErrorDialogResult> FErrorDialogAnswers;
   std::vector<TErrorDialogRequest> FErrorDialogs;
+  std::deque<TReportDialogResult> FReportDialogAnswers;
+  std::vector<TReportDialogRequest> FReportDialogs;
 };
 
 // Installs a service for the lifetime of a scope (tests).

@@ -1,0 +1,89 @@
+#include "QVA_TddUnhandledException.h"
+
+#include "QVA_Dialogs.h"
+#include "QVA_SysUtils.h"
+#include "TEmailSender.h"
+
+namespace {
+
+const bool gMessagesRegistered = [] {
+  TQVAError* e = ErrorManager().RegisterError(
+      ReportNoCommentsMessage, ReportNoCommentsMessage,
+      "Adding comments about the circumstances leading to this problem\r\n"
+      "will allow QVA to diagnose and fix the cause of this problem.",
+      mtConfirmation);
+  e->ExtraLines.Add("Would you like to add some comments?");
+  e->Buttons.Add(std::vector<std::string>{"Yes", "No"});
+  return true;
+}();
+
+}  // namespace
+
+std::string FormatReportBody(const std::string& Body, const std::string& Comment) {
+  std::string r;
+  r.reserve(Body.size() + Comment.size());
+  for (size_t i = 0; i < Body.size(); ++i) {
+    if (Body[i] == '%' && i + 1 < Body.size()) {
+      if (Body[i + 1] == 's') {
+        r += Comment;
+        ++i;
+        continue;
+      }
+      if (Body[i + 1] == '%') {
+        r += '%';
+        ++i;
+        continue;
+      }
+    }
+    r += Body[i];
+  }
+  return r;
+}
+
+TddUnhandledException::TddUnhandledException() {
+  (void)gMessagesRegistered;
+  FForm.Caption = "Unexpected Error";
+  FForm.Title = "An unexpected error occurred.";
+  FForm.CommentHeader =
+      "An email containing diagnostic information and a log of recent activity will be sent to Norvane Rudevidivo "
+      "Systems.  Please include your comments below.";
+}
+
+TddUnhandledException::~TddUnhandledException() = default;
+
+bool TddUnhandledException::ConfirmSend(const std::string& Comment) {
+  if (!Trim(Comment).empty() || DebuggerAttached()) return true;
+  return ErrorManager().QVAError(ReportNoCommentsMessage) != 1;
+}
+
+void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::string& Email,
+                                   const std::string& Attachment, const std::string& Body, const std::string& Subject) {
+  FCopyBody = Body;
+  FSendBody = Body;
+  FSent = false;
+  FForm.ShowComment = !Email.empty();
+  FForm.ShowAddress = FShowAddress;
+  FForm.EmailDisplay = Email;
+  FForm.ErrorMessage = ErrorMessage;
+  FForm.CancelCaption = Email.empty() ? "Close" : "Cancel";
+  // The user sees which files would leave the machine before anything is sent.
+  FForm.Attachments = Email.empty() ? std::vector<std::string>{}
+                                    : ResolveReportAttachments(Attachment, ReportAttachmentFolders());
+  FForm.ConfirmSend = [this](const std::string& Comment) { return ConfirmSend(Comment); };
+  FForm.CopyText = [this](const std::string& Comment) { return FormatReportBody(FCopyBody, Comment); };
+
+  const TReportDialogResult result = DialogService().ReportDialog(FForm);
+  FForm.ConfirmSend = nullptr;
+  FForm.CopyText = nullptr;
+  if (result.Send && !Email.empty()) {
+    TEmailSender sender;
+    sender.SendEmail(Email, Subject, FormatReportBody(FSendBody, result.Comment), Attachment);
+    FSent = true;
+  }
+}
+
+TddReportProblem::TddReportProblem() {
+  FForm.ShowTitleImage = false;
+  FForm.Title = "Report a problem";
+  FForm.ShowMessage = false;
+}

@@ -1,0 +1,23 @@
+// The dialog service the program installs: every question of the model and
+// of the foundation is shown in a Qt dialog, modal to the active window.
+#pragma once
+
+#include <functional>
+
+#include "QVA_DialogService.h"
+
+class QDialog;
+class QWidget;
+
+class TQtDialogService : public TDialogService {
+public:
+  TMsgDlgBtn MessageBox(const TMessageBoxRequest& Request) override;
+  TErrorDialogResult ErrorDialog(const TErrorDialogRequest& Request) override;
+  TReportDialogResult ReportDialog(const TReportDialogRequest& Request) override;
+
+  // Called with each dialog once it is prepared, before it is shown.
+  std::function<void(QDialog* Dialog)> OnPrepared;
+
+private:
+  static QWidget* Owner();
+};

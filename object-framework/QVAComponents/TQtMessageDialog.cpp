@@ -1,0 +1,132 @@
+#include "TQtMessageDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// Positions of the buttons in the dialog template, in dialog units.
+struct TTemplateButton {
+  const char* Name;
+  int X;
+  int Y;
+};
+const TTemplateButton TemplateButtons[MsgDlgBtnCount] = {
+    {"btnYes", 4, 91},     {"btnNo", 61, 91},     {"btnOK", 118, 91},      {"btnCancel", 4, 111},
+    {"btnAbort", 61, 111}, {"btnRetry", 118, 111}, {"btnIgnore", 4, 131},  {"btnAll", 61, 131},
+    {"btnNoToAll", 118, 132}, {"btnYesToAll", 4, 153}, {"btnHelp", 61, 152}};
+
+QStyle::StandardPixmap IconPixmap(TAPIDlgIcon Icon) {
+  switch (Icon) {
+    case dliHand: return QStyle::SP_MessageBoxCritical;
+    case dliExclamation: return QStyle::SP_MessageBoxWarning;
+    case dliAsterisk: return QStyle::SP_MessageBoxInformation;
+    case dliQuestion: return QStyle::SP_MessageBoxQuestion;
+    default: return QStyle::SP_DesktopIcon;
+  }
+}
+
+}  // namespace
+
+TQtMessageDialog::TQtMessageDialog(QWidget* Owner) : QDialog(Owner) {
+  setObjectName("APIDlg");
+  setModal(true);
+  GroupBox = new QGroupBox(this);
+  GroupBox->setObjectName("GroupBox");
+  Text = new QLabel("Text", this);
+  Text->setObjectName("Text");
+  Text->setAlignment(Qt::AlignCenter);
+  Text->setWordWrap(true);
+  Text->setFrameShape(QFrame::StyledPanel);  // the client edge
+  IconPlace = new QLabel(this);
+  IconPlace->setObjectName("IconPlace");
+  IconPlace->hide();
+  for (int k = 0; k < MsgDlgBtnCount; ++k) {
+    auto* b = new QPushButton(MsgDlgBtnCaption(TMsgDlgBtn(k)), this);
+    b->setObjectName(TemplateButtons[k].Name);
+    b->setAutoDefault(false);
+    b->hide();
+    connect(b, &QPushButton::clicked, this, [this, k] { ButtonClicked(TMsgDlgBtn(k)); });
+    Buttons[size_t(k)] = b;
+  }
+}
+
+int TQtMessageDialog::DlgX(int Units) const { return Units * QFontMetrics(font()).averageCharWidth() / 4; }
+int TQtMessageDialog::DlgY(int Units) const { return Units * QFontMetrics(font()).height() / 8; }
+
+void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
+  FRequest = Request;
+  setWindowTitle(QString::fromStdString(Request.Caption));
+  Text->setText(QString::fromStdString(Request.Text));
+
+  // The template's geometry in pixels of this font.
+  FMetrics.ButtonWidth = DlgX(50);
+  FMetrics.ButtonTop = DlgY(91);
+  FMetrics.CaptionWidth = QFontMetrics(font()).horizontalAdvance(windowTitle());
+  FMetrics.DialogHeight = DlgY(114);
+  FMetrics.TextItem = {DlgX(14), DlgY(12), DlgX(140), DlgY(64)};
+  FMetrics.IconItem = {DlgX(165), DlgY(15), DlgX(21), DlgY(25)};
+  const TAPIDlgIcon icon = NormalizeIconHandle(Request.Icon);
+  FMetrics.HasIcon = icon != dliNone;
+  const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  FMetrics.DesktopWidth = desktop.width();
+  FMetrics.DesktopHeight = desktop.height();
+  FLayout = ShowDlgLayout(Request.Buttons, FMetrics);
+
+  const int buttonHeight = DlgY(14);
+  for (auto* b : Buttons) b->hide();
+  for (const auto& place : FLayout.ButtonPlaces) {
+    QPushButton* b = Buttons[size_t(place.Kind)];
+    b->setGeometry(place.Left, place.Top, FMetrics.ButtonWidth, buttonHeight);
+    b->show();
+  }
+  if (FLayout.ShowIcon) {
+    const int size = std::min(FLayout.Icon.Width, FLayout.Icon.Height);
+    IconPlace->setPixmap(style()->standardIcon(IconPixmap(icon), nullptr, this).pixmap(size, size));
+    IconPlace->setGeometry(FLayout.Icon.Left, FLayout.Icon.Top, FLayout.Icon.Width, FLayout.Icon.Height);
+    IconPlace->show();
+  } else {
+    IconPlace->hide();
+  }
+  Text->setGeometry(FLayout.Text.Left, FLayout.Text.Top, FLayout.Text.Width, FLayout.Text.Height);
+  GroupBox->setGeometry(FLayout.GroupBox.Left, FLayout.GroupBox.Top, FLayout.GroupBox.Width, FLayout.GroupBox.Height);
+  setFixedSize(FLayout.Dialog.Width, FLayout.Dialog.Height);
+  move(desktop.left() + FLayout.Dialog.Left, desktop.top() + FLayout.Dialog.Top);
+
+  if (FLayout.Buttons.Contains(Request.DefaultButton)) {
+    QPushButton* d = Buttons[size_t(Request.DefaultButton)];
+    d->setDefault(true);
+    d->setFocus();
+  }
+}
+
+void TQtMessageDialog::ButtonClicked(TMsgDlgBtn Kind) {
+  if (Kind == mbHelp) {
+    // Help stays in the dialog; while the owner handles it, a second
+    // dialog answers Help at once.
+    if (FRequest.HelpContext != 0) {
+      SetAPIDlgInHelp(true);
+      SetAPIDlgInHelp(false);
+    }
+    return;
+  }
+  FResult = Kind;
+  accept();
+}
+
+void TQtMessageDialog::closeEvent(QCloseEvent* Event) {
+  FResult = mbCancel;
+  QDialog::closeEvent(Event);
+}
+
+TMsgDlgBtn TQtMessageDialog::Execute() {
+  FResult = mbCancel;
+  exec();
+  return FResult;
+}
