@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QVA_ObjectAttribute.h"
+#include "QVA_SysUtils.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TMarloObject.h"
 
@@ -89,6 +90,7 @@ class TLevel : public TMarloObject {
   QVA_CLASS(TLevel, TMarloObject)
 public:
   explicit TLevel(TFlashWorkSpace* AWorkSpace = nullptr);
+  ~TLevel() override;
 
   TKelvoGroup* Group();
   std::string GetAddressAsPath() override;
@@ -204,7 +206,14 @@ public:
     }
     return nullptr;
   }
-  TKelvoGroup* GroupByTagNameExclude(const std::string& Name, TKelvoGroup* Exclude);
+  TKelvoGroup* GroupByTagNameExclude(const std::string& Name, TKelvoGroup* Exclude) {
+    const std::string wanted = UpperCase(Name);
+    for (int i = 0; i < this->GetCount(); ++i) {
+      TKelvoGroup* g = GetItem(i);
+      if (g != Exclude && UpperCase(g->TagName->GetAsString()) == wanted) return g;
+    }
+    return nullptr;
+  }
   TKelvoGroup* GroupByTagName(const std::string& Name) { return GroupByTagNameExclude(Name, nullptr); }
   int CountExcludingUnused() { return this->GetCount() - (GroupAddressExists(255) ? 1 : 0); }
 };
