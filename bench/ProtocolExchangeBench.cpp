@@ -1,0 +1,329 @@
+// How long our client takes over a protocol exchange, beyond what the bytes
+// on the wire cost. Every iteration runs the same exchange twice against the
+// same simulator: once through a bare client (the yardstick) and once through
+// our stack. The figure to read is the ratio of the two, which a busy machine
+// slows alike; the Time column is our stack's time per iteration.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSite.h"
+#include "Commands/MarloCoreCommands.h"
+#include "Commands/ProgrammingSessionCommands.h"
+#include "Helpers/MarloCommunicatorHelper.h"
+#include "QVA_MainThread.h"
+
+namespace {
+
+using marlosim::PortKind;
+
+// Sums both sides over the iterations and reports them with their ratio.
+class TSideBySide {
+public:
+  explicit TSideBySide(benchmark::State& State) : FState(State) {}
+
+  void Baseline(const std::function<void()>& Run) { FBaseline += Time(Run); }
+  void Ours(const std::function<void()>& Run) {
+    const double t = Time(Run);
+    FOurs += t;
+    FState.SetIterationTime(t);
+  }
+
+  // Scale turns seconds into the unit named by Unit ("us", "ms").
+  void Report(const char* Unit, double Scale, int64_t ItemsPerIteration = 0) {
+    const auto n = static_cast<double>(FState.iterations());
+    if (n == 0) return;
+    FState.counters[std::string("baseline_") + Unit] = FBaseline / n * Scale;
+    FState.counters[std::string("ours_") + Unit] = FOurs / n * Scale;
+    FState.counters[std::string("overhead_") + Unit] = (FOurs - FBaseline) / n * Scale;
+    FState.counters["ratio"] = FBaseline > 0 ? FOurs / FBaseline : 0;
+    if (ItemsPerIteration > 0) {
+      const double items = n * static_cast<double>(ItemsPerIteration);
+      FState.counters["baseline_us_per_line"] = FBaseline / items * 1e6;
+      FState.counters["ours_us_per_line"] = FOurs / items * 1e6;
+    }
+  }
+
+  // Alternating which side goes first keeps a warm-up or a cache from
+  // favouring one of them.
+  bool BaselineFirst() { return (FTurn++ % 2) == 0; }
+
+private:
+  static double Time(const std::function<void()>& Run) {
+    const auto start = TBenchClock::now();
+    Run();
+    return SecondsSince(start);
+  }
+
+  benchmark::State& FState;
+  double FBaseline = 0;
+  double FOurs = 0;
+  uint64_t FTurn = 0;
+};
+
+void Require(bool Condition, const std::string& What) {
+  if (!Condition) throw std::runtime_error(What);
+}
+
+// ---------------------------------------------------------------------------
+// One "noop" round trip over TLS.
+
+void BM_NoopRoundTrip(benchmark::State& State) {
+  TBenchSite site("127.0.0.250");
+  site.ConnectBaseline();
+  site.ConnectOurs();
+  TSideBySide sides(State);
+  auto baseline = [&] { site.Baseline.Exchange("noop"); };
+  auto ours = [&] {
+    TmrcNoop noop(site.Comm.get());
+    Require(noop.CommandExecute() == TMarloCommand::ceCompleted, "noop did not complete");
+  };
+  for (auto _ : State) {
+    if (sides.BaselineFirst()) {
+      sides.Baseline(baseline);
+      sides.Ours(ours);
+    } else {
+      sides.Ours(ours);
+      sides.Baseline(baseline);
+    }
+  }
+  sides.Report("us", 1e6);
+}
+
+// ---------------------------------------------------------------------------
+// Opening unit 40 (200 parameters) on the network side, reading all its
+// parameters and closing the session, as the unit agent does it: lock, the
+// session list, start, load all, get *, end, the unit's quick sync, the
+// session list again, unlock.
+
+const std::string LockName = "TheLock_Net254";
+const std::string SessionName = "TheLockSession_Net254_Unit40";
+const std::string UnitSource = "p/254/40";
+
+// Takes the parameters "pp get" hands over, as a unit model would.
+class TParameterSink : public TObject, public IMarloParameterReceiver {
+public:
+  void SetParameter(const std::string& Name, const std::string& Value) override { Values[Name] = Value; }
+  std::map<std::string, std::string> Values;
+};
+
+struct TUnitNames {
+  std::string Network;  // "!" and the network's OID
+  std::string Unit;     // "!" and the unit's OID
+};
+
+std::vector<std::string> UnitReadTexts(const TUnitNames& Names) {
+  return {"pp lock " + LockName + " " + Names.Network,
+          "pp units",
+          "pp start " + SessionName + " " + LockName,
+          "pp load " + SessionName + " " + UnitSource + " all",
+          "pp get " + SessionName + " *",
+          "pp end " + SessionName,
+          "do " + Names.Unit + " qsync",
+          "pp units",
+          "pp unlock " + LockName};
+}
+
+template <class TCommand>
+void RunCompleted(TCommand& Command) {
+  Require(Command.CommandExecute() == TMarloCommand::ceCompleted, Command.ClassName() + " did not complete");
+}
+
+int32_t ReadUnitThroughCommands(TMarloCommunicator* Comm, const TUnitNames& Names) {
+  TmrcPPLock lock(Comm);
+  lock.LockName = LockName;
+  lock.Network = Names.Network;
+  RunCompleted(lock);
+  TmrcPPUnits before(Comm);
+  RunCompleted(before);
+  TmrcPPStart start(Comm);
+  start.SessionName = SessionName;
+  start.LockName = LockName;
+  RunCompleted(start);
+  TmrcPPLoad load(Comm);
+  load.SessionName = SessionName;
+  load.Source = UnitSource;
+  load.All = true;
+  RunCompleted(load);
+  TParameterSink sink;
+  TmrcPPGet get(Comm);
+  get.Agent = &sink;
+  get.SessionName = SessionName;
+  RunCompleted(get);
+  TmrcPPEnd end(Comm);
+  end.SessionName = SessionName;
+  RunCompleted(end);
+  TmrcDoQSync qsync(Comm);
+  qsync.UnitPath = Names.Unit;
+  RunCompleted(qsync);
+  TmrcPPUnits after(Comm);
+  RunCompleted(after);
+  TmrcPPUnlock unlock(Comm);
+  unlock.LockName = LockName;
+  RunCompleted(unlock);
+  return static_cast<int32_t>(sink.Values.size());
+}
+
+void BM_UnitRead200(benchmark::State& State) {
+  TBenchSite site("127.0.0.251");
+  site.ConnectBaseline();
+  site.ConnectOurs();
+  const TUnitNames names{std::string("!") + site.Sim->Oid("//HOME/254"), std::string("!") + site.Sim->Oid("//HOME/254/p/40")};
+  Require(names.Network.size() > 1 && names.Unit.size() > 1, "the fixture has no network 254 or unit 40");
+  const auto texts = UnitReadTexts(names);
+  const size_t getStep = 4;
+  TSideBySide sides(State);
+  auto baseline = [&] {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const int lines = site.Baseline.Exchange(texts[i]);
+      if (i == getStep)
+        Require(lines == BenchInstallation::UnitParameters,
+                std::string("baseline read ") + std::to_string(lines) + " parameters");
+    }
+  };
+  auto ours = [&] {
+    const int32_t read = ReadUnitThroughCommands(site.Comm.get(), names);
+    Require(read == BenchInstallation::UnitParameters,
+            std::string("our stack read ") + std::to_string(read) + " parameters");
+  };
+  for (auto _ : State) {
+    if (sides.BaselineFirst()) {
+      sides.Baseline(baseline);
+      sides.Ours(ours);
+    } else {
+      sides.Ours(ours);
+      sides.Baseline(baseline);
+    }
+  }
+  sides.Report("ms", 1e3);
+}
+
+// ---------------------------------------------------------------------------
+// Pushed level-change lines. Ours: the communicator's level-change connection
+// (its socket thread reading lines and handing each to the main-thread
+// dispatcher) up to the receiver's OnDataReceived, where the line would be
+// applied to the model. The receiver here only counts.
+
+class TBenchLevelReceiver : public TMarloCommunicatorSocketHelper {
+  QVA_CLASS(TBenchLevelReceiver, TMarloCommunicatorSocketHelper)
+public:
+  using TMarloCommunicatorSocketHelper::TMarloCommunicatorSocketHelper;
+  void OnDataReceived(TObject*, const std::string&) override { ++Lines; }
+  int64_t Lines = 0;
+};
+QVA_CONSTRUCTOR(TBenchLevelReceiver, TMarloCommunicatorSocketHelper, TMarloCommunicator*, bool, int32_t);
+
+constexpr int64_t PushedLines = 10000;
+
+// Pushes every line from a thread of its own, as the server sends them while
+// the client is busy taking them in.
+class TPusher {
+public:
+  TPusher(marlosim::Server& Sim, const std::vector<std::string>& Lines)
+      : FThread([&Sim, &Lines] {
+          for (const auto& l : Lines) Sim.Push(PortKind::Levels, l);
+        }) {}
+  ~TPusher() { FThread.join(); }
+
+private:
+  std::thread FThread;
+};
+
+void WaitForLevelConnections(marlosim::Server& Sim, size_t Count) {
+  const auto deadline = TBenchClock::now() + std::chrono::seconds(5);
+  while (Sim.ConnectionCount(PortKind::Levels) != Count) {
+    Require(TBenchClock::now() < deadline, "level-change connections did not settle");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void BM_PushedLevelLines(benchmark::State& State) {
+  TBenchSite site("127.0.0.252");
+  const std::string oid = site.Sim->Oid("//HOME/254/56/1");
+  std::vector<std::string> lines;
+  lines.reserve(PushedLines);
+  for (int64_t i = 0; i < PushedLines; ++i)
+    lines.push_back(std::string("lighting ramp //HOME/254/56/1 ") + std::to_string(i % 256) + " 4 OID=" + oid +
+                    " #sourceunit=12");
+
+  // The communicator makes its level-change connection of this class; the
+  // class the program had is put back however the benchmark ends.
+  struct TLevelClassSwap {
+    TClass& Slot = MarloReceiverClasses().LoadChangeReceiver;
+    const TClass Previous = Slot;
+    TLevelClassSwap() { Slot = TBenchLevelReceiver::StaticClass(); }
+    ~TLevelClassSwap() { Slot = Previous; }
+  } levelClass;
+  TSideBySide sides(State);
+  // Both would receive every push, so only one side is connected at a time;
+  // connecting is not timed.
+  auto baseline = [&] {
+    site.Baseline.Connect(site.Address, site.Sim->PortNumber(PortKind::Levels));
+    WaitForLevelConnections(*site.Sim, 1);
+    sides.Baseline([&] {
+      TPusher pusher(*site.Sim, lines);
+      for (int64_t i = 0; i < PushedLines; ++i) site.Baseline.ReadLine();
+    });
+    site.Baseline.Close();
+    WaitForLevelConnections(*site.Sim, 0);
+  };
+  auto ours = [&] {
+    site.ConnectOurs();
+    WaitForLevelConnections(*site.Sim, 1);
+    auto* receiver = dynamic_cast<TBenchLevelReceiver*>(site.Comm->GetLoadChangeReceiver());
+    Require(receiver != nullptr, "the level-change connection is not the counting receiver");
+    sides.Ours([&] {
+      TPusher pusher(*site.Sim, lines);
+      TMainThread::Instance().ProcessMessagesUntil([&] { return receiver->Lines >= PushedLines; },
+                                                   std::chrono::minutes(5));
+    });
+    Require(receiver->Lines == PushedLines, std::string("our stack took in ") + std::to_string(receiver->Lines) + " lines");
+    site.DisconnectOurs();
+    WaitForLevelConnections(*site.Sim, 0);
+  };
+  for (auto _ : State) {
+    if (sides.BaselineFirst()) {
+      baseline();
+      ours();
+    } else {
+      ours();
+      baseline();
+    }
+  }
+  sides.Report("ms", 1e3, PushedLines);
+}
+
+// A benchmark that cannot run says why instead of ending the whole run.
+template <void (*Bench)(benchmark::State&)>
+void Guarded(benchmark::State& State) {
+  try {
+    Bench(State);
+  } catch (const std::exception& e) {
+    State.SkipWithError(e.what());
+  }
+}
+
+}  // namespace
+
+// Our stack takes about 10 ms per line received, so the pushed lines run
+// once: that alone is most of the two minutes of a run.
+BENCHMARK(Guarded<BM_NoopRoundTrip>)
+    ->Name("NoopRoundTrip")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(Guarded<BM_UnitRead200>)
+    ->Name("UnitRead200Parameters")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(Guarded<BM_PushedLevelLines>)
+    ->Name("PushedLevelLines10000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  TBenchEnvironment environment;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
