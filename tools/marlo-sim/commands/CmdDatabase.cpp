@@ -73,6 +73,15 @@ void DbAdd(Command& cmd) {
   auto lk = cmd.LockState();
   Installation& st = cmd.State();
   Resolved r = cmd.Resolve(parent);
+  // "<object>/<Collection>" names a child collection record of the object
+  // ("!<group>/TagsQMX", "!<network>/Languages").
+  if (!r.Record) {
+    std::string path, child;
+    if (SplitValuePath(parent, path, child))
+      if (Resolved owner = cmd.Resolve(path); owner.Record)
+        for (const auto& c : owner.Record->Children)
+          if (DbRecord* rec = st.Record(c); rec && IEquals(rec->Class, child)) r.Record = rec;
+  }
   if (!r.Record) return cmd.Final(401, BadObject("Object is null"));
   DbRecord& rec = st.AddRecord(r.Record->Oid, known, "dbadd:" + r.Record->Oid + "/" + known);
   cmd.Final(301, "OID=" + rec.Oid);

@@ -1,0 +1,3 @@
+#include "QVA_TInputKey.h"
+
+QVA_REGISTER_CLASS(TInputKey);

@@ -1,0 +1,4 @@
+#include "QVA_TKelvoDynamicLabelInputUnit.h"
+
+QVA_UNIT_CONSTRUCTOR(TKelvoDynamicLabelInputUnit);
+QVA_REGISTER_CLASS(TKelvoDynamicLabelInputUnit);

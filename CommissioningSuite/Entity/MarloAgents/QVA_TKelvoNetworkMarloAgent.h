@@ -1,0 +1,129 @@
+// The agent of a network: creating, opening, closing, saving, deleting and
+// renumbering it on the server, its status, its reload from the server
+// database, new units, the bus power calculation, cancelling programming
+// locks, and the model of the units on the bus (the physical model) built
+// from the server's network tree.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "QVA_MarloAttributes.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_TMarloObject.h"
+
+class TKELVOApplication;
+class TKELVOUnit;
+class TProject;
+
+// Numbered messages of the network agent.
+inline constexpr const char* NetworkStatusUnknownText = "Status Unknown";  // 64787
+inline constexpr const char* NetworkClosedText = "closed";                 // 65104
+inline constexpr const char* NetworkOpeningText = "opening";               // 65105
+inline constexpr const char* NetworkRunningText = "running";               // 65106
+inline constexpr const char* NoNetworkAddressText = "Could not generate a valid network address";  // 64790
+inline constexpr const char* NoProjectIdentifierText = "Could not form a valid project identifier";  // 64789
+inline constexpr const char* NoUnitForProjectNameText = "Can't find unit on the Network to set project name in";  // 64788
+
+class TCachedPhysicalUnit : public TMarloObject {
+  QVA_CLASS(TCachedPhysicalUnit, TMarloObject)
+public:
+  explicit TCachedPhysicalUnit(TFlashWorkSpace* AWorkSpace = nullptr);
+
+  TStringAttribute* SerialNo;
+  TStringAttribute* Application;
+  TStringAttribute* Groups;
+  TFloatAttribute* Voltage;
+  TStringAttribute* Burden;
+  TStringAttribute* Clock;
+  TStringAttribute* Version;
+  TStringAttribute* Type;
+};
+
+class TCachedPhysicalUnitManager : public TMarloObjectManager {
+  QVA_CLASS(TCachedPhysicalUnitManager, TMarloObjectManager)
+public:
+  using TMarloObjectManager::TMarloObjectManager;
+  TCachedPhysicalUnit* Add();
+  TCustomFlashObject* GenericAdd() override { return Add(); }
+  TCachedPhysicalUnit* GetItem(int Index) {
+    return dynamic_cast<TCachedPhysicalUnit*>(TMarloObjectManager::GetItem(Index));
+  }
+};
+
+// The server's tree of one network while the physical model is built from it.
+class TCachedNetwork : public TMarloObject {
+  QVA_CLASS(TCachedNetwork, TMarloObject)
+public:
+  explicit TCachedNetwork(TFlashWorkSpace* AWorkSpace = nullptr);
+  TCachedPhysicalUnitManager* Units;
+};
+
+class TKelvoNetworkMarloAgent : public TMarloAgent {
+  QVA_CLASS(TKelvoNetworkMarloAgent, TMarloAgent)
+public:
+  using TOpenProgressEvent =
+      std::function<void(TKelvoNetworkMarloAgent* Agent, TKelvoNetwork* Network, const std::string& Line)>;
+  // The application's wait window: (text, animate). The shell installs it;
+  // without it a new unit is found silently.
+  using TExtendedDelay = std::function<void(const std::string& Text, bool Animate)>;
+  static TExtendedDelay& ExtendedDelay();
+
+  TKelvoNetworkMarloAgent() = default;
+
+  void AgentLoad(const TVerbs& Verbs) override;
+  using TMarloAgent::AgentLoad;
+  void AgentSave(const TVerbs& Verbs) override;
+  using TMarloAgent::AgentSave;
+  void AgentDelete() override;
+
+  TKelvoNetwork* GetNetwork();
+
+  void GenerateAddress();
+  bool CommandNetList();
+  void LoadStatus();
+  std::string GetInterfaceState();
+  std::string GetNetworkStatus();
+  void OpenNetwork();
+  void CloseNetwork();
+  void CancelLock();
+  void CreateNetwork();
+  void SetNetworkNoSyncOnOpen();
+  void SaveNetwork();
+  void SaveNetworkToDB();
+  void UpdateNetProjectName();
+  void NetworkDelete();
+  void ReaddressNetwork();
+  void NetLoadDB();
+  void NetFlush();
+  void XMLReload();
+  static std::string PreProcessXML(const std::string& Xml);
+  void CalculatorTest();
+  void SyncForNewUnits() { NetSyncNew(-1); }
+  void SyncNewUnitAt255() { NetSyncNew(255); }
+  void NetSyncNew(int32_t Address);
+  void SetNetworkWideLanguageLibremente();
+  void LoadAllUnitApplications();
+  void LoadAllUnitGroups();
+  void InvokeLearn(int32_t Application) { Learn(Application, 1); }
+  void CancelLearn(int32_t Application) { Learn(Application, 128); }
+  void SetOnOpenProgress(TOpenProgressEvent Handler) { OnOpenProgress = std::move(Handler); }
+  void BootstrapPhysicalModel();
+
+  int32_t OwnListIndex = -1;
+  TStringList NetworkNumbers;
+  TStringList NetworkStates;
+  TStringList InterfaceStates;
+  TOpenProgressEvent OnOpenProgress;
+
+private:
+  void OnGotNewUnit(int32_t Address, const std::string& UnitType, const std::string& Version,
+                    const std::string& Serial);
+  void Learn(int32_t Application, int32_t Grade);
+  void MakeProjectActive();
+  void SaveProject();
+  std::string GetStatusValue(const std::string& Parameter);
+  void SetApplicationsFromText(TKELVOUnit* Unit, const std::string& Text);
+};

@@ -1,0 +1,1039 @@
+#include "QVA_TKelvoUnitMarloAgent.h"
+
+#include <cmath>
+#include <vector>
+
+#include "Commands/MarloCoreCommands.h"
+#include "QVA_KelvoConversions.h"
+#include "QVA_Maths.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+#include "QVA_Tick.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgentFactory.h"
+#include "QVA_TMarloUnitCatalog.h"
+
+namespace {
+
+// Halves go to the even neighbour, as the progress bars always did.
+int32_t RoundHalfEven(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
+
+// The session name of a "pp units" line: after "name=", up to a blank or "=".
+std::string ListedSessionName(const std::string& Line) {
+  const size_t at = Line.find("name=");
+  if (at == std::string::npos) return {};
+  const std::string rest = Line.substr(at + 5);
+  return rest.substr(0, rest.find_first_of(" ="));
+}
+
+std::vector<std::string> ListSessions(TMarloCommunicator* Marlo) {
+  std::vector<std::string> names;
+  TmrcPPUnits command(Marlo);
+  if (command.CommandExecute() != TMarloCommand::ceCompleted || !command.Units) return names;
+  for (int i = 0; i < command.Units->Count(); ++i) names.push_back(ListedSessionName((*command.Units)[i]));
+  return names;
+}
+
+std::vector<std::string> SplitAtBlanks(const std::string& Text) {
+  std::vector<std::string> items;
+  TStringList parts;
+  StringDelimToStrings(Trim(Text), parts, " ");
+  for (int i = 0; i < parts.Count(); ++i)
+    if (!Trim(parts[i]).empty()) items.push_back(Trim(parts[i]));
+  return items;
+}
+
+bool IsWrittenKind(TQVAAttribute* Attribute) {
+  return dynamic_cast<TMarloAttribute*>(Attribute) || dynamic_cast<TStringMarloObjectAttribute*>(Attribute) ||
+         dynamic_cast<TBooleanMarloAttribute*>(Attribute) || dynamic_cast<TIntegerMarloAttribute*>(Attribute) ||
+         dynamic_cast<TIntArrayMarloAttribute*>(Attribute) || dynamic_cast<TBooleanArrayMarloAttribute*>(Attribute);
+}
+
+// Holds the unit's change notices until the operation ends, on every path.
+class TUnitUpdate {
+public:
+  explicit TUnitUpdate(TKELVOUnit* Unit) : FUnit(Unit) { FUnit->BeginUpdate(); }
+  ~TUnitUpdate() { FUnit->EndUpdate(); }
+  TUnitUpdate(const TUnitUpdate&) = delete;
+  TUnitUpdate& operator=(const TUnitUpdate&) = delete;
+
+private:
+  TKELVOUnit* FUnit;
+};
+
+const bool RegisteredUnitAgent = [] {
+  TMarloAgentFactory& factory = MarloAgentFactory();
+  factory.RegisterAgent(TKELVOUnit::StaticClass(), TKelvoUnitMarloAgent::StaticClass());
+  factory.RegisterAgent(TKelvoUnitGeneric::StaticClass(), TKelvoUnitMarloAgent::StaticClass());
+  for (const char* verb : {"Groups", "ProgrammingParameters", "UnitAttributes", "LoadState", "ProgrammingUnlock",
+                           "ResycParameters", "ResyncUnit", "ParameterSync", "ParameterSyncAndSync"})
+    factory.RegisterVerb(verb);
+  return true;
+}();
+
+}  // namespace
+
+TKelvoUnitMarloAgent::TKelvoUnitMarloAgent() {
+  SetName("KelvoUnitMarloAgent");
+  TAttributeManager* am = GetAttributeManager();
+  Application = new TStringMarloObjectAttribute(am, "Application", std::string(), true);
+  FirmwareVersion = new TMarloAttribute(am, "FirmwareVersion");
+  Project = new TMarloAttribute(am, "Project", std::string(), true);
+  SerialNo = new TStringMarloObjectAttribute(am, "SerialNo");
+  State = new TMarloAttribute(am, "State");
+  UnitAddress = new TIntegerMarloAttribute(am, "UnitAddress", std::string(), true);
+  UnitName = new TMarloAttribute(am, "UnitName", std::string(), true);
+  UnitName->MaxLength = 8;
+  // Unit names live on the bus in upper case only.
+  UnitName->OnValidate = [](TStringAttribute*, const std::string&, std::string& NewValue, bool&) {
+    NewValue = UpperCase(NewValue);
+  };
+  UnitType = new TMarloAttribute(am, "UnitType");
+}
+
+TKelvoUnitMarloAgent::~TKelvoUnitMarloAgent() { UnitName->OnValidate = nullptr; }
+
+TKELVOUnit* TKelvoUnitMarloAgent::GetKelvoUnit() {
+  auto* unit = dynamic_cast<TKELVOUnit*>(AgentObject);
+  if (!unit) throw EInvalidCast("Invalid class typecast");
+  return unit;
+}
+
+TKelvoNetwork* TKelvoUnitMarloAgent::Network() {
+  TKelvoNetwork* network = GetKelvoUnit()->GetNetwork();
+  QVAAssert(network != nullptr, "The unit is on no network");
+  return network;
+}
+
+TProject* TKelvoUnitMarloAgent::UnitProject() { return Network()->Project(); }
+
+std::string& TKelvoUnitMarloAgent::SessionNameOf(bool Database) {
+  return Database ? GetKelvoUnit()->DBProgrammingSessionName : GetKelvoUnit()->ProgrammingSessionName;
+}
+
+std::string& TKelvoUnitMarloAgent::LockNameOf(bool Database) {
+  return Database ? Network()->DBProgrammingLockName : Network()->ProgrammingLockName;
+}
+
+int32_t& TKelvoUnitMarloAgent::LockCountOf(bool Database) {
+  return Database ? Network()->DBProgrammingLockCount : Network()->ProgrammingLockCount;
+}
+
+void TKelvoUnitMarloAgent::SetLockNameOf(bool Database, const std::string& Name) {
+  if (Database)
+    Network()->SetDBProgrammingLockName(Name);
+  else
+    Network()->SetProgrammingLockName(Name);
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+std::string TKelvoUnitMarloAgent::GetNewLockName(bool Database) {
+  const int32_t n = Network()->GetAddressAsInteger();
+  if (Database) {
+    TProject* project = UnitProject();
+    return Format("TheLock_Db%sNet%d", project ? project->TagName->GetAsString().c_str() : "", n);
+  }
+  return Format("TheLock_Net%d", n);
+}
+
+std::string TKelvoUnitMarloAgent::GetNewSessionName(bool Database) {
+  const int32_t n = Network()->GetAddressAsInteger();
+  const int32_t u = GetKelvoUnit()->GetAddressAsInteger();
+  if (Database) {
+    TProject* project = UnitProject();
+    return Format("TheLockSession_Db%sNet%d_Unit%d", project ? project->TagName->GetAsString().c_str() : "", n, u);
+  }
+  return Format("TheLockSession_Net%d_Unit%d", n, u);
+}
+
+std::string TKelvoUnitMarloAgent::GetPhysicalAddress() { return GetKelvoUnit()->GetAddressAsPathWithPFirst(); }
+
+std::string TKelvoUnitMarloAgent::GetUnitTarget() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  return unit->OIDIsBlank() ? GetPhysicalAddress() : "!" + unit->GetOID();
+}
+
+std::string TKelvoUnitMarloAgent::GetDBUnitOID(TKELVOUnit* Unit) {
+  TKelvoNetwork* network = Unit->GetNetwork();
+  if (!network) return {};
+  TKELVOUnit* dbUnit = network->Units->UnitByAddress(Unit->GetAddressAsInteger());
+  if (!dbUnit || dbUnit->OIDIsBlank()) return {};
+  return dbUnit->GetOID();
+}
+
+// ---------------------------------------------------------------------------
+// Lock and session
+
+void TKelvoUnitMarloAgent::SetProjectActive() {
+  if (TProject* project = UnitProject()) project->StorageLoad({"SetActive"});
+}
+
+bool TKelvoUnitMarloAgent::ParameterProgrammingLock(bool Database) {
+  SetProjectActive();
+  if (LockCountOf(Database) != 0) {
+    ++LockCountOf(Database);
+    return false;
+  }
+  const std::string lockName = GetNewLockName(Database);
+  TmrcPPLock command(Marlo());
+  command.LockName = lockName;
+  command.Network = SourcePrefix(Database) + Network()->GetOIDAsMarloID();
+  try {
+    if (command.CommandExecute() != TMarloCommand::ceCompleted) return false;
+    SetLockNameOf(Database, lockName);
+    LockCountOf(Database) = 1;
+  } catch (const EMarloNetworkLockFailed&) {
+    // Another client, or an earlier run, holds it: share it.
+    SetLockNameOf(Database, lockName);
+    LockCountOf(Database) = CountSessionsPerLock(lockName) + 1;
+  }
+  return true;
+}
+
+bool TKelvoUnitMarloAgent::ParameterProgrammingStart(bool Database, const std::string& SessionName, bool ReadOnly) {
+  std::string name = SessionName;
+  if (name.empty()) {
+    name = GetNewSessionName(Database);
+    if (ReadOnly) name += "_RO";
+  }
+  if (SessionExists(name)) {
+    SessionNameOf(Database) = name;
+    throw EMarloSessionAlreadyOpen();
+  }
+  TmrcPPStart command(Marlo());
+  command.SessionName = name;
+  command.LockName = LockNameOf(Database);
+  if (command.CommandExecute() != TMarloCommand::ceCompleted) return false;
+  SessionNameOf(Database) = name;
+  return true;
+}
+
+bool TKelvoUnitMarloAgent::SessionExists(const std::string& SessionName) {
+  for (const std::string& name : ListSessions(Marlo()))
+    if (SameText(name, SessionName)) return true;
+  return false;
+}
+
+int32_t TKelvoUnitMarloAgent::CountSessionsPerLock(const std::string& LockName) {
+  std::string suffix;
+  const int db = Pos("_Db", LockName);
+  const int net = Pos("_Net", LockName);
+  suffix = Copy(LockName, db > 0 ? db : (net > 0 ? net : 1), 255);
+  // A session of the lock is named "TheLockSession", the lock's suffix, then
+  // "_Unit<n>" and perhaps "_RO"; the suffix must be the whole middle part, so
+  // that _Net5 does not claim TheLockSession_Net50_Unit3.
+  static const std::string prefix = "TheLockSession";
+  int32_t count = 0;
+  for (std::string name : ListSessions(Marlo())) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "_RO") == 0) name.resize(name.size() - 3);
+    const size_t unit = name.rfind("_Unit");
+    const std::string middle =
+        name.substr(prefix.size(), unit == std::string::npos || unit < prefix.size() ? std::string::npos
+                                                                                     : unit - prefix.size());
+    if (middle == suffix) ++count;
+  }
+  return count;
+}
+
+void TKelvoUnitMarloAgent::SetupProgrammingInformation(const TVerbs& Verbs) {
+  const bool database = IsInVerbs("Database", Verbs);
+  const bool readOnly = IsInVerbs("ReadOnly", Verbs);
+  ParameterProgrammingLock(database);
+  try {
+    ParameterProgrammingStart(database, std::string(), readOnly);
+  } catch (const EMarloSessionAlreadyOpen&) {
+    ParameterProgrammingUnlock(database);
+    throw;
+  } catch (const EMarloFailedToStartProgrammingSesssion&) {
+    // The server forgot our lock (a restart, another client's cancel): take it afresh.
+    LockCountOf(database) = 0;
+    ParameterProgrammingLock(database);
+    ParameterProgrammingStart(database, std::string(), readOnly);
+  }
+}
+
+void TKelvoUnitMarloAgent::StopProgrammingInformation(bool Database) {
+  const bool locked = Database ? Network()->DBProgrammingLocked : Network()->ProgrammingLocked;
+  if (!locked) return;
+  ParameterProgrammingEnd(Database, std::string());
+  ParameterProgrammingUnlock(Database);
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingLoad(bool Database, bool All) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  QVAAssert(!SessionNameOf(Database).empty(), "Attempt to load parameters without programming session");
+  TmrcPPLoad command(Marlo());
+  command.SessionName = SessionNameOf(Database);
+  command.All = All;
+  if (Database) {
+    const std::string oid = GetDBUnitOID(unit);
+    if (!oid.empty()) {
+      unit->Get_OID()->SetAsString(oid);
+      command.Source = "/db/!" + oid;
+    } else {
+      command.Source = GetPhysicalAddress();
+    }
+  } else {
+    command.Source = GetPhysicalAddress();
+  }
+  LoadProgressCount = 0;
+  command.OnProgress = [this](TObject* Sender, int32_t Percent) { HandleCommandProgressLoadAll(Sender, Percent); };
+  command.CommandExecute();
+}
+
+void TKelvoUnitMarloAgent::HandleCommandProgressLoadAll(TObject*, int32_t Percent) {
+  if (OnLoadProgress) OnLoadProgress(this, RoundHalfEven(Percent * 0.9));
+  ++LoadProgressCount;
+}
+
+void TKelvoUnitMarloAgent::HandleCommandProgressGet(TObject*, int32_t Lines) {
+  if (!OnGetProgress) return;
+  const int32_t attributes = GetKelvoUnit()->GetAttributeManager()->GetCount();
+  if (attributes < 1) return;
+  const int32_t q = RoundHalfEven(static_cast<double>(Lines) * 100.0 / attributes);
+  int32_t step = LoadProgressCount > 0 ? RoundHalfEven(90.0 / LoadProgressCount) : 1;
+  if (step == 0) step = 1;
+  const int32_t v = RoundHalfEven(q * 0.1);
+  if (v % step == 0 || v == 10) OnGetProgress(this, v + 90);
+}
+
+void TKelvoUnitMarloAgent::HandleCommandProgressSave(TObject*, int32_t Percent) {
+  if (OnSaveProgress) OnSaveProgress(this, Percent);
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingGetAll(bool Database) {
+  TmrcPPGet command(Marlo());
+  command.SessionName = SessionNameOf(Database);
+  command.Agent = this;
+  const int32_t seconds = GetProgrammingTimeout();
+  command.SetTimeOut(seconds == 0 ? 8000u : static_cast<uint32_t>(seconds) * 1000u);
+  command.OnProgress = [this](TObject* Sender, int32_t Lines) { HandleCommandProgressGet(Sender, Lines); };
+  try {
+    command.CommandExecute();
+  } catch (const EMarloUnitParametersEmpty& e) {
+    throw EMarloUnitParametersEmpty(e.Message);
+  } catch (const EMarloCommandTimeOut&) {
+    throw EMarloUnitParameterLoadTimeout();
+  } catch (const EMarloReadFailed&) {
+    throw EMarloUnitParameterLoadTimeout();
+  }
+  // The session would otherwise keep a value the unit cannot hold.
+  for (int i = 0; i < command.FormatErrorParameters.Count(); ++i)
+    ParameterProgrammingSetOne(Database, command.FormatErrorParameters[i], "0");
+}
+
+std::string TKelvoUnitMarloAgent::ParameterProgrammingGetOne(bool Database, const std::string& Name) {
+  TmrcPPGet command(Marlo());
+  command.SessionName = SessionNameOf(Database);
+  command.Agent = this;
+  command.SetParameterToGet(Name);
+  const int32_t seconds = GetProgrammingTimeout();
+  command.SetTimeOut(seconds == 0 ? 8000u : static_cast<uint32_t>(seconds) * 1000u);
+  try {
+    command.CommandExecute();
+  } catch (const EMarloUnitParametersEmpty& e) {
+    throw EMarloUnitParametersEmpty(e.Message);
+  }
+  return command.SingleParameterResult;
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingSetAll(bool Database) {
+  TmrcPPSet command(Marlo());
+  command.SessionName = SessionNameOf(Database);
+  TAttributeManager* am = GetAttributeManager();
+  for (int i = 0; i < am->GetCount(); ++i) ParameterProgrammingSetSingle(am->GetItem(i), command);
+  if (Database) UpdateMarloValue("UnitName", GetKelvoUnit()->GetUnitName(), true);
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribute, TmrcPPSet& Command) {
+  if (!IsWrittenKind(Attribute) || !Attribute->Programmable || !Attribute->Edited) return;
+  Command.ParameterName = Trim(Attribute->GetName());
+  if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute))
+    Command.Value = flag->AsBoolean() ? "1" : "0";
+  else
+    Command.Value = Attribute->GetAsString();
+  try {
+    Command.CommandExecute();
+  } catch (const EMarloBadSixbitString&) {
+    // The unit keeps its own value for a text it cannot store.
+  }
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingSetOne(bool Database, const std::string& Name,
+                                                      const std::string& Value) {
+  TmrcPPSet command(Marlo());
+  command.SessionName = SessionNameOf(Database);
+  command.ParameterName = Trim(Name);
+  command.Value = Value;
+  try {
+    command.CommandExecute();
+  } catch (const EMarloBadSixbitString&) {
+  }
+}
+
+std::string TKelvoUnitMarloAgent::GetSaveTarget(bool Database) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit->OIDIsBlank()) return SourcePrefix(Database) + unit->GetOIDAsMarloID();
+  if (!Database) return GetPhysicalAddress();
+  const std::string oid = GetDBUnitOID(unit);
+  // "/db/!" alone would let the server choose what to overwrite.
+  if (oid.empty())
+    throw EMarloUnitFailedToSave(Format("No database unit at address %d to save the programming to",
+                                        unit->GetAddressAsInteger()));
+  return "/db/!" + oid;
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingSave(bool Database, bool Progress) {
+  QVAAssert(!SessionNameOf(Database).empty(), "Attempt to load parameters without programming session");
+  TmrcPPSave command(Marlo());
+  command.SetTimeOut(30000);
+  if (Progress)
+    command.OnProgress = [this](TObject* Sender, int32_t Percent) { HandleCommandProgressSave(Sender, Percent); };
+  command.SessionName = SessionNameOf(Database);
+  command.Target = GetSaveTarget(Database);
+  command.CommandExecute();
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingEnd(bool Database, const std::string& SessionName) {
+  TmrcPPEnd command(Marlo());
+  command.SessionName = SessionName.empty() ? SessionNameOf(Database) : SessionName;
+  command.CommandExecute();
+  SessionNameOf(Database).clear();
+  if (Database) return;
+  TmrcDoQSync sync(Marlo());
+  sync.SetTimeOut(30000);
+  sync.UnitPath = GetUnitTarget();
+  sync.CommandExecute();
+}
+
+void TKelvoUnitMarloAgent::ParameterProgrammingUnlock(bool Database) {
+  LockCountOf(Database) = CountSessionsPerLock(LockNameOf(Database));
+  if (LockCountOf(Database) > 0) return;
+  if (LockNameOf(Database).empty()) return;
+  TmrcPPUnlock command(Marlo());
+  command.LockName = LockNameOf(Database);
+  try {
+    command.CommandExecute();
+  } catch (const EMarloParameterUnlockFailed&) {
+    try {
+      Network()->StorageLoad({"CancelLock"});
+    } catch (...) {
+      // The locks are forgotten here whatever the server says.
+    }
+  }
+  SetLockNameOf(Database, std::string());
+}
+
+void TKelvoUnitMarloAgent::SetParameter(const std::string& Name, const std::string& Value) {
+  TAttributeManager* am = GetAttributeManager();
+  for (int i = 0; i < am->GetCount(); ++i) {
+    TQVAAttribute* a = am->GetItem(i);
+    if (SameText(a->GetName(), Name)) a->SetAsString(Value);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Verbs
+
+void TKelvoUnitMarloAgent::AgentLoad(const TVerbs& Verbs) {
+  const bool database = IsInVerbs("Database", Verbs);
+  if (IsInVerbs("LiveAgentMode", Verbs)) LiveAgentMode = true;
+  if (IsInVerbs("DefaultAgentMode", Verbs)) LiveAgentMode = false;
+  if (IsInVerbs("PhysicalGroups", Verbs)) GetPhysicalGroups();
+  if (IsInVerbs("CachedPhysicalApplication", Verbs)) GetCachedPhysicalApplication(Verbs.back());
+  if (IsInVerbs("CachedPhysicalGroups", Verbs)) GetCachedPhysicalGroups(Verbs.back());
+  if (IsInVerbs("ResyncUnitQuick", Verbs)) PhysicalUnitParameterSyncQuick();
+  if (IsInVerbs("UnitAttributes", Verbs)) {
+    if (database)
+      LoadDatabaseUnitAttributes();
+    else
+      LoadPhysicalUnitAttributes();
+  }
+  if (IsInVerbs("ProgrammingParameters", Verbs)) {
+    LoadProgrammingInformation(Verbs);
+    if (IsInVerbs("ReadOnly", Verbs) || GetKelvoUnit()->ReadOnlyProgramming) StopProgrammingInformation(database);
+  }
+  if (IsInVerbs("TransferNetworkToDatabase", Verbs)) TransferNetworkToDatabase();
+  if (IsInVerbs("TransferDatabaseToNEtwork", Verbs)) TransferDatabaseToNetwork();
+  if (IsInVerbs("UpdateSingleParameter", Verbs)) UpdateSingleParameter(Verbs);
+  if (IsInVerbs("ProgrammingLock", Verbs)) SetupProgrammingInformation(Verbs);
+  if (IsInVerbs("ProgrammingLoad", Verbs)) ParameterProgrammingLoad(false, false);
+  if (IsInVerbs("Partname", Verbs)) LoadPartname();
+  if (IsInVerbs("ProgrammingUnlock", Verbs)) StopProgrammingInformation(database);
+}
+
+void TKelvoUnitMarloAgent::AgentSave(const TVerbs& Verbs) {
+  if (IsInVerbs("ResycParameters", Verbs)) {
+    ResyncProgrammingInformation();
+    return;
+  }
+  if (IsInVerbs("LiveAgentMode", Verbs)) LiveAgentMode = true;
+  if (IsInVerbs("DefaultAgentMode", Verbs)) LiveAgentMode = false;
+  if (IsInVerbs("ProgrammingParameters", Verbs)) SaveProgrammingInformation(Verbs);
+  if (IsInVerbs("FirmwareVersion", Verbs)) {
+    UpdateMarloValue("FirmwareVersion", GetKelvoUnit()->GetFirmwareVersion(), true);
+    SaveProject();
+  }
+  if (IsInVerbs("AlignUnit", Verbs)) AlignUnit();
+}
+
+// ---------------------------------------------------------------------------
+// Load and save of the programming
+
+void TKelvoUnitMarloAgent::SaveProject() {
+  if (TProject* project = UnitProject()) project->StorageSave({"ProjectSave"});
+}
+
+void TKelvoUnitMarloAgent::LoadNetworkStatus() { Network()->StorageLoad({"LoadStatus"}); }
+
+void TKelvoUnitMarloAgent::LoadProgrammingInformation(const TVerbs& Verbs) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  const bool database = IsInVerbs("Database", Verbs);
+  const bool transfer = IsInVerbs("Transfer", Verbs);
+  const bool readOnly = IsInVerbs("ReadOnly", Verbs) || unit->ReadOnlyProgramming;
+  bool databaseLoaded = false;
+  unit->ProgrammingInSync = false;
+  TUnitUpdate update(unit);
+  if (CRCMode && !readOnly) CalcCRCAndLoadFromDB(database, transfer, databaseLoaded);
+  if (((!CRCMode || !unit->ProgrammingInSync) && !(database && databaseLoaded)) || readOnly) {
+    SetupProgrammingInformation(Verbs);
+    if (!database) OnLoadProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
+    ParameterProgrammingLoad(database, true);
+    if (!database) OnGetProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
+    ParameterProgrammingGetAll(database);
+  }
+  AfterLoadProgrammingInformation();
+  EnsureTagNameIsNotBlank();
+  SetUnitEditedState(false);
+  unit->LoadedBurden = unit->GetHasBurden();
+  LoadNetworkStatus();
+}
+
+void TKelvoUnitMarloAgent::CalcCRCAndLoadFromDB(bool Database, bool Transfer, bool& DatabaseLoaded) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (Transfer) return;
+  if (!((!Database && unit->HasMatchingDatabaseUnit()) || (Database && unit->HasMatchingPhysicalUnit()))) return;
+  const std::string name = GetCRCParameterName();
+  if (name.empty()) return;
+  SetupProgrammingInformation({"Database"});
+  ParameterProgrammingLoad(true, false);
+  ParameterProgrammingGetAll(true);
+  if (!Database) StopProgrammingInformation(true);
+  DatabaseLoaded = true;
+  int32_t stored = 0;
+  int32_t computed = 0;
+  try {
+    SetupProgrammingInformation({std::string()});
+    ParameterProgrammingLoad(false, false);
+    stored = StrToIntDef(Trim(ParameterProgrammingGetOne(false, name)), 0);
+    computed = CalcCRC();
+    if (Database || stored != computed) StopProgrammingInformation(false);
+  } catch (...) {
+    // The unit is then read in full.
+    stored = 0;
+    computed = 0xFFFF;
+  }
+  unit->ProgrammingInSync = stored == computed;
+}
+
+uint16_t TKelvoUnitMarloAgent::CalcCRC() {
+  const std::string crcName = GetCRCParameterName();
+  std::string joined;
+  joined.reserve(1024);
+  TAttributeManager* am = GetAttributeManager();
+  for (int i = 0; i < am->GetCount() && joined.size() < CRCWorkingBufferSize; ++i) {
+    TQVAAttribute* a = am->GetItem(i);
+    if (!a->Stored || a->GetName() == crcName || ExcludeParameterFromCRC(a->GetName())) continue;
+    std::string value = Trim(a->GetAsString());
+    if (value.rfind("0x", 0) == 0) value = HexStrArrayToDecStrArray(value);
+    joined += value.substr(0, CRCWorkingBufferSize - joined.size());
+  }
+  return CalculateCRC(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(joined.data()), joined.size()));
+}
+
+bool TKelvoUnitMarloAgent::ExcludeParameterFromCRC(const std::string& Name) {
+  return Name == "OID" || Name == "SerialNo" || Name == "FirmwareVersion";
+}
+
+void TKelvoUnitMarloAgent::UpdateCRCParameter() {
+  const std::string name = GetCRCParameterName();
+  if (name.empty()) return;
+  TQVAAttribute* attribute = GetAttributeManager()->AttributeByName(name);
+  if (!attribute) return;
+  const uint16_t crc = CalcCRC();
+  GetKelvoUnit()->ProgrammingCRC = crc;
+  attribute->SetAsString(IntToStr(crc));
+}
+
+void TKelvoUnitMarloAgent::SaveCRCParameter(const TVerbs& Verbs, int32_t Value) {
+  const std::string name = GetCRCParameterName();
+  TQVAAttribute* attribute = name.empty() ? nullptr : GetAttributeManager()->AttributeByName(name);
+  if (!attribute) return;
+  if (!GetKelvoUnit()->GetIsInProgrammingSession()) {
+    SetupProgrammingInformation(Verbs);
+    ParameterProgrammingLoad(SaveToDatabase, false);
+  }
+  if (!SaveToDatabase && !SaveProgrammingToUnitAllowed()) throw EUnitProgrammingNotAllowed(UnitProgrammingNotAllowedText);
+  attribute->SetAsString(IntToStr(Value));
+  TmrcPPSet command(Marlo());
+  command.SessionName = SessionNameOf(SaveToDatabase);
+  ParameterProgrammingSetSingle(attribute, command);
+  ParameterProgrammingSave(false, false);
+}
+
+void TKelvoUnitMarloAgent::SaveProgrammingInformation(const TVerbs& Verbs) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TUnitUpdate update(unit);
+  SaveToDatabase = IsInVerbs("Database", Verbs);
+  SaveChangesOnly = unit->ProgrammingInSync || IsInVerbs("ChangesOnly", Verbs);
+  SetMarloAgentEditedState(true);
+  BeforeSaveProgrammingInformation();
+  LoadStateInternal();
+  // Fail before anything is written when there is nothing to write to.
+  GetSaveTarget(SaveToDatabase);
+  // A save cut short must leave a unit that does not claim to be in sync.
+  if (CRCMode && !SaveToDatabase) ClearCRCParameter(Verbs);
+  const bool inSession = SaveToDatabase ? unit->GetIsInDBProgrammingSession() : unit->GetIsInProgrammingSession();
+  if (!inSession) {
+    SetupProgrammingInformation(Verbs);
+    ParameterProgrammingLoad(SaveToDatabase, false);
+  }
+  if (!SaveToDatabase && !SaveProgrammingToUnitAllowed()) throw EUnitProgrammingNotAllowed(UnitProgrammingNotAllowedText);
+  UpdateCRCParameter();
+  ParameterProgrammingSetAll(SaveToDatabase);
+  OnSaveProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
+  ParameterProgrammingSave(SaveToDatabase, true);
+  if (SaveToDatabase) UpdateDBUnitParameters();
+  SaveProject();
+  LoadNetworkStatus();
+}
+
+void TKelvoUnitMarloAgent::SetUnitApplications() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TUnitUpdate update(unit);
+  unit->SetApplicationObject(GetApplicationObject());
+  unit->SetApplication2Object(GetApplication2Object());
+}
+
+void TKelvoUnitMarloAgent::AfterLoadProgrammingInformation() {
+  TMarloAgent::AfterLoadProgrammingInformation();
+  TKELVOUnit* unit = GetKelvoUnit();
+  SetUnitApplications();
+  unit->SetProject(UpperCase(Project->GetAsString()));
+  unit->SetUnitAddress(UnitAddress->AsInteger());
+}
+
+void TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation() {
+  TMarloAgent::BeforeSaveProgrammingInformation();
+  TKELVOUnit* unit = GetKelvoUnit();
+  std::string applications;
+  if (TKELVOApplication* primary = unit->GetApplicationObject()) applications = IntToStr(primary->GetAddressAsInteger());
+  if (TKELVOApplication* secondary = unit->GetApplication2Object())
+    applications += " " + IntToStr(secondary->GetAddressAsInteger());
+  Application->SetAsString(applications);
+  TProject* project = UnitProject();
+  Project->SetAsString(project ? UpperCase(project->TagName->GetAsString()) : std::string());
+  UnitAddress->SetAsString(IntToStr(unit->GetUnitAddress()));
+  UnitName->SetAsString(UpperCase(unit->GetUnitName()));
+  SerialNo->SetAsString(UpperCase(unit->GetSerialNumber()));
+  EnsureTagNameIsNotBlank();
+  if (!SaveToDatabase && SaveChangesOnly) UpdateEditedState();
+}
+
+void TKelvoUnitMarloAgent::UpdateEditedState() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  bool applicationEdited = unit->ApplicationObject->Edited;
+  if (unit->GetApplication2Object()) applicationEdited = applicationEdited || unit->Application2Object->Edited;
+  Application->Edited = applicationEdited;
+  UnitName->Edited = unit->UnitName->Edited;
+}
+
+TKELVOApplication* TKelvoUnitMarloAgent::GetApplicationObject() {
+  TKelvoNetwork* network = Network();
+  if (Application->GetAsString().empty()) Application->SetAsString("255");
+  const std::vector<std::string> numbers = SplitAtBlanks(Application->GetAsString());
+  if (numbers.empty()) return nullptr;
+  return network->Applications->ApplicationByAddress(StrToInt(numbers[0]), true);
+}
+
+TKELVOApplication* TKelvoUnitMarloAgent::GetApplication2Object() {
+  const std::vector<std::string> numbers = SplitAtBlanks(Application->GetAsString());
+  if (numbers.size() < 2) return nullptr;
+  const int32_t address = StrToInt(numbers[1]);
+  if (address > 255) return nullptr;
+  return Network()->Applications->ApplicationByAddress(address, true);
+}
+
+void TKelvoUnitMarloAgent::FormatMarloApplication() {
+  const std::string text = Application->GetAsString();
+  const std::vector<std::string> numbers = SplitAtBlanks(text);
+  std::string first = numbers.empty() ? std::string() : IntToStr(StrToInt(numbers[0]));
+  std::string second;
+  if (Trim(text).find(' ') != std::string::npos && numbers.size() > 1) second = numbers[1];
+  if (first.empty()) first = "56";
+  if (second.empty()) second = "255";
+  Application->SetAsString(first + " " + second);
+}
+
+void TKelvoUnitMarloAgent::LoadApplications() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (unit->ApplicationsLoaded) return;
+  Application->SetAsString(QuickGet("Application", false));
+  FormatMarloApplication();
+  unit->ApplicationsLoaded = true;
+  SetUnitApplications();
+}
+
+void TKelvoUnitMarloAgent::UpdateDBUnitParameters() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKELVOUnit* dbUnit = Network()->Units->UnitByAddress(unit->GetAddressAsInteger());
+  if (!dbUnit) return;
+  dbUnit->SetUnitName(unit->GetUnitName());
+  dbUnit->SerialNumber->SetAsString(unit->GetSerialNumber());
+  dbUnit->TagName->SetAsString(unit->TagName->GetAsString());
+  if (dbUnit->CatalogNumber->GetAsString().empty())
+    if (TMarloUnitCatalog* catalog = unit->FindUnitCatalog())
+      if (TUnitType* type = catalog->Units->FindUnitByCode(dbUnit->GetUnitType()))
+        dbUnit->CatalogNumber->SetAsString(type->CatalogNumber->GetAsString());
+  if (unit->CatalogNumber->GetAsString().empty()) unit->CatalogNumber->SetAsString(dbUnit->CatalogNumber->GetAsString());
+}
+
+void TKelvoUnitMarloAgent::SetUnitEditedState(bool Flag) {
+  TAttributeManager* am = GetKelvoUnit()->GetAttributeManager();
+  for (int i = 0; i < am->GetCount(); ++i) am->GetItem(i)->Edited = Flag;
+}
+
+void TKelvoUnitMarloAgent::SetMarloAgentEditedState(bool Flag) {
+  TAttributeManager* am = GetAttributeManager();
+  for (int i = 0; i < am->GetCount(); ++i) am->GetItem(i)->Edited = Flag;
+}
+
+// ---------------------------------------------------------------------------
+// Transfers between the two sides
+
+void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  try {
+    AlignFirmwareVersion();
+    try {
+      unit->StorageLoad({"ProgrammingParameters", "Unit", "Transfer"});
+    } catch (const EMarloSessionAlreadyOpen&) {
+      unit->ProgrammingSessionName.clear();
+      throw;
+    }
+    try {
+      unit->StorageLoad({"ProgrammingLock", "Database"});
+      ParameterProgrammingLoad(true, false);
+    } catch (const EMarloSessionAlreadyOpen&) {
+      unit->DBProgrammingSessionName.clear();
+      throw;
+    }
+    if (unit->IsPhysicalUnit || unit->HasMatchingPhysicalUnit()) unit->StorageLoad({"UnitAttributes"});
+    unit->StorageSave({"ProgrammingParameters", "Database"});
+    TKelvoNetwork* network = Network();
+    if (network->Units->HasMatchingUnitByAddressAndType(unit)) {
+      if (TKELVOUnit* dbUnit = network->Units->UnitByAddress(unit->GetAddressAsInteger()); dbUnit && dbUnit != unit) {
+        dbUnit->Groups->Clear();
+        for (int i = 0; i < unit->Groups->GetCount(); ++i) dbUnit->Groups->Append(unit->Groups->GetItem(i));
+        dbUnit->SetApplicationObject(unit->GetApplicationObject());
+        dbUnit->SetApplication2Object(unit->GetApplication2Object());
+      }
+    }
+  } catch (...) {
+    if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
+    if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+    throw;
+  }
+  if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
+  if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+}
+
+void TKelvoUnitMarloAgent::TransferDatabaseToNetwork() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  auto unlock = [unit] {
+    if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+    unit->StorageLoad({"ProgrammingUnlock"});
+  };
+  try {
+    AlignFirmwareVersion();
+    try {
+      unit->StorageLoad({"ProgrammingLock"});
+      ParameterProgrammingLoad(false, false);
+    } catch (const EMarloSessionAlreadyOpen&) {
+      unit->ProgrammingSessionName.clear();
+      throw;
+    }
+    if (!SaveProgrammingToUnitAllowed()) throw EUnitProgrammingNotAllowed(UnitProgrammingNotAllowedText);
+    try {
+      unit->StorageLoad({"ProgrammingParameters", "Database"});
+    } catch (const EMarloSessionAlreadyOpen&) {
+      unit->DBProgrammingSessionName.clear();
+      throw;
+    }
+    unit->StorageLoad({"UnitAttributes", "Database"});
+    unit->StorageSave({"ProgrammingParameters", "Unit"});
+  } catch (...) {
+    unlock();
+    throw;
+  }
+  unlock();
+}
+
+void TKelvoUnitMarloAgent::AlignFirmwareVersion() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKelvoNetwork* network = Network();
+  if (!network->Units->HasMatchingUnitByAddressAndType(unit)) return;
+  TKELVOUnit* dbUnit = network->Units->UnitByAddress(unit->GetAddressAsInteger());
+  if (!dbUnit) return;
+  dbUnit->SetFirmwareVersion(unit->GetFirmwareVersion());
+  dbUnit->StorageSave({"FirmwareVersion"});
+  SaveProject();
+}
+
+void TKelvoUnitMarloAgent::UpdateSingleParameter(const TVerbs& Verbs) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  std::vector<TQVAAttribute*> named;
+  for (const std::string& verb : Verbs) {
+    if (verb == "UpdateSingleParameter") continue;
+    TQVAAttribute* attribute = unit->GetAttributeManager()->AttributeByName(verb);
+    if (!attribute) throw EMarloUnitParameterMissingError("The unit has no attribute " + verb + " to write");
+    named.push_back(attribute);
+  }
+  auto writeSide = [&](bool Database) {
+    ParameterProgrammingLoad(Database, false);
+    if (TProject* project = UnitProject()) unit->SetProject(project->GetAddressAsString());
+    for (TQVAAttribute* attribute : named)
+      ParameterProgrammingSetOne(Database, attribute->GetName(), attribute->GetAsString());
+    ParameterProgrammingSave(Database, true);
+  };
+  AlignFirmwareVersion();
+  try {
+    unit->StorageLoad({"ProgrammingLock"});
+    writeSide(false);
+  } catch (...) {
+    if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
+    throw;
+  }
+  if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
+  AlignFirmwareVersion();
+  unit->StorageLoad({"ProgrammingLock", "Database"});
+  try {
+    if (Network()->Units->HasMatchingUnitByAddressAndType(unit)) writeSide(true);
+  } catch (...) {
+    if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+    throw;
+  }
+  // The database lock and session taken above are released also when no
+  // database unit was there to write.
+  if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+}
+
+void TKelvoUnitMarloAgent::AlignUnit() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKELVOUnit* source = unit->AlignSource;
+  QVAAssert(source != nullptr, "Source unit for the Alignment operation is not available");
+  QVAAssert(unit != nullptr, "Destination unit for the Alignment operation is not available");
+  auto* sourceAgent = dynamic_cast<TKelvoUnitMarloAgent*>(source->GetRetainedAgent());
+  QVAAssert(sourceAgent != nullptr, "Source unit for the Alignment operation is not available");
+  TAttributeManager* am = GetAttributeManager();
+  TAttributeManager* sourceAttributes = sourceAgent->GetAttributeManager();
+  for (int i = 0; i < am->GetCount(); ++i) {
+    TQVAAttribute* a = am->GetItem(i);
+    a->Edited = true;
+    if (TQVAAttribute* s = sourceAttributes->AttributeByName(a->GetName())) {
+      if (a->GetName() != "OID") a->SetAsString(s->GetAsString());
+    } else if (unit->AlignTweaker) {
+      const std::string sourceName = unit->AlignTweaker->GetSourceParameterName(a->GetName());
+      if (TQVAAttribute* t = sourceName.empty() ? nullptr : sourceAttributes->AttributeByName(sourceName))
+        a->SetAsString(t->GetAsString());
+    }
+  }
+  if (unit->AlignTweaker) unit->AlignTweaker->TweakParameters();
+  try {
+    SetupProgrammingInformation({"Database"});
+    ParameterProgrammingLoad(true, false);
+    ParameterProgrammingSetAll(true);
+    ParameterProgrammingSave(true, true);
+    UpdateDBUnitParameters();
+  } catch (...) {
+    if (unit->GetIsInDBProgrammingSession()) StopProgrammingInformation(true);
+    SaveProject();
+    throw;
+  }
+  if (unit->GetIsInDBProgrammingSession()) StopProgrammingInformation(true);
+  SaveProject();
+}
+
+void TKelvoUnitMarloAgent::ResyncProgrammingInformation() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  LoadProgrammingInformation({std::string()});
+  // Only a database session an earlier operation left open is written.
+  if (unit->GetIsInDBProgrammingSession()) {
+    ParameterProgrammingSave(true, true);
+    StopProgrammingInformation(true);
+  }
+  SaveProject();
+}
+
+// ---------------------------------------------------------------------------
+// Live unit operations
+
+std::string TKelvoUnitMarloAgent::QuickGet(const std::string& Name, bool PFirst) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TmrcppQuickGet command(Marlo());
+  command.UnitPath = !unit->OIDIsBlank() ? "!" + unit->GetOID()
+                                         : (PFirst ? unit->GetAddressAsPathWithPFirst() : unit->GetAddressAsPath());
+  command.SetParameterToGet(Name);
+  try {
+    command.CommandExecute();
+  } catch (...) {
+    return {};
+  }
+  return command.SingleParameterResult;
+}
+
+void TKelvoUnitMarloAgent::LoadUnitGroupAddresses(std::string& Groups, std::string& Flags) {
+  Groups = QuickGet("GroupAddress", false);
+  Flags.clear();
+}
+
+void TKelvoUnitMarloAgent::GetPhysicalGroups() {
+  TmrcGet command(Marlo());
+  command.ObjectName = GetKelvoUnit()->GetAddressAsPath();
+  command.Parameter = "SlotGroups";
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  }
+  GetCachedPhysicalGroups(command.Value);
+}
+
+void TKelvoUnitMarloAgent::EnsureTagNameIsNotBlank() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit->TagName->GetAsString().empty()) return;
+  unit->TagName->SetAsString(unit->GetUnitName().empty() ? std::string("NEWUNIT") : unit->GetUnitName());
+}
+
+void TKelvoUnitMarloAgent::LoadStateInternal() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  unit->UnitNotFound = false;
+  struct TStamp {
+    TKELVOUnit* Unit;
+    ~TStamp() {
+      Unit->StateLoaded = true;
+      Unit->StateLoadTick = GetTickCount();
+    }
+  } stamp{unit};
+  TmrcGet command(Marlo());
+  command.ObjectName = GetUnitTarget();
+  command.Parameter = "state";
+  try {
+    command.CommandExecute();
+    unit->SetState(command.Value);
+    if (unit->State->GetAsString().empty()) unit->SetState(UnitStateNotFoundText);
+  } catch (const EmrcGetNetworkNotFound&) {
+  } catch (const EmrcGetParameterNotFound&) {
+    unit->SetState("N/A");
+  } catch (const EmrcGetBadObject&) {
+    unit->UnitNotFound = true;
+    unit->SetState(UnitStateNotFoundText);
+  }
+}
+
+void TKelvoUnitMarloAgent::LoadPartname() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit->OIDIsBlank()) {
+    unit->SetUnitName(QuickGet("Partname", false));
+    unit->Changed();
+    return;
+  }
+  TmrcGet command(Marlo());
+  command.ObjectName = GetPhysicalAddress();
+  command.Parameter = "Partname";
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  }
+  unit->SetUnitName(Trim(command.Value));
+  unit->Changed();
+}
+
+void TKelvoUnitMarloAgent::GetCachedPhysicalApplication(const std::string& Text) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (unit->ApplicationsLoaded) return;
+  Application->SetAsString(Text);
+  unit->ApplicationsLoaded = true;
+  SetUnitApplications();
+}
+
+void TKelvoUnitMarloAgent::GetCachedPhysicalGroups(const std::string& Text) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKELVOApplication* application = unit->GetApplicationObject();
+  TStringList items;
+  items.SetCommaText(Text);
+  for (int i = 0; i < items.Count(); ++i) {
+    const std::string item = Trim(items[i]);
+    if (!IsIntegerStr(item) || !application) continue;
+    TKelvoGroup* group = application->Groups->FindOrCreateGroupByAddress(StrToInt(item));
+    TFlashWorkSpace* workspace = group->GetWorkSpace();
+    QVAAssert(workspace != nullptr, "Workspace is nil");
+    unit->Groups->Append(group);
+  }
+}
+
+void TKelvoUnitMarloAgent::PhysicalUnitParameterSyncQuick() {
+  TmrcDoQSync command(Marlo());
+  command.SetTimeOut(30000);
+  command.UnitPath = GetUnitTarget();
+  try {
+    command.CommandExecute();
+  } catch (...) {
+  }
+}
+
+void TKelvoUnitMarloAgent::LoadDatabaseUnitAttributes() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  const std::string path = unit->GetOIDAsMarloID();
+  std::string value;
+  CommandDBGetSafe(path, "TagName", value);
+  unit->TagName->SetAsString(value);
+  EnsureTagNameIsNotBlank();
+  CommandDBGetSafe(path, "UnitName", value);
+  unit->SetUnitName(value);
+  CommandDBGetSafe(path, "Description", value);
+  unit->SetDescription(value);
+  CommandDBGetSafe(path, "SerialNumber", value);
+  unit->SetSerialNumber(value);
+  CommandDBGetSafe(path, "CatalogNumber", value);
+  unit->CatalogNumber->SetAsString(value);
+}
+
+void TKelvoUnitMarloAgent::LoadPhysicalUnitAttributes() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit->HasMatchingDatabaseUnit() && !unit->OIDIsBlank()) unit->Get_OID()->SetAsString(NextBlankOID());
+  const std::string path = unit->GetOIDAsMarloID();
+  std::string value;
+  CommandDBGetSafe(path, "TagName", value);
+  unit->TagName->SetAsString(value);
+  EnsureTagNameIsNotBlank();
+  CommandGetSafe("PartName", value);
+  unit->SetUnitName(value);
+  CommandDBGetSafe(path, "Description", value);
+  unit->SetDescription(value);
+  CommandGetSafe("Serial", value);
+  unit->SetSerialNumber(value);
+  CommandDBGetSafe(path, "CatalogNumber", value);
+  unit->CatalogNumber->SetAsString(value);
+}
