@@ -136,6 +136,8 @@ public:
   TStringAttribute* Version;
   TStringAttribute* Modified;
   TObjectAttribute* InstallationDetail;
+  // Set once the server's list of projects has been read.
+  bool ProjectsLoaded = false;
 
 private:
   TMarloUnitCatalog* FUnitCatalog = nullptr;

@@ -1,0 +1,346 @@
+#include "QVA_TProjectMarloAgent.h"
+
+#include <string_view>
+
+#include "Commands/DatabaseCommands.h"
+#include "Commands/MarloProjectCommands.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgentFactory.h"
+
+namespace {
+
+constexpr uint32_t ProjectLoadTimeOut = 2000000;
+constexpr const char* NetworkClosedText = "closed";  // 65104
+constexpr const char* FailedToSaveProjectText = "Failed to Save Project";  // 65030
+constexpr TProjectStatus ProjectStatusTransformFailed = static_cast<TProjectStatus>(4);
+constexpr TProjectStatus ProjectStatusTransformRequired = static_cast<TProjectStatus>(5);
+
+const bool ProjectAgentRegistered = (RegisterProjectAgent(), true);
+
+// What one tag of the server's project XML becomes; false when the rewrite
+// ends after it.
+bool RewriteTag(const std::string& Tag, std::string& Out) {
+  static const std::pair<std::string_view, std::string_view> exact[] = {
+      {"<Network>", "<Networks><Network>"},         {"</Network>", "</Network></Networks>"},
+      {"<Application>", "<Applications><Application>"}, {"</Application>", "</Application></Applications>"},
+      {"<Group>", "<Groups><Group>"},               {"</Group>", "</Group></Groups>"},
+      {"</Level>", "</Level></Levels>"},            {"<Unit>", "<Units><Unit>"},
+      {"</Unit>", "</Unit></Units>"},               {"<NetVar>", "<NetVars><NetVar>"},
+      {"</NetVar>", "</NetVar></NetVars>"},         {"<Output>", "<Outputs><Output>"},
+      {"</Output>", "</Output></Outputs>"},         {"<Device>", "<Devices><Device>"},
+      {"</Device>", "</Device></Devices>"},         {"<Channel>", "<Channels><Channel>"},
+      {"</Channel>", "</Channel></Channels>"}};
+  if (Tag == "<Project>") {
+    Out.clear();
+    Out += Tag;
+    return true;
+  }
+  for (const auto& [from, to] : exact)
+    if (Tag == from) {
+      Out += to;
+      return true;
+    }
+  if (Tag == "</Project>") {
+    Out += Tag;
+    return false;
+  }
+  static constexpr std::string_view level = "<Level Value=";
+  static constexpr std::string_view block = "<ProgramBlock";
+  if (Tag.compare(0, level.size(), level) == 0) {
+    Out += "<Levels>";
+    Out += Tag;
+  } else if (Tag.compare(0, block.size(), block) == 0) {
+    Out += "<ProgramBlocks>";
+    Out += Tag;
+    Out += "</ProgramBlocks>";
+  } else {
+    Out += Tag;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RegisterProjectAgent() {
+  static const bool registered = [] {
+    TMarloAgentFactory& factory = MarloAgentFactory();
+    factory.RegisterAgent(TProject::StaticClass(), TProjectMarloAgent::StaticClass());
+    factory.RegisterVerb("ProjectStatus");
+    return true;
+  }();
+  (void)registered;
+}
+
+// ---------------------------------------------------------------------------
+
+TProject* TProjectMarloAgent::GetProject() {
+  auto* project = dynamic_cast<TProject*>(AgentObject);
+  if (!project) throw EInvalidCast("Invalid class typecast");
+  return project;
+}
+
+void TProjectMarloAgent::SetProject(TProject* Project) { AgentObject = Project; }
+
+std::string TProjectMarloAgent::ProjectIdentifier() { return GetProject()->Address->GetAsString(); }
+
+void TProjectMarloAgent::AgentLoad(const TVerbs& Verbs) {
+  if (IsInVerbs("ProjectStart", Verbs)) StartProject();
+  if (IsInVerbs("ProjectLoad", Verbs)) CommandProjectLoad();
+  if (IsInVerbs("ProjectClose", Verbs)) CommandProjectClose();
+  if (IsInVerbs("ProjectStop", Verbs)) StopProject();
+  if (IsInVerbs("SetActive", Verbs)) SetProjectActive();
+  if (IsInVerbs("Networks", Verbs)) {
+    TProject* project = GetProject();
+    if (project->NetworksLoaded) return;
+    LoadNetworks();
+    project->NetworksLoaded = true;
+  }
+  if (IsInVerbs("NetLoadDB", Verbs)) LoadNETDB();
+}
+
+void TProjectMarloAgent::AgentSave(const TVerbs& Verbs) {
+  if (IsInVerbs("ProjectSave", Verbs)) SaveProject();
+  if (IsInVerbs("ProjectCreate", Verbs)) CreateProject();
+  if (IsInVerbs("ProjectRename", Verbs)) RenameProject();
+  if (IsInVerbs("ProjectCopy", Verbs)) CopyProject(Verbs);
+  if (IsInVerbs("TransformProject", Verbs)) TransformProject();
+}
+
+void TProjectMarloAgent::AgentDelete() { DeleteProject(); }
+
+// ---------------------------------------------------------------------------
+// Commands
+
+namespace {
+template <class TCommand>
+bool RunProjectCommand(TCommand& Command, const std::string& Project) {
+  Command.Project = Project;
+  return Command.CommandExecute() == TMarloCommand::ceCompleted;
+}
+}  // namespace
+
+bool TProjectMarloAgent::CommandProjectNew() {
+  TmrcProjectNew command(Marlo());
+  const bool completed = RunProjectCommand(command, ProjectIdentifier());
+  if (command.Result == TmrcProjectCommand::prAlreadyExists) throw EProjectAlreadyExists("Project already exists");
+  return completed;
+}
+
+bool TProjectMarloAgent::CommandProjectRename() {
+  TmrcProjectRename command(Marlo());
+  command.NewProject = GetProject()->ProjectNewName;
+  const bool completed = RunProjectCommand(command, ProjectIdentifier());
+  if (command.Result == TmrcProjectCommand::prAlreadyExists) throw EProjectAlreadyExists("Project already exists");
+  return completed;
+}
+
+bool TProjectMarloAgent::CommandProjectCopy(const std::string& NewName) {
+  TmrcProjectCopy command(Marlo());
+  command.NewProject = NewName;
+  const bool completed = RunProjectCommand(command, ProjectIdentifier());
+  if (command.Result == TmrcProjectCommand::prAlreadyExists) throw EProjectAlreadyExists("Project already exists");
+  return completed;
+}
+
+bool TProjectMarloAgent::CommandProjectSave() {
+  TmrcProjectSave command(Marlo());
+  if (!RunProjectCommand(command, ProjectIdentifier())) throw EMarloAgent(FailedToSaveProjectText);
+  return true;
+}
+
+bool TProjectMarloAgent::CommandProjectLoad() {
+  TmrcProjectLoad command(Marlo());
+  command.SetTimeOut(ProjectLoadTimeOut);
+  return RunProjectCommand(command, ProjectIdentifier());
+}
+
+bool TProjectMarloAgent::CommandProjectUse() {
+  TmrcProjectUse command(Marlo());
+  return RunProjectCommand(command, ProjectIdentifier());
+}
+
+bool TProjectMarloAgent::CommandProjectStop() {
+  TmrcProjectStop command(Marlo());
+  return RunProjectCommand(command, ProjectIdentifier());
+}
+
+bool TProjectMarloAgent::CommandProjectClose() {
+  TmrcProjectClose command(Marlo());
+  return RunProjectCommand(command, ProjectIdentifier());
+}
+
+bool TProjectMarloAgent::CommandProjectDelete() {
+  TmrcProjectDelete command(Marlo());
+  if (!RunProjectCommand(command, ProjectIdentifier())) throw EMarloAgent("Could not delete Project");
+  return true;
+}
+
+bool TProjectMarloAgent::CommandTransformProject() {
+  return ::TransformProject(GetProject()->TagName->GetAsString(), Marlo());
+}
+
+// ---------------------------------------------------------------------------
+// Operations
+
+void TProjectMarloAgent::SetProjectActive() {
+  TProject* project = GetProject();
+  if (!project->Active) CommandProjectLoad();
+  if (CommandProjectUse()) project->SetActiveProject(true);
+}
+
+void TProjectMarloAgent::StartProject() {
+  // Starting is a courtesy to the server: a project that will not start is
+  // still usable for what the caller does next.
+  try {
+    CommandProjectUse();
+    LoadNETDB();
+  } catch (const std::exception&) {
+  }
+}
+
+bool TProjectMarloAgent::LoadNETDB() {
+  CommandProjectStart();
+  TmrcNetLoadDB command(Marlo());
+  return command.CommandExecute() == TMarloCommand::ceCompleted;
+}
+
+void TProjectMarloAgent::StopProject() {
+  try {
+    CommandProjectStop();
+    TProject* project = GetProject();
+    for (int i = 0; i < project->Networks->GetCount(); ++i) {
+      TKelvoNetwork* network = project->Networks->GetItem(i);
+      network->PhysicalUnits->Clear();
+      network->SetMaintainState(false);
+      network->SetStatus(NetworkClosedText);
+      network->SetInterfaceState(NetworkClosedText);
+      network->SetNetFailMessage(std::string());
+      network->Changed();
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TProjectMarloAgent::CreateProject() {
+  if (CommandProjectNew()) CommandProjectSave();
+}
+
+void TProjectMarloAgent::SetNameInDatabase(const std::string& Project, const std::string& Name) {
+  const std::string path = "//" + Project + "/Installation/Project";
+  CommandDBSet(path, "TagName", Name);
+  CommandDBSet(path, "Address", Name);
+}
+
+void TProjectMarloAgent::RenameProject() {
+  TProject* project = GetProject();
+  CommandProjectClose();
+  project->Active = false;
+  CommandProjectRename();
+  const std::string newName = project->ProjectNewName;
+  project->Address->SetAsString(newName);
+  project->TagName->SetAsString(newName);
+  SetProjectActive();
+  SetNameInDatabase(ProjectIdentifier(), ProjectIdentifier());
+  CommandProjectSave();
+}
+
+void TProjectMarloAgent::CopyProject(const TVerbs& Verbs) {
+  QVAAssert(Verbs.size() == 2, "Incorrect parameter in CopyProject");
+  const std::string newName = Verbs[1];
+  TProject* original = GetProject();
+  CommandProjectCopy(newName);
+  TKelvoInstallation* installation = original->Installation();
+  QVAAssert(installation != nullptr, "A project to copy belongs to an installation");
+  TProject* copy = installation->Projects->Add();
+  copy->Address->SetAsString(newName);
+  copy->TagName->SetAsString(newName);
+
+  struct TBackToOriginal {
+    TProjectMarloAgent* Agent;
+    TProject* Project;
+    ~TBackToOriginal() { Agent->SetProject(Project); }
+  } restore{this, original};
+  SetProject(copy);
+  SetProjectActive();
+  SetNameInDatabase(newName, newName);
+  CommandProjectSave();
+  CommandProjectStop();
+  CommandProjectClose();
+}
+
+void TProjectMarloAgent::TransformProject() {
+  TProject* project = GetProject();
+  try {
+    if (!CommandTransformProject()) {
+      project->Status = ProjectStatusTransformFailed;
+      return;
+    }
+    SetProjectActive();
+    SaveProject();
+  } catch (const ETransformProjectRequired&) {
+    project->Status = ProjectStatusTransformRequired;
+    throw ETransformProjectRequired("Transform required", project->TagName->GetAsString());
+  }
+}
+
+void TProjectMarloAgent::DeleteProject() {
+  try {
+    CommandProjectStop();
+    try {
+      CommandProjectClose();
+    } catch (const std::exception&) {
+    }
+  } catch (const std::exception&) {
+  }
+  CommandProjectDelete();
+}
+
+void TProjectMarloAgent::LoadNetworks() {
+  SetProjectActive();
+  LoadXMLStream();
+}
+
+void TProjectMarloAgent::LoadXMLStream() {
+  TProject* project = GetProject();
+  TmrcDBGetXML command(Marlo());
+  command.Path = "//" + ProjectIdentifier() + "/Installation/Project";
+  if (command.CommandExecute() == TMarloCommand::ceCompleted)
+    project->StreamInFromXMLString(PreprocessXML(command.XML));
+  project->Changed();
+  // Also when the server gave nothing: the project is not asked again.
+  project->NetworksLoaded = true;
+}
+
+// ---------------------------------------------------------------------------
+// Project XML
+
+void TProjectMarloAgent::PreprocessXML(TProject*, const std::string& Text, std::string& OutText) {
+  OutText = PreprocessXML(Text);
+}
+
+std::string TProjectMarloAgent::PreprocessXML(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size() + Text.size() / 4);
+  std::string tag;
+  bool inTag = false;
+  for (const char c : Text) {
+    if (!inTag) {
+      if (c == '<') {
+        inTag = true;
+        tag.assign(1, c);
+      } else {
+        out += c;
+      }
+      continue;
+    }
+    tag += c;
+    if (c != '>') continue;
+    inTag = false;
+    if (!RewriteTag(tag, out)) break;
+  }
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) == 0xFF) c = ' ';
+  return out;
+}
