@@ -1,0 +1,447 @@
+#include "QVA_TApplicationManager.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <filesystem>
+
+#include "MarloCommunicator.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Files.h"
+#include "QVA_FlashWorkSpaces.h"
+#include "QVA_Log.h"
+#include "QVA_MainThread.h"
+#include "QVA_Registry.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_System_Dependancy_Errors.h"
+#include "QVA_TDialogDirector.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TfrmHint.h"
+#include "QVA_TfrmSkerrySplash.h"
+#include "QVA_Tick.h"
+#include "TQVAToolbox.h"
+#include "TfrmBarcode.h"
+#include "TfrmDelay.h"
+#include "TfrmProgressBar.h"
+
+namespace {
+
+TQVA*& GlobalQVA() {
+  static TQVA* qva = nullptr;
+  return qva;
+}
+
+// The archive password of the feedback log, fixed in the program.
+constexpr const char* FeedbackLogArchivePassword = DefaultFeedbackLogPassword;
+
+QWidget* OwnerOrMainForm(QWidget* Owner) {
+  if (Owner) return Owner;
+  TamgSkerry* amg = amgSkerry();
+  return amg && amg->MainDirector ? amg->MainDirector->Form : nullptr;
+}
+
+bool FileExists(const std::string& Path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Path, ec);
+}
+
+}  // namespace
+
+TSkerryVersionInfo& ProgramVersionInfo() {
+  static TSkerryVersionInfo info;
+  return info;
+}
+
+std::string SkerryMainFormCaption(const TSkerryVersionInfo& Version) {
+  if (!Version.Present) return SkerryProductName;
+  std::string caption = std::string(SkerryProductName) + " Version " + std::to_string(Version.Major) + "." +
+                        std::to_string(Version.Minor) + "." + std::to_string(Version.Release);
+  if (Version.PreRelease) caption += Version.PrivateBuild ? " Beta" : " Public Beta";
+  if (Version.SpecialBuild) caption += " Special Build";
+  return caption;
+}
+
+std::string SkerryMainFormCaption() { return SkerryMainFormCaption(ProgramVersionInfo()); }
+
+// ---------------------------------------------------------------------------
+
+TApplicationManager::TApplicationManager() : RegistryKey("Software\\Norvane Rudevidivo Systems\\") {
+  SetScreenCursor(true);
+}
+
+TApplicationManager::~TApplicationManager() {
+  for (auto it = Directors.rbegin(); it != Directors.rend(); ++it) delete *it;
+  Directors.clear();
+  ProgressForm.reset();
+  DelayForm.reset();
+  MainDirector.reset();
+  SplashForm.reset();
+  SetScreenCursor(false);
+}
+
+void TApplicationManager::SetScreenCursor(bool Busy) {
+  if (!qApp) return;
+  if (Busy && !FCursorOverridden) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!Busy && FCursorOverridden) QApplication::restoreOverrideCursor();
+  FCursorOverridden = Busy;
+}
+
+void TApplicationManager::Initialize() {
+  if (CheckDependencies) CheckMSXMLDependency(Abort, true);
+  if (Abort) return;
+  if (ShowSplash) DisplaySplash();
+}
+
+void TApplicationManager::Run() {
+  if (Abort || !MainDirector) return;
+  SetMainFormHook();
+  MainDirector->Direct();
+}
+
+void TApplicationManager::SetMainFormHook() {
+  auto* form = MainDirector ? dynamic_cast<TfrmHint*>(MainDirector->Form) : nullptr;
+  if (!form) return;
+  SavedMainFormOnClose = form->OnClose;
+  form->OnClose = [this](QWidget* Sender) { MainFormClose(Sender); };
+}
+
+void TApplicationManager::MainFormClose(QWidget* Sender) {
+  if (SavedMainFormOnClose) SavedMainFormOnClose(Sender);
+}
+
+void TApplicationManager::DisplaySplash() {
+  if (!SplashForm) return;
+  SplashShownTick = GetTickCount();
+  SplashForm->OnClick = [this] { HandleSplashClick(); };
+  SplashForm->show();
+  SplashForm->repaint();
+}
+
+void TApplicationManager::CloseSplash() {
+  if (!SplashForm) return;
+  if (SplashForm->isVisible())
+    while (uint32_t(GetTickCount() - SplashShownTick) < 3000 && SplashForm->isVisible()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      TMainThread::Instance().ProcessMessages();
+    }
+  SplashForm->close();
+  SplashForm.reset();
+}
+
+void TApplicationManager::HandleSplashClick() { SplashShownTick -= 60000; }
+
+void TApplicationManager::PrepareForm(QWidget* Form) {
+  QFont font = Form->font();
+  font.setFamily("Tahoma");
+  Form->setFont(font);
+  // Key preview: the form sees keys before its controls (Qt delivers them to
+  // the focused control first; forms that need this filter their children).
+}
+
+void TApplicationManager::AddHourGlass() {
+  ++HourGlassCount;
+  SetScreenCursor(true);
+}
+
+void TApplicationManager::RemoveHourGlass() {
+  if (HourGlassCount > 0) --HourGlassCount;
+  if (HourGlassCount == 0) SetScreenCursor(false);
+}
+
+void TApplicationManager::ExtendedDelay(const std::string& Text, bool Animate, QWidget* Owner) {
+  if (!DelayForm) DelayForm = std::make_unique<TfrmDelay>(OwnerOrMainForm(Owner));
+  if (!Animate) DelayForm->Animate1->hide();
+  DelayForm->lblDelay->setText(QString::fromStdString(Text));
+  if (!DelayForm->isVisible()) DelayForm->show();
+  DelayForm->ProcessMessages();
+}
+
+void TApplicationManager::DelayFinished() {
+  if (!DelayForm) return;
+  DelayForm->ProcessMessages();
+  DelayForm->close();
+  DelayForm.reset();
+}
+
+void TApplicationManager::ProgressDisplay(const std::string& Text, int Percent, QWidget* Owner) {
+  if (!ProgressForm) ProgressForm = std::make_unique<TfrmProgressBar>(OwnerOrMainForm(Owner));
+  ProgressForm->SetProgressPosition(Percent);
+  ProgressForm->lblDelay->setText(QString::fromStdString(Text));
+  if (!ProgressForm->isVisible()) ProgressForm->show();
+  ProgressForm->ProcessMessages();
+}
+
+void TApplicationManager::ProgressUpdate() {
+  if (ProgressForm) ProgressForm->ProcessMessages();
+}
+
+void TApplicationManager::ProgressDisplayFinished() {
+  if (!ProgressForm) return;
+  ProgressForm->close();
+  ProgressForm.reset();
+}
+
+bool TApplicationManager::CancelRequested() {
+  if (!DelayForm) return true;
+  const bool requested = DelayForm->CancelRequested;
+  DelayForm->ProcessMessages();
+  return requested;
+}
+
+void TApplicationManager::ClearCancelRequest() {
+  if (DelayForm) DelayForm->SetCancelRequested(false);
+}
+
+void TApplicationManager::AcquireBarCode(std::string& Text) {
+  TfrmBarcode form(OwnerOrMainForm(nullptr));
+  PrepareForm(&form);
+  Text = form.exec() == QDialog::Accepted ? form.Barcode : std::string();
+}
+
+void TApplicationManager::RenderNodeManagerNonManagedModification(TCustomFlashObject* Unit, TClass DirectorClass) {
+  if (CheckForExistingDirectorShowing(Unit)) {
+    ShowExistingDirector(Unit);
+    return;
+  }
+  TDialogDirector* director = TDialogDirector::Create(DirectorClass);
+  try {
+    director->Mode = TDialogDirector::dmModeless;
+    if (auto* foundation = dynamic_cast<TddFoundationObject*>(director)) foundation->FoundationObject = Unit;
+    DirectorOpen(director);
+    director->OnFinished = [this](TDialogDirector* Sender) { OnDirectorFinished(Sender); };
+    Directors.push_back(director);
+    director->Direct();
+  } catch (...) {
+    if (std::find(Directors.begin(), Directors.end(), director) == Directors.end()) Directors.push_back(director);
+    director->SetFinished(true);
+    OnDirectorFinished(director);
+    throw;
+  }
+}
+
+bool TApplicationManager::CheckForExistingDirectorShowing(const TCustomFlashObject* Object) const {
+  for (TDialogDirector* d : Directors)
+    if (auto* f = dynamic_cast<TddFoundationObject*>(d); f && f->FoundationObject == Object) return true;
+  return false;
+}
+
+void TApplicationManager::ShowExistingDirector(const TCustomFlashObject* Object) {
+  for (TDialogDirector* d : Directors)
+    if (auto* f = dynamic_cast<TddFoundationObject*>(d); f && f->FoundationObject == Object) {
+      if (f->Form) {
+        f->Form->show();
+        f->Form->raise();
+        f->Form->activateWindow();
+      }
+      return;
+    }
+}
+
+TDialogDirector* TApplicationManager::DirectorByEntityObject(const TCustomFlashObject* Object) const {
+  TDialogDirector* found = nullptr;
+  for (TDialogDirector* d : Directors)
+    if (auto* f = dynamic_cast<TddFoundationObject*>(d); f && f->FoundationObject == Object) found = d;
+  return found;
+}
+
+bool TApplicationManager::UnManagedDirectorsShowing() {
+  bool showing = false;
+  for (size_t i = 0; i < Directors.size();) {
+    TDialogDirector* d = Directors[i];
+    try {
+      if (d->Form && d->Form->isVisible()) {
+        d->Form->raise();
+        showing = true;
+        ++i;
+        continue;
+      }
+      Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
+      delete d;
+    } catch (const std::exception&) {
+      ++i;
+    }
+  }
+  return showing;
+}
+
+void TApplicationManager::OnDirectorFinished(TDialogDirector* Director) {
+  DirectorClose(Director);
+  for (size_t i = Directors.size(); i-- > 0;) {
+    if (!Directors[i]->Finished) continue;
+    TDialogDirector* d = Directors[i];
+    Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
+    delete d;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TamgSkerry::TamgSkerry() {
+  RegistryKey = KelvoRegistryRoot;
+  SitesWorkspace = std::make_unique<TMarloSitesWorkspace>();
+  SiteDetails = NewFlash<TMarloSiteDetails>(SitesWorkspace.get());
+  SiteDetails->SetName("MarloSites");
+  if (TClass catalogClass = FindClass("TUnitTypeDetails"))
+    if (TObject* made = catalogClass->Create()) {
+      LocalUnitCatalog = dynamic_cast<TCustomFlashObject*>(made);
+      if (LocalUnitCatalog) {
+        LocalUnitCatalog->AfterConstruction();
+      } else {
+        delete made;
+      }
+    }
+  Studio = TFlashStudio::Create();
+
+  const std::string folder = GetAppPath();
+  if (FileExists(folder + "marlosites.xml")) SiteDetails->StreamInFromXML(folder + "marlosites.xml");
+  if (auto* catalog = dynamic_cast<TFoundationObject*>(LocalUnitCatalog); catalog && FileExists(folder + "kelvounits.xml"))
+    catalog->StreamInFromXML(folder + "kelvounits.xml");
+
+  Connections = std::make_unique<TKelvoInstallationConnectionManager>();
+
+  const TSkerryPreferences& prefs = SkerryPreferences();
+  PreferenceManager().LoadPreferences();
+
+  TZippedLog& log = LogManager().GetLog();
+  log.SetPassword(FeedbackLogArchivePassword);
+  log.SetFileName(folder + std::filesystem::path(prefs.FeedbackLogFile->GetValue()).filename().string());
+  log.SetZipLimit(prefs.FeedbackLogSize->Value * 1000);
+  log.Enabled = prefs.FeedbackLog->Value;
+
+  if (qApp) QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+}
+
+TamgSkerry::~TamgSkerry() {
+  LogManager().GetLog().Write();
+  // The main window's director holds the local site, which lives in the
+  // sites workspace: it goes first.
+  MainDirector.reset();
+  Connections.reset();
+  if (SiteDetails) SiteDetails->Free();
+  SiteDetails = nullptr;
+  SitesWorkspace.reset();
+  if (auto* catalog = dynamic_cast<TManagedFlashObject*>(LocalUnitCatalog)) catalog->Free();
+  LocalUnitCatalog = nullptr;
+  if (Studio) Studio->Free();
+  Studio = nullptr;
+}
+
+std::function<TDialogDirector*()>& TamgSkerry::MainDirectorMaker() {
+  static std::function<TDialogDirector*()> maker;
+  return maker;
+}
+
+std::function<void(TCustomFlashObject*, bool)>& TamgSkerry::NetworkMaintainStateHook() {
+  static std::function<void(TCustomFlashObject*, bool)> hook;
+  return hook;
+}
+
+void TamgSkerry::DirectorOpen(TDialogDirector* Director) {
+  auto* f = dynamic_cast<TddFoundationObject*>(Director);
+  if (f && IsUnitObject(f->FoundationObject) && NetworkMaintainStateHook())
+    NetworkMaintainStateHook()(f->FoundationObject, false);
+}
+
+void TamgSkerry::DirectorClose(TDialogDirector* Director) {
+  auto* f = dynamic_cast<TddFoundationObject*>(Director);
+  if (Directors.size() == 1 && f && IsUnitObject(f->FoundationObject) && NetworkMaintainStateHook())
+    NetworkMaintainStateHook()(f->FoundationObject, true);
+}
+
+void TamgSkerry::Initialize() {
+  SplashForm = std::make_unique<TfrmSkerrySplash>();
+  TApplicationManager::Initialize();
+  if (Abort) return;
+  if (MainDirectorMaker()) {
+    MainDirector.reset(MainDirectorMaker()());
+    MainDirector->Mode = TDialogDirector::dmModal;
+  }
+}
+
+void TamgSkerry::Run() {
+  TApplicationManager::Run();
+  Connections->Clear();
+}
+
+TCustomFlashObject* TamgSkerry::GetInstallation(TMarloSite* Site) {
+  const std::string host = Site->GetHost();
+  TKelvoInstallationConnection* connection = Connections->ItemBySiteName(Site->GetSiteName());
+  if (connection && connection->Communicator()->GetHost() != host) {
+    Connections->Remove(Connections->IndexOf(connection));
+    connection = nullptr;
+  }
+  if (!connection) {
+    connection = Connections->Add();
+    connection->SetSiteName(Site->GetSiteName());
+    connection->Communicator()->SetHost(host);
+  }
+  try {
+    connection->Connect();
+  } catch (const EMarloServerCannotStart&) {
+    QVAError(2080);
+  } catch (const EMarloServerFailedToStart&) {
+    QVAError(2080);
+  } catch (const EMarloServerRejectConnection& e) {
+    e.Display();
+    TMarloCommunicator* communicator = connection->Communicator();
+    // A server this program started for itself does not outlive the refusal.
+    if (communicator->ServerStartedHere) {
+      communicator->Connect(true);
+      connection->Rejected = true;
+      communicator->AttemptServerShutdown();
+    }
+    communicator->Disconnect();
+  }
+  if (!connection->GetConnected()) return nullptr;
+  if (UnitTypeFactoryWorkSpaceHook()) UnitTypeFactoryWorkSpaceHook()(connection->Workspace.get());
+  return connection->Installation();
+}
+
+TKelvoInstallationConnection* TamgSkerry::GetInstallationConnection(const TCustomFlashObject* Installation) const {
+  return Connections->ItemByInstallation(Installation);
+}
+
+void TamgSkerry::ProcessApplicationExit() {
+  PreferenceManager().LoadPreferences();
+  const TSkerryPreferences& prefs = SkerryPreferences();
+  if (!prefs.MarloShutdownOnExit->Value) return;
+  for (int i = 0; i < Connections->Count(); ++i) {
+    TKelvoInstallationConnection* connection = Connections->GetItem(i);
+    if (prefs.MarloShutdownOnExitAsk->Value) {
+      if (!connection->GetConnected()) continue;
+      if (QVAError(4244, {connection->GetSiteName()}) != 1) continue;
+    }
+    connection->Communicator()->AttemptServerShutdown();
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TQVA::TQVA() {
+  if (GlobalQVA()) throw Exception("Cannot create a second instance of TQVA");
+  GlobalQVA() = this;
+}
+
+TQVA::~TQVA() {
+  ApplicationManager.reset();
+  if (GlobalQVA() == this) GlobalQVA() = nullptr;
+}
+
+TQVA* QVA() { return GlobalQVA(); }
+
+TamgSkerry* amgSkerry() {
+  TQVA* qva = GlobalQVA();
+  return qva ? dynamic_cast<TamgSkerry*>(qva->ApplicationManager.get()) : nullptr;
+}
+
+std::string ApplicationRegistryKey() {
+  TQVA* qva = GlobalQVA();
+  if (qva && qva->ApplicationManager) return qva->ApplicationManager->RegistryKey;
+  return "Software\\Norvane Rudevidivo Systems\\";
+}
+
+bool IsUnitObject(const TCustomFlashObject* Object) {
+  static const TClass unitClass = FindClass("TKELVOUnit");
+  return Object && unitClass && Object->InheritsFrom(unitClass);
+}

@@ -1,0 +1,161 @@
+// The spine of the program: the single application object, the application
+// manager with its services to every dialog (forms, hourglass, wait and
+// progress windows, the open modeless unit dialogs), the connections to
+// server sites and the main window's caption.
+#pragma once
+
+#include <QCursor>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QVA_TBaseObject.h"
+#include "QVA_TKelvoInstallationConnection.h"
+
+class QDialog;
+class QWidget;
+class TCustomFlashObject;
+class TDialogDirector;
+class TFlashStudio;
+class TMarloSite;
+class TMarloSiteDetails;
+class TMarloSitesWorkspace;
+class TQVAToolbox;
+class TfrmDelay;
+class TfrmProgressBar;
+class TfrmSkerrySplash;
+
+inline constexpr const char* SkerryProductName = "Kelvo Fitter";
+
+// The program file's version data, as the build gives it.
+struct TSkerryVersionInfo {
+  bool Present = false;
+  int Major = 0, Minor = 0, Release = 0, Build = 0;
+  bool PrivateBuild = false, PreRelease = false, SpecialBuild = false;
+};
+// What the program was built with; absent until the program sets it.
+TSkerryVersionInfo& ProgramVersionInfo();
+std::string SkerryMainFormCaption(const TSkerryVersionInfo& Version);
+// The caption from ProgramVersionInfo; other windows find the main window by it.
+std::string SkerryMainFormCaption();
+
+class TApplicationManager : public TBASEObject {
+  QVA_CLASS(TApplicationManager, TBASEObject)
+public:
+  TApplicationManager();
+  ~TApplicationManager() override;
+
+  TQVAToolbox* Toolbox = nullptr;
+  std::function<void(QWidget* Sender)> SavedMainFormOnClose;
+  std::unique_ptr<TDialogDirector> MainDirector;
+  bool ShowSplash = false;
+  std::string RegistryKey;
+  std::unique_ptr<TfrmSkerrySplash> SplashForm;
+  uint32_t SplashShownTick = 0;
+  int32_t HourGlassCount = 0;
+  // The open modeless directors, owned.
+  std::vector<TDialogDirector*> Directors;
+  std::unique_ptr<TfrmDelay> DelayForm;
+  std::unique_ptr<TfrmProgressBar> ProgressForm;
+  bool CheckDependencies = false;
+  bool Abort = false;
+
+  virtual void DirectorOpen(TDialogDirector*) {}
+  virtual void DirectorClose(TDialogDirector*) {}
+  virtual void Initialize();
+  virtual void Run();
+
+  void SetMainFormHook();
+  void MainFormClose(QWidget* Sender);
+  void DisplaySplash();
+  void CloseSplash();
+  void HandleSplashClick();
+
+  // The form with the program's font and key preview.
+  template <class T>
+  T* CreateForm(QWidget* Parent = nullptr) {
+    T* form = new T(Parent);
+    PrepareForm(form);
+    return form;
+  }
+  void PrepareForm(QWidget* Form);
+  void AddHourGlass();
+  void RemoveHourGlass();
+  void ExtendedDelay(const std::string& Text, bool Animate, QWidget* Owner = nullptr);
+  void DelayFinished();
+  void ProgressDisplay(const std::string& Text, int Percent, QWidget* Owner = nullptr);
+  void ProgressUpdate();
+  void ProgressDisplayFinished();
+  bool CancelRequested();
+  void ClearCancelRequest();
+  // The scanned text; empty when the scan was not completed.
+  void AcquireBarCode(std::string& Text);
+
+  // Opens a modeless director for a unit, at most one per unit.
+  void RenderNodeManagerNonManagedModification(TCustomFlashObject* Unit, TClass DirectorClass);
+  bool CheckForExistingDirectorShowing(const TCustomFlashObject* Object) const;
+  void ShowExistingDirector(const TCustomFlashObject* Object);
+  TDialogDirector* DirectorByEntityObject(const TCustomFlashObject* Object) const;
+  bool UnManagedDirectorsShowing();
+  int UnManagedDirectorsCount() const { return static_cast<int>(Directors.size()); }
+  void OnDirectorFinished(TDialogDirector* Director);
+
+protected:
+  void SetScreenCursor(bool Busy);
+
+private:
+  bool FCursorOverridden = false;
+};
+
+class TamgSkerry : public TApplicationManager {
+  QVA_CLASS(TamgSkerry, TApplicationManager)
+public:
+  TamgSkerry();
+  ~TamgSkerry() override;
+
+  std::unique_ptr<TMarloSitesWorkspace> SitesWorkspace;
+  TMarloSiteDetails* SiteDetails = nullptr;  // owned
+  // The local unit catalogue ("kelvounits.xml"): made by class name, so it
+  // is there once the bus model's catalogue class is part of the program.
+  TCustomFlashObject* LocalUnitCatalog = nullptr;  // owned
+  std::unique_ptr<TKelvoInstallationConnectionManager> Connections;
+  TFlashStudio* Studio = nullptr;  // one reference, released when freed
+  bool BasicMode = false;
+
+  void DirectorOpen(TDialogDirector* Director) override;
+  void DirectorClose(TDialogDirector* Director) override;
+  void Initialize() override;
+  void Run() override;
+
+  // The installation root of the connected site, or none.
+  TCustomFlashObject* GetInstallation(TMarloSite* Site);
+  TKelvoInstallationConnection* GetInstallationConnection(const TCustomFlashObject* Installation) const;
+  // Shuts servers down on exit as the preferences ask.
+  void ProcessApplicationExit();
+
+  // Makes the main-window director; the main window module installs it.
+  static std::function<TDialogDirector*()>& MainDirectorMaker();
+  // Sets the maintain-state flag of a unit's network; the bus model installs it.
+  static std::function<void(TCustomFlashObject* Unit, bool Maintain)>& NetworkMaintainStateHook();
+};
+
+// The single application object; owns the application manager.
+class TQVA : public TObject {
+  QVA_CLASS(TQVA, TObject)
+public:
+  TQVA();
+  ~TQVA() override;
+  std::unique_ptr<TApplicationManager> ApplicationManager;
+};
+
+// The global application object; none before it is made and after it is freed.
+TQVA* QVA();
+// The application manager of the global application object.
+TamgSkerry* amgSkerry();
+// The key under which directors keep their toolbars: the manager's, or the
+// default when there is no manager.
+std::string ApplicationRegistryKey();
+// A unit model object (the bus model's unit base class, when present).
+bool IsUnitObject(const TCustomFlashObject* Object);

@@ -1,0 +1,184 @@
+#include "QVA_TDialogDirector.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "QVA_MainThread.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TCustomFlashObject.h"
+#include "QVA_TRegistry.h"
+#include "TQVAAwareCheckbox.h"
+#include "TQVAAwareEdit.h"
+#include "TQVACombo.h"
+
+namespace {
+
+void ProcessPendingMessages() {
+  QCoreApplication::processEvents();
+  TMainThread::Instance().ProcessMessages();
+}
+
+// Every bound control asked to write back, in the order the kinds are tried.
+template <class T>
+bool ReturnData(QWidget* Child) {
+  auto* control = qobject_cast<T*>(Child);
+  if (!control) return false;
+  if (control->GetAttribute()) control->ReturnDataToField();
+  return true;
+}
+
+template <class T>
+bool ReturnPlainData(QWidget* Child) {
+  auto* control = qobject_cast<T*>(Child);
+  if (!control) return false;
+  if (control->Attribute) control->ReturnDataToField();
+  return true;
+}
+
+std::vector<QToolBar*> FormToolbars(QDialog* Form) {
+  const QList<QToolBar*> bars = Form->findChildren<QToolBar*>();
+  return std::vector<QToolBar*>(bars.begin(), bars.end());
+}
+
+}  // namespace
+
+bool TDirectorFormWatcher::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::WindowActivate) FDirector->OnFormShown();
+  return QObject::eventFilter(Watched, Event);
+}
+
+TDialogDirector::TDialogDirector() = default;
+
+TDialogDirector::~TDialogDirector() {
+  if (!Form) return;
+  SaveToolbarPositions();
+  Form->removeEventFilter(&FWatcher);
+  Form->hide();
+  Form->deleteLater();
+  Form = nullptr;
+}
+
+TDialogDirector* TDialogDirector::Create(TClass DirectorClass) {
+  auto* director = dynamic_cast<TDialogDirector*>(DirectorClass->Create());
+  if (!director) throw EDirectorFailed("Not a dialog director: " + DirectorClass->ClassName());
+  director->InternalCreate();
+  director->Flag = false;
+  return director;
+}
+
+void TDialogDirector::OnDirectorFinished() {
+  Finished = true;
+  if (OnFinished) OnFinished(this);
+}
+
+void TDialogDirector::GetValues(QWidget* Container) {
+  if (!Container) return;
+  for (QObject* object : Container->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child) continue;
+    // Group boxes and panels (plain frames and containers) are walked.
+    const QMetaObject* kind = child->metaObject();
+    if (qobject_cast<QGroupBox*>(child) || kind == &QFrame::staticMetaObject || kind == &QWidget::staticMetaObject)
+      GetValues(child);
+    else if (auto* pages = qobject_cast<QTabWidget*>(child))
+      for (int i = 0; i < pages->count(); ++i) GetValues(pages->widget(i));
+    ReturnData<TQVAAwareEdit>(child) || ReturnData<TQVACombo>(child) ||
+        ReturnPlainData<TQVAAwareCurrencyEdit>(child) || ReturnData<TQVAAwareCheckbox>(child) ||
+        ReturnPlainData<TQVAAwareIntegerEdit>(child) || ReturnPlainData<TQVAAwareMemo>(child) ||
+        ReturnPlainData<TQVAAwareDateTimePicker>(child) || ReturnPlainData<TQVAAwareRealEdit>(child);
+  }
+}
+
+bool TDialogDirector::Direct() {
+  Initialise();
+  SetEvents();
+  SetValues();
+  if (!Form) return false;
+  Form->installEventFilter(&FWatcher);
+  LoadToolbarPositions();
+  if (Mode == dmModal) {
+    if (Form->windowFlags() & Qt::FramelessWindowHint) {
+      Form->setWindowFlags((Form->windowFlags() & ~Qt::FramelessWindowHint) | Qt::Dialog);
+      Form->resize(Form->width() + 5, Form->height() + 20);
+    }
+    ProcessPendingMessages();
+    const bool ok = Form->exec() == QDialog::Accepted;
+    ProcessPendingMessages();
+    OnDirectorFinished();
+    return ok;
+  }
+  Form->show();
+  ProcessPendingMessages();
+  return true;
+}
+
+void TDialogDirector::HideForm() {
+  if (!Form) return;
+  Form->hide();
+  for (QToolBar* bar : FormToolbars(Form)) bar->hide();
+}
+
+void TDialogDirector::ShowForm() {
+  if (!Form) return;
+  Form->show();
+  for (QToolBar* bar : FormToolbars(Form)) bar->show();
+}
+
+std::string TDialogDirector::ToolbarRegistryKey() const { return ApplicationRegistryKey() + ClassName(); }
+
+void TDialogDirector::SaveToolbarPositions() {
+  const auto bars = FormToolbars(Form);
+  if (bars.empty()) return;
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    for (QToolBar* bar : bars) {
+      if (bar->objectName().isEmpty()) continue;
+      if (!reg.OpenKey(ToolbarRegistryKey() + "\\" + bar->objectName().toStdString(), true)) continue;
+      reg.WriteInteger("Visible", bar->isVisibleTo(Form) ? 1 : 0);
+      reg.WriteInteger("Orientation", bar->orientation() == Qt::Vertical ? 1 : 0);
+      reg.CloseKey();
+    }
+  } catch (const ERegistryException&) {
+    // Positions are a convenience; a registry that cannot take them costs nothing else.
+  }
+}
+
+void TDialogDirector::LoadToolbarPositions() {
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    for (QToolBar* bar : FormToolbars(Form)) {
+      if (bar->objectName().isEmpty()) continue;
+      if (!reg.OpenKey(ToolbarRegistryKey() + "\\" + bar->objectName().toStdString(), false)) continue;
+      if (reg.ValueExists("Visible")) bar->setVisible(reg.ReadInteger("Visible") != 0);
+      if (reg.ValueExists("Orientation"))
+        bar->setOrientation(reg.ReadInteger("Orientation") ? Qt::Vertical : Qt::Horizontal);
+      reg.CloseKey();
+    }
+  } catch (const ERegistryException&) {
+  }
+}
+
+void TddFoundationObject::SetEvents() {
+  TDialogDirector::SetEvents();
+  if (!Form) return;
+  if (auto* cancel = Form->findChild<QAbstractButton*>("btnCancel"))
+    QObject::connect(cancel, &QAbstractButton::clicked, Form, [this] { OnCancel(); });
+}
+
+void TddFoundationObject::OnOK() {
+  GetValues(Form);
+  if (!FoundationObject || FoundationObject->Validate()) Form->done(QDialog::Accepted);
+}
+
+void TddFoundationObject::OnCancel() {
+  Form->setResult(QDialog::Rejected);
+  Finished = true;
+  Form->done(QDialog::Rejected);
+  OnDirectorFinished();
+}

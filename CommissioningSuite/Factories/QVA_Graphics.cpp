@@ -1,0 +1,69 @@
+#include "QVA_Graphics.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <utility>
+
+#include "QVA_TImageFactory.h"
+
+void SetImage(QLabel* Image, const std::string& SetName, const std::string& ImageName) {
+  if (!Image) return;
+  if (QImage* graphic = ImageFactory().FindGraphic(SetName, ImageName)) Image->setPixmap(QPixmap::fromImage(*graphic));
+}
+
+void SetAdvImage(QLabel* Image, const std::string& SetName, const std::string& ImageName) {
+  SetImage(Image, SetName, ImageName);
+}
+
+void SetFormGraphic(QWidget* Form, const std::string& SetName, const std::string& ImageName) {
+  if (!Form) return;
+  QLabel* image = Form->findChild<QLabel*>("imgGraphic");
+  if (!image) image = Form->findChild<QLabel*>("imgLogo");
+  SetImage(image, SetName, ImageName);
+}
+
+void SetSpeedButtonGlyph(QAbstractButton* Button, const std::string& SetName, const std::string& ImageName) {
+  if (!Button) return;
+  Button->setText(QString());
+  if (auto* tool = qobject_cast<QToolButton*>(Button)) tool->setAutoRaise(true);
+  if (QImage* graphic = ImageFactory().FindGraphic(SetName, ImageName)) {
+    Button->setIcon(QPixmap::fromImage(*graphic));
+    Button->setIconSize(graphic->size());
+  }
+}
+
+void DrawWirelessLogo(QWidget* Control) {
+  if (!Control) return;
+  auto* panel = new QFrame(Control);
+  panel->setObjectName("pnlWirelessLogo");
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setGeometry(Control->width() - 115 - 12, Control->height() - 52 - 10, 115, 52);
+  auto* image = new QLabel(panel);
+  image->setObjectName("imgWirelessLogo");
+  image->setGeometry(0, 0, 115, 52);
+  image->setScaledContents(true);
+  SetImage(image, "FormIcons", "Wireless");
+  panel->show();
+}
+
+std::string ColorToIdent(const QColor& Colour) {
+  static const std::pair<QRgb, const char*> names[] = {
+      {qRgb(0, 0, 0), "clBlack"},          {qRgb(128, 0, 0), "clMaroon"},     {qRgb(0, 128, 0), "clGreen"},
+      {qRgb(128, 128, 0), "clOlive"},      {qRgb(0, 0, 128), "clNavy"},       {qRgb(128, 0, 128), "clPurple"},
+      {qRgb(0, 128, 128), "clTeal"},       {qRgb(128, 128, 128), "clGray"},   {qRgb(192, 192, 192), "clSilver"},
+      {qRgb(255, 0, 0), "clRed"},          {qRgb(0, 255, 0), "clLime"},       {qRgb(255, 255, 0), "clYellow"},
+      {qRgb(0, 0, 255), "clBlue"},         {qRgb(255, 0, 255), "clFuchsia"},  {qRgb(0, 255, 255), "clAqua"},
+      {qRgb(255, 255, 255), "clWhite"},    {qRgb(192, 220, 192), "clMoneyGreen"}, {qRgb(166, 202, 240), "clSkyBlue"},
+      {qRgb(255, 251, 240), "clCream"},    {qRgb(160, 160, 164), "clMedGray"}};
+  const QRgb rgb = Colour.rgb() & 0xFFFFFF;
+  for (const auto& [value, name] : names)
+    if ((value & 0xFFFFFF) == rgb) return name;
+  return std::string();
+}
+
+std::string AddColourTag(const std::string& Text, const QColor& Colour) {
+  return "<FONT color =\"" + ColorToIdent(Colour) + "\">" + Text + "</FONT>";
+}

@@ -1,0 +1,11 @@
+// The shared catalogue of numbered messages of the application: the
+// explorer, the dialogs, unit programming and the repository and project
+// commands show these by number.
+#pragma once
+
+// The maker's web address as the messages quote it, and as a full link.
+inline constexpr const char* NorvaneWebAddress = "www.norvane.example";
+inline constexpr const char* NorvaneWebLink = "https://www.norvane.example";
+
+// Registers the catalogue with the error manager; later calls do nothing.
+void RegisterSkerryErrors();

@@ -1,0 +1,172 @@
+#include "QVA_TfrmSkerryMain.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "QVA_Dialogs.h"
+#include "QVA_Registry.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TRegistry.h"
+
+namespace {
+
+template <class T>
+T* Named(T* Widget, const char* Name) {
+  Widget->setObjectName(Name);
+  return Widget;
+}
+
+QToolButton* ToolButton(QToolBar* Bar, const char* Name, const char* Caption, const QKeySequence& Shortcut,
+                        bool Enabled) {
+  auto* button = Named(new QToolButton(Bar), Name);
+  button->setText(Caption);
+  button->setShortcut(Shortcut);
+  button->setEnabled(Enabled);
+  Bar->addWidget(button);
+  return button;
+}
+
+int ReadIntOr(const std::string& Key, const char* Name, int Default) {
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKey(Key, false) && reg.ValueExists(Name)) {
+      if (reg.GetDataType(Name) == rdInteger) return reg.ReadInteger(Name);
+      return std::stoi(reg.ReadString(Name));
+    }
+  } catch (const std::exception&) {
+  }
+  return Default;
+}
+
+}  // namespace
+
+TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
+  setObjectName("frmSkerryMain");
+  setWindowTitle(SkerryProductName);
+  setMinimumSize(700, 550);
+  setSizeGripEnabled(true);
+  setWindowFlags(Qt::Window);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  MenuToolbar = Named(new QMenuBar(this), "MenuToolbar");
+  layout->setMenuBar(MenuToolbar);
+  mnuFile = Named(MenuToolbar->addMenu("&File"), "mnuFile");
+  FExit = Named(mnuFile->addAction("E&xit"), "FExit");
+  mnuBrowserActions = Named(MenuToolbar->addMenu("&Projects"), "mnuBrowserActions");
+  mnuBrowserActions->setEnabled(false);
+  mnuHelp = Named(MenuToolbar->addMenu("&Help"), "mnuHelp");
+
+  tbContext = Named(new QToolBar("Standard", this), "tbContext");
+  btnShowHideTree = ToolButton(tbContext, "btnShowHideTree", "Show Project Manager", QKeySequence("Ctrl+N"), true);
+  btnNew = ToolButton(tbContext, "btnNew", "&New", QKeySequence("Ctrl+N"), false);
+  btnPrint = ToolButton(tbContext, "btnPrint", "&Print", QKeySequence("Ctrl+P"), false);
+  CutButton = ToolButton(tbContext, "CutButton", "&Delete", QKeySequence("Ctrl+X"), false);
+  layout->addWidget(tbContext);
+
+  Splitter1 = Named(new QSplitter(Qt::Horizontal, this), "Splitter1");
+  layout->addWidget(Splitter1, 1);
+
+  pnltreeside = Named(new QWidget(Splitter1), "pnltreeside");
+  auto* treeLayout = new QVBoxLayout(pnltreeside);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  ntbExplorer = Named(new QTabWidget(pnltreeside), "ntbExplorer");
+  TreeView1 = Named(new QTreeWidget(), "TreeView1");
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setSortingEnabled(true);
+  TreeView1->sortByColumn(0, Qt::AscendingOrder);
+  ntbExplorer->addTab(TreeView1, "Kelvo Explorer");
+  ntbExplorer->addTab(new QWidget(), "Templates");
+  ntbExplorer->addTab(new QWidget(), "Archived Documents");
+  ntbExplorer->addTab(new QWidget(), "Documentation");
+  treeLayout->addWidget(ntbExplorer);
+  pnltreeside->hide();
+
+  pnlDetail = Named(new QWidget(Splitter1), "pnlDetail");
+  auto* detailLayout = new QVBoxLayout(pnlDetail);
+  auto* headingRow = new QHBoxLayout();
+  lblHeading = Named(new QLabel(SkerryProductName, pnlDetail), "lblHeading");
+  QFont headingFont = lblHeading->font();
+  headingFont.setPointSize(headingFont.pointSize() + 6);
+  headingFont.setBold(true);
+  lblHeading->setFont(headingFont);
+  btnEdit = Named(new QPushButton("Edit", pnlDetail), "btnEdit");
+  btnEdit->hide();
+  headingRow->addWidget(lblHeading, 1);
+  headingRow->addWidget(btnEdit);
+  detailLayout->addLayout(headingRow);
+
+  Panel6 = Named(new QWidget(pnlDetail), "Panel6");
+  auto* panel6Layout = new QVBoxLayout(Panel6);
+  panel6Layout->setContentsMargins(0, 0, 0, 0);
+  pnlHTML = Named(new QWidget(Panel6), "pnlHTML");
+  auto* htmlLayout = new QVBoxLayout(pnlHTML);
+  htmlLayout->setContentsMargins(0, 0, 0, 0);
+  HTMLViewer1 = Named(new QTextBrowser(pnlHTML), "HTMLViewer1");
+  htmlLayout->addWidget(HTMLViewer1);
+  pnlHTML->hide();
+  panel6Layout->addWidget(pnlHTML);
+  Splitter2 = Named(new QSplitter(Qt::Vertical, Panel6), "Splitter2");
+  lsvMain = Named(new QTreeWidget(Splitter2), "lsvMain");
+  lsvMain->setRootIsDecorated(false);
+  lsvMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lsvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pnlSecondPanel = Named(new QWidget(Splitter2), "pnlSecondPanel");
+  pnlSecondPanel->hide();
+  panel6Layout->addWidget(Splitter2, 1);
+  detailLayout->addWidget(Panel6, 1);
+
+  RestoreState();
+}
+
+std::string TfrmSkerryMain::FormsRegistryKey() { return std::string(KelvoRegistryRoot) + "Forms\\"; }
+
+void TfrmSkerryMain::SaveState() {
+  FormStateSave(this, FormsRegistryKey());
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKey(FormsRegistryKey() + objectName().toStdString(), true)) return;
+    reg.WriteString("PrjMgrVisible", pnltreeside->isVisibleTo(this) ? "1" : "0");
+    reg.WriteInteger("PrjMgrWidth", pnltreeside->width());
+  } catch (const ERegistryException&) {
+  }
+}
+
+void TfrmSkerryMain::RestoreState() {
+  FormStateRestore(this, FormsRegistryKey());
+  const std::string key = FormsRegistryKey() + objectName().toStdString();
+  pnltreeside->setVisible(ReadIntOr(key, "PrjMgrVisible", 0) != 0);
+  const int width = std::clamp(ReadIntOr(key, "PrjMgrWidth", 240), 150, 400);
+  Splitter1->setSizes({width, std::max(1, this->width() - width)});
+}
+
+void TfrmSkerryMain::showEvent(QShowEvent* Event) {
+  setWindowTitle(QString::fromStdString(SkerryMainFormCaption()));
+  lblHeading->setText(SkerryProductName);
+  TfrmHint::showEvent(Event);
+}
+
+void RegisterSkerryMainErrors() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  ErrorManager().RegisterError(8091, 8091, "Units are still being edited, cannot close at this time", mtError);
+  ErrorManager().RegisterError(49011, 49011, "TCP/IP Network is not available. Kelvo Fitter requires TCP/IP Network",
+                               mtError);
+}

@@ -1,0 +1,3 @@
+#include "SkerryProgram.h"
+
+int main(int argc, char** argv) { return SkerryMain(argc, argv); }
