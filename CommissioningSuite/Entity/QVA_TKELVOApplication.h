@@ -184,6 +184,8 @@ public:
   TFlashObjectCollection* Languages;
   // The collection the group was made in, when made by TKelvoGroupManager::Add.
   TKelvoGroupManager* OwnerCollection = nullptr;
+  // The unit whose command last changed the group's level, as the server reported it.
+  int32_t LastSourceUnit = 0;
 };
 
 // The look-ups groups are found by, shared by the owning collection of an

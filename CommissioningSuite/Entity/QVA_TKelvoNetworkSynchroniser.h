@@ -28,10 +28,33 @@ public:
   bool UnravelRequired = false;
 };
 
+// One report of a scan to the listener; the status holds its values.
+struct TKelvoNetworkSynchroniserMessage {
+  // The server announced how many units it visits.
+  static constexpr uint8_t smUnitCount = 0;
+  // The server moved on to the next unit (UnitIndex of UnitCount).
+  static constexpr uint8_t smUnitIndex = 1;
+  // The server identified a unit.
+  static constexpr uint8_t smUnitIdent = 2;
+  // The pass over the database units starts, reaches one, or fails on one.
+  static constexpr uint8_t smDatabaseStart = 3, smDatabaseUnit = 4, smDatabaseUnitFailed = 5;
+  static constexpr uint8_t smFinished = 6;
+  // The scan went quiet.
+  static constexpr uint8_t smTimeOut = 7;
+  // Some address is used by more than one unit.
+  static constexpr uint8_t smUnravelRequired = 8;
+
+  uint8_t Kind = 0;
+  std::string Caption;
+  // The failure of a database unit.
+  std::string Text;
+};
+
 class TKelvoNetworkSynchroniser : public TMarloObject {
   QVA_CLASS(TKelvoNetworkSynchroniser, TMarloObject)
 public:
-  using TMessageEvent = std::function<void(TKelvoNetworkSynchroniser* Sender, const std::string& Message)>;
+  using TMessageEvent =
+      std::function<void(TKelvoNetworkSynchroniser* Sender, const TKelvoNetworkSynchroniserMessage& Message)>;
 
   explicit TKelvoNetworkSynchroniser(TFlashWorkSpace* AWorkSpace = nullptr) : TKelvoNetworkSynchroniser(nullptr, AWorkSpace) {}
   TKelvoNetworkSynchroniser(TKelvoNetwork* ANetwork, TFlashWorkSpace* AWorkSpace);

@@ -1,0 +1,148 @@
+#include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
+
+#include "Commands/MarloScanCommands.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgentFactory.h"
+
+void RegisterKelvoNetworkSynchroniserMarloAgent() {
+  static const bool registered = [] {
+    TMarloAgentFactory& factory = MarloAgentFactory();
+    factory.RegisterAgent(TKelvoNetworkSynchroniser::StaticClass(),
+                          TKelvoNetworkSynchroniserMarloAgent::StaticClass());
+    for (const char* verb : {"Synchronise", "SynchroniseCancel"}) factory.RegisterVerb(verb);
+    return true;
+  }();
+  (void)registered;
+}
+
+namespace {
+
+using TSyncMessage = TKelvoNetworkSynchroniserMessage;
+
+}  // namespace
+
+TKelvoNetworkSynchroniser* TKelvoNetworkSynchroniserMarloAgent::GetKelvoNetworkSynchroniser() {
+  auto* synchroniser = dynamic_cast<TKelvoNetworkSynchroniser*>(AgentObject);
+  if (!synchroniser) throw EInvalidCast("Invalid class typecast");
+  return synchroniser;
+}
+
+TKelvoNetwork* TKelvoNetworkSynchroniserMarloAgent::KelvoNetwork() {
+  TKelvoNetwork* network = GetKelvoNetworkSynchroniser()->Network;
+  QVAAssert(network != nullptr, "Synchroniser has no network");
+  return network;
+}
+
+void TKelvoNetworkSynchroniserMarloAgent::AgentSave(const TVerbs& Verbs) {
+  if (IsInVerbs("Synchronise", Verbs)) SynchroniseUnits();
+  if (IsInVerbs("SynchroniseCancel", Verbs)) NetSyncCommandStop();
+}
+
+void TKelvoNetworkSynchroniserMarloAgent::Report(uint8_t Kind, const std::string& Text) {
+  TKelvoNetworkSynchroniser* synchroniser = GetKelvoNetworkSynchroniser();
+  if (!synchroniser->OnMessage) return;
+  TSyncMessage message;
+  message.Kind = Kind;
+  message.Text = Text;
+  synchroniser->OnMessage(synchroniser, message);
+}
+
+bool TKelvoNetworkSynchroniserMarloAgent::SynchroniseUnits() {
+  if (!NetSyncCommand()) throw EMarloNetworkSyncFailed("Synchronise failed : " + LastFailure);
+  SynchroniseUnits_Parameters();
+  return true;
+}
+
+bool TKelvoNetworkSynchroniserMarloAgent::NetSyncCommand() {
+  LastFailure.clear();
+  TKelvoNetworkSynchroniser* synchroniser = GetKelvoNetworkSynchroniser();
+  TKelvoNetworkSynchroniserStatus* status = synchroniser->Status.get();
+
+  TmrcNetSync command(Marlo());
+  command.Network = KelvoNetwork()->GetOIDAsMarloID();
+  command.SetDoFast(true);
+  command.OnUnitCount = [&](TObject*, int32_t Count) {
+    status->UnitCount = Count;
+    Report(TSyncMessage::smUnitCount);
+  };
+  command.OnUnitIndex = [&](TObject*, int32_t Index, int32_t Total) {
+    status->UnitIndex = Index;
+    status->UnitCount = Total;
+    Report(TSyncMessage::smUnitIndex);
+  };
+  command.OnUnitIdent = [&](TObject*, const std::string& UnitType, const std::string& Address,
+                            const std::string& Version, const std::string& Serial) {
+    status->UnitType = UnitType;
+    status->Address = Address;
+    status->Version = Version;
+    status->Serial = Serial == "{none}" ? std::string() : Serial;
+    Report(TSyncMessage::smUnitIdent);
+  };
+  command.OnFinished = [&](TObject*) { Report(TSyncMessage::smFinished); };
+  command.OnUnravelRequired = [&](TObject*) {
+    status->SetUnravelRequired(true);
+    Report(TSyncMessage::smUnravelRequired);
+  };
+  command.OnWait = [synchroniser](TObject*, bool& Continue) { Continue = !synchroniser->CancelRequested; };
+
+  synchroniser->RunningCommand = &command;
+  synchroniser->RunningCommandID = command.CommandID;
+  // A cancel must never find a command that has gone.
+  struct TForget {
+    TKelvoNetworkSynchroniser* Synchroniser;
+    ~TForget() {
+      Synchroniser->RunningCommandID = 0;
+      Synchroniser->RunningCommand = nullptr;
+    }
+  } forget{synchroniser};
+
+  std::string failure;
+  try {
+    command.CommandExecute();
+  } catch (const EMarloCommandTimeOut& e) {
+    failure = e.ClassName() + " " + e.Message;
+    Report(TSyncMessage::smTimeOut);
+  } catch (const EMarloCommand& e) {
+    failure = e.ClassName() + " " + e.Message;
+  }
+  if (command.Result != TmrcNetSync::nsSynchronised) {
+    LastFailure = command.LastError.empty() ? failure : command.LastError;
+    return false;
+  }
+  return true;
+}
+
+bool TKelvoNetworkSynchroniserMarloAgent::SynchroniseUnits_Parameters() {
+  TKelvoNetworkSynchroniserStatus* status = GetKelvoNetworkSynchroniser()->Status.get();
+  TKELVOUnitManager* units = KelvoNetwork()->Units;
+  status->UnitIndex = 0;
+  status->UnitCount = units->GetCount();
+  Report(TSyncMessage::smDatabaseStart);
+  for (int i = 0; i < units->GetCount(); ++i) {
+    TKELVOUnit* unit = units->GetItem(i);
+    status->UnitIndex = i + 1;
+    status->Address = unit->Address->GetAsString();
+    status->UnitType = unit->GetUnitType();
+    try {
+      Report(TSyncMessage::smDatabaseUnit);
+    } catch (const EMarloUnitAddressNotFound&) {
+      Report(TSyncMessage::smDatabaseUnitFailed, "Unit not found.");
+    } catch (const EMarloNoUnitSpecAvailable&) {
+      Report(TSyncMessage::smDatabaseUnitFailed, "No unit spec.");
+    } catch (const EMarloBadUnitSpec&) {
+      Report(TSyncMessage::smDatabaseUnitFailed, "Bad unit spec.");
+    } catch (const EMarloCommandTimeOut&) {
+      Report(TSyncMessage::smDatabaseUnitFailed, "Failed to communicate with Unit.");
+    }
+  }
+  return true;
+}
+
+void TKelvoNetworkSynchroniserMarloAgent::NetSyncCommandStop() {
+  TKelvoNetworkSynchroniser* synchroniser = GetKelvoNetworkSynchroniser();
+  if (synchroniser->RunningCommandID == 0 || !synchroniser->RunningCommand) return;
+  TMarloCommunicator* communicator = synchroniser->RunningCommand->Communicator;
+  if (auto* admin = communicator ? communicator->GetConnectionAdministrator() : nullptr)
+    admin->StopCommand(synchroniser->RunningCommand, "User cancelled Network Scan");
+}

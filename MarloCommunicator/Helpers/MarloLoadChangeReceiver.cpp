@@ -1,0 +1,141 @@
+#include "MarloLoadChangeReceiver.h"
+
+#include <array>
+#include <string_view>
+
+#include "MarloCommunicator.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+
+QVA_CONSTRUCTOR(TmrLoadChangeReceiver, TMarloCommunicatorSocketHelper, TMarloCommunicator*, bool, int32_t);
+
+namespace {
+
+std::string From(const std::string& Text, size_t Start, size_t Count = std::string::npos) {
+  return Start >= Text.size() ? std::string() : Text.substr(Start, Count);
+}
+
+// The text after Key up to the next blank; empty without Key.
+std::string FieldAfter(const std::string& Line, std::string_view Key) {
+  const size_t at = Line.find(Key);
+  if (at == std::string::npos) return {};
+  const std::string rest = Line.substr(at + Key.size());
+  return rest.substr(0, rest.find(' '));
+}
+
+std::vector<std::string> Tokens(const std::string& Text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < Text.size()) {
+    while (i < Text.size() && Text[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < Text.size() && Text[i] != ' ') ++i;
+    if (i > start) out.push_back(Text.substr(start, i - start));
+  }
+  return out;
+}
+
+// The text after the first Keyword, letter case ignored.
+std::string RestAfter(const std::string& Line, const std::string& Keyword) {
+  const size_t at = LowerCase(Line).find(LowerCase(Keyword));
+  return at == std::string::npos ? std::string() : Line.substr(at + Keyword.size());
+}
+
+struct TForm {
+  const char* Keyword;
+  TLoadChangeKind Kind;
+  bool TargetOnly;
+};
+
+TBooleanPreference* FindOrRegister(const char* Name, const char* Description) {
+  TPreferenceManager& preferences = PreferenceManager();
+  for (int i = 0; i < preferences.GetCount(); ++i)
+    if (auto* p = dynamic_cast<TBooleanPreference*>(preferences.GetItem(i)))
+      if (SameText(p->GetPreferenceName(), Name)) return p;
+  auto* p = new TBooleanPreference();
+  p->Name = Name;
+  p->Caption = Description;
+  preferences.AddObject(p);
+  return p;
+}
+
+}  // namespace
+
+TLoadChangeLine ParseLoadChangeLine(const std::string& Line) {
+  static const std::array<TForm, 9> forms{{{"lighting on ", lckOn, true},
+                                           {"lighting off ", lckOff, true},
+                                           {"terminateramp ", lckRampTerminated, true},
+                                           {"lighting ramp ", lckRamp, false},
+                                           {"trigger ", lckTrigger, false},
+                                           {"heating on ", lckOn, true},
+                                           {"heating off ", lckOff, true},
+                                           {"heating ramp ", lckRamp, false},
+                                           {"enable set ", lckNetworkVariable, false}}};
+  TLoadChangeLine change;
+  change.Line = Line;
+  for (const TForm& form : forms) {
+    const size_t at = Line.find(form.Keyword);
+    if (at == std::string::npos) continue;
+    if (form.TargetOnly) {
+      change.Kind = form.Kind;
+      const std::string target = Trim(From(Line, at + std::string_view(form.Keyword).size(), 255));
+      change.Target = target.substr(0, target.find(' '));
+      break;
+    }
+    std::string keyword = form.Keyword;
+    if (form.Kind == lckTrigger) {
+      keyword.clear();
+      for (const char* k : {"trigger min ", "trigger max ", "trigger event "})
+        if (Line.find(k) != std::string::npos) {
+          keyword = k;
+          break;
+        }
+      if (keyword.empty()) break;  // unrecognised
+    }
+    const std::vector<std::string> tokens = Tokens(RestAfter(Line, keyword));
+    if (form.Kind == lckTrigger && tokens.empty()) break;  // nothing follows: unrecognised
+    change.Kind = form.Kind;
+    if (tokens.size() > 0) change.Target = tokens[0];
+    if (tokens.size() > 1) change.Value = StrToIntSafe(tokens[1]);
+    if (form.Kind == lckRamp && tokens.size() > 2) change.Seconds = StrToIntSafe(tokens[2]);
+    break;
+  }
+  change.OID = FieldAfter(Line, " OID=");
+  change.SourceUnit = StrToIntSafe(FieldAfter(Line, "#sourceunit="));
+  return change;
+}
+
+TLoadChangeProcessor& LoadChangeProcessor() {
+  static TLoadChangeProcessor processor;
+  return processor;
+}
+
+void TmrLoadChangeReceiver::OnDataReceived(TObject*, const std::string& Line) {
+  if (Paused || BooleanPreferenceValue("LoadChangePortDisable")) return;
+  try {
+    ProcessLoadChangeResponse(Line);
+  } catch (...) {
+    // A line that cannot be applied is lost; the next one may well apply.
+  }
+}
+
+void TmrLoadChangeReceiver::ProcessLoadChangeResponse(const std::string& Line) {
+  const TLoadChangeLine change = ParseLoadChangeLine(Line);
+  if (LoadChangeProcessor()) LoadChangeProcessor()(change);
+}
+
+TBooleanPreference* LoadChangePortDisablePreference() {
+  return FindOrRegister("LoadChangePortDisable", "Disable the Load Change Port");
+}
+
+TBooleanPreference* ApplicationLogDisablePreference() {
+  return FindOrRegister("ApplicationLogDisable", "Disable the Appliction Log");
+}
+
+bool BooleanPreferenceValue(const std::string& Name) {
+  TPreferenceManager& preferences = PreferenceManager();
+  for (int i = 0; i < preferences.GetCount(); ++i)
+    if (auto* p = dynamic_cast<TBooleanPreference*>(preferences.GetItem(i)))
+      if (SameText(p->GetPreferenceName(), Name)) return p->Value;
+  return false;
+}
