@@ -1,9 +1,13 @@
 #include "QVA_TKelvoUnitMarloAgent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
+#include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloStatusCommands.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_Maths.h"
 #include "QVA_Strings.h"
@@ -442,13 +446,48 @@ void TKelvoUnitMarloAgent::SetParameter(const std::string& Name, const std::stri
 // Verbs
 
 void TKelvoUnitMarloAgent::AgentLoad(const TVerbs& Verbs) {
+  TMarloCommunicator* marlo = Marlo();
+  const bool quietEvents = IsInVerbs("DisableEventPortDuringOperation", Verbs) && !IsInVerbs("Database", Verbs) &&
+                           marlo && marlo->GetConnectedEventPortOnly();
+  if (!quietEvents) {
+    LoadVerbs(Verbs);
+    return;
+  }
+  marlo->DisconnectEventPortOnly();
+  try {
+    LoadVerbs(Verbs);
+  } catch (...) {
+    marlo->ConnectEventPortOnly();
+    throw;
+  }
+  marlo->ConnectEventPortOnly();
+}
+
+void TKelvoUnitMarloAgent::LoadVerbs(const TVerbs& Verbs) {
   const bool database = IsInVerbs("Database", Verbs);
+  if (IsInVerbs("Groups", Verbs)) LoadDatabaseUnitGroups();
   if (IsInVerbs("LiveAgentMode", Verbs)) LiveAgentMode = true;
   if (IsInVerbs("DefaultAgentMode", Verbs)) LiveAgentMode = false;
+  if (IsInVerbs("PhysicalSerialNumber", Verbs)) GetPhysicalSerialNumber();
+  // "PhysicalSetQuickApplication" is answered and does nothing.
+  if (IsInVerbs("PhysicalApplication", Verbs)) GetPhysicalApplication();
   if (IsInVerbs("PhysicalGroups", Verbs)) GetPhysicalGroups();
   if (IsInVerbs("CachedPhysicalApplication", Verbs)) GetCachedPhysicalApplication(Verbs.back());
   if (IsInVerbs("CachedPhysicalGroups", Verbs)) GetCachedPhysicalGroups(Verbs.back());
+  if (IsInVerbs("MoveToLightingApplication", Verbs)) PhysicalMoveToLightingApplication();
+  if (IsInVerbs("RestoreApplication", Verbs)) RestoreApplication(Verbs.back());
+  if (IsInVerbs("MoveToIdentificationApplication", Verbs)) PhysicalMoveToIdentificationApplication();
+  if (IsInVerbs("ResyncUnit", Verbs)) PhysicalUnitSync();
+  if (IsInVerbs("ParameterSync", Verbs)) {
+    std::string text;
+    int32_t timeOut = IsVarInVerbs("TimeOut", Verbs, text) ? StrToIntSafe(text) : 0;
+    // A time-out that is no positive number would end the sync at once.
+    if (timeOut <= 0) timeOut = 15000;
+    PhysicalUnitParameterSync(timeOut);
+  }
   if (IsInVerbs("ResyncUnitQuick", Verbs)) PhysicalUnitParameterSyncQuick();
+  if (IsInVerbs("ParameterSyncAndSync", Verbs)) PhysicalUnitParameterSyncAndSync();
+  if (IsInVerbs("ReAddress", Verbs)) DoReAddress();
   if (IsInVerbs("UnitAttributes", Verbs)) {
     if (database)
       LoadDatabaseUnitAttributes();
@@ -459,12 +498,20 @@ void TKelvoUnitMarloAgent::AgentLoad(const TVerbs& Verbs) {
     LoadProgrammingInformation(Verbs);
     if (IsInVerbs("ReadOnly", Verbs) || GetKelvoUnit()->ReadOnlyProgramming) StopProgrammingInformation(database);
   }
+  // The state itself is read by every programming save.
+  if (IsInVerbs("LoadState", Verbs)) GetKelvoUnit()->StateNeedsChecking();
   if (IsInVerbs("TransferNetworkToDatabase", Verbs)) TransferNetworkToDatabase();
   if (IsInVerbs("TransferDatabaseToNEtwork", Verbs)) TransferDatabaseToNetwork();
   if (IsInVerbs("UpdateSingleParameter", Verbs)) UpdateSingleParameter(Verbs);
   if (IsInVerbs("ProgrammingLock", Verbs)) SetupProgrammingInformation(Verbs);
   if (IsInVerbs("ProgrammingLoad", Verbs)) ParameterProgrammingLoad(false, false);
+  if (IsInVerbs("NetVoltage", Verbs)) {
+    PhysicalUnitGetVoltage();
+    LoadBurden();
+    LoadClockGenActive();
+  }
   if (IsInVerbs("Partname", Verbs)) LoadPartname();
+  if (IsInVerbs("CloneUnit", Verbs)) CloneUnit();
   if (IsInVerbs("ProgrammingUnlock", Verbs)) StopProgrammingInformation(database);
 }
 
@@ -473,14 +520,73 @@ void TKelvoUnitMarloAgent::AgentSave(const TVerbs& Verbs) {
     ResyncProgrammingInformation();
     return;
   }
+  SaveVerbs(Verbs);
+}
+
+void TKelvoUnitMarloAgent::SaveVerbs(const TVerbs& Verbs) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  const bool database = IsInVerbs("Database", Verbs);
   if (IsInVerbs("LiveAgentMode", Verbs)) LiveAgentMode = true;
   if (IsInVerbs("DefaultAgentMode", Verbs)) LiveAgentMode = false;
+  // A unit without an identifier is named by its address path, which the
+  // server reads in the connection's current project: make that the unit's
+  // own before anything is written, or another project's unit at the same
+  // address would be.
+  if (unit->OIDIsBlank()) SetProjectActive();
+  if (!IsInVerbs("ProgrammingParameters", Verbs) && !IsInVerbs("Burden", Verbs) && unit->OIDIsBlank())
+    CreateDatabaseRecord();
+  TMarloAgent::AgentSave(Verbs);
+  if (unit->IsPhysicalUnit && !database) {
+    unit->Get_OID()->SetAsString(NextBlankOID());
+  } else if (unit->OIDIsBlank()) {
+    const std::string oid = GetDBUnitOID(unit);
+    if (!oid.empty()) unit->Get_OID()->SetAsString(oid);
+  }
   if (IsInVerbs("ProgrammingParameters", Verbs)) SaveProgrammingInformation(Verbs);
+  if (database) {
+    UpdateMarloValue("SerialNumber", unit->GetSerialNumber(), true);
+    UpdateMarloValue("Description", unit->GetDescription(), true);
+    if (unit->CatalogNumber->GetAsString().empty())
+      if (TMarloUnitCatalog* catalog = unit->FindUnitCatalog())
+        if (TUnitType* type = catalog->Units->FindUnitByCode(unit->GetUnitType()))
+          unit->CatalogNumber->SetAsString(type->CatalogNumber->GetAsString());
+    UpdateMarloValue("CatalogNumber", unit->CatalogNumber->GetAsString(), true);
+    SaveProject();
+  }
+  if (IsInVerbs("Burden", Verbs)) SetBurdenAndSave();
+  if (IsInVerbs("UpdateSerial", Verbs)) {
+    UpdateMarloValue("SerialNumber", unit->GetSerialNumber(), true);
+    SaveProject();
+  }
+  if (IsInVerbs("SaveTagSerial", Verbs)) {
+    UpdateMarloValue("TagName", unit->TagName->GetAsString(), true);
+    UpdateMarloValue("SerialNumber", unit->GetSerialNumber(), true);
+    SaveProject();
+  }
+  if (IsInVerbs("DBReaddress", Verbs)) {
+    UpdateMarloValue("Address", IntToStr(unit->GetAddressAsInteger()), true);
+    SaveProject();
+  }
   if (IsInVerbs("FirmwareVersion", Verbs)) {
-    UpdateMarloValue("FirmwareVersion", GetKelvoUnit()->GetFirmwareVersion(), true);
+    UpdateMarloValue("FirmwareVersion", unit->GetFirmwareVersion(), true);
     SaveProject();
   }
   if (IsInVerbs("AlignUnit", Verbs)) AlignUnit();
+}
+
+void TKelvoUnitMarloAgent::CreateDatabaseRecord() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  MarloAdd(Network()->GetOIDAsMarloID(), "Unit");
+  UpdateMarloValue("UnitType", unit->GetUnitType(), true);
+  UpdateMarloValue("FirmwareVersion", unit->GetFirmwareVersion(), true);
+  std::string partName = unit->GetUnitName();
+  if (partName.empty()) {
+    EnsureTagNameIsNotBlank();
+    partName = MakeLegalPartNameStringFromTag(unit->TagName->GetAsString());
+  }
+  UpdateMarloValue("UnitName", partName, true);
+  UpdateMarloValue("Address", IntToStr(unit->GetUnitAddress()), true);
+  UpdateMarloValue("TagName", unit->TagName->GetAsString(), true);
 }
 
 // ---------------------------------------------------------------------------
@@ -989,6 +1095,7 @@ void TKelvoUnitMarloAgent::GetCachedPhysicalGroups(const std::string& Text) {
     TKelvoGroup* group = application->Groups->FindOrCreateGroupByAddress(StrToInt(item));
     TFlashWorkSpace* workspace = group->GetWorkSpace();
     QVAAssert(workspace != nullptr, "Workspace is nil");
+    QVAAssert(workspace->FindObjectByOID(group->GetOID()) == group, "Newly Added Group not found in its own workspace");
     unit->Groups->Append(group);
   }
 }
@@ -1036,4 +1143,336 @@ void TKelvoUnitMarloAgent::LoadPhysicalUnitAttributes() {
   unit->SetSerialNumber(value);
   CommandDBGetSafe(path, "CatalogNumber", value);
   unit->CatalogNumber->SetAsString(value);
+}
+
+void TKelvoUnitMarloAgent::LoadDatabaseUnitGroups() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (unit->UnitNotFound) return;
+  LoadApplications();
+  if (unit->DatabaseGroupsLoaded) return;
+  unit->Groups->Clear();
+  std::string groupsText;
+  std::string flagsText;
+  try {
+    LoadUnitGroupAddresses(groupsText, flagsText);
+  } catch (const EMarloNoUnitSpecAvailable&) {
+    groupsText.clear();
+    flagsText.clear();
+  }
+  const std::vector<std::string> groups = SplitAtBlanks(groupsText);
+  const std::vector<std::string> flags = SplitAtBlanks(flagsText);
+  // A flag says the slot's group lives in the secondary application; flags
+  // count only when there is one for every slot.
+  const bool useFlags = flags.size() == groups.size();
+  TKELVOApplication* primary = unit->GetApplicationObject();
+  TKELVOApplication* secondary = unit->GetApplication2Object();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const bool inSecondary = useFlags && (SameText(flags[i], "true") || StrToIntSafe(flags[i]) != 0);
+    TKELVOApplication* application = inSecondary ? secondary : primary;
+    if (!application) continue;
+    if (TKelvoGroup* group = application->Groups->FindGroupByAddress(StrToIntSafe(groups[i]), false))
+      unit->Groups->Append(group);
+  }
+  unit->DatabaseGroupsLoaded = true;
+}
+
+void TKelvoUnitMarloAgent::GetPhysicalSerialNumber() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TmrcGet command(Marlo());
+  command.ObjectName = unit->GetAddressAsPath();
+  command.Parameter = "serialnumber";
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  }
+  std::string value = Trim(command.Value);
+  // Units report the second part without its leading zero: 1234.567 is 1234.0567.
+  const size_t dot = value.find('.');
+  if (dot != std::string::npos && Trim(value.substr(dot + 1)).size() == 3) value.insert(dot + 1, "0");
+  unit->SerialNumber->SetAsString(Trim(value));
+  unit->Changed();
+}
+
+void TKelvoUnitMarloAgent::GetPhysicalApplication() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (unit->ApplicationsLoaded) return;
+  TmrcGet command(Marlo());
+  command.ObjectName = unit->GetAddressAsPath();
+  std::string first;
+  try {
+    command.Parameter = "Application";
+    command.CommandExecute();
+    first = command.Value;
+    command.Parameter = "Application2";
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  }
+  Application->SetAsString(first + " " + command.Value);
+  FormatMarloApplication();
+  unit->ApplicationsLoaded = true;
+  SetUnitApplications();
+}
+
+void TKelvoUnitMarloAgent::PhysicalUnitGetVoltage() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TmrcGetVoltage command(Marlo());
+  command.ObjectPath = GetUnitTarget();
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  } catch (const EmrcGetUnitNotFound&) {
+    return;
+  } catch (const EMarloCommandTimeOut&) {
+    return;
+  }
+  unit->NetworkVoltage = std::max(0.0, command.GetVoltage());
+  unit->Changed();
+}
+
+void TKelvoUnitMarloAgent::LoadBurden() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TmrcGet command(Marlo());
+  command.ObjectName = GetUnitTarget();
+  command.Parameter = "BurdenActive";
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  }
+  unit->SetHasBurden(command.Value == "yes");
+  unit->Changed();
+}
+
+void TKelvoUnitMarloAgent::LoadClockGenActive() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TmrcGet command(Marlo());
+  command.SetTimeOut(2000);
+  command.ObjectName = GetUnitTarget();
+  command.Parameter = "ClockGenActive";
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    return;
+  }
+  unit->SetClockGenEnable(command.Value == "yes");
+  unit->Changed();
+}
+
+// ---------------------------------------------------------------------------
+// Syncs
+
+void TKelvoUnitMarloAgent::PhysicalUnitSync() {
+  TmrcSync command(Marlo());
+  // The command's own text sets the time-out it waits for.
+  command.SetTimeOut(3000);
+  command.UnitPath = GetUnitTarget();
+  command.CommandExecute();
+}
+
+void TKelvoUnitMarloAgent::PhysicalUnitParameterSync(int32_t TimeOut) {
+  TmrcDoPsync command(Marlo());
+  command.SetTimeOut(static_cast<uint32_t>(TimeOut));
+  command.UnitPath = GetUnitTarget();
+  command.CommandExecute();
+}
+
+void TKelvoUnitMarloAgent::SwallowedSync() {
+  try {
+    PhysicalUnitSync();
+  } catch (const EMarloErrorAddressNotFound&) {
+  } catch (const EMarloCommandTimeOut&) {
+  }
+}
+
+void TKelvoUnitMarloAgent::PhysicalUnitParameterSyncAndSync() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  const bool wasError = unit->State->GetAsString() == "error";
+  try {
+    PhysicalUnitParameterSync(15000);
+  } catch (const EMarloErrorPSyncUnitNotFound&) {
+    SwallowedSync();
+    return;
+  }
+  unit->SetState("ok");
+  if (wasError) SwallowedSync();
+}
+
+// ---------------------------------------------------------------------------
+// Address and applications
+
+void TKelvoUnitMarloAgent::DoReAddress() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  const int32_t address = unit->MoveToAddress;
+  TmrcSet command(Marlo());
+  command.SetObjectName(unit->GetAddressAsPath());
+  command.SetValue("address " + IntToStr(address));
+  command.CommandExecute();
+  unit->Address->SetAsString(IntToStr(address));
+  unit->SetUnitAddress(address);
+}
+
+void TKelvoUnitMarloAgent::SetApplicationInOwnSession(const std::string& Value) {
+  ParameterProgrammingLock(false);
+  try {
+    ParameterProgrammingStart(false, std::string(), false);
+    try {
+      ParameterProgrammingLoad(false, false);
+      ParameterProgrammingSetOne(false, "Application", Value);
+      ParameterProgrammingSave(false, true);
+    } catch (...) {
+      try {
+        ParameterProgrammingEnd(false, std::string());
+      } catch (...) {
+        // The first failure is the one to report.
+      }
+      throw;
+    }
+    ParameterProgrammingEnd(false, std::string());
+  } catch (...) {
+    try {
+      ParameterProgrammingUnlock(false);
+    } catch (...) {
+    }
+    throw;
+  }
+  ParameterProgrammingUnlock(false);
+}
+
+void TKelvoUnitMarloAgent::PhysicalMoveToLightingApplication() { SetApplicationInOwnSession("0x38"); }
+
+void TKelvoUnitMarloAgent::RestoreApplication(const std::string& Value) { SetApplicationInOwnSession(Value); }
+
+void TKelvoUnitMarloAgent::PhysicalMoveToIdentificationApplication() {
+  ParameterProgrammingLock(false);
+  try {
+    ParameterProgrammingStart(false, std::string(), false);
+    std::exception_ptr failure;
+    try {
+      ParameterProgrammingLoad(false, false);
+      ParameterProgrammingGetAll(false);
+      ParameterProgrammingSetOne(false, "Application", "0xFB");
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // The session is saved also after a failure, as the unit may already
+    // have taken part of the change.
+    try {
+      ParameterProgrammingSave(false, true);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    try {
+      ParameterProgrammingEnd(false, std::string());
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+  } catch (...) {
+    try {
+      ParameterProgrammingUnlock(false);
+    } catch (...) {
+    }
+    throw;
+  }
+  ParameterProgrammingUnlock(false);
+}
+
+// ---------------------------------------------------------------------------
+// Cloning
+
+std::string TKelvoUnitMarloAgent::GetNewTagName() {
+  TStringList taken;
+  TKELVOUnitManager* units = Network()->Units;
+  for (int i = 0; i < units->GetCount(); ++i) taken.Add(units->GetItem(i)->TagName->GetAsString());
+  return MakeShortName("Copy of " + GetKelvoUnit()->TagName->GetAsString(), 32, taken);
+}
+
+void TKelvoUnitMarloAgent::CloneUnit() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKelvoNetwork* network = Network();
+  const int32_t address = network->Units->GetNextAvailableAddress();
+  if (address == -1) return;
+  TProject* project = UnitProject();
+  try {
+    TmrcDBCopy command(Marlo());
+    command.Source = GetUnitTarget();
+    command.Destination =
+        "//" + (project ? project->TagName->GetAsString() : std::string()) + "/" + network->Address->GetAsString();
+    command.CommandExecute();
+    unit->CloneReference = command.NewOID;
+    unit->CloneAddress = address;
+    CommandDBSet("!" + command.NewOID, "TagName", GetNewTagName());
+    CommandDBSet("!" + command.NewOID, "Address", IntToStr(address));
+  } catch (const EMarloDBCopyFailed&) {
+    unit->CloneReference.clear();
+    unit->CloneAddress = 255;
+  } catch (const EMarloCommand&) {
+    unit->CloneReference.clear();
+    unit->CloneAddress = 255;
+  }
+}
+
+void TKelvoUnitMarloAgent::SetBurdenAndSave() {
+  ParameterProgrammingSetOne(false, "Burden", GetKelvoUnit()->GetHasBurden() ? "1" : "0");
+  ParameterProgrammingSave(false, true);
+}
+
+// ---------------------------------------------------------------------------
+// For the agents of the unit families
+
+TKelvoGroup* TKelvoUnitMarloAgent::FindGroupBySimpleAddress(TKELVOUnit* Unit, int32_t Address) {
+  TKELVOApplication* application = Unit->GetApplicationObject();
+  return application ? application->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
+}
+
+std::string TKelvoUnitMarloAgent::DecimalGroupAddressWithDefault(TKelvoGroup* Group) {
+  return Group ? IntToStr(Group->GetAddressAsInteger()) : std::string("255");
+}
+
+TKelvoNetwork* TKelvoUnitMarloAgent::FindNetworkBySimpleAddress(TKELVOUnit* Unit, int32_t Number) {
+  TKelvoNetwork* own = Unit->GetNetwork();
+  TProject* project = own ? own->Project() : nullptr;
+  TKelvoNetwork* network = project ? project->Networks->NetworkByNetworkNumber(Number) : nullptr;
+  return network ? network : own;
+}
+
+TKELVOApplication* TKelvoUnitMarloAgent::FindApplicationBySimpleAddress(TKELVOUnit* Unit, int32_t Address) {
+  TKelvoNetwork* network = Unit->GetNetwork();
+  return network ? network->Applications->ApplicationByAddress(Address, true) : nullptr;
+}
+
+int32_t TKelvoUnitMarloAgent::ApplicationAsAddress(TMarloObject* Application) {
+  return Application ? Application->GetAddressAsInteger() : 255;
+}
+
+int32_t TKelvoUnitMarloAgent::GroupAsAddress(TMarloObject* Group) {
+  return Group ? Group->GetAddressAsInteger() : 255;
+}
+
+int32_t TKelvoUnitMarloAgent::CommandGetStatus(int32_t Value, int32_t Default) {
+  TmrcGetStatus command(Marlo());
+  command.SetTimeOut(2000);
+  command.UnitPath = GetUnitTarget();
+  command.StatusIndex = Value;
+  try {
+    command.CommandExecute();
+    return command.GetStatus();
+  } catch (const EMarloGetStatusFail&) {
+  } catch (const EConvertError&) {
+    // A status that is no number, or one out of range.
+  }
+  return Default;
 }

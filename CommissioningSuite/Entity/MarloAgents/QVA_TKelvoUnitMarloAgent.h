@@ -15,6 +15,8 @@
 class TKELVOUnit;
 class TKelvoNetwork;
 class TKELVOApplication;
+class TKelvoGroup;
+class TMarloObject;
 class TProject;
 
 // Message 64872.
@@ -113,6 +115,43 @@ public:
   void PhysicalUnitParameterSyncQuick();
   void LoadDatabaseUnitAttributes();
   void LoadPhysicalUnitAttributes();
+  void LoadDatabaseUnitGroups();
+  void GetPhysicalSerialNumber();
+  void GetPhysicalApplication();
+  void PhysicalUnitGetVoltage();
+  void LoadBurden();
+  void LoadClockGenActive();
+
+  // Syncs; errors of the first two reach the caller.
+  void PhysicalUnitSync();
+  void PhysicalUnitParameterSync(int32_t TimeOut);
+  void PhysicalUnitParameterSyncAndSync();
+
+  // Moves the unit to MoveToAddress on the bus.
+  void DoReAddress();
+  // Each opens and closes its own network-side session.
+  void PhysicalMoveToLightingApplication();
+  void PhysicalMoveToIdentificationApplication();
+  void RestoreApplication(const std::string& Value);
+
+  // Copies the unit's database record to the lowest free address of its
+  // network; a refused copy leaves CloneReference empty and CloneAddress 255.
+  void CloneUnit();
+  std::string GetNewTagName();
+  // Needs an open network-side session.
+  void SetBurdenAndSave();
+
+  // Operations for the agents of the unit families.
+  TKelvoGroup* FindGroupBySimpleAddress(TKELVOUnit* Unit, int32_t Address);
+  static std::string DecimalGroupAddressWithDefault(TKelvoGroup* Group);
+  TKelvoNetwork* FindNetworkBySimpleAddress(TKELVOUnit* Unit, int32_t Number);
+  TKELVOApplication* FindApplicationBySimpleAddress(TKELVOUnit* Unit, int32_t Address);
+  static int32_t ApplicationAsAddress(TMarloObject* Application);
+  static int32_t GroupAsAddress(TMarloObject* Group);
+  bool HasBurdenEnabledInDB() { return QuickGet("Burden", false) == "1"; }
+  bool HasClockEnabledInDB() { return QuickGet("ClockGenEnable", false) == "1"; }
+  // Status value Value of the unit, or Default when the unit gives none.
+  int32_t CommandGetStatus(int32_t Value, int32_t Default);
 
   TStringMarloObjectAttribute* Application;
   TMarloAttribute* FirmwareVersion;
@@ -145,6 +184,12 @@ protected:
   void LoadNetworkStatus();
 
 private:
+  void LoadVerbs(const TVerbs& Verbs);
+  void SaveVerbs(const TVerbs& Verbs);
+  void CreateDatabaseRecord();
+  // A sync whose unit-not-found and time-out end it quietly.
+  void SwallowedSync();
+  void SetApplicationInOwnSession(const std::string& Value);
   void CalcCRCAndLoadFromDB(bool Database, bool Transfer, bool& DatabaseLoaded);
   void UpdateEditedState();
   void SetUnitApplications();

@@ -101,7 +101,10 @@ TEST_F(UnitParameters, ASaveWritesEditedProgrammableParametersOnlyAndBooleansAsD
                                          "Burden 1"};
   EXPECT_EQ(Sets(), sets);
   const auto commands = Commands();
-  EXPECT_EQ(commands.front(), "get !" + kitchen->GetOID() + " state");
+  // Every save writes the tag first; the state is read before the session is touched.
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands[0].rfind("dbset !" + kitchen->GetOID() + "/TagName ", 0), 0u) << commands[0];
+  EXPECT_EQ(commands[1], "get !" + kitchen->GetOID() + " state");
   // The open session of the dialog is reused: no second lock or start.
   EXPECT_EQ(IndexOf(commands, "pp lock"), std::string::npos);
   EXPECT_EQ(IndexOf(commands, "pp start"), std::string::npos);

@@ -285,6 +285,8 @@ void PPQuickGet(Command& cmd) {
   }
   if (!params) return cmd.Final(401, std::string(replies::BadObject) + ": Element " + path + " not found");
   const std::string* v = params->Find(param);
+  // The part name is kept as the unit's "UnitName", as "get" reads it.
+  if (!v && IEquals(param, "PartName")) v = params->Find("UnitName");
   if (!v) return cmd.Final(401, "Parameter not found: " + param);
   cmd.Final(315, param + "=" + *v);
 }
