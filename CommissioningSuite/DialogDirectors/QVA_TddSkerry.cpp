@@ -1,83 +1,560 @@
 #include "QVA_TddSkerry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "MarloCommunicator.h"
+#include "QVA_TcpClient.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_Preferences.h"
 #include "QVA_SkerryPreferences.h"
+#include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TGuiController.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
 #include "QVA_TMarloSites.h"
+#include "QVA_TNodeManager.h"
+#include "QVA_TfrmMarloSiteSelect.h"
 #include "QVA_TfrmSkerryMain.h"
+#include "QVA_UnhandledExceptionManager.h"
+
+namespace {
+
+constexpr QEvent::Type RefreshListEvent = QEvent::Type(QEvent::User + 175);
+
+template <class F>
+struct TFinally {
+  F Fn;
+  ~TFinally() { Fn(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+// The main form's key preview, the list's keys and the refresh message.
+class TSkerryKeyFilter : public QObject {
+public:
+  explicit TSkerryKeyFilter(TddSkerry* Director) : FDirector(Director) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    TfrmSkerryMain* form = FDirector->MainForm();
+    if (Event->type() == RefreshListEvent && Watched == form) {
+      if (FDirector->Explorer && form->TreeView1->currentItem())
+        FDirector->Explorer->RefreshNode(form->TreeView1->currentItem());
+      return true;
+    }
+    if (Event->type() != QEvent::KeyPress) return QObject::eventFilter(Watched, Event);
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (Watched == form->lsvMain) FDirector->OnListViewKeyDown(key->key());
+    int code = key->key();
+    FDirector->OnMainFormKeyDown(code, key->modifiers());
+    return code == 0;
+  }
+
+private:
+  TddSkerry* FDirector;
+};
+
+bool IsExactly(const TNodeManager* Manager, const char* ClassName) {
+  return Manager && Manager->ClassName() == ClassName;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void TMenuSiteMapManager::Add(TMarloSite* Site, QAction* MenuItem) {
+  auto* map = new TMenuSiteMap();
+  map->Site = Site;
+  map->MenuItem = MenuItem;
+  AddObject(map);
+}
+
+TMarloSite* TMenuSiteMapManager::MenuToSite(const QAction* MenuItem) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* m = GetItemAs<TMenuSiteMap>(i); m->MenuItem == MenuItem) return m->Site;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
 
 TddSkerry::TddSkerry() {
   TamgSkerry* amg = amgSkerry();
   Form = amg ? amg->CreateForm<TfrmSkerryMain>() : new TfrmSkerryMain();
+  TfrmSkerryMain* form = MainForm();
+  CommandLine = ProgramArguments();
+  Explorer = std::make_unique<TExplorerManager>();
+  SiteMenuMap = std::make_unique<TMenuSiteMapManager>();
   LocalSite = NewFlash<TMarloSite>(amg ? static_cast<TFlashWorkSpace*>(amg->SitesWorkspace.get()) : nullptr);
   LocalSite->SetAsLocalHost();
+
+  Explorer->TreePopup = form->PopupMenu2;
+  Explorer->ListPopup = form->PopupMenu1;
+  Explorer->SetTreeView(form->TreeView1);
+  Explorer->SetForm(form);
+  Explorer->SetListView(form->lsvMain);
+  Explorer->HeadingLabel = form->lblHeading;
+  Explorer->SetEditButton(form->btnEdit);
+  Explorer->DirectorPanel = form->pnlDetail;
+  Explorer->HTMLViewer = form->HTMLViewer1;
+  Explorer->HTMLPanel = form->pnlHTML;
+  Explorer->SetSecondPanel(form->pnlSecondPanel);
+  Explorer->SetSplitter(form->Splitter2);
+  Explorer->AddButton = form->btnNew;
+  Explorer->DeleteButton = form->CutButton;
+  Explorer->PrintButton = form->btnPrint;
+  Explorer->SetBrowserToolbar(form->tbContext);
+  Explorer->SetOnLastNodeDeleted([this](TObject* Sender) { OnInstallationDisconnected(Sender); });
 }
 
 TddSkerry::~TddSkerry() {
   if (LocalSite) LocalSite->Free();
   LocalSite = nullptr;
+  SiteMenuMap.reset();
+  if (Explorer && Explorer->TreeView && Explorer->TreeView->topLevelItemCount() > 0)
+    Explorer->SelectNode(Explorer->TreeView->topLevelItem(0));
+  Explorer.reset();
+  if (Form && FKeyFilter) {
+    Form->removeEventFilter(FKeyFilter.get());
+    MainForm()->lsvMain->removeEventFilter(FKeyFilter.get());
+  }
 }
 
 TfrmSkerryMain* TddSkerry::MainForm() const { return static_cast<TfrmSkerryMain*>(Form); }
+
+TSiteNodeHooks& TddSkerry::SiteNodeHooks() {
+  static TSiteNodeHooks hooks;
+  return hooks;
+}
+
+std::vector<std::string>& TddSkerry::ProgramArguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
 
 void TddSkerry::SetEvents() {
   DeleteFile(GetAppPath() + "session.log");
   TddMainFormDialogDirector::SetEvents();
   TfrmSkerryMain* form = MainForm();
-  QObject::connect(form->FExit, &QAction::triggered, form, [form] { form->Close(QDialog::Accepted); });
+  auto bind = [form](QAction* Action, std::function<void()> Handler) {
+    QObject::connect(Action, &QAction::triggered, form, [Handler] { Handler(); });
+  };
+  bind(form->tlbLoadLocalMarlo, [this] { OnSelectOpenLocalMarlo(); });
+  bind(form->mnuOpenSite, [this] { OnSelectOpenNewSite(); });
+  bind(form->btnDisconnect, [this] { OnDisconnect(); });
+  bind(form->FExit, [form] { form->Close(QDialog::Accepted); });
+  QObject::connect(form->btnShowHideTree, &QToolButton::clicked, form, [this] { OnShowHideTree(); });
   form->OnCloseQuery = [this](QWidget* Sender, bool& CanClose) { OnCloseQuery(Sender, CanClose); };
   form->OnClose = [form](QWidget*) { form->SaveState(); };
+  FKeyFilter = std::make_unique<TSkerryKeyFilter>(this);
+  form->installEventFilter(FKeyFilter.get());
+  form->lsvMain->installEventFilter(FKeyFilter.get());
 }
 
 void TddSkerry::SetValues() {
+  TfrmSkerryMain* form = MainForm();
+  form->TreeView1->setUniformRowHeights(true);
+  form->TreeView1->setStyleSheet("QTreeView::item { height: 18px; }");
   PreferenceManager().LoadPreferences();
+  if (GetBasicMode()) SetBasicPreferences();
   TddMainFormDialogDirector::SetValues();
+  LoadPreviousMarloSitesToFileMenu();
   if (TamgSkerry* amg = amgSkerry()) amg->CloseSplash();
 }
 
 void TddSkerry::OnFormShown() {
-  if (FirstShowDone) return;
-  FirstShowDone = true;
-  CommandLineDone = true;
-  OnSelectOpenLocalMarlo();
-}
-
-void TddSkerry::OnSelectOpenLocalMarlo() {
-  TamgSkerry* amg = amgSkerry();
-  if (!amg) return;
-  TfrmSkerryMain* form = MainForm();
-  form->MenuToolbar->setEnabled(false);
-  struct TEnableMenu {
-    TfrmSkerryMain* Form;
-    ~TEnableMenu() { Form->MenuToolbar->setEnabled(true); }
-  } enable{form};
-  try {
-    amg->GetInstallation(LocalSite);
-  } catch (const EMarloServerFailedToConnect&) {
-    QVAError(22946);
+  if (!FirstShowDone) {
+    if (!WinSockEnabled()) {
+      QVAError(49011);
+      return;
+    }
+    // Set first: connecting processes window messages, which may activate
+    // the form again.
+    FirstShowDone = true;
+    ProcessCommandLineParams();
+    UpdateShowHideTreeCaptions();
   }
-}
-
-void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
-  TamgSkerry* amg = amgSkerry();
-  if (amg && amg->UnManagedDirectorsShowing()) {
-    CanClose = false;
-    QVAError(8091);
-  }
+  if (GetBasicMode()) SetBasicPreferences();
 }
 
 void TddSkerry::OnDirectorFinished() {
   TddMainFormDialogDirector::OnDirectorFinished();
+  Explorer->ClearTreeView();
+  Explorer->WriteColumnSettings();
+  Explorer->Suspended = true;
   ProcessApplicationExit();
+}
+
+// ---------------------------------------------------------------------------
+// Sites
+
+void TddSkerry::DisableRepositoryMenuItems() {
+  MainForm()->tblRestoreProjects->setEnabled(false);
+  MainForm()->tlbArchiveProjects->setEnabled(false);
+}
+
+void TddSkerry::EnableRepositoryMenuItems() {
+  MainForm()->tblRestoreProjects->setEnabled(true);
+  MainForm()->tlbArchiveProjects->setEnabled(true);
+}
+
+void TddSkerry::OnSelectOpenLocalMarlo() {
+  TfrmSkerryMain* form = MainForm();
+  if (form->TreeView1->topLevelItemCount() > 0) {
+    ErrorManager().QVAMessage(2116);
+    return;
+  }
+  form->MenuToolbar->setEnabled(false);
+  TFinally enable{[form] { form->MenuToolbar->setEnabled(true); }};
+  DisableRepositoryMenuItems();
+  QTreeWidgetItem* node = nullptr;
+  try {
+    node = AddSiteToTree(LocalSite);
+  } catch (const EMarloServerFailedToConnect&) {
+    QVAError(22946);
+    return;
+  }
+  if (node) {
+    Explorer->ExpandNode(node);
+    if (TNodeManager* m = Explorer->NodeManagerOf(node)) m->UpdateNode();
+  }
+  if (form->pnltreeside->isVisible()) form->TreeView1->setFocus();
+  EnableRepositoryMenuItems();
+}
+
+void TddSkerry::OnSelectOpenNewSite() {
+  TfrmSkerryMain* form = MainForm();
+  if (form->TreeView1->topLevelItemCount() > 0) {
+    ErrorManager().QVAMessage(2116);
+    return;
+  }
+  TamgSkerry* amg = amgSkerry();
+  TfrmMarloSiteSelect select(form);
+  if (select.exec() != QDialog::Accepted || !amg) return;
+  form->MenuToolbar->setEnabled(false);
+  TFinally enable{[form] { form->MenuToolbar->setEnabled(true); }};
+  TMarloSite* site = amg->SiteDetails->Sites->ItemBySiteName(select.GetSiteName());
+  if (!site) return;
+  if (QTreeWidgetItem* node = AddSiteToTree(site)) Explorer->ExpandNode(node);
+  if (form->pnltreeside->isVisible()) form->TreeView1->setFocus();
+}
+
+void TddSkerry::OnSelectReOpenPreviousSite(QAction* MenuItem) {
+  if (TMarloSite* site = SiteMenuMap->MenuToSite(MenuItem)) AddSiteToTree(site);
+}
+
+void TddSkerry::LoadPreviousMarloSitesToFileMenu() {
+  TamgSkerry* amg = amgSkerry();
+  if (!amg || !amg->SiteDetails) return;
+  TfrmSkerryMain* form = MainForm();
+  for (int i = 0; i < amg->SiteDetails->Sites->GetCount(); ++i) {
+    TMarloSite* site = amg->SiteDetails->Sites->GetSite(i);
+    if (!site) continue;
+    QAction* item = form->mnuSites->addAction(QString::fromStdString(site->GetSiteName()));
+    SiteMenuMap->Add(site, item);
+    QObject::connect(item, &QAction::triggered, form, [this, item] { OnSelectReOpenPreviousSite(item); });
+  }
+}
+
+QTreeWidgetItem* TddSkerry::AddSiteToTree(TMarloSite* Site) {
+  TamgSkerry* amg = amgSkerry();
+  if (!amg || !Site) return nullptr;
+  TfrmSkerryMain* form = MainForm();
+  amg->AddHourGlass();
+  TGuiLock lock;
+  TFinally cursor{[amg] { amg->RemoveHourGlass(); }};
+  try {
+    auto* installation = dynamic_cast<TKelvoInstallation*>(amg->GetInstallation(Site));
+    if (!installation) return nullptr;
+    TKelvoInstallationConnection* connection = amg->GetInstallationConnection(installation);
+    if (connection && connection->Rejected) return nullptr;
+
+    const TSiteNodeHooks& hooks = SiteNodeHooks();
+    QTreeWidgetItem* node = GetInstallationNode(installation);
+    TNodeManager* manager = Explorer->NodeManagerOf(node);
+    if (!node) {
+      if (!hooks.MakeNodeManager) return nullptr;
+      manager = hooks.MakeNodeManager();
+      QCoreApplication::processEvents();
+      node = Explorer->AddNode(nullptr, installation, manager);
+      if (!node) {
+        delete manager;
+        return nullptr;
+      }
+      form->TreeView1->setCurrentItem(node);
+      manager->UpdateColumnSizing();
+
+      QMenu* projects = form->mnuBrowserActions;
+      projects->clear();
+      QAction* add = projects->addAction("&Add Project...");
+      add->setShortcut(QKeySequence("Ctrl+P"));
+      QObject::connect(add, &QAction::triggered, projects, [this] {
+        if (TNodeManager* first = FirstSiteNodeManager(); first && SiteNodeHooks().AddProject)
+          SiteNodeHooks().AddProject(first);
+      });
+      if (TNodeManager* first = FirstSiteNodeManager()) first->SetPopup(Explorer->TreePopup);
+      for (QAction* entry : Explorer->TreePopup->actions()) {
+        if (entry->text() == ExplorerRefreshText || entry->text() == "-" || entry->isSeparator()) continue;
+        QAction* copy = projects->addAction(entry->text());
+        copy->setToolTip(entry->toolTip());
+        copy->setShortcut(entry->shortcut());
+        QPointer<QAction> from(entry);
+        QObject::connect(copy, &QAction::triggered, projects, [from] {
+          if (from) from->trigger();
+        });
+      }
+      projects->setEnabled(true);
+    }
+    if (hooks.ConnectInstallation) hooks.ConnectInstallation(manager);
+    if (Explorer->NodeManagerOf(node) == manager) manager->UpdateNode();
+    if (form->TreeView1->topLevelItemCount() > 0) Explorer->SelectNode(form->TreeView1->topLevelItem(0));
+    return Explorer->NodeManagerOf(node) ? node : nullptr;
+  } catch (const ETcpSocketError&) {
+    QVAError(22948);
+    return nullptr;
+  }
+}
+
+void TddSkerry::OnDisconnect() {
+  if (TNodeManager* first = FirstSiteNodeManager(); first && SiteNodeHooks().ConnectionOption)
+    SiteNodeHooks().ConnectionOption(first);
+}
+
+void TddSkerry::OnInstallationDisconnected(TObject*) {
+  Explorer->ClearToolbarItems(false);
+  DisableRepositoryMenuItems();
+}
+
+TNodeManager* TddSkerry::FirstSiteNodeManager() const {
+  QTreeWidget* tree = MainForm()->TreeView1;
+  return tree->topLevelItemCount() > 0 ? Explorer->NodeManagerOf(tree->topLevelItem(0)) : nullptr;
+}
+
+QTreeWidgetItem* TddSkerry::GetInstallationNode(TCustomFlashObject* Installation) const {
+  QTreeWidget* tree = MainForm()->TreeView1;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    TNodeManager* m = Explorer->NodeManagerOf(tree->topLevelItem(i));
+    if (m && m->GetExplorerObject() == Installation) return tree->topLevelItem(i);
+  }
+  return nullptr;
+}
+
+TKelvoInstallation* TddSkerry::GetInstallationAtNode(QTreeWidgetItem* Node) const {
+  TNodeManager* m = Explorer->NodeManagerOf(Node);
+  return m ? dynamic_cast<TKelvoInstallation*>(m->GetExplorerObject()) : nullptr;
+}
+
+TKelvoInstallation* TddSkerry::GetInstallationFromCurrentTreeViewSelection() const {
+  for (QTreeWidgetItem* n = MainForm()->TreeView1->currentItem(); n; n = n->parent())
+    if (TNodeManager* m = Explorer->NodeManagerOf(n); IsExactly(m, "TnmInstallation"))
+      return dynamic_cast<TKelvoInstallation*>(m->GetExplorerObject());
+  return nullptr;
+}
+
+TProject* TddSkerry::GetProjectFromCurrentTreeViewSelection() const {
+  for (QTreeWidgetItem* n = MainForm()->TreeView1->currentItem(); n; n = n->parent())
+    if (TNodeManager* m = Explorer->NodeManagerOf(n); IsExactly(m, "TnmProject"))
+      if (auto* b = dynamic_cast<TnmBASE*>(m)) return b->GetProject();
+  return nullptr;
+}
+
+void TddSkerry::ValidateBasicProjectExists() {
+  if (TNodeManager* first = FirstSiteNodeManager(); first && SiteNodeHooks().ValidateBasicProjectExists)
+    SiteNodeHooks().ValidateBasicProjectExists(first);
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+std::string TddSkerry::GetParam(const std::string& Name) const {
+  const std::string prefix = "/" + Name + "=";
+  std::string value;
+  for (size_t i = 1; i < CommandLine.size(); ++i) {
+    const std::string& argument = CommandLine[i];
+    if (argument.size() < prefix.size() || !SameText(argument.substr(0, prefix.size()), prefix)) continue;
+    value = argument.substr(prefix.size(), 255);
+  }
+  return value;
+}
+
+void TddSkerry::ProcessCommandLineParams() {
+  if (CommandLineDone) return;
+  CommandLineDone = true;
+  if (GetParam("MODE") == "BASIC") SetBasicMode(true);
+  if (!OpenSite("LOCAL")) return;
+  std::string project;
+  if (GetBasicMode()) {
+    ValidateBasicProjectExists();
+    project = "BASIC";
+  } else {
+    project = GetParam("PROJECT");
+  }
+  if (project.empty() || !OpenProject(project)) return;
+  const std::string network = GetBasicMode() ? std::string("LOCALNETWORK") : GetParam("NETWORK");
+  if (!network.empty()) OpenNetwork(network);
+}
+
+bool TddSkerry::OpenSite(const std::string& SiteName) {
+  if (!SameText(SiteName, "LOCAL")) return false;
+  OnSelectOpenLocalMarlo();
+  return MainForm()->TreeView1->topLevelItemCount() > 0;
+}
+
+QTreeWidgetItem* TddSkerry::FindChildByTagName(QTreeWidgetItem* Parent, const std::string& Name,
+                                               bool NetworksOnly) const {
+  for (int i = 0; Parent && i < Parent->childCount(); ++i) {
+    TNodeManager* m = Explorer->NodeManagerOf(Parent->child(i));
+    auto* object = m ? dynamic_cast<TMarloObject*>(m->GetExplorerObject()) : nullptr;
+    if (!object || (NetworksOnly && !dynamic_cast<TKelvoNetwork*>(object))) continue;
+    if (SameText(object->TagName->GetAsString(), Name)) return Parent->child(i);
+  }
+  return nullptr;
+}
+
+bool TddSkerry::OpenProject(const std::string& Name) {
+  QTreeWidget* tree = MainForm()->TreeView1;
+  if (tree->topLevelItemCount() == 0) return false;
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  Explorer->ExpandNode(root);
+  QTreeWidgetItem* node = FindChildByTagName(root, Name, false);
+  if (!node) return false;
+  Explorer->ExpandNode(node);
+  TNodeManager* m = Explorer->NodeManagerOf(node);
+  if (auto* project = m ? dynamic_cast<TProject*>(m->GetExplorerObject()) : nullptr) {
+    project->StorageLoad(TVerbs{"SetActive"});
+    if (Explorer->NodeManagerOf(node) == m) m->UpdateNode();
+  }
+  return true;
+}
+
+bool TddSkerry::OpenNetwork(const std::string& Name) {
+  QTreeWidget* tree = MainForm()->TreeView1;
+  if (tree->topLevelItemCount() == 0) return false;
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  // The project opened last is the one the network belongs to.
+  QTreeWidgetItem* projectNode = FindChildByTagName(root, GetParam("PROJECT").empty() || GetBasicMode()
+                                                              ? std::string("BASIC")
+                                                              : GetParam("PROJECT"),
+                                                    false);
+  if (!projectNode) return false;
+  Explorer->ExpandNode(projectNode);
+  QTreeWidgetItem* node = FindChildByTagName(projectNode, Name, true);
+  if (!node) return false;
+  Explorer->ExpandNode(node);
+  if (TNodeManager* m = Explorer->NodeManagerOf(node)) m->UpdateNode();
+  if (node->childCount() > 1) Explorer->SelectNode(node->child(1));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Basic mode, keys, closing
+
+bool TddSkerry::GetBasicMode() const {
+  TamgSkerry* amg = amgSkerry();
+  return amg && amg->BasicMode;
+}
+
+void TddSkerry::SetBasicMode(bool Flag) {
+  if (TamgSkerry* amg = amgSkerry()) amg->BasicMode = Flag;
+  TfrmSkerryMain* form = MainForm();
+  if (Flag) {
+    for (QAction* a : form->tbContext->actions())
+      if (form->tbContext->widgetForAction(a) == form->btnShowHideTree) a->setVisible(false);
+    form->btnShowHideTree->setVisible(false);
+    form->pnltreeside->setVisible(false);
+    form->mnuBrowserActions->menuAction()->setVisible(false);
+    form->mnuBrowserActions->setEnabled(false);
+    for (QAction* a : {form->tlbLoadLocalMarlo, form->mnuOpenSite, form->btnDisconnect, form->mnuSites->menuAction(),
+                       form->tblRestoreProjects, form->tlbArchiveProjects})
+      a->setVisible(false);
+    form->itmOptions->setEnabled(false);
+  }
+  UpdateShowHideTreeCaptions();
+  TStringList& info = UnhandledExceptionManager().CustomInfo;
+  if (Flag) {
+    info.SetValue("Software Mode", "Fitter Express");
+  } else if (const int at = info.IndexOfName("Software Mode"); at >= 0) {
+    info.Delete(at);
+  }
+}
+
+void TddSkerry::SetBasicPreferences() { SkerryPreferences().AutoInvokeMacroFunctionDialog->Value = true; }
+
+void TddSkerry::OnShowHideTree() {
+  QWidget* panel = MainForm()->pnltreeside;
+  panel->setVisible(!panel->isVisibleTo(MainForm()));
+  UpdateShowHideTreeCaptions();
+}
+
+void TddSkerry::UpdateShowHideTreeCaptions() {
+  TfrmSkerryMain* form = MainForm();
+  const char* caption = form->pnltreeside->isVisibleTo(form) ? "Hide Project &Manager" : "Show Project &Manager";
+  form->btnShowHideTree->setText(caption);
+  form->btnShowHideTree->setToolTip(caption);
+}
+
+void TddSkerry::OnListViewKeyDown(int Key) {
+  QTreeWidgetItem* item = MainForm()->lsvMain->currentItem();
+  if (Key == Qt::Key_Delete) {
+    if (TNodeManager* m = Explorer->NodeManagerOf(item)) m->OnDelete(this);
+  } else if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+    Explorer->ListViewDblClick(nullptr);
+  }
+}
+
+void TddSkerry::OnMainFormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+  QTreeWidget* tree = MainForm()->TreeView1;
+  TNodeManager* selected = Explorer->NodeManagerOf(tree->currentItem());
+  if (Key == Qt::Key_F10 && IsExactly(selected, "TnmUnits") && BarcodeScanHook()) BarcodeScanHook()(selected);
+  if (GetBasicMode()) return;
+  if (Key == Qt::Key_F2) {
+    if (TNodeManager* first = FirstSiteNodeManager()) first->OnKeyDown(this, Key, Shift);
+  } else if (selected) {
+    selected->OnKeyDown(this, Key, Shift);
+  }
+}
+
+std::function<void(TNodeManager*)>& TddSkerry::BarcodeScanHook() {
+  static std::function<void(TNodeManager*)> hook;
+  return hook;
+}
+
+void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
+  TamgSkerry* amg = amgSkerry();
+  QTreeWidget* tree = MainForm()->TreeView1;
+  if (GetBasicMode() && tree->currentItem() && QVAError(24002) == 2) {
+    CanClose = false;
+    return;
+  }
+  // Unit dialogs still open keep the program open in either mode.
+  if (amg && amg->UnManagedDirectorsShowing()) {
+    CanClose = false;
+    QVAError(8091);
+    return;
+  }
+  if (tree->topLevelItemCount() > 0) Explorer->SelectNode(tree->topLevelItem(0));
 }
 
 void TddSkerry::ProcessApplicationExit() {
   if (TamgSkerry* amg = amgSkerry()) amg->ProcessApplicationExit();
+}
+
+void PostSkerryRefreshList(QWidget* MainForm) {
+  if (MainForm) QCoreApplication::postEvent(MainForm, new QEvent(RefreshListEvent));
 }
 
 void RegisterSkerryMainDirector() {

@@ -1,11 +1,26 @@
-// The main window's director: it makes the main form, connects to the site
-// on this machine when the window first becomes active, decides whether the
-// program may close, and shuts servers down on the way out.
+// The main window's director: it makes the main form and the explorer over
+// its controls, wires the menus, reads the command line and connects to the
+// site on this machine when the window first becomes active, decides whether
+// the program may close, and shuts servers down on the way out.
 #pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "QVA_TDialogDirector.h"
 
+class QAction;
+class QKeyEvent;
+class QTreeWidgetItem;
+class TCustomFlashObject;
+class TExplorerManager;
+class TKelvoInstallation;
 class TMarloSite;
+class TNodeManager;
+class TProject;
 class TfrmSkerryMain;
 
 class TddMainFormDialogDirector : public TDialogDirector {
@@ -15,15 +30,53 @@ public:
   void SetEvents() override { TDialogDirector::SetEvents(); }
 };
 
+// Which site object a "Reopen Marlo Site" menu item stands for.
+class TMenuSiteMap : public TObject {
+  QVA_CLASS(TMenuSiteMap, TObject)
+public:
+  TMarloSite* Site = nullptr;
+  QAction* MenuItem = nullptr;
+};
+
+class TMenuSiteMapManager : public TObjectManager {
+  QVA_CLASS(TMenuSiteMapManager, TObjectManager)
+public:
+  void Add(TMarloSite* Site, QAction* MenuItem);
+  // The site of the first record of that item; none otherwise.
+  TMarloSite* MenuToSite(const QAction* MenuItem) const;
+};
+
+// What the main window needs of the site (installation) node. The
+// installation node's module fills these when the program starts; a
+// missing one does nothing.
+struct TSiteNodeHooks {
+  // A new node manager for an installation's site node.
+  std::function<TNodeManager*()> MakeNodeManager;
+  // Connects the installation of the site node (its external connection).
+  std::function<void(TNodeManager*)> ConnectInstallation;
+  // The "&Add Project..." command of the site node.
+  std::function<void(TNodeManager*)> AddProject;
+  // Makes sure the project "BASIC" exists before basic mode opens it.
+  std::function<void(TNodeManager*)> ValidateBasicProjectExists;
+  // The site node's connect/disconnect command.
+  std::function<void(TNodeManager*)> ConnectionOption;
+};
+
 class TddSkerry : public TddMainFormDialogDirector {
   QVA_CLASS(TddSkerry, TddMainFormDialogDirector)
 public:
   TddSkerry();
   ~TddSkerry() override;
 
+  std::unique_ptr<TMenuSiteMapManager> SiteMenuMap;
+  std::unique_ptr<TExplorerManager> Explorer;
   bool FirstShowDone = false;
   TMarloSite* LocalSite = nullptr;  // owned
+  int RestoreAnswer = 0;
+  std::string RepositoryFolder;
   bool CommandLineDone = false;
+  // The program's arguments, the program's name first.
+  std::vector<std::string> CommandLine;
 
   TfrmSkerryMain* MainForm() const;
 
@@ -32,11 +85,61 @@ public:
   void OnFormShown() override;
   void OnDirectorFinished() override;
 
-  // Connects to the site on this machine.
   void OnSelectOpenLocalMarlo();
+  void OnSelectOpenNewSite();
+  void OnSelectReOpenPreviousSite(QAction* MenuItem);
+  void OnDisconnect();
+  void OnShowHideTree();
+  void UpdateShowHideTreeCaptions();
+  void OnListViewKeyDown(int Key);
+  void OnMainFormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
   void OnCloseQuery(QWidget* Sender, bool& CanClose);
+  void OnInstallationDisconnected(TObject* Sender);
   void ProcessApplicationExit();
+  void ValidateBasicProjectExists();
+  void LoadPreviousMarloSitesToFileMenu();
+  void DisableRepositoryMenuItems();
+  void EnableRepositoryMenuItems();
+
+  // The site's tree node, made and connected when it is not there; none
+  // when the site cannot be reached.
+  QTreeWidgetItem* AddSiteToTree(TMarloSite* Site);
+  QTreeWidgetItem* GetInstallationNode(TCustomFlashObject* Installation) const;
+  TKelvoInstallation* GetInstallationAtNode(QTreeWidgetItem* Node) const;
+  TKelvoInstallation* GetInstallationFromCurrentTreeViewSelection() const;
+  TProject* GetProjectFromCurrentTreeViewSelection() const;
+
+  // "/NAME=value": name matched without regard to case, the value as given,
+  // at most 255 characters; the last match wins; empty when none.
+  std::string GetParam(const std::string& Name) const;
+  void ProcessCommandLineParams();
+  bool OpenSite(const std::string& SiteName);
+  bool OpenProject(const std::string& Name);
+  bool OpenNetwork(const std::string& Name);
+
+  void SetBasicMode(bool Flag);
+  void SetBasicPreferences();
+  bool GetBasicMode() const;
+  // Always true here: the sockets layer needs no start-up.
+  bool WinSockEnabled() const { return true; }
+
+  static TSiteNodeHooks& SiteNodeHooks();
+  // Starts a bar-code scan for the units node (F10); the bar-code module installs it.
+  static std::function<void(TNodeManager*)>& BarcodeScanHook();
+  // The program's arguments as the program received them.
+  static std::vector<std::string>& ProgramArguments();
+
+private:
+  TNodeManager* FirstSiteNodeManager() const;
+  QTreeWidgetItem* FindChildByTagName(QTreeWidgetItem* Parent, const std::string& Name, bool NetworksOnly) const;
+  std::unique_ptr<QObject> FKeyFilter;
 };
 
 // Lets the application manager make this director for the main window.
 void RegisterSkerryMainDirector();
+
+// The window message that asks the main form to refresh the list of the
+// selected tree node.
+inline constexpr int SkerryRefreshListMessage = 1199;
+// Posts that message to the main form.
+void PostSkerryRefreshList(QWidget* MainForm);

@@ -8,7 +8,9 @@
 
 #include "QVA_Exception.h"
 #include "QVA_FlashAttributeKinds.h"
+#include "QVA_IniFile.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TUnitTypeFactory.h"
 
 namespace {
 
@@ -297,4 +299,19 @@ std::string FormattedAddress(int32_t Address, bool WithPercent) {
   const int32_t percent = WithPercent ? AddressAsPercent(Address) : -1;
   if (percent != -1) return Format("%3.3d (%d%%)", Address, percent);
   return Format("%3.3d", Address);
+}
+
+std::string GetKelvoV2IniFileName() { return GetProgramDataFolder() + "Kelvo.ini"; }
+
+std::string GetKelvoV2ProjectsDir() {
+  static const char* const Section = "KelvoV2";
+  static const char* const IniName = "Kelvo.ini";
+  static const char* const OldDefault = "C:\\NORVANE\\KELVOV2\\PROJECTS\\";
+  std::string folder = ReadIniString(GetKelvoV2IniFileName(), Section, "Projects", OldDefault);
+  if (folder.empty())
+    throw Exception(Format("Cannot find Projects Directory in the section %s of the INI file %s", Section, IniName));
+  // The old software's own default ends with a backslash; a folder written
+  // for this platform gets its separator.
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
 }

@@ -91,3 +91,13 @@ bool ValidateSerialNumber(std::string_view Text, std::string& Message, bool Allo
 int32_t AddressAsPercent(int32_t Address);
 // Three digits, with the percentage in brackets when asked and exact.
 std::string FormattedAddress(int32_t Address, bool WithPercent);
+
+// The version-2 software's settings file "Kelvo.ini". That software kept it in
+// the Windows folder; here it is looked for in the program's data folder
+// (GetProgramDataFolder: beside "UnitTypes.ini", the program's own folder
+// unless set otherwise), where an installer places a copy.
+std::string GetKelvoV2IniFileName();
+// The version-2 projects folder: the key "Projects" of the section "KelvoV2"
+// of that file, ending with a separator. Without the file or the key the old
+// software's default folder is given; a key left empty raises Exception.
+std::string GetKelvoV2ProjectsDir();

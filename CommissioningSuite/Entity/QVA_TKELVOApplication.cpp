@@ -5,6 +5,8 @@
 
 #include "QVA_MainThread.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TGroupLanguage.h"
+#include "QVA_TGroupTagQMX.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
 
@@ -178,8 +180,9 @@ TKelvoGroup::TKelvoGroup(TFlashWorkSpace* AWorkSpace) : TMarloObject(AWorkSpace)
   TargetLevel->Stored = false;
   TargetLevel->SetFlashObject(NewFlash<TTargetLevel>(AWorkSpace));
   Levels = new TLevelManager(GetCollectionManager(), "Levels");
-  TagsQMX = new TQVACollection(GetCollectionManager(), "TagsQMX");
-  Languages = new TQVACollection(GetCollectionManager(), "GroupLanguages");
+  TagsQMX = new TGroupTagQMXCollection(GetCollectionManager(), "TagsQMX");
+  // Stored as "GroupLanguages": the collection names itself.
+  Languages = new TGroupLanguageCollection(GetCollectionManager(), "Languages");
 }
 
 TKELVOApplication* TKelvoGroup::GetApplication() { return dynamic_cast<TKELVOApplication*>(GetParent()); }
@@ -212,6 +215,12 @@ TLevel* TKelvoGroup::GetLevelByName(const std::string& Name) {
   for (int i = 0; i < Levels->GetCount(); ++i)
     if (UpperCase(Levels->GetItem(i)->TagName->GetAsString()) == wanted) return Levels->GetItem(i);
   return nullptr;
+}
+
+void TKelvoGroup::InitialiseLanguages(bool KeepFlavours) { InitialiseGroupOrLevelLanguages(this, KeepFlavours); }
+
+void TKelvoGroup::FinaliseLanguage(TLanguageType* Source, TGroupLanguage* Language) {
+  FinaliseGroupOrLevelLanguage(this, Source, Language);
 }
 
 TKelvoGroup* TKelvoGroupManager::Add() {
@@ -252,8 +261,8 @@ TLevel::TLevel(TFlashWorkSpace* AWorkSpace) : TMarloObject(AWorkSpace) {
     LevelBeforeChange(OldValue, NewValue, Accept);
   };
   Value->OnAttributeChange = [this](TObject*) { LevelChanged(); };
-  TagsQMX = new TQVACollection(GetCollectionManager(), "TagsQMX");
-  Languages = new TQVACollection(GetCollectionManager(), "GroupLanguages");
+  TagsQMX = new TGroupTagQMXCollection(GetCollectionManager(), "TagsQMX");
+  Languages = new TGroupLanguageCollection(GetCollectionManager(), "Languages");
 }
 
 TLevel::~TLevel() {
@@ -264,6 +273,12 @@ TLevel::~TLevel() {
 }
 
 void TLevel::LevelBeforeChange(int32_t, int32_t, bool&) {}
+
+void TLevel::InitialiseLanguages(bool KeepFlavours) { InitialiseGroupOrLevelLanguages(this, KeepFlavours); }
+
+void TLevel::FinaliseLanguage(TLanguageType* Source, TGroupLanguage* Language) {
+  FinaliseGroupOrLevelLanguage(this, Source, Language);
+}
 
 TKelvoGroup* TLevel::Group() { return dynamic_cast<TKelvoGroup*>(GetParent()); }
 

@@ -19,6 +19,10 @@ class TKelvoGroup;
 class TKelvoGroupManager;
 class TLevelManager;
 class TApplicationLog;
+class TGroupTagQMXCollection;
+class TGroupLanguageCollection;
+class TGroupLanguage;
+class TLanguageType;
 
 class TKELVOApplication : public TMarloObject {
   QVA_CLASS(TKELVOApplication, TMarloObject)
@@ -106,10 +110,13 @@ public:
   // Decides whether an assignment counts as a change.
   virtual void LevelBeforeChange(int32_t OldValue, int32_t NewValue, bool& Accept);
 
+  // The level's labels from its stored records, for the network's languages.
+  void InitialiseLanguages(bool KeepFlavours);
+  void FinaliseLanguage(TLanguageType* Source, TGroupLanguage* Language);
+
   TIntegerAttribute* Value;
-  // Stored labels and languages; their classes belong to the label model.
-  TFlashObjectCollection* TagsQMX;
-  TFlashObjectCollection* Languages;
+  TGroupTagQMXCollection* TagsQMX;
+  TGroupLanguageCollection* Languages;
 };
 
 // The level a group is being driven to; a change is sent 100 ms after the
@@ -173,6 +180,9 @@ public:
   // The digits after the last "/" of the address text; "255" for none.
   std::string AsDecimalAddress();
   TLevel* GetLevelByName(const std::string& Name);
+  // The group's labels from its stored records, for the network's languages.
+  void InitialiseLanguages(bool KeepFlavours);
+  void FinaliseLanguage(TLanguageType* Source, TGroupLanguage* Language);
 
   TBooleanAttribute* Area;
   TObjectAttribute* Display;
@@ -180,8 +190,8 @@ public:
   TObjectAttribute* CurrentLevel;
   TObjectAttribute* TargetLevel;
   TLevelManager* Levels;
-  TFlashObjectCollection* TagsQMX;
-  TFlashObjectCollection* Languages;
+  TGroupTagQMXCollection* TagsQMX;
+  TGroupLanguageCollection* Languages;
   // The collection the group was made in, when made by TKelvoGroupManager::Add.
   TKelvoGroupManager* OwnerCollection = nullptr;
   // The unit whose command last changed the group's level, as the server reported it.

@@ -5,6 +5,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TMarloAgent.h"
 #include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TQMXGraphic.h"
 
 QVA_REGISTER_CLASS(TKelvoInstallation);
 QVA_REGISTER_CLASS(TInstallationDetail);
@@ -52,7 +53,8 @@ TInstallationDetail::TInstallationDetail(TFlashWorkSpace* AWorkSpace) : TMarloOb
 
 TProjectGraphics::TProjectGraphics(TFlashWorkSpace* AWorkSpace) : TMarloObject(AWorkSpace) {
   Project = new TObjectReferenceAttribute(GetAttributeManager(), "Project");
-  QMXGraphics = new TQVACollection(GetCollectionManager(), "QMXGraphics");
+  QMXGraphics = new TQMXGraphicCollection(GetCollectionManager(), "QMXGraphics");
+  QMXGraphics->SetParentProjectGraphics(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@ class TKelvoNetworkManager;
 class TMarloUnitCatalog;
 class TMarloPatchCatalog;
 class TKELVOUnit;
+class TQMXGraphicCollection;
 
 QVA_DECLARE_EXCEPTION(ENoAvailableNetworkNumbers, Exception);
 
@@ -48,8 +49,8 @@ class TProjectGraphics : public TMarloObject {
 public:
   explicit TProjectGraphics(TFlashWorkSpace* AWorkSpace = nullptr);
   TObjectReferenceAttribute* Project;
-  // The project's label graphics; the label model gives the item class.
-  TFlashObjectCollection* QMXGraphics;
+  // The project's label graphics.
+  TQMXGraphicCollection* QMXGraphics;
 };
 
 enum TProjectStatus : uint8_t { psUnloaded = 0, psLoaded = 1, psStarted = 2 };

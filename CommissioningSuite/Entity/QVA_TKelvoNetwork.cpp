@@ -8,6 +8,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetworkSynchroniser.h"
+#include "QVA_TLanguageType.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TUnitTypeFactory.h"
 
@@ -156,8 +157,8 @@ TKelvoNetwork::TKelvoNetwork(TFlashWorkSpace* AWorkSpace) : TMarloObject(AWorkSp
   Status = new TStringAttribute(am, "Status");
   NetFailMessage = new TStringAttribute(am, "NetFailMessage");
   InterfaceState = new TStringAttribute(am, "InterfaceState");
-  Languages = new TQVACollection(cm, "Languages");
-  LanguageTypes = new TFlashObjectReferenceCollection(cm, "LanguageTypes");
+  Languages = new TNetworkLanguageTypeCollection(cm, "Languages");
+  LanguageTypes = new TLanguageTypeReferenceCollection(cm, "LanguageTypes");
   LanguageTypeDefault = new TObjectReferenceAttribute(am, "LanguageTypeDefault");
   UnitsChanged = true;
 }
@@ -169,6 +170,58 @@ TKelvoNetwork::~TKelvoNetwork() {
   NetworkNumber->OnAttributeChange = nullptr;
   Units->OnCollectionChange = nullptr;
   MaintainState = false;
+}
+
+void TKelvoNetwork::InitialiseLanguages() {
+  TLanguageTypeFactory& factory = LanguageTypeFactory();
+  for (int i = 0; i < Languages->GetCount(); ++i) {
+    TNetworkLanguageType* entry = Languages->GetItem(i);
+    if (!entry) continue;
+    const int32_t identifier = entry->GetIdentifier();
+    if (identifier == 0) {
+      SetLanguageTypeDefault(factory.ItemByIdentifier(StrToIntDef(entry->GetTagValue(), 0)));
+    } else if (!LanguageTypes->ItemByIdentifier(identifier)) {
+      if (TLanguageType* type = factory.ItemByIdentifier(identifier)) LanguageTypes->Append(type);
+    }
+  }
+  factory.PopulateNetworkDefaults(LanguageTypes);
+  if (!GetLanguageTypeDefault()) SetLanguageTypeDefault(factory.GetDefaultLanguageType());
+}
+
+void TKelvoNetwork::FinaliseLanguages() {
+  // Entries of languages no longer in use go, and all but the last entry
+  // naming the default language.
+  bool defaultKept = false;
+  for (int i = Languages->GetCount() - 1; i >= 0; --i) {
+    TNetworkLanguageType* entry = Languages->GetItem(i);
+    if (!entry) continue;
+    bool drop;
+    if (entry->GetIdentifier() == 0) {
+      drop = defaultKept;
+      defaultKept = true;
+    } else {
+      drop = !LanguageTypes->ItemByIdentifier(entry->GetIdentifier());
+    }
+    if (!drop) continue;
+    entry->StorageDelete();
+    Languages->Extract(entry);
+    entry->Free();
+  }
+  for (int i = 0; i < LanguageTypes->GetCount(); ++i) {
+    TLanguageType* type = LanguageTypes->GetItem(i);
+    if (!type || Languages->ItemByIdentifier(type->GetIdentifier())) continue;
+    TNetworkLanguageType* entry = Languages->Add();
+    entry->SetIdentifier(type->GetIdentifier());
+    entry->SetTagValue(type->GetDescription());
+    entry->StorageSave({"CreateNetworkLanguageType"});
+  }
+  TNetworkLanguageType* defaultEntry = Languages->ItemByIdentifier(0);
+  if (!defaultEntry) defaultEntry = Languages->Add();
+  defaultEntry->SetIdentifier(0);
+  auto* defaultType = dynamic_cast<TLanguageType*>(GetLanguageTypeDefault());
+  if (!defaultType) defaultType = LanguageTypeFactory().GetDefaultLanguageType();
+  defaultEntry->SetTagValue(IntToStr(defaultType->GetIdentifier()));
+  defaultEntry->StorageSave();
 }
 
 TProject* TKelvoNetwork::Project() { return dynamic_cast<TProject*>(GetParent()); }

@@ -18,6 +18,8 @@ class TKELVOApplication;
 class TKELVOApplicationManager;
 class TKELVOUnitManager;
 class TKelvoNetworkSynchroniser;
+class TNetworkLanguageTypeCollection;
+class TLanguageTypeReferenceCollection;
 
 enum TNetworkInterfaceType : uint8_t {
   nitSerial = 0,
@@ -135,6 +137,12 @@ public:
   TCustomFlashObject* GetLanguageTypeDefault() { return LanguageTypeDefault->GetFlashObject(); }
   void SetLanguageTypeDefault(TCustomFlashObject* Value) { LanguageTypeDefault->SetFlashObject(Value); }
   void SetNewAddress(int32_t Value) { NewAddress = Value; }
+  // After loading: the language types and the default language from the
+  // stored entries, completed with the user's default languages.
+  void InitialiseLanguages();
+  // Before saving: the stored entries brought in line with the language
+  // types and the default language, on the server as well.
+  void FinaliseLanguages();
   int32_t GetNetworkNumber() { return NetworkNumber->AsInteger(); }
 
   // Addresses reported as suspect by scans: sorted, without duplicates.
@@ -150,9 +158,10 @@ public:
   TStringAttribute* Status;
   TStringAttribute* NetFailMessage;
   TStringAttribute* InterfaceState;
-  // The label-language model fills these.
-  TFlashObjectCollection* Languages;
-  TFlashObjectReferenceCollection* LanguageTypes;
+  // The language entries the project database keeps for the network.
+  TNetworkLanguageTypeCollection* Languages;
+  // The label languages in use, from the catalogue.
+  TLanguageTypeReferenceCollection* LanguageTypes;
   TObjectReferenceAttribute* LanguageTypeDefault;
 
   bool UnitsChanged = true;

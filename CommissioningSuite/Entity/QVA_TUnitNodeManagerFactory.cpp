@@ -19,3 +19,8 @@ TUnitNodeManagerFactory& UnitNodeManagerFactory() {
   static TUnitNodeManagerFactory factory;
   return factory;
 }
+
+TClass& PCInterfaceNodeManagerClass() {
+  static TClass nodeManagerClass = nullptr;
+  return nodeManagerClass;
+}

@@ -27,3 +27,8 @@ public:
 
 // The one registry of the program, made on first use.
 TUnitNodeManagerFactory& UnitNodeManagerFactory();
+
+// The node-manager class of PC interface units, which the catalogue's extra
+// interface types are registered with. The explorer names it when the
+// program starts; while it is nil those types get no node manager here.
+TClass& PCInterfaceNodeManagerClass();

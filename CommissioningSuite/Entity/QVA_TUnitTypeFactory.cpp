@@ -1,17 +1,16 @@
 #include "QVA_TUnitTypeFactory.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "QVA_Files.h"
+#include "QVA_IniFile.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_THIF4NoBurden.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TUnitNodeManagerFactory.h"
-#include "QVA_TnmHIF4.h"
 
 const char* const UnitTypesIniTemplate[10] = {
     "; Please be careful when assigning one unit type to another. If a unit type is assigned",
@@ -34,26 +33,6 @@ std::mutex& FolderLock() {
 std::string& FolderOverride() {
   static std::string folder;
   return folder;
-}
-
-// The name=value lines of one section of an ini file; section names are
-// compared without regard to case, comment and blank lines are skipped.
-TStringList ReadIniSection(const std::string& FileName, const std::string& Section) {
-  TStringList result;
-  std::ifstream in(FileName, std::ios::binary);
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    const std::string t = Trim(line);
-    if (t.empty() || t[0] == ';') continue;
-    if (t.front() == '[') {
-      const size_t close = t.find(']');
-      inSection = close != std::string::npos && SameText(Trim(t.substr(1, close - 1)), Section);
-      continue;
-    }
-    if (inSection && t.find('=') != std::string::npos) result.Add(t);
-  }
-  return result;
 }
 }  // namespace
 
@@ -146,7 +125,8 @@ void TRegisterExtraUnits::RegisterExtraUnits(TUnitTypeManager* Units) {
       const int known = factory.IndexOf(code);
       if (known >= 0 && (known == 0 || factory.GetItem(known)->FirmwareWithinLimits(minVersion))) continue;
       factory.RegisterUnitType(code, THIF4NoBurden::StaticClass(), minVersion, revision->MaxVersion->GetAsString());
-      if (nodeManagers.IndexOf(code) < 0) nodeManagers.RegisterNodeManager(code, TnmHIF4::StaticClass());
+      if (PCInterfaceNodeManagerClass() && nodeManagers.IndexOf(code) < 0)
+        nodeManagers.RegisterNodeManager(code, PCInterfaceNodeManagerClass());
     }
   }
   RegisterTypeCompatibleUnits();

@@ -61,3 +61,15 @@ private:
 
 // The computer's name as the system reports it, cut to 15 characters.
 std::string LocalComputerName();
+
+// The sites file as it is written: no XML declaration, one element per
+// line, no indentation, CR LF line ends, values with &quot; &amp; &lt; &gt;.
+std::string MarloSitesXML(TMarloSiteDetails* Details);
+// Writes the application manager's sites to "marlosites.xml" beside the
+// program; a failure is reported ("Failed to save marlosites.xml") and the
+// program goes on. False when it failed.
+bool SaveSitesListToXML();
+// Registers the sites' numbered messages; later calls do nothing.
+void RegisterMarloSiteErrors();
+// A plain error box with OK, as the site dialogs show their refusals.
+void SiteErrorBox(const std::string& Text);

@@ -68,16 +68,44 @@ TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
   MenuToolbar = Named(new QMenuBar(this), "MenuToolbar");
   layout->setMenuBar(MenuToolbar);
   mnuFile = Named(MenuToolbar->addMenu("&File"), "mnuFile");
-  FExit = Named(mnuFile->addAction("E&xit"), "FExit");
+  auto fileItem = [this](const char* Name, const char* Caption, const char* Shortcut) {
+    QAction* a = Named(mnuFile->addAction(Caption), Name);
+    if (Shortcut) a->setShortcut(QKeySequence(Shortcut));
+    return a;
+  };
+  tlbLoadLocalMarlo = fileItem("tlbLoadLocalMarlo", "Connect to &Local Project Repository", "Ctrl+L");
+  mnuOpenSite = fileItem("mnuOpenSite", "Connect to a &Remote Project Repository...", "Ctrl+R");
+  btnDisconnect = fileItem("btnDisconnect", "&Disconnect Project Repository", "Ctrl+D");
+  mnuSites = Named(mnuFile->addMenu("Reopen Marlo Site"), "mnuSites");
+  mnuSites->menuAction()->setVisible(false);
+  btnSetDefaultInterface = fileItem("btnSetDefaultInterface", "Set Default &Interface...", "Ctrl+I");
+  mnuFile->addSeparator();
+  itmOptions = fileItem("itmOptions", "&Preferences...", nullptr);
+  mnuFile->addSeparator();
+  tblRestoreProjects = fileItem("tblRestoreProjects", "R&estore Local Project Repository...", nullptr);
+  tlbArchiveProjects = fileItem("tlbArchiveProjects", "&Backup Local Project Repository...", nullptr);
+  mnuFile->addSeparator();
+  FExit = fileItem("FExit", "E&xit", nullptr);
   mnuBrowserActions = Named(MenuToolbar->addMenu("&Projects"), "mnuBrowserActions");
   mnuBrowserActions->setEnabled(false);
   mnuHelp = Named(MenuToolbar->addMenu("&Help"), "mnuHelp");
+  for (const char* inert : {"&Contents", "&Search for Help On...", "&How to Use Help", "&Tip of the Day", "&Whats New..."})
+    mnuHelp->addAction(inert)->setEnabled(false);
+  mnuHelp->addSeparator();
+  mnuLaunchNorvane = Named(mnuHelp->addAction("Norvane website..."), "mnuLaunchNorvane");
+  mnuLaunchDownload = Named(mnuHelp->addAction("Check for new version..."), "mnuLaunchDownload");
+  mnuReportProblem = Named(mnuHelp->addAction("&Report a problem..."), "mnuReportProblem");
+  mnuAbout = Named(mnuHelp->addAction("&About..."), "mnuAbout");
+  PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+  PopupMenu2 = Named(new QMenu(this), "PopupMenu2");
 
   tbContext = Named(new QToolBar("Standard", this), "tbContext");
   btnShowHideTree = ToolButton(tbContext, "btnShowHideTree", "Show Project Manager", QKeySequence("Ctrl+N"), true);
   btnNew = ToolButton(tbContext, "btnNew", "&New", QKeySequence("Ctrl+N"), false);
   btnPrint = ToolButton(tbContext, "btnPrint", "&Print", QKeySequence("Ctrl+P"), false);
   CutButton = ToolButton(tbContext, "CutButton", "&Delete", QKeySequence("Ctrl+X"), false);
+  // The toolbar's own buttons survive every rebuild of the node's buttons.
+  for (QAction* a : tbContext->actions()) a->setProperty("tag", 99);
   layout->addWidget(tbContext);
 
   Splitter1 = Named(new QSplitter(Qt::Horizontal, this), "Splitter1");
@@ -152,8 +180,9 @@ void TfrmSkerryMain::RestoreState() {
   FormStateRestore(this, FormsRegistryKey());
   const std::string key = FormsRegistryKey() + objectName().toStdString();
   pnltreeside->setVisible(ReadIntOr(key, "PrjMgrVisible", 0) != 0);
-  const int width = std::clamp(ReadIntOr(key, "PrjMgrWidth", 240), 150, 400);
-  Splitter1->setSizes({width, std::max(1, this->width() - width)});
+  FTreePanelWidth = std::clamp(ReadIntOr(key, "PrjMgrWidth", 240), 150, 400);
+  pnltreeside->resize(FTreePanelWidth, pnltreeside->height());
+  Splitter1->setSizes({FTreePanelWidth, std::max(1, this->width() - FTreePanelWidth)});
 }
 
 void TfrmSkerryMain::showEvent(QShowEvent* Event) {

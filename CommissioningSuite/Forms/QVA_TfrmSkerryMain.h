@@ -25,9 +25,24 @@ public:
 
   QMenuBar* MenuToolbar;
   QMenu* mnuFile;
+  QAction* tlbLoadLocalMarlo;
+  QAction* mnuOpenSite;
+  QAction* btnDisconnect;
+  QMenu* mnuSites;
+  QAction* btnSetDefaultInterface;
+  QAction* itmOptions;
+  QAction* tblRestoreProjects;
+  QAction* tlbArchiveProjects;
+  QAction* FExit;
   QMenu* mnuBrowserActions;
   QMenu* mnuHelp;
-  QAction* FExit;
+  QAction* mnuLaunchNorvane;
+  QAction* mnuLaunchDownload;
+  QAction* mnuReportProblem;
+  QAction* mnuAbout;
+  // The list's popup and the tree's popup.
+  QMenu* PopupMenu1;
+  QMenu* PopupMenu2;
   QToolBar* tbContext;
   QToolButton* btnShowHideTree;
   QToolButton* btnNew;
@@ -53,8 +68,15 @@ public:
   void SaveState();
   void RestoreState();
 
+  // The tree panel's width as restored: "PrjMgrWidth", 240 when missing or
+  // unreadable, kept within 150 to 400.
+  int TreePanelWidth() const { return FTreePanelWidth; }
+
 protected:
   void showEvent(QShowEvent* Event) override;
+
+private:
+  int FTreePanelWidth = 240;
 };
 
 // Registers the main window's own numbered messages; later calls do nothing.

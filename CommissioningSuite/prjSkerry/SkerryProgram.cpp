@@ -11,6 +11,8 @@
 #include "QVA_TApplicationManager.h"
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TSkerryGraphics.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TNodeManagerFactories.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TfrmHint.h"
 #include "QVA_TfrmSkerryMain.h"
@@ -34,6 +36,8 @@ void InitializeSkerryModules() {
   SkerryPreferences();
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
+  RegisterExplorerNodeManagers();
+  RegisterMarloSiteErrors();
   if (!ApplicationObject()) ApplicationObject() = std::make_unique<TQVA>();
 }
 
@@ -69,6 +73,7 @@ int RunSkerry() {
 
 int SkerryMain(int Argc, char** Argv) {
   TQVAApplication app(Argc, Argv);
+  TddSkerry::ProgramArguments().assign(Argv, Argv + Argc);
   TMainThread::Instance().BindToCurrentThread();
   TQtMainThreadBackend backend;
   TQtDialogService dialogs;

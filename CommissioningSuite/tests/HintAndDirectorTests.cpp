@@ -28,10 +28,10 @@ QApplication& App() {
 }  // namespace
 
 // A site editor as the hints file names it, with placed buttons.
-class TfrmMarloSiteEdit : public TfrmHint {
+class TfrmSiteEditStandIn : public TfrmHint {
   Q_OBJECT
 public:
-  TfrmMarloSiteEdit() {
+  TfrmSiteEditStandIn() {
     resize(400, 200);
     edtSiteName = new QLineEdit(this);
     edtSiteName->setObjectName("edtSiteName");
@@ -71,10 +71,10 @@ protected:
 };
 
 TEST_F(HintTest, AHintLineSetsThatControlsTooltipOnThatFormClassOnly) {
-  WriteHints("[edtSiteName]{TfrmMarloSiteEdit}/Name of the site\\\r\n"
+  WriteHints("[edtSiteName]{TfrmSiteEditStandIn}/Name of the site\\\r\n"
              "[edtSiteName]{TfrmOtherEdit}/Another form's site\\\r\n");
   HintCollector().LoadHints();
-  TfrmMarloSiteEdit form;
+  TfrmSiteEditStandIn form;
   TfrmOtherEdit other;
   form.ensurePolished();
   other.ensurePolished();
@@ -105,14 +105,14 @@ TEST_F(HintTest, LinesAreReadFieldByField) {
 }
 
 TEST_F(HintTest, AnEditedHintIsSavedAndCutAtABackslashWhenReadAgain) {
-  TfrmMarloSiteEdit form;
+  TfrmSiteEditStandIn form;
   HintCollector().SetHintForControl(form.edtSiteName, "C:\\path");
   EXPECT_EQ(form.edtSiteName->toolTip(), "C:\\path");
   HintCollector().SaveHints();
   HintCollector().Hints.Clear();
   HintCollector().LoadHints();
   ASSERT_EQ(HintCollector().Hints.GetCount(), 1);
-  EXPECT_EQ(HintCollector().GetItem(0)->AsLine(), "[edtSiteName]{TfrmMarloSiteEdit}/C:\\");
+  EXPECT_EQ(HintCollector().GetItem(0)->AsLine(), "[edtSiteName]{TfrmSiteEditStandIn}/C:\\");
 }
 
 TEST_F(HintTest, EditingIsOffWithoutTheRegistrySwitch) {
@@ -128,7 +128,7 @@ TEST_F(HintTest, EditingIsOffWithoutTheRegistrySwitch) {
 }
 
 TEST_F(HintTest, ShownFormHidesHelpAndMovesOKAndCancelIntoItsRoom) {
-  TfrmMarloSiteEdit form;
+  TfrmSiteEditStandIn form;
   int afterShow = 0;
   form.OnAfterShow = [&](QWidget* Sender) {
     EXPECT_EQ(Sender, &form);

@@ -117,7 +117,7 @@ void TProjectGraphicsMarloFileAgent::GetFileName(std::string& Name) {
 
 void TProjectGraphicsMarloFileAgent::BeforeSave() {
   std::vector<TGraphicsIndexRecord> records;
-  TFlashObjectCollection* graphics = ProjectGraphics()->QMXGraphics;
+  TQMXGraphicCollection* graphics = ProjectGraphics()->QMXGraphics;
   for (int i = 0; i < graphics->GetCount(); ++i) {
     auto* graphic = dynamic_cast<TQMXGraphic*>(graphics->GetItem(i));
     if (!graphic) continue;
@@ -133,7 +133,7 @@ void TProjectGraphicsMarloFileAgent::AgentLoad(const TVerbs& Verbs) {
 
 void TProjectGraphicsMarloFileAgent::AfterLoad() {
   Messages.Clear();
-  TFlashObjectCollection* graphics = ProjectGraphics()->QMXGraphics;
+  TQMXGraphicCollection* graphics = ProjectGraphics()->QMXGraphics;
   for (const TGraphicsIndexRecord& r : ReadGraphicsIndex(FileData, &Messages)) {
     TQMXGraphic* graphic = QMXGraphicByIdentifier(graphics, r.Identifier);
     if (!graphic) {
@@ -146,7 +146,7 @@ void TProjectGraphicsMarloFileAgent::AfterLoad() {
 }
 
 void TProjectGraphicsMarloFileAgent::LoadItems() {
-  TFlashObjectCollection* graphics = ProjectGraphics()->QMXGraphics;
+  TQMXGraphicCollection* graphics = ProjectGraphics()->QMXGraphics;
   for (int i = 0; i < graphics->GetCount(); ++i)
     if (auto* graphic = dynamic_cast<TQMXGraphic*>(graphics->GetItem(i))) graphic->StorageLoad();
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QVA_Exception.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_TUnitTypeFactory.h"
 
 TEST(KelvoConversions, SixBitNamesPackAndUnpack) {
   EXPECT_EQ(SixBitCompress8To6("KITCHEN1"), "AA8CE29E4B50");
@@ -182,4 +187,35 @@ TEST(KelvoConversions, SerialNumberValidation) {
     EXPECT_EQ(ValidateSerialNumber(c.Text, message, c.AllowEmpty), c.Valid) << c.Text;
     EXPECT_EQ(message, c.Message) << c.Text;
   }
+}
+
+TEST(KelvoConversions, VersionTwoProjectsFolderComesFromKelvoIni) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kelvo-v2ini-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  SetProgramDataFolder(folder.string());
+  const auto write = [&](const std::string& Text) { std::ofstream(folder / "Kelvo.ini", std::ios::binary) << Text; };
+  EXPECT_EQ(GetKelvoV2IniFileName(), (folder / "Kelvo.ini").string());
+
+  // Without the file, or without the key, the old software's own folder.
+  EXPECT_EQ(GetKelvoV2ProjectsDir(), "C:\\NORVANE\\KELVOV2\\PROJECTS\\");
+  write("[KelvoV2]\r\nVersion=2\r\n");
+  EXPECT_EQ(GetKelvoV2ProjectsDir(), "C:\\NORVANE\\KELVOV2\\PROJECTS\\");
+
+  write("[Other]\r\nProjects=/wrong\r\n[KelvoV2]\r\nProjects=/srv/kelvo2/projects\r\n");
+  EXPECT_EQ(GetKelvoV2ProjectsDir(), "/srv/kelvo2/projects/");
+  write("[KelvoV2]\r\nProjects=/srv/kelvo2/projects/\r\n");
+  EXPECT_EQ(GetKelvoV2ProjectsDir(), "/srv/kelvo2/projects/") << "no second separator";
+
+  write("[KelvoV2]\r\nProjects=\r\n");
+  try {
+    GetKelvoV2ProjectsDir();
+    ADD_FAILURE() << "an empty folder was accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Cannot find Projects Directory in the section KelvoV2 of the INI file Kelvo.ini");
+  }
+
+  SetProgramDataFolder(std::string());
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }

@@ -216,7 +216,7 @@ TEST_F(LabelAgents, GraphicsIndexAndBitmapsComeFromTheProjectsTagFolder) {
   kept->SetDescription("Old");
 
   graphics->StorageLoad({"QMX_INDEX", "QMX_ITEMS"});
-  TFlashObjectCollection* items = graphics->QMXGraphics;
+  TQMXGraphicCollection* items = graphics->QMXGraphics;
   ASSERT_EQ(items->GetCount(), 2) << "the unsafe and invalid records are left out";
   TQMXGraphic* graphic = QMXGraphicByIdentifier(items, 7);
   ASSERT_NE(graphic, nullptr);

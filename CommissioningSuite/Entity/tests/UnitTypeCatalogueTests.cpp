@@ -12,7 +12,6 @@
 #include "QVA_THIF4NoBurden.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TUnitNodeManagerFactory.h"
-#include "QVA_TnmHIF4.h"
 
 using namespace busmodel;
 using namespace std::chrono_literals;
@@ -187,6 +186,7 @@ project HOME status=loaded
 )");
   TMarloUnitCatalog* catalog = Installation->GetUnitCatalog();
   const int registeredBefore = UnitTypeFactory().GetCount();
+  PCInterfaceNodeManagerClass() = TTestNodeManager::StaticClass();
   catalog->LoadFromMarlo();
   EXPECT_TRUE(Sim->WaitForLine(R"(\]pp get_unit_catalog $)", 1s));
 
@@ -212,7 +212,8 @@ project HOME status=loaded
   EXPECT_EQ(r->MaxFirmware, "2.0");
   TUnitNodeManagerFactory& nm = UnitNodeManagerFactory();
   ASSERT_GE(nm.IndexOf("int_zed"), 0);
-  EXPECT_EQ(nm.GetItem(nm.IndexOf("INT_ZED"))->NodeManagerClass, TnmHIF4::StaticClass());
+  EXPECT_EQ(nm.GetItem(nm.IndexOf("INT_ZED"))->NodeManagerClass, TTestNodeManager::StaticClass());
+  PCInterfaceNodeManagerClass() = nullptr;
   TKELVOUnit* unit = f.GetUnit("INT_ZED", "1.5");
   EXPECT_TRUE(QVAIs<THIF4NoBurden>(unit));
   unit->Free();

@@ -1,0 +1,22 @@
+// A renderer whose page is HTML text, loaded into the explorer's viewer.
+#pragma once
+
+#include <string>
+
+#include "QVA_TRenderer.h"
+
+class QTextBrowser;
+
+class THTMLRenderer : public TRenderer {
+  QVA_CLASS(THTMLRenderer, TRenderer)
+public:
+  QTextBrowser* Viewer = nullptr;  // not owned; set by the caller
+
+  // Loads GetHTML into Viewer.
+  void Render() override;
+  virtual std::string GetHTML() { return std::string(); }
+};
+
+// Text as it may stand inside an HTML page: every "&", "<", ">", '"' and "'"
+// written as an entity. Whatever a server or a user supplies goes through it.
+std::string HTMLEscape(const std::string& Text);

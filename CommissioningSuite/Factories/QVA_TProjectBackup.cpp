@@ -1,0 +1,429 @@
+#include "QVA_TProjectBackup.h"
+
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Commands/DatabaseCommands.h"
+#include "Commands/MarloFileCommands.h"
+#include "MarloCommunicator.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Registry.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_ZipArchive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string QtFilter(const std::string& Filter) {
+  // "<caption> (*.kv3)|*.KV3": Qt takes the caption with every pattern.
+  const size_t bar = Filter.find('|');
+  if (bar == std::string::npos) return Filter;
+  std::string caption = Filter.substr(0, bar);
+  const size_t open = caption.find(" (");
+  if (open != std::string::npos) caption.resize(open);
+  std::string patterns = Filter.substr(bar + 1);
+  for (char& c : patterns)
+    if (c == ';') c = ' ';
+  const std::string lower = LowerCase(patterns);
+  if (lower != patterns) patterns = lower + " " + patterns;
+  return caption + " (" + patterns + ")";
+}
+
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& Path, const std::string& Data) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << Data;
+  if (!out) throw Exception("Cannot write file " + Path.string());
+}
+
+// Text as lines ended by CR LF, as the server's label texts are kept.
+std::string AsTextLines(const std::string& Text) {
+  std::string out, line;
+  std::istringstream in(Text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+bool HasExtension(const std::string& Name, const char* Extension) {
+  const std::string upper = UpperCase(Name);
+  const std::string ext = Extension;
+  return upper.size() >= ext.size() && upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+// The content of a bitmap file, checked and carried as it is.
+class TRawBitmapFile : public IMarloBitmapFile {
+public:
+  std::string Data;
+  std::string SaveToBitmapFile() const override { return Data; }
+  void LoadFromBitmapFile(const std::string& FileData) override {
+    if (FileData.size() < 2 || FileData.compare(0, 2, "BM") != 0) throw EInvalidGraphic("Bitmap image is not valid");
+    Data = FileData;
+  }
+};
+
+// Keeps the event port closed while files travel on the command port, and
+// opens it again whatever happens.
+class TEventPortPause {
+public:
+  explicit TEventPortPause(TMarloCommunicator* Communicator) : FCommunicator(Communicator) {
+    FCommunicator->DisconnectEventPortOnly();
+  }
+  ~TEventPortPause() {
+    try {
+      FCommunicator->ConnectEventPortOnly();
+    } catch (const std::exception&) {
+    }
+  }
+  TEventPortPause(const TEventPortPause&) = delete;
+  TEventPortPause& operator=(const TEventPortPause&) = delete;
+
+private:
+  TMarloCommunicator* FCommunicator;
+};
+
+class TTempFolder {
+public:
+  TTempFolder() : Path(TProjectBackup::MakePrivateTempFolder()) {}
+  ~TTempFolder() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  std::string Path;
+};
+
+class TDelayScope {
+public:
+  TDelayScope(const std::string& Text, bool Animate, bool Show) : FShown(Show && amgSkerry()) {
+    if (FShown) amgSkerry()->ExtendedDelay(Text, Animate);
+  }
+  ~TDelayScope() {
+    if (FShown && amgSkerry()) amgSkerry()->DelayFinished();
+  }
+  TDelayScope(const TDelayScope&) = delete;
+  TDelayScope& operator=(const TDelayScope&) = delete;
+
+private:
+  bool FShown;
+};
+
+class THourGlassScope {
+public:
+  THourGlassScope() {
+    if (amgSkerry()) amgSkerry()->AddHourGlass();
+  }
+  ~THourGlassScope() {
+    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
+  }
+  THourGlassScope(const THourGlassScope&) = delete;
+  THourGlassScope& operator=(const THourGlassScope&) = delete;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// File choosers
+
+TBackupFileChooser::TSaveAs& TBackupFileChooser::SaveAs() {
+  static TSaveAs chooser = [](const std::string& DefaultPath, const std::string& Filter) {
+    return QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(DefaultPath),
+                                        QString::fromStdString(QtFilter(Filter)))
+        .toStdString();
+  };
+  return chooser;
+}
+
+TBackupFileChooser::TOpenMany& TBackupFileChooser::OpenMany() {
+  static TOpenMany chooser = [](const std::string& Folder, const std::string& Filter, std::vector<std::string>& Files) {
+    const QStringList chosen = QFileDialog::getOpenFileNames(nullptr, QString(), QString::fromStdString(Folder),
+                                                             QString::fromStdString(QtFilter(Filter)));
+    Files.clear();
+    for (const QString& f : chosen) Files.push_back(f.toStdString());
+    return !chosen.isEmpty();
+  };
+  return chooser;
+}
+
+std::string GetSaveAsFileName(const std::string& DefaultPath, const std::string& Filter) {
+  return TBackupFileChooser::SaveAs()(DefaultPath, Filter);
+}
+
+// ---------------------------------------------------------------------------
+// Making the archive
+
+std::string TProjectBackup::FormatBackupTime(const std::tm& Time) {
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d_%s_%04d_%02d%02d", Time.tm_mday, months[(Time.tm_mon % 12 + 12) % 12],
+                Time.tm_year + 1900, Time.tm_hour, Time.tm_min);
+  return buf;
+}
+
+std::string TProjectBackup::GenerateUniqueFileName(const std::string& TagName, bool Remote, const std::tm& Time) {
+  return (Remote ? "Remote_" : "") + TagName + FormatBackupTime(Time) + ".kv3";
+}
+
+std::string TProjectBackup::GetBackupsFolder() {
+  std::string desktop = GetFolderLocation("Desktop");
+  if (desktop.empty())
+    desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  std::string folder;
+  GetProjectRepositoryBackupsFolder(desktop, folder);
+  return folder;
+}
+
+bool TProjectBackup::IsProjectFile(const std::string& TagName, const std::string& FileName) {
+  if (TagName.empty()) return false;
+  const std::string tag = UpperCase(TagName), name = UpperCase(FileName);
+  if (name == tag + ".XML") return true;
+  if (name.size() <= tag.size() + 1 || name.compare(0, tag.size() + 1, tag + "-") != 0) return false;
+  return HasExtension(name, ".BMP") || HasExtension(name, ".TXT");
+}
+
+bool TProjectBackup::IsPlainFileName(const std::string& Name) {
+  if (Name.empty() || Name == "." || Name == "..") return false;
+  for (char c : Name)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < ' ') return false;
+  return true;
+}
+
+void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::string& TagFolder,
+                                      const std::string& TagName) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(TagFolder, ec))
+    if (entry.is_regular_file() && IsProjectFile(TagName, entry.path().filename().string()))
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) ZipAddEntry(Archive, std::string(), f.filename().string(), ReadFile(f));
+}
+
+std::string TProjectBackup::MakePrivateTempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "kelvo-tag-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw Exception("Cannot create a temporary folder");
+  return pattern + "/";
+}
+
+void TProjectBackup::BackupFromServer(const std::string& Archive, TMarloCommunicator* Communicator,
+                                      const std::string& TagName) {
+  TTempFolder temp;
+  {
+    TEventPortPause pause(Communicator);
+    TDelayScope delay("Backing up remote project, please wait...", true, true);
+    TmrcFileDir dir(Communicator);
+    dir.Path = "tag";
+    dir.SetTimeOut(2000);
+    dir.CommandExecute();
+    for (int i = 0; i < dir.Files.Count(); ++i) {
+      const std::string name = dir.Files[i];
+      // The server's names become local file names: only plain ones.
+      if (!IsPlainFileName(name) || !IsProjectFile(TagName, name)) continue;
+      const std::string serverName = "tag\\" + name;
+      std::string data;
+      bool fetched = false;
+      try {
+        if (HasExtension(name, ".BMP")) {
+          TRawBitmapFile bitmap;
+          fetched = CommandDownloadBitmap(Communicator, serverName, &bitmap);
+          data = bitmap.Data;
+        } else {
+          fetched = CommandDownload(Communicator, serverName, data);
+          data = AsTextLines(data);
+        }
+      } catch (const Exception&) {
+        fetched = false;
+      }
+      if (!fetched) throw Exception("Cannot download file " + name + " from remote Marlo");
+      WriteFile(fs::path(temp.Path) / name, data);
+    }
+  }
+  BackupFromFolder(Archive, temp.Path, TagName);
+}
+
+// ---------------------------------------------------------------------------
+// Reading and restoring
+
+std::string TProjectBackup::ProjectNameOfEntries(const std::vector<std::string>& Entries) {
+  for (const std::string& e : Entries) {
+    if (!HasExtension(e, ".XML")) continue;
+    std::string name = e.substr(e.find_last_of("/\\") == std::string::npos ? 0 : e.find_last_of("/\\") + 1);
+    return UpperCase(name.substr(0, name.find('.')));
+  }
+  return std::string();
+}
+
+std::vector<TProjectBackup::TEntry> TProjectBackup::ReadArchive(const std::string& Archive) {
+  std::vector<TEntry> entries;
+  try {
+    for (const TZipEntryInfo& info : ZipListEntries(Archive))
+      entries.push_back({info.Name, ZipReadEntry(Archive, std::string(), info.Name)});
+  } catch (const EZipError&) {
+    throw ECorruptProjectBackup("Corrupt zip file");
+  }
+  return entries;
+}
+
+void TProjectBackup::ExtractTo(const std::vector<TEntry>& Entries, const std::string& Folder) {
+  for (const TEntry& e : Entries) {
+    const size_t slash = e.Name.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? e.Name : e.Name.substr(slash + 1);
+    if (!IsPlainFileName(name)) continue;
+    WriteFile(fs::path(Folder) / name, e.Data);
+  }
+}
+
+void TProjectBackup::UploadFolder(const std::string& Folder, TMarloCommunicator* Communicator) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(Folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    const std::string serverName = "tag\\" + f.filename().string();
+    bool sent = false;
+    try {
+      if (HasExtension(f.filename().string(), ".BMP")) {
+        TRawBitmapFile bitmap;
+        bitmap.LoadFromBitmapFile(ReadFile(f));
+        sent = CommandUploadBitmap(Communicator, serverName, &bitmap);
+      } else {
+        sent = CommandUpload(Communicator, serverName, AsTextLines(ReadFile(f)));
+      }
+    } catch (const EMarloUploadFileNotFound&) {
+      sent = false;
+    }
+    if (!sent) throw Exception("Cannot upload file " + f.string() + " to remote Marlo");
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TProjectRestore::TProjectRestore(TKelvoInstallation* Installation) : FInstallation(Installation) {
+  auto* workspace = dynamic_cast<TMarloWorkSpace*>(Installation->GetWorkSpace());
+  FCommunicator = workspace ? workspace->Communicator.get() : nullptr;
+}
+
+void TProjectRestore::Execute(const std::function<void()>& RefreshProjects) {
+  RegisterProjectBackupErrors();
+  std::vector<std::string> files;
+  {
+    THourGlassScope hourGlass;
+    if (!TBackupFileChooser::OpenMany()(TProjectBackup::GetBackupsFolder(), ProjectBackupFilter, files)) return;
+  }
+  if (files.empty()) return;
+  UpdateProjectRepositoryBackupsFolder(fs::path(files.front()).parent_path().string() + "/");
+  const int restored = RestoreFiles(files);
+  if (restored == 0) return;
+  if (RefreshProjects) RefreshProjects();
+  if (files.size() == 1)
+    QVAError(ProjectRestoredMessage, {LastProjectName});
+  else
+    QVAError(ProjectsRestoredMessage);
+}
+
+int TProjectRestore::RestoreFiles(const std::vector<std::string>& Files) {
+  THourGlassScope hourGlass;
+  const bool remote = FCommunicator && !FCommunicator->IsLocalHost();
+  TDelayScope delay("Restoring remote project(s), please wait...", false, remote);
+  const bool single = Files.size() == 1;
+  int restored = 0;
+  FRememberedAnswer = 0;
+  for (const std::string& file : Files) {
+    if (!fs::exists(file)) {
+      QVAError(BackupFileNotFoundMessage, {file});
+      continue;
+    }
+    try {
+      if (RestoreSingleProject(file, single)) ++restored;
+    } catch (const ECorruptProjectBackup&) {
+      QVAError(BackupFileCorruptMessage, {file});
+    }
+  }
+  return restored;
+}
+
+bool TProjectRestore::MayOverwrite(const std::string& ProjectName, bool Single) {
+  if (Single) return QVAError(ProjectExistsMessage, {ProjectName}) == 1;
+  // Buttons: 1 Yes, 2 Yes To All, 3 No, 4 No To All, 5 Cancel.
+  if (FRememberedAnswer == 2) return true;
+  if (FRememberedAnswer >= 4) return false;
+  FRememberedAnswer = QVAError(ProjectExistsManyMessage, {ProjectName});
+  return FRememberedAnswer == 1 || FRememberedAnswer == 2;
+}
+
+bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single) {
+  const std::vector<TProjectBackup::TEntry> entries = TProjectBackup::ReadArchive(File);
+  const bool remote = FCommunicator && !FCommunicator->IsLocalHost();
+  if (entries.empty()) {
+    QVAError(NoProjectsInArchiveMessage, {fs::path(File).filename().string()});
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.Name);
+  const std::string projectName = TProjectBackup::ProjectNameOfEntries(names);
+  if (TProject* existing = FInstallation->Projects->ItemByTagName(projectName)) {
+    if (!MayOverwrite(projectName, Single)) return false;
+    if (existing->Status != psUnloaded) {
+      existing->StorageLoad({"ProjectClose"});
+      existing->Networks->Clear();
+      existing->NetworksLoaded = false;
+      existing->Active = false;
+      existing->Status = psUnloaded;
+    }
+  }
+  if (remote) {
+    TTempFolder temp;
+    TProjectBackup::ExtractTo(entries, temp.Path);
+    TEventPortPause pause(FCommunicator);
+    TProjectBackup::UploadFolder(temp.Path, FCommunicator);
+  } else {
+    std::string tagDir;
+    GetMarloTagDir(tagDir);
+    std::error_code ec;
+    fs::create_directories(tagDir, ec);
+    TProjectBackup::ExtractTo(entries, tagDir);
+  }
+  LastProjectName = projectName;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+void RegisterProjectBackupErrors() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  TErrorManager& m = ErrorManager();
+  auto add = [&](int Number, TMsgDlgType Kind, const char* Text, std::vector<std::string> Buttons) {
+    if (m.GetErrorByNumber(Number, false)) return;
+    m.RegisterError(Number, Number, Text, false, -1, -1, Buttons.empty() ? std::vector<std::string>{""} : Buttons,
+                    Kind);
+  };
+  add(ProjectRestoredMessage, mtInformation, "The Project %1 has been restored", {});
+  add(ProjectsRestoredMessage, mtInformation, "Selected projects have been restored", {});
+  add(NoProjectsInArchiveMessage, mtError, "No projects found in the archive %1", {});
+  add(ProjectExistsMessage, mtConfirmation, "Project %1 already exists. Overwrite?", {"Yes", "No"});
+  add(ProjectExistsManyMessage, mtConfirmation, "Project %1 already exists. Overwrite?",
+      {"Yes", "Yes To All", "No", "No To All", "Cancel"});
+  add(BackupFileNotFoundMessage, mtError, "Project Backup file \"%1\" not found", {});
+}

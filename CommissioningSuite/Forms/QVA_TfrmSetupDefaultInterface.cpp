@@ -1,0 +1,117 @@
+#include "QVA_TfrmSetupDefaultInterface.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Commands/MarloPortCommands.h"
+#include "MarloCommunicator.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TfrmProject.h"
+
+TfrmSetupDefaultInterface::TfrmSetupDefaultInterface(QWidget* Parent) : TfrmHint(Parent) {
+  setObjectName("frmSetupDefaultInterface");
+  setWindowTitle("Default Interface");
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  imgForm = new QLabel(this);
+  imgForm->setObjectName("imgForm");
+  SetInstallationFormPicture(imgForm);
+  auto* texts = new QVBoxLayout();
+  lblHeading = new QLabel("Select the Default Local Interface", this);
+  lblHeading->setObjectName("lblHeading");
+  lblDescription = new QLabel("Select the default IP Address or COM Port for your Kelvo Connection", this);
+  lblDescription->setObjectName("lblDescription");
+  texts->addWidget(lblHeading);
+  texts->addWidget(lblDescription);
+  top->addWidget(imgForm);
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
+  cmbInterfaceType = new QComboBox(this);
+  cmbInterfaceType->setObjectName("cmbInterfaceType");
+  cmbInterfaceType->addItems({"Serial (HIF)", "IP Address (KNI)"});
+  cmbPort = new QComboBox(this);
+  cmbPort->setObjectName("cmbPort");
+  cmbPort->setEditable(true);
+  for (int i = 1; i <= 12; ++i) cmbPort->addItem(QString("COM%1").arg(i));
+  edtIPAddress = new QLineEdit(this);
+  edtIPAddress->setObjectName("edtIPAddress");
+  edtIPPort = new QLineEdit(this);
+  edtIPPort->setObjectName("edtIPPort");
+  auto* row = new QHBoxLayout();
+  row->addWidget(cmbInterfaceType);
+  row->addWidget(cmbPort);
+  row->addWidget(edtIPAddress);
+  row->addWidget(edtIPPort);
+  layout->addLayout(row);
+  auto* buttons = new QHBoxLayout();
+  btnTest = new QPushButton("&Test", this);
+  btnTest->setObjectName("btnTest");
+  btnTest->setEnabled(false);
+  btnTest->hide();
+  buttons->addWidget(btnTest);
+  buttons->addStretch();
+  btnOK = new QPushButton("OK", this);
+  btnOK->setObjectName("btnOK");
+  btnCancel = new QPushButton("Cancel", this);
+  btnCancel->setObjectName("btnCancel");
+  btnHelp = new QPushButton("Help", this);
+  btnHelp->setObjectName("btnHelp");
+  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+  connect(cmbInterfaceType, &QComboBox::currentIndexChanged, this, [this](int) { ShowTypeControls(); });
+  connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+  ShowTypeControls();
+}
+
+void TfrmSetupDefaultInterface::ShowTypeControls() {
+  const bool kni = cmbInterfaceType->currentIndex() == 1;
+  cmbPort->setVisible(!kni);
+  edtIPAddress->setVisible(kni);
+  edtIPPort->setVisible(kni);
+}
+
+void TfrmSetupDefaultInterface::showEvent(QShowEvent* Event) {
+  const TSkerryPreferences& p = SkerryPreferences();
+  PreferenceManager().LoadPreferences();
+  if (FMarlo) {
+    try {
+      TmrcPortList list(FMarlo);
+      if (list.CommandExecute() == TMarloCommand::ceCompleted) {
+        cmbPort->clear();
+        for (int i = 0; i < list.Ports.Count(); ++i) cmbPort->addItem(QString::fromStdString(list.Ports[i]));
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  const std::string type = p.DefaultInterfaceType->GetValue();
+  const bool basic = amgSkerry() && amgSkerry()->BasicMode;
+  if (basic || type.find("KNI") == std::string::npos) {
+    cmbInterfaceType->setCurrentIndex(0);
+    cmbPort->setCurrentText(QString::fromStdString(p.DefaultCOMPort->GetValue()));
+  } else {
+    cmbInterfaceType->setCurrentIndex(1);
+    const std::string address = p.DefaultKNIAddress->GetValue();
+    const size_t colon = address.find(':');
+    edtIPAddress->setText(QString::fromStdString(address.substr(0, colon)));
+    edtIPPort->setText(colon == std::string::npos ? QString() : QString::fromStdString(address.substr(colon + 1)));
+  }
+  cmbInterfaceType->setEnabled(!basic);
+  ShowTypeControls();
+  TfrmHint::showEvent(Event);
+}
+
+void TfrmSetupDefaultInterface::OKClick() {
+  const TSkerryPreferences& p = SkerryPreferences();
+  p.DefaultInterfaceType->SetValue(Trim(cmbInterfaceType->currentText().toStdString()));
+  p.DefaultCOMPort->SetValue(Trim(cmbPort->currentText().toStdString()));
+  p.DefaultKNIAddress->SetValue(Trim(edtIPAddress->text().toStdString()) + ":" + Trim(edtIPPort->text().toStdString()));
+  PreferenceManager().SavePreferences();
+  accept();
+}

@@ -1,0 +1,1060 @@
+#include "QVA_TExplorerManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "QVA_FlashElementState.h"
+#include "QVA_Files.h"
+#include "QVA_IniFile.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TCustomFlashObject.h"
+#include "QVA_TDialogDirector.h"
+#include "QVA_TGuiController.h"
+#include "QVA_TImageFactory.h"
+#include "QVA_TNodeManager.h"
+#include "TQVAToolbox.h"
+
+// Focus, clicks on the empty list area and resizes of the form reach the
+// explorer through one filter.
+class TExplorerEventFilter : public QObject {
+public:
+  explicit TExplorerEventFilter(TExplorerManager* Explorer) : FExplorer(Explorer) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    TExplorerManager* e = FExplorer;
+    switch (Event->type()) {
+      case QEvent::FocusIn:
+        if (Watched == e->TreeView) e->TreeViewEnter();
+        if (Watched == e->ListView) e->ListViewEnter();
+        break;
+      case QEvent::MouseButtonPress:
+        if (e->ListView && Watched == e->ListView->viewport())
+          e->ListViewMouseDown(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        break;
+      case QEvent::Resize:
+        if (Watched == e->Form) e->OnExplorerFormResize();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  TExplorerManager* FExplorer;
+};
+
+namespace {
+
+constexpr int FixedToolbarTag = 99;
+
+// A list row that sorts a right-aligned column as numbers (a trailing "pk"
+// aside) and every other column as text without regard to case.
+class TExplorerListItem : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& Other) const override {
+    QTreeWidget* tree = treeWidget();
+    const int column = tree ? tree->sortColumn() : 0;
+    const QString a = text(column), b = Other.text(column);
+    const bool numeric = tree && (tree->headerItem()->textAlignment(column) & Qt::AlignRight);
+    if (numeric) {
+      auto number = [](QString s) {
+        s = s.trimmed();
+        if (s.endsWith("pk", Qt::CaseInsensitive)) s.chop(2);
+        return s.trimmed().toDouble();
+      };
+      return number(a) < number(b);
+    }
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  }
+};
+
+template <class F>
+struct TFinally {
+  F Fn;
+  ~TFinally() { Fn(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+int CountNodes(QTreeWidget* Tree) {
+  if (!Tree) return 0;
+  int count = 0;
+  QTreeWidgetItemIterator it(Tree);
+  while (*it) {
+    ++count;
+    ++it;
+  }
+  return count;
+}
+
+bool IsSeparatorCaption(const QAction* Action) { return Action->isSeparator() || Action->text() == "-"; }
+
+bool HasImage(const QAction* Action) {
+  return !Action->icon().isNull() || Action->property("ImageIndex").toInt() >= 0;
+}
+
+int64_t TickCount() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+QIcon BrowserIcon(int ImageIndex) {
+  if (ImageIndex < 0) return QIcon();
+  TImageList* list = ImageFactory().FindImageList("BrowserIcons");
+  if (!list || ImageIndex >= list->Count()) return QIcon();
+  return QIcon(QPixmap::fromImage(list->Images[static_cast<size_t>(ImageIndex)]));
+}
+
+// Shows a director's form inside a panel of the main window.
+void EmbedDirectorForm(TDialogDirector* Director, QWidget* Panel) {
+  if (!Director || !Director->Form || !Panel) return;
+  QDialog* form = Director->Form;
+  if (form->parentWidget() == Panel) return;
+  form->setParent(Panel, Qt::Widget);
+  form->setGeometry(Panel->rect());
+  form->setSizeGripEnabled(false);
+}
+
+// Rewrites the keys of one section of an ini file, keeping every other line.
+void WriteIniKeys(const std::string& FileName, const std::string& Section,
+                  const std::vector<std::pair<std::string, std::string>>& Keys) {
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(FileName, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+  size_t start = lines.size(), end = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = Trim(lines[i]);
+    if (t.size() < 2 || t.front() != '[') continue;
+    if (start != lines.size()) {
+      end = i;
+      break;
+    }
+    const size_t close = t.find(']');
+    if (close != std::string::npos && SameText(Trim(t.substr(1, close - 1)), Section)) start = i;
+  }
+  if (start == lines.size()) {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + Section + "]");
+    start = lines.size() - 1;
+    end = lines.size();
+  }
+  for (const auto& [key, value] : Keys) {
+    bool found = false;
+    for (size_t i = start + 1; i < end; ++i) {
+      const size_t eq = lines[i].find('=');
+      if (eq == std::string::npos || !SameText(Trim(lines[i].substr(0, eq)), key)) continue;
+      lines[i] = key + "=" + value;
+      found = true;
+      break;
+    }
+    if (!found) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(end), key + "=" + value);
+      ++end;
+    }
+  }
+  const std::string temp = FileName + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw EInOutError("Cannot write " + FileName);
+    for (const std::string& l : lines) out << l << "\r\n";
+    if (!out) throw EInOutError("Cannot write " + FileName);
+  }
+  if (std::rename(temp.c_str(), FileName.c_str()) != 0) throw EInOutError("Cannot write " + FileName);
+}
+
+}  // namespace
+
+TExplorerManager::TExplorerManager() : FFilter(std::make_unique<TExplorerEventFilter>(this)) {}
+
+TExplorerManager::~TExplorerManager() {
+  Suspended = true;
+  ClearTreeView();
+  ClearListView();
+  DetachTree();
+  DetachList();
+  for (auto& c : FFormConnections) QObject::disconnect(c);
+  if (Form) Form->removeEventFilter(FFilter.get());
+  FRetiredSubscribers.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Wiring
+
+void TExplorerManager::SetTreeView(QTreeWidget* Tree) {
+  if (Tree == TreeView) return;
+  if (TreeView) {
+    ClearTreeView();
+    DetachTree();
+  }
+  TreeView = Tree;
+  if (!Tree) return;
+  Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Tree->clear();
+  if (!TreePopup) TreePopup = new QMenu(Tree);
+  Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  Tree->installEventFilter(FFilter.get());
+  FTreeConnections.push_back(QObject::connect(Tree, &QTreeWidget::itemExpanded, Tree, [this](QTreeWidgetItem* node) {
+    if (FInSelectionChange && node->isExpanded() && node->childCount() > 0) return;
+    bool allow = true;
+    TreeViewExpanding(node, allow);
+    if (!allow || NodeManagerOf(node) == nullptr) {
+      if (!allow) {
+        const QSignalBlocker block(TreeView);
+        node->setExpanded(false);
+      }
+      return;
+    }
+    TreeViewExpanded(node);
+  }));
+  FTreeConnections.push_back(QObject::connect(
+      Tree, &QTreeWidget::currentItemChanged, Tree, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+        if (FChangingSelection) return;
+        bool allow = true;
+        TreeViewChanging(NodeManagerOf(previous) ? previous : nullptr, allow);
+        if (!allow) {
+          FChangingSelection = true;
+          TreeView->setCurrentItem(previous);
+          FChangingSelection = false;
+          return;
+        }
+        TreeViewChange(TreeView, current);
+      }));
+  FTreeConnections.push_back(QObject::connect(Tree, &QTreeWidget::itemDoubleClicked, Tree,
+                                              [this](QTreeWidgetItem*, int) { TreeViewDblClick(); }));
+  FTreeConnections.push_back(
+      QObject::connect(Tree, &QWidget::customContextMenuRequested, Tree, [this](const QPoint& pos) {
+        bool handled = true;
+        OnContextPopup(pos, handled);
+        if (!handled && TreePopup && !TreePopup->actions().isEmpty())
+          TreePopup->popup(TreeView->viewport()->mapToGlobal(pos));
+      }));
+  FTreeConnections.push_back(QObject::connect(Tree, &QObject::destroyed, [this] {
+    // The items went with the tree: only the managers are left to free.
+    FreeTreeManagers();
+    FTreeConnections.clear();
+    TreeView = nullptr;
+    TreePopup = nullptr;
+    CurrentNode = nullptr;
+  }));
+}
+
+void TExplorerManager::DetachTree() {
+  for (auto& c : FTreeConnections) QObject::disconnect(c);
+  FTreeConnections.clear();
+  if (TreeView) TreeView->removeEventFilter(FFilter.get());
+}
+
+void TExplorerManager::SetListView(QTreeWidget* List) {
+  if (List == ListView) return;
+  if (ListView) {
+    ClearListView();
+    DetachList();
+  }
+  ListView = List;
+  if (!List) return;
+  List->setRootIsDecorated(false);
+  List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List->setSelectionBehavior(QAbstractItemView::SelectRows);
+  if (!ListPopup) ListPopup = new QMenu(List);
+  List->setContextMenuPolicy(Qt::CustomContextMenu);
+  List->installEventFilter(FFilter.get());
+  List->viewport()->installEventFilter(FFilter.get());
+  FListConnections.push_back(QObject::connect(List, &QTreeWidget::currentItemChanged, List,
+                                              [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+                                                if (!Suspended) ListViewChange(current);
+                                              }));
+  FListConnections.push_back(QObject::connect(List, &QTreeWidget::itemDoubleClicked, List,
+                                              [this](QTreeWidgetItem*, int) { ListViewDblClick(ListView); }));
+  FListConnections.push_back(QObject::connect(List->header(), &QHeaderView::sectionClicked, List,
+                                              [this](int column) { SortListView(column); }));
+  FListConnections.push_back(QObject::connect(List, &QWidget::customContextMenuRequested, List, [this](const QPoint& pos) {
+    if (ListPopup && !ListPopup->actions().isEmpty()) ListPopup->popup(ListView->viewport()->mapToGlobal(pos));
+  }));
+  FListConnections.push_back(QObject::connect(List, &QObject::destroyed, [this] {
+    FreeListManagers();
+    FListConnections.clear();
+    ListView = nullptr;
+    ListPopup = nullptr;
+    CurrentItem = nullptr;
+  }));
+}
+
+void TExplorerManager::DetachList() {
+  for (auto& c : FListConnections) QObject::disconnect(c);
+  FListConnections.clear();
+  if (ListView) {
+    ListView->removeEventFilter(FFilter.get());
+    ListView->viewport()->removeEventFilter(FFilter.get());
+  }
+}
+
+void TExplorerManager::SetForm(QWidget* AForm) {
+  if (Form) Form->removeEventFilter(FFilter.get());
+  Form = AForm;
+  if (Form) Form->installEventFilter(FFilter.get());
+}
+
+void TExplorerManager::SetEditButton(QPushButton* Button) {
+  for (auto& c : FFormConnections) QObject::disconnect(c);
+  FFormConnections.clear();
+  EditButton = Button;
+  if (!Button) return;
+  FFormConnections.push_back(QObject::connect(Button, &QPushButton::clicked, Button, [this] {
+    if (TNodeManager* m = NodeManagerOf(CurrentNode)) m->OnEdit(this);
+  }));
+}
+
+TNodeManager* TExplorerManager::NodeManagerOf(const QTreeWidgetItem* NodeOrItem) const {
+  if (!NodeOrItem) return nullptr;
+  if (auto it = FNodeManagers.find(NodeOrItem); it != FNodeManagers.end()) return it->second;
+  if (auto it = FItemManagers.find(NodeOrItem); it != FItemManagers.end()) return it->second;
+  return nullptr;
+}
+
+void TExplorerManager::RetireSubscriber(std::unique_ptr<TFlashElementStateSubscriber> Subscriber) {
+  FRetiredSubscribers.push_back(std::move(Subscriber));
+  if (FRetiredSweepPending) return;
+  FRetiredSweepPending = true;
+  // Queued on the filter, so the sweep is dropped with the explorer.
+  QMetaObject::invokeMethod(
+      FFilter.get(),
+      [this] {
+        FRetiredSweepPending = false;
+        FRetiredSubscribers.clear();
+      },
+      Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------
+// Nodes and items
+
+QTreeWidgetItem* TExplorerManager::AddNode(QTreeWidgetItem* Parent, TCustomFlashObject* Object,
+                                           TNodeManager* Manager, bool AddFirst) {
+  if (Suspended || !TreeView) return nullptr;
+  auto* node = new QTreeWidgetItem();
+  if (Parent) {
+    if (AddFirst)
+      Parent->insertChild(0, node);
+    else
+      Parent->addChild(node);
+  } else if (AddFirst) {
+    TreeView->insertTopLevelItem(0, node);
+  } else {
+    TreeView->addTopLevelItem(node);
+  }
+  node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  FNodeManagers[node] = Manager;
+  if (Manager) {
+    Manager->Node = node;
+    Manager->SetExplorerObject(Object);
+    Manager->ExplorerManager = this;
+    Manager->UpdateNode();
+  }
+  if (!Expanding && Parent && !Parent->isExpanded()) ExpandNode(Parent);
+  return node;
+}
+
+QTreeWidgetItem* TExplorerManager::AddItem(TCustomFlashObject* Object, TNodeManager* Manager) {
+  if (!ListView) return nullptr;
+  auto* item = new TExplorerListItem(ListView);
+  FItemManagers[item] = Manager;
+  if (Manager) {
+    Manager->Item = item;
+    Manager->SetExplorerObject(Object);
+    Manager->ExplorerManager = this;
+    Manager->UpdateItem();
+  }
+  return item;
+}
+
+void TExplorerManager::DeleteNodeManagerOf(QTreeWidgetItem* NodeOrItem,
+                                           std::map<const QTreeWidgetItem*, TNodeManager*>& Owner) {
+  auto it = Owner.find(NodeOrItem);
+  if (it == Owner.end()) return;
+  TNodeManager* manager = it->second;
+  Owner.erase(it);
+  delete manager;
+}
+
+void TExplorerManager::DeleteNode(QTreeWidgetItem* Node) {
+  if (!Node) return;
+  while (Node->childCount() > 0) DeleteNode(Node->child(Node->childCount() - 1));
+  const bool wasCurrent = Node == CurrentNode;
+  DeleteNodeManagerOf(Node, FNodeManagers);
+  if (wasCurrent) {
+    CurrentNode = nullptr;
+    // The entries and buttons of the node's popup lead to the freed manager.
+    ClearPopup(TreePopup);
+    ClearToolbarItems(false);
+  }
+  {
+    const bool was = FChangingSelection;
+    FChangingSelection = true;
+    delete Node;
+    FChangingSelection = was;
+  }
+  if (TreeView && TreeView->topLevelItemCount() == 0) {
+    if (OnLastNodeDeleted) OnLastNodeDeleted(this);
+    ClearListView();
+  }
+}
+
+void TExplorerManager::DeleteItem(QTreeWidgetItem* Item) {
+  if (!Item) return;
+  const bool wasCurrent = Item == CurrentItem;
+  DeleteNodeManagerOf(Item, FItemManagers);
+  if (wasCurrent) {
+    CurrentItem = nullptr;
+    ClearPopup(ListPopup);
+    ClearToolbarItems(true);
+  }
+  const bool was = FChangingSelection;
+  FChangingSelection = true;
+  delete Item;
+  FChangingSelection = was;
+}
+
+void TExplorerManager::ClearChildren(QTreeWidgetItem* Node) {
+  if (!Node) return;
+  while (Node->childCount() > 0) DeleteNode(Node->child(0));
+}
+
+void TExplorerManager::FreeTreeManagers() {
+  auto managers = std::move(FNodeManagers);
+  FNodeManagers.clear();
+  for (auto& [node, manager] : managers) delete manager;
+}
+
+void TExplorerManager::FreeListManagers() {
+  auto managers = std::move(FItemManagers);
+  FItemManagers.clear();
+  for (auto& [item, manager] : managers) delete manager;
+}
+
+void TExplorerManager::ClearTreeView() {
+  FreeTreeManagers();
+  CurrentNode = nullptr;
+  if (TreeView) {
+    const bool was = FChangingSelection;
+    FChangingSelection = true;
+    TreeView->setUpdatesEnabled(false);
+    TreeView->clear();
+    TreeView->setUpdatesEnabled(true);
+    FChangingSelection = was;
+  }
+  ClearPopup(TreePopup);
+}
+
+void TExplorerManager::ClearListView() {
+  FreeListManagers();
+  if (ListView) {
+    const QSignalBlocker block(ListView);
+    ListView->clear();
+  }
+  ClearPopup(ListPopup);
+  CurrentItem = nullptr;
+}
+
+void TExplorerManager::ClearListViewColumns() {
+  if (!ListView) return;
+  ListView->setColumnCount(0);
+  ListView->setHeaderLabels({});
+}
+
+void TExplorerManager::RefreshNode(QTreeWidgetItem* Node) {
+  if (TNodeManager* m = NodeManagerOf(Node)) m->OnRefresh();
+}
+
+void TExplorerManager::ExpandNode(QTreeWidgetItem* Node) {
+  if (!Node || !TreeView) return;
+  if (Node->isExpanded()) {
+    // Already open: a node never asked yet is still filled.
+    if (Node->childCount() == 0) {
+      bool allow = true;
+      TreeViewExpanding(Node, allow);
+      if (allow) TreeViewExpanded(Node);
+    }
+    return;
+  }
+  Node->setExpanded(true);
+}
+
+void TExplorerManager::SelectNode(QTreeWidgetItem* Node) {
+  if (TreeView) TreeView->setCurrentItem(Node);
+}
+
+// ---------------------------------------------------------------------------
+// Tree selection
+
+void TExplorerManager::TreeViewChanging(QTreeWidgetItem* Node, bool& Allow) {
+  if (ListView) {
+    QPalette p = ListView->palette();
+    p.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+    ListView->setPalette(p);
+  }
+  if (CountNodes(TreeView) <= 1) return;
+  TNodeManager* manager = NodeManagerOf(Node);
+  if (!manager) return;
+  ColumnStorage = true;
+  try {
+    ColumnSizes(manager->ClassName(), true);
+  } catch (...) {
+    ColumnStorage = false;
+  }
+  Allow = manager->AllowDefocus();
+}
+
+void TExplorerManager::TreeViewChange(QObject*, QTreeWidgetItem* Node) {
+  QWidget* parent = TreeView ? TreeView->parentWidget() : nullptr;
+  const bool hadFocus = TreeView && TreeView->hasFocus();
+  if (parent) parent->setEnabled(false);
+  const bool wasSuspended = Suspended;
+  if (ListView) ListView->setUpdatesEnabled(false);
+  Suspended = true;
+  TamgSkerry* amg = amgSkerry();
+  if (amg) amg->AddHourGlass();
+  const bool wasInChange = FInSelectionChange;
+  FInSelectionChange = true;
+  TFinally restore{[&] {
+    FInSelectionChange = wasInChange;
+    if (ListView) ListView->setUpdatesEnabled(true);
+    Suspended = wasSuspended;
+    if (amg) amg->RemoveHourGlass();
+    if (parent) parent->setEnabled(true);
+    if (hadFocus && TreeView) TreeView->setFocus();
+  }};
+
+  ClearPopup(TreePopup);
+  if (ListView) ListView->sortByColumn(0, Qt::AscendingOrder);
+  ClearListView();
+  ClearListViewColumns();
+
+  TNodeManager* manager = NodeManagerOf(Node);
+  if (!TreeView || TreeView->topLevelItemCount() == 0 || !manager) return;
+  if (TNodeManager* current = NodeManagerOf(CurrentNode)) NodeManagerChange(current, false);
+
+  if (ListView) {
+    const int count = static_cast<int>(manager->ListViewHeaderInfo.size());
+    ListView->setColumnCount(count);
+    QTreeWidgetItem* header = ListView->headerItem();
+    for (int i = 0; i < count; ++i) {
+      std::string caption = manager->ListViewHeaderInfo[static_cast<size_t>(i)].Caption;
+      const bool right = !caption.empty() && caption[0] == '&';
+      if (right) caption = caption.substr(1, 255);
+      header->setText(i, QString::fromStdString(caption));
+      header->setTextAlignment(i, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      ListView->setColumnWidth(i, manager->ListViewHeaderInfo[static_cast<size_t>(i)].Width);
+    }
+    if (count > 0) ListView->header()->setSortIndicator(SortColumn < count ? SortColumn : count - 1, Qt::AscendingOrder);
+  }
+
+  if (parent) parent->setUpdatesEnabled(false);
+  {
+    TFinally redraw{[&] {
+      if (parent) {
+        parent->setUpdatesEnabled(true);
+        parent->update();
+      }
+    }};
+    manager->OnNodeFocus();
+  }
+
+  // The manager may have gone with its node during the focus.
+  manager = NodeManagerOf(Node);
+  if (!manager) return;
+  NodeManagerChange(manager, true);
+  manager->SetPopup(TreePopup);
+  UpdateBrowserActions(false);
+  SetHeading(manager->Heading);
+  if (CurrentNode != Node) {
+    if (TNodeManager* old = NodeManagerOf(CurrentNode)) old->OnHideNode(CurrentNode);
+    CurrentNode = Node;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Expanding
+
+void TExplorerManager::TreeViewExpanding(QTreeWidgetItem* Node, bool& Allow) {
+  Expanding = true;
+  TFinally done{[this] { Expanding = false; }};
+  TNodeManager* manager = NodeManagerOf(Node);
+  if (!Allow || !Node || Node->childCount() > 0 || !manager || manager->ExpandGuard) return;
+  manager->ExpandGuard = true;
+  TFinally guard{[this, Node] {
+    if (TNodeManager* m = NodeManagerOf(Node)) m->ExpandGuard = false;
+  }};
+  TreeNodeExpand(Node, Allow);
+}
+
+void TExplorerManager::TreeNodeExpand(QTreeWidgetItem* Node, bool& Allow) {
+  TNodeManager* manager = NodeManagerOf(Node);
+  if (!manager) return;
+  manager->DeleteChildren();
+  manager->OnNodeExpand(Allow);
+  if (NodeManagerOf(Node) != manager) return;
+  Node->setChildIndicatorPolicy(!Allow || Node->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
+                                                                 : QTreeWidgetItem::DontShowIndicator);
+}
+
+void TExplorerManager::TreeViewExpanded(QTreeWidgetItem* Node) {
+  TNodeManager* manager = NodeManagerOf(Node);
+  if (!manager) return;
+  TamgSkerry* amg = amgSkerry();
+  if (amg) amg->AddHourGlass();
+  TFinally done{[amg] {
+    if (amg) amg->RemoveHourGlass();
+  }};
+  manager->OnNodeExpanded();
+}
+
+// ---------------------------------------------------------------------------
+// Other tree events
+
+void TExplorerManager::TreeViewDblClick() {
+  if (!TreeView) return;
+  QTreeWidgetItem* node = TreeView->currentItem();
+  TNodeManager* manager = NodeManagerOf(node);
+  if (!manager || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator || node->childCount() > 0) return;
+  if (!manager->AllowEdit || !manager->GetDirectorClass()) return;
+  manager->OpenEditDialog();
+}
+
+void TExplorerManager::TreeViewEnter() {
+  ClearPopup(TreePopup);
+  if (TNodeManager* m = TreeView ? NodeManagerOf(TreeView->currentItem()) : nullptr) m->SetPopup(TreePopup);
+}
+
+void TExplorerManager::TreeViewDragOver(QObject* Source, int X, int Y, bool& Accept) {
+  if (!TreeView) return;
+  QTreeWidgetItem* target = TreeView->itemAt(X, Y);
+  QTreeWidgetItem* selected = TreeView->currentItem();
+  Accept = Source == TreeView && target && target != selected;
+  if (selected && Accept)
+    if (TNodeManager* m = NodeManagerOf(selected)) m->OnNodeDragOver(target, Accept);
+  // Holding the drag near an edge scrolls one line at most every 100 ms.
+  const int64_t now = TickCount();
+  if (now - LastScrollTick <= 100) return;
+  if (Y < 16) {
+    TreeView->scrollToItem(TreeView->itemAbove(TreeView->itemAt(0, 0)));
+    LastScrollTick = now;
+  } else if (Y > TreeView->viewport()->height() - 16) {
+    QTreeWidgetItem* below = TreeView->itemAt(0, TreeView->viewport()->height() - 1);
+    if (below) TreeView->scrollToItem(TreeView->itemBelow(below));
+    LastScrollTick = now;
+  }
+}
+
+void TExplorerManager::TreeViewDragDrop(int X, int Y) {
+  if (!TreeView) return;
+  QTreeWidgetItem* target = TreeView->itemAt(X, Y);
+  if (TNodeManager* m = NodeManagerOf(TreeView->currentItem())) m->OnNodeDragDrop(target);
+}
+
+void TExplorerManager::OnContextPopup(const QPoint& MousePos, bool& Handled) {
+  if (!TreeView) return;
+  if (QTreeWidgetItem* under = TreeView->itemAt(MousePos)) SelectNode(under);
+  if (TNodeManager* m = NodeManagerOf(TreeView->currentItem())) {
+    m->SetPopup(TreePopup);
+    Handled = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// List events
+
+void TExplorerManager::ListViewChange(QTreeWidgetItem* Item) {
+  if (Form) Form->setUpdatesEnabled(false);
+  TFinally thaw{[this] {
+    if (Form) Form->setUpdatesEnabled(true);
+  }};
+  ClearPopup(ListPopup);
+  TNodeManager* manager = NodeManagerOf(Item);
+  if (!Item || Item == CurrentItem || !manager) return;
+  if (TNodeManager* old = NodeManagerOf(CurrentItem)) NodeManagerChange(old, false);
+  NodeManagerChange(manager, true);
+  manager->SetPopup(ListPopup);
+  UpdateBrowserActions(true);
+  CurrentItem = Item;
+  manager->OnItemFocus();
+}
+
+void TExplorerManager::ListViewEnter() {
+  if (!ListView) return;
+  TNodeManager* m = NodeManagerOf(ListView->currentItem());
+  if (!m) return;
+  m->SetItemFocus();
+  ClearPopup(ListPopup);
+  m->SetPopup(ListPopup);
+}
+
+void TExplorerManager::ListViewDblClick(QObject*) {
+  if (ListBusy || !ListView) return;
+  ListBusy = true;
+  TFinally done{[this] { ListBusy = false; }};
+  TNodeManager* m = NodeManagerOf(ListView->currentItem());
+  if (!m) return;
+  m->OnBeforeShowForm(this);
+  if (NodeManagerOf(ListView->currentItem()) == m) ListItemShowForm(m);
+}
+
+void TExplorerManager::ListViewMouseDown(const QPoint& Pos) {
+  if (!ListView || ListView->topLevelItemCount() == 0 || ListView->itemAt(Pos)) return;
+  QTreeWidgetItem* last = ListView->topLevelItem(ListView->topLevelItemCount() - 1);
+  ListView->setCurrentItem(last);
+  last->setSelected(true);
+}
+
+void TExplorerManager::OnExplorerFormResize() {
+  if (!SecondPanel || !SecondPanel->isVisible() || !TreeView) return;
+  TNodeManager* m = NodeManagerOf(TreeView->currentItem());
+  if (!m || !ListView) return;
+  QWidget* parent = ListView->parentWidget();
+  QWidget* grand = parent ? parent->parentWidget() : nullptr;
+  if (!grand) return;
+  const int height = static_cast<int>(std::lround(m->SecondPanelHeightPercentage / 100.0 * (grand->height() - 70)));
+  SecondPanel->resize(SecondPanel->width(), height);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void TExplorerManager::ListItemShowForm(TNodeManager* Manager) {
+  if (!Manager || !Manager->AllowEdit) return;
+  if (Manager->NonManagedModification) {
+    RenderNodeManagerNonManagedModification(Manager);
+    return;
+  }
+  if (Manager->GetDirectorClass()) {
+    Manager->OpenEditDialog();
+    return;
+  }
+  Manager->OnModify(this);
+}
+
+void TExplorerManager::RenderNodeManagerNonManagedModification(TNodeManager* Manager) {
+  if (!Manager) return;
+  TClass cls = Manager->GetDirectorClass();
+  if (!cls) return;
+  LockForm();
+  TFinally unlock{[this] { UnlockForm(); }};
+  TamgSkerry* amg = amgSkerry();
+  if (!amg) return;
+  TCustomFlashObject* object = Manager->GetExplorerObject();
+  try {
+    if (amg->CheckForExistingDirectorShowing(object))
+      amg->ShowExistingDirector(object);
+    else
+      amg->RenderNodeManagerNonManagedModification(object, cls);
+  } catch (const EDirectorFailed&) {
+  }
+}
+
+TNodeManager* TExplorerManager::SelectListItemByFlashObject(TCustomFlashObject* Object) {
+  if (!ListView || !Object) return nullptr;
+  for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = ListView->topLevelItem(i);
+    TNodeManager* m = NodeManagerOf(item);
+    if (!m || m->GetExplorerObject() != Object) continue;
+    ListView->setCurrentItem(item);
+    item->setSelected(true);
+    return NodeManagerOf(item);
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* TExplorerManager::GetNodeByExplorerObject(TCustomFlashObject* Object) const {
+  if (!TreeView || !Object) return nullptr;
+  QTreeWidgetItemIterator it(TreeView);
+  while (*it) {
+    TNodeManager* m = NodeManagerOf(*it);
+    if (m && m->GetExplorerObject() == Object) return *it;
+    ++it;
+  }
+  return nullptr;
+}
+
+void TExplorerManager::SetHeading(const std::string& Text) {
+  if (HeadingLabel) HeadingLabel->setText(QString::fromStdString(Text));
+}
+
+void TExplorerManager::SetSelectedItem(QTreeWidgetItem* Item) {
+  CurrentItem = Item;
+  if (Item || !TreeView) return;
+  TNodeManager* m = NodeManagerOf(TreeView->currentItem());
+  if (!m) return;
+  m->SetPopup(TreePopup);
+  UpdateBrowserActions(false);
+  SeTTBCustomItems(m, true);
+}
+
+void TExplorerManager::SortListView(int Column) {
+  SortColumn = Column;
+  if (ListView) ListView->sortItems(Column, Qt::AscendingOrder);
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and the context toolbar
+
+void TExplorerManager::NodeManagerChange(TNodeManager* Manager, bool Enabled) {
+  try {
+    SeTTBCustomItems(Manager, Enabled);
+  } catch (...) {
+  }
+}
+
+void TExplorerManager::SetOneButton(QToolButton* Button, bool Enabled, const std::string& Caption,
+                                    TNodeManager* Manager, void (TNodeManager::*Handler)(TObject*),
+                                    const char* IdleCaption) {
+  if (!Button) return;
+  if (Button->isEnabled() != Enabled) Button->setEnabled(Enabled);
+  QObject::disconnect(Button, &QToolButton::clicked, nullptr, nullptr);
+  if (!Enabled) {
+    Button->setToolTip(QString());
+    Button->setText(IdleCaption);
+    return;
+  }
+  QTreeWidgetItem* owner = Manager->Node ? Manager->Node : Manager->Item;
+  QObject::connect(Button, &QToolButton::clicked, Button, [this, owner, Manager, Handler] {
+    // The manager is reached through its node or item, so a button left
+    // over from a freed manager does nothing.
+    if (NodeManagerOf(owner) == Manager) (Manager->*Handler)(Manager);
+  });
+  Button->setToolTip(QString::fromStdString(Caption));
+  Button->setText(QString::fromStdString(Caption));
+}
+
+void TExplorerManager::SeTTBCustomItems(TNodeManager* Manager, bool Enabled) {
+  if (!Manager) return;
+  SetOneButton(AddButton, Enabled && Manager->AllowInsert, Manager->InsertCaption, Manager, &TNodeManager::OnInsert,
+               "Add");
+  SetOneButton(PrintButton, Enabled && Manager->AllowPrint, Manager->PrintCaption, Manager, &TNodeManager::OnPrint,
+               "Print");
+  SetOneButton(DeleteButton, Enabled && Manager->AllowDelete, Manager->DeleteCaption, Manager,
+               &TNodeManager::OnDelete, "Delete");
+  auto visible = [this](QToolButton* b, bool v) {
+    if (!b) return;
+    if (BrowserToolbar)
+      if (QAction* a = nullptr; (a = [&]() -> QAction* {
+            for (QAction* x : BrowserToolbar->actions())
+              if (BrowserToolbar->widgetForAction(x) == b) return x;
+            return nullptr;
+          }())) {
+        a->setVisible(v);
+        return;
+      }
+    b->setVisible(v);
+  };
+  visible(AddButton, Manager->ShowInsert);
+  visible(PrintButton, Manager->ShowPrint);
+  visible(DeleteButton, Manager->ShowDelete);
+  UpdateBrowserActions(true);
+}
+
+void TExplorerManager::ClearToolbarItems(bool ForList) {
+  if (BrowserToolbar) {
+    const QList<QAction*> actions = BrowserToolbar->actions();
+    for (qsizetype i = actions.size(); i-- > 0;) {
+      QAction* a = actions[i];
+      if (a->property("tag").toInt() == FixedToolbarTag) continue;
+      BrowserToolbar->removeAction(a);
+      if (a->parent() == BrowserToolbar) a->deleteLater();
+    }
+  }
+  if (AddButton) AddButton->setEnabled(false);
+  if (DeleteButton && !ForList) DeleteButton->setEnabled(false);
+}
+
+void TExplorerManager::UpdateBrowserActions(bool ForList) {
+  if (!BrowserToolbar) return;
+  ClearToolbarItems(ForList);
+  auto copy = [this](QAction* source, bool withEnabled) {
+    auto* a = new QAction(source->icon(), source->text(), BrowserToolbar);
+    a->setToolTip(source->toolTip());
+    a->setProperty("ImageIndex", source->property("ImageIndex"));
+    if (withEnabled) a->setEnabled(source->isEnabled());
+    QPointer<QAction> from(source);
+    QObject::connect(a, &QAction::triggered, a, [from] {
+      if (from) from->trigger();
+    });
+    BrowserToolbar->addAction(a);
+  };
+  auto excluded = [](QAction* a) {
+    const QString text = a->text();
+    return IsSeparatorCaption(a) || text == "&Disconnect" || text == ExplorerRefreshText || text.contains("Delete");
+  };
+  if (ForList) {
+    if (TreePopup)
+      for (QAction* a : TreePopup->actions())
+        if (!excluded(a) && HasImage(a)) copy(a, true);
+    if (TreeView)
+      if (TNodeManager* m = NodeManagerOf(TreeView->currentItem()))
+        SetOneButton(AddButton, m->AllowInsert, m->InsertCaption, m, &TNodeManager::OnInsert, "Add");
+  }
+  if (QMenu* popup = ForList ? ListPopup : TreePopup)
+    for (QAction* a : popup->actions())
+      if (!excluded(a)) copy(a, false);
+}
+
+QAction* TExplorerManager::ToolbarButtonByCaption(const std::string& Caption) const {
+  if (!BrowserToolbar) return nullptr;
+  const QString wanted = QString::fromStdString(Caption);
+  for (QAction* a : BrowserToolbar->actions()) {
+    QString text = a->text();
+    // The toolbar's own buttons carry their caption on the button.
+    if (a->property("tag").toInt() == FixedToolbarTag)
+      if (auto* button = qobject_cast<QToolButton*>(BrowserToolbar->widgetForAction(a))) text = button->text();
+    if (text == wanted) return a;
+  }
+  return nullptr;
+}
+
+void TExplorerManager::SetListViewVisibility(bool Visible) {
+  if (ListView) ListView->setVisible(Visible);
+  if (BrowserToolbar) BrowserToolbar->setVisible(Visible);
+  if (HeadingLabel) HeadingLabel->setVisible(Visible);
+  if (SecondPanel && !Visible && Splitter) Splitter->setSizes({0, Splitter->height()});
+}
+
+void TExplorerManager::LockForm() {
+  if (Form) TQVAVCLFunctions().LockFormByControls(Form);
+}
+
+void TExplorerManager::UnlockForm() {
+  if (Form) TQVAVCLFunctions().UnLockFormByControls(Form);
+}
+
+// ---------------------------------------------------------------------------
+// Column widths
+
+std::string TExplorerManager::ColumnSettingsFile() { return GetAppPath() + "Columns.ini"; }
+
+void TExplorerManager::ColumnSizes(const std::string& Section, bool Save) {
+  if (!ListView) return;
+  const std::string file = ColumnSettingsFile();
+  const int count = ListView->columnCount();
+  if (Save) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (int i = 0; i < count; ++i) keys.emplace_back("col" + std::to_string(i), std::to_string(ListView->columnWidth(i)));
+    WriteIniKeys(file, Section, keys);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::string value = ReadIniString(file, Section, "col" + std::to_string(i), std::string());
+    try {
+      size_t used = 0;
+      const int width = std::stoi(value, &used);
+      if (used == value.size() && width >= 0) ListView->setColumnWidth(i, width);
+    } catch (const std::exception&) {
+      // A missing or unreadable width leaves the column as it is.
+    }
+  }
+}
+
+void TExplorerManager::WriteColumnSettings() {
+  if (!ListView || !TreeView) return;
+  TNodeManager* m = NodeManagerOf(TreeView->currentItem());
+  if (!m) return;
+  try {
+    ColumnSizes(m->ClassName(), true);
+  } catch (...) {
+  }
+}
+
+void TExplorerManager::RenderSecondPanelDirector(TDialogDirector* Director) {
+  if (!Director) return;
+  Director->ParentControl = SecondPanel;
+  Director->Mode = TDialogDirector::dmModeless;
+  Director->Direct();
+  EmbedDirectorForm(Director, SecondPanel);
+}
+
+// ---------------------------------------------------------------------------
+// Popups and links
+
+QAction* TExplorerManager::AddPopupItem(QMenu* Popup, const std::string& Caption, bool Enabled,
+                                        const QKeySequence& ShortCut, const std::string& Hint, int ImageIndex,
+                                        TPopupClick OnClick) {
+  if (!Popup || Caption.empty()) return nullptr;
+  QAction* a = nullptr;
+  if (Caption == "-") {
+    a = Popup->addSeparator();
+    a->setText("-");
+  } else {
+    a = Popup->addAction(QString::fromStdString(Caption));
+  }
+  a->setEnabled(Enabled);
+  a->setShortcut(ShortCut);
+  a->setToolTip(QString::fromStdString(Hint));
+  a->setStatusTip(QString::fromStdString(Hint));
+  a->setProperty("ImageIndex", ImageIndex);
+  a->setIcon(BrowserIcon(ImageIndex));
+  if (OnClick) QObject::connect(a, &QAction::triggered, a, [OnClick] { OnClick(nullptr); });
+  return a;
+}
+
+void TExplorerManager::ClearPopup(QMenu* Popup) {
+  if (!Popup) return;
+  const QList<QAction*> actions = Popup->actions();
+  // An entry may be clearing its own menu from its click: it goes later.
+  for (qsizetype i = actions.size(); i-- > 0;) {
+    Popup->removeAction(actions[i]);
+    if (actions[i]->parent() == Popup) actions[i]->deleteLater();
+  }
+}
+
+bool TExplorerManager::LinkMayOpen(const QUrl& Link) {
+  const QString scheme = Link.scheme().toLower();
+  return Link.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto");
+}
+
+std::function<void(const QUrl&)>& TExplorerManager::LinkOpener() {
+  static std::function<void(const QUrl&)> opener = [](const QUrl& Link) { QDesktopServices::openUrl(Link); };
+  return opener;
+}
+
+void TExplorerManager::BindHTMLViewerLinks() {
+  if (!HTMLViewer || FLinkViewer == HTMLViewer) return;
+  QObject::disconnect(FLinkConnection);
+  FLinkViewer = HTMLViewer;
+  HTMLViewer->setOpenLinks(false);
+  HTMLViewer->setOpenExternalLinks(false);
+  FLinkConnection = QObject::connect(HTMLViewer, &QTextBrowser::anchorClicked, HTMLViewer,
+                                     [this](const QUrl& Link) { HandleHTMLViewerLinkClick(Link); });
+}
+
+void TExplorerManager::HandleHTMLViewerLinkClick(const QUrl& Link) {
+  // A page carries text from the server: only web and mail links leave it.
+  if (!LinkMayOpen(Link)) return;
+  if (LinkOpener()) LinkOpener()(Link);
+}

@@ -1,0 +1,395 @@
+// The explorer of the main window: node managers owned by the tree and the
+// list, expansion, destroy notices, column widths in "Columns.ini", the
+// context toolbar, page links, and the node-manager factories.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "QVA_Dialogs.h"
+#include "QVA_Files.h"
+#include "QVA_MainThread.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TDialogDirector.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_THTMLRenderer.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TNodeManager.h"
+#include "QVA_TNodeManagerFactories.h"
+#include "QVA_TRendererFactory.h"
+#include "QVA_TSkerryErrors.h"
+#include "QVA_TUnitNodeManagerFactory.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "QVA_TnmApplication.h"
+#include "QVA_TnmHIF4.h"
+#include "QVA_TnmKelvoUnit.h"
+#include "SuiteTestSupport.h"
+
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "kelvo_suite_gui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) new QApplication(argc, argv);
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Puts a file beside the program back as it was.
+class TFileKeeper {
+public:
+  explicit TFileKeeper(std::string Path) : FPath(std::move(Path)), FExisted(std::filesystem::exists(FPath)) {
+    if (FExisted) FContent = ReadFile(FPath);
+  }
+  ~TFileKeeper() {
+    if (FExisted) {
+      std::ofstream(FPath, std::ios::binary | std::ios::trunc) << FContent;
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(FPath, ec);
+    }
+  }
+
+private:
+  std::string FPath;
+  bool FExisted;
+  std::string FContent;
+};
+
+int& LiveManagers() {
+  static int count = 0;
+  return count;
+}
+
+// A node showing a site, with children it makes on expansion.
+class TnmTestNode : public TnmBASE {
+  QVA_CLASS(TnmTestNode, TnmBASE)
+public:
+  TnmTestNode() {
+    ++LiveManagers();
+    AddListViewHeaderInfo("Name", 120);
+    AddListViewHeaderInfo("&Address", 60);
+    Heading = "Test heading";
+  }
+  ~TnmTestNode() override { --LiveManagers(); }
+
+  std::vector<TMarloSite*> Children;
+  bool AllowExpand = true;
+  int Updates = 0;
+
+  void OnNodeExpand(bool& Allow) override {
+    for (TMarloSite* child : Children) ExplorerManager->AddNode(Node, child, new TnmTestNode(), false);
+    Allow = AllowExpand;
+  }
+  void UpdateNode() override {
+    ++Updates;
+    auto* site = dynamic_cast<TMarloSite*>(GetExplorerObject());
+    if (Node && site) Node->setText(0, QString::fromStdString(site->GetSiteName()));
+  }
+};
+
+// Another class of node, for column widths kept per class.
+class TnmOtherNode : public TnmTestNode {
+  QVA_CLASS(TnmOtherNode, TnmTestNode)
+};
+
+// A node whose popup holds entries of every kind the toolbar filters.
+class TnmPopupNode : public TnmTestNode {
+  QVA_CLASS(TnmPopupNode, TnmTestNode)
+public:
+  void SetPopup(QMenu* Popup) override {
+    TnmBASE::SetPopup(Popup);
+    for (const char* caption : {"-", "&Disconnect", "Refresh", "Delete Project", "&Open Project"})
+      TExplorerManager::AddPopupItem(Popup, caption, true, QKeySequence(), "hint", 0, [](TObject*) {});
+    TExplorerManager::AddPopupItem(Popup, "No Picture", true, QKeySequence(), "", -1, [](TObject*) {});
+  }
+};
+
+class TnmThrowingDirectorLookup : public TnmBASE {
+  QVA_CLASS(TnmThrowingDirectorLookup, TnmBASE)
+public:
+  TnmThrowingDirectorLookup() { ++LiveManagers(); }
+  ~TnmThrowingDirectorLookup() override { --LiveManagers(); }
+  TClass GetDirectorClass() override { throw Exception("lookup failed"); }
+};
+
+class Explorer : public TRegistryFolderTest {
+protected:
+  void SetUp() override {
+    TRegistryFolderTest::SetUp();
+    EnsureApp();
+    TMainThread::Instance().BindToCurrentThread();
+    RegisterSkerryErrors();
+    RegisterExplorerNodeManagers();
+    qva = std::make_unique<TQVA>();
+    qva->ApplicationManager = std::make_unique<TamgSkerry>();
+    director = std::make_unique<TddSkerry>();
+    explorer = director->Explorer.get();
+    form = director->MainForm();
+    workspace = amgSkerry()->SitesWorkspace.get();
+    LiveManagers() = 0;
+  }
+  void TearDown() override {
+    director.reset();
+    for (TMarloSite* s : sites) s->Free();
+    qva.reset();
+    EXPECT_EQ(LiveManagers(), 0);
+    TRegistryFolderTest::TearDown();
+  }
+  TMarloSite* Site(const std::string& Name) {
+    auto* s = NewFlash<TMarloSite>(workspace);
+    s->SiteName->SetAsString(Name);
+    sites.push_back(s);
+    return s;
+  }
+  // Frees a site the test made, as the model would.
+  void FreeSite(TMarloSite* Site) {
+    sites.erase(std::find(sites.begin(), sites.end(), Site));
+    Site->Free();
+  }
+
+  TScriptedDialogService dialogs;
+  TDialogServiceScope scope{dialogs};
+  std::unique_ptr<TQVA> qva;
+  std::unique_ptr<TddSkerry> director;
+  TExplorerManager* explorer = nullptr;
+  TfrmSkerryMain* form = nullptr;
+  TFlashWorkSpace* workspace = nullptr;
+  std::vector<TMarloSite*> sites;
+};
+
+TEST_F(Explorer, ExpansionMakesChildrenAndReexpansionFreesTheOldSubtree) {
+  auto* root = new TnmTestNode();
+  root->Children = {Site("A"), Site("B")};
+  QTreeWidgetItem* node = explorer->AddNode(nullptr, Site("Root"), root);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->text(0), "Root");
+  EXPECT_EQ(LiveManagers(), 1);
+
+  explorer->ExpandNode(node);
+  ASSERT_EQ(node->childCount(), 2);
+  EXPECT_EQ(LiveManagers(), 3);
+  // Grandchildren, then a refresh: the whole old subtree goes, new children come.
+  static_cast<TnmTestNode*>(explorer->NodeManagerOf(node->child(0)))->Children = {Site("A1")};
+  explorer->ExpandNode(node->child(0));
+  EXPECT_EQ(LiveManagers(), 4);
+  root->OnRefresh();
+  EXPECT_EQ(node->childCount(), 2);
+  EXPECT_EQ(LiveManagers(), 3);
+}
+
+TEST_F(Explorer, ANodeThatAddsNoChildLosesItsButtonAndARefusingOneKeepsIt) {
+  auto* empty = new TnmTestNode();
+  auto* refusing = new TnmTestNode();
+  refusing->AllowExpand = false;
+  QTreeWidgetItem* a = explorer->AddNode(nullptr, Site("Empty"), empty);
+  QTreeWidgetItem* b = explorer->AddNode(nullptr, Site("Refusing"), refusing);
+  explorer->ExpandNode(a);
+  explorer->ExpandNode(b);
+  EXPECT_EQ(a->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+  EXPECT_EQ(b->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  EXPECT_FALSE(b->isExpanded());
+}
+
+TEST_F(Explorer, DestroyNoticesRemoveNodesAndTheLastNodeEmptiesTheList) {
+  auto* root = new TnmTestNode();
+  TMarloSite* rootSite = Site("Root");
+  root->Children = {Site("A")};
+  QTreeWidgetItem* node = explorer->AddNode(nullptr, rootSite, root);
+  explorer->ExpandNode(node);
+  int lastNodeDeleted = 0;
+  explorer->SetOnLastNodeDeleted([&](TObject*) { ++lastNodeDeleted; });
+  explorer->AddItem(Site("Item"), new TnmTestNode());
+  ASSERT_EQ(form->lsvMain->topLevelItemCount(), 1);
+
+  FreeSite(rootSite);
+  EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+  EXPECT_EQ(lastNodeDeleted, 1);
+  EXPECT_EQ(form->lsvMain->topLevelItemCount(), 0);
+  EXPECT_EQ(LiveManagers(), 0);
+}
+
+// A node whose object is destroyed while the explorer is not listening (a
+// selection change is rebuilding it) is skipped by the deferred refresh.
+TEST_F(Explorer, AnObjectDestroyedWhileNoticesAreHeldIsNeverTouchedAgain) {
+  auto* manager = new TnmTestNode();
+  TMarloSite* site = Site("Root");
+  QTreeWidgetItem* node = explorer->AddNode(nullptr, site, manager);
+  explorer->Suspended = true;
+  FreeSite(site);
+  explorer->Suspended = false;
+  ASSERT_EQ(explorer->NodeManagerOf(node), manager);
+  EXPECT_EQ(manager->GetExplorerObject(), nullptr);
+  EXPECT_TRUE(manager->GetExplorerObjectGone());
+  const int updates = manager->Updates;
+  manager->HandleControlElementOnUpdate(nullptr);
+  EXPECT_EQ(manager->Updates, updates);
+  EXPECT_EQ(explorer->GetNodeByExplorerObject(site), nullptr);
+}
+
+TEST_F(Explorer, SelectingANodeBuildsColumnsHeadingAndEditEntry) {
+  auto* manager = new TnmTestNode();
+  manager->AllowEdit = true;
+  QTreeWidgetItem* node = explorer->AddNode(nullptr, Site("Root"), manager);
+  explorer->SelectNode(node);
+  EXPECT_EQ(explorer->CurrentNode, node);
+  EXPECT_EQ(form->lblHeading->text(), "Test heading");
+  ASSERT_EQ(form->lsvMain->columnCount(), 2);
+  QTreeWidgetItem* header = form->lsvMain->headerItem();
+  EXPECT_EQ(header->text(1), "Address");
+  EXPECT_TRUE(header->textAlignment(1) & Qt::AlignRight);
+  EXPECT_EQ(header->text(0), "Name");
+  QStringList captions;
+  for (QAction* a : form->PopupMenu2->actions()) captions << a->text();
+  EXPECT_EQ(captions, QStringList({"-", "Edit Root"}));
+}
+
+TEST_F(Explorer, TheToolbarNeverShowsSeparatorsDisconnectRefreshOrDelete) {
+  auto* manager = new TnmPopupNode();
+  QTreeWidgetItem* node = explorer->AddNode(nullptr, Site("Root"), manager);
+  explorer->SelectNode(node);
+  for (bool forList : {false, true}) {
+    explorer->ListPopup->clear();
+    manager->SetPopup(explorer->ListPopup);
+    explorer->UpdateBrowserActions(forList);
+    for (const char* never : {"-", "&Disconnect", "Refresh", "Delete Project"})
+      EXPECT_EQ(explorer->ToolbarButtonByCaption(never), nullptr) << never << " for list " << forList;
+    EXPECT_NE(explorer->ToolbarButtonByCaption("&Open Project"), nullptr);
+  }
+  // The toolbar's own buttons survive every rebuild.
+  int fixed = 0;
+  for (QAction* a : form->tbContext->actions()) fixed += a->property("tag").toInt() == 99;
+  EXPECT_EQ(fixed, 4);
+}
+
+TEST_F(Explorer, ColumnWidthsAreKeptPerClassOnceTheSelectionLeavesANodeOfSeveral) {
+  TFileKeeper keep(TExplorerManager::ColumnSettingsFile());
+  std::filesystem::remove(TExplorerManager::ColumnSettingsFile());
+  QTreeWidgetItem* a = explorer->AddNode(nullptr, Site("A"), new TnmTestNode());
+  explorer->SelectNode(a);
+  // A tree of one node: nothing is written.
+  explorer->SelectNode(a);
+  EXPECT_FALSE(std::filesystem::exists(TExplorerManager::ColumnSettingsFile()));
+  EXPECT_FALSE(explorer->ColumnStorage);
+
+  QTreeWidgetItem* b = explorer->AddNode(nullptr, Site("B"), new TnmTestNode());
+  QTreeWidgetItem* c = explorer->AddNode(nullptr, Site("C"), new TnmOtherNode());
+  form->lsvMain->setColumnWidth(0, 77);
+  explorer->SelectNode(c);
+  EXPECT_TRUE(explorer->ColumnStorage);
+  const std::string ini = ReadFile(TExplorerManager::ColumnSettingsFile());
+  EXPECT_NE(ini.find("[TnmTestNode]\r\ncol0=77\r\ncol1=60\r\n"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("TnmOtherNode"), std::string::npos);
+  // Another node of the same class comes back with those widths.
+  explorer->SelectNode(b);
+  EXPECT_EQ(form->lsvMain->columnWidth(0), 77);
+}
+
+TEST_F(Explorer, PageLinksOpenOnlyForWebAndMail) {
+  std::vector<std::string> opened;
+  auto saved = TExplorerManager::LinkOpener();
+  TExplorerManager::LinkOpener() = [&](const QUrl& Link) { opened.push_back(Link.toString().toStdString()); };
+  for (const char* link : {"http://example.org/a", "https://example.org/", "mailto:someone@example.org",
+                           "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/x", "relative/page.htm"})
+    explorer->HandleHTMLViewerLinkClick(QUrl(link));
+  TExplorerManager::LinkOpener() = saved;
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/a", "https://example.org/",
+                                              "mailto:someone@example.org"}));
+  EXPECT_EQ(HTMLEscape("<b>\"R&D\" 'x'</b>"), "&lt;b&gt;&quot;R&amp;D&quot; &#39;x&#39;&lt;/b&gt;");
+}
+
+class TTestPageRenderer : public THTMLRenderer {
+  QVA_CLASS(TTestPageRenderer, THTMLRenderer)
+public:
+  std::string GetHTML() override { return "<p>" + HTMLEscape("A & <B>") + " <a href=\"http://x.org\">x</a></p>"; }
+};
+
+TEST_F(Explorer, AnHTMLNodeShowsItsRenderersPage) {
+  RendererFactory().RegisterRenderer("TestPageForExplorer", TTestPageRenderer::StaticClass());
+  EXPECT_EQ(RendererFactory().GetRenderer("NoSuchPage"), nullptr);
+  auto* manager = new TnmTestNode();
+  manager->UseHTML = true;
+  manager->RendererName = "testpageforexplorer";
+  explorer->SelectNode(explorer->AddNode(nullptr, Site("Root"), manager));
+  EXPECT_FALSE(form->pnlHTML->isHidden());
+  EXPECT_EQ(form->HTMLViewer1->toPlainText(), "A & <B> x");
+  EXPECT_FALSE(form->HTMLViewer1->openLinks());
+}
+
+// ---------------------------------------------------------------------------
+
+class NodeManagerFactories : public Explorer {};
+
+TEST_F(NodeManagerFactories, UnitCodesAreFoundWithoutRegardToASCIICaseFirstRegistrationWinning) {
+  TUnitNodeManagerFactory& units = UnitNodeManagerFactory();
+  units.RegisterNodeManager("PADM4", TnmHIF4::StaticClass());
+  units.RegisterNodeManager("padm4", TnmTestNode::StaticClass());
+  units.RegisterNodeManager("\xC3\x84PAD", TnmTestNode::StaticClass());  // "ÄPAD"
+  struct Case {
+    const char* Code;
+    TClass Expected;
+  } cases[] = {{"padm4", TnmHIF4::StaticClass()},
+               {"PaDm4", TnmHIF4::StaticClass()},
+               {"\xC3\x84PAD", TnmTestNode::StaticClass()},
+               {"\xC3\xA4PAD", TnmKelvoUnit::StaticClass()},  // "äPAD": not ASCII, not the same
+               {"NOSUCH", TnmKelvoUnit::StaticClass()}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TNodeManager> m(TUnitNodeManagers::GetNodeManager(c.Code));
+    EXPECT_EQ(m->ClassType(), c.Expected) << c.Code;
+  }
+  LiveManagers() = 0;
+  EXPECT_EQ(TUnitNodeManagers::GetDirectorClass("NOSUCH"), nullptr);
+  EXPECT_EQ(TUnitNodeManagers::GetDirector("NOSUCH"), nullptr);
+}
+
+TEST_F(NodeManagerFactories, AUnitWithoutADialogGetsMessage20036Or20045ForError) {
+  TUnitNodeManagers::ShowUnitDialog("NOSUCHUNIT", nullptr);
+  TUnitNodeManagers::ShowUnitDialog("error", nullptr);
+  const auto shown = dialogs.ErrorDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Number, 20036);
+  EXPECT_EQ(shown[1].Number, 20045);
+}
+
+TEST_F(NodeManagerFactories, TheTemporaryManagerIsFreedWhenItsLookupFails) {
+  UnitNodeManagerFactory().RegisterNodeManager("THROWS", TnmThrowingDirectorLookup::StaticClass());
+  EXPECT_THROW(TUnitNodeManagers::GetDirectorClass("THROWS"), Exception);
+  EXPECT_EQ(LiveManagers(), 0);
+}
+
+TEST_F(NodeManagerFactories, ApplicationsWithAMeaningGetTheirOwnManager) {
+  struct Case {
+    int Number;
+    TClass Expected;
+  } cases[] = {{56, TnmApplicationLighting::StaticClass()},
+               {57, TnmApplication::StaticClass()},
+               {224, TnmApplicationTelephony::StaticClass()},
+               {255, TnmApplicationUnused::StaticClass()},
+               {0, TnmApplication::StaticClass()}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TNodeManager> m(ApplicationNodeManagerFactory().GetNodeManager(c.Number));
+    EXPECT_EQ(m->ClassType(), c.Expected) << c.Number;
+  }
+  // The catalogue's extra interface types are shown with the PC-interface manager.
+  EXPECT_EQ(PCInterfaceNodeManagerClass(), TnmHIF4::StaticClass());
+}
+
+}  // namespace

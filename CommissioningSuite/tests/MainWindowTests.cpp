@@ -1,0 +1,289 @@
+// The main window's director: the command line, opening a project and a
+// network from it against a server, closing while unit dialogs are open,
+// the tree panel's width, and the sites file written by the site dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MarloSim.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Files.h"
+#include "QVA_MainThread.h"
+#include "QVA_Registry.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoInstallationMarloAgent.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TNodeManager.h"
+#include "QVA_TNodeManagerFactories.h"
+#include "QVA_TProjectMarloAgent.h"
+#include "QVA_TRegistry.h"
+#include "QVA_TSkerryErrors.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TfrmMarloSiteEdit.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "SuiteTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "kelvo_suite_gui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) new QApplication(argc, argv);
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TFileKeeper {
+public:
+  explicit TFileKeeper(std::string Path) : FPath(std::move(Path)), FExisted(std::filesystem::exists(FPath)) {
+    if (FExisted) FContent = ReadFile(FPath);
+  }
+  ~TFileKeeper() {
+    if (FExisted) {
+      std::ofstream(FPath, std::ios::binary | std::ios::trunc) << FContent;
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(FPath, ec);
+    }
+  }
+
+private:
+  std::string FPath;
+  bool FExisted;
+  std::string FContent;
+};
+
+// Stand-ins for the installation, project and network nodes: each lists
+// the model's children by tag name.
+class TnmTestNetwork : public TnmBASE {
+  QVA_CLASS(TnmTestNetwork, TnmBASE)
+public:
+  void OnNodeExpand(bool& Allow) override {
+    for (const char* child : {"Units", "Physical", "Applications"}) {
+      QTreeWidgetItem* n = ExplorerManager->AddNode(Node, GetExplorerObject(), new TnmBASE());
+      n->setText(0, child);
+    }
+    Allow = true;
+  }
+  void UpdateNode() override {
+    if (auto* o = dynamic_cast<TMarloObject*>(GetExplorerObject())) Node->setText(0, QString::fromStdString(o->TagName->GetAsString()));
+  }
+};
+
+class TnmTestProject : public TnmTestNetwork {
+  QVA_CLASS(TnmTestProject, TnmTestNetwork)
+public:
+  void OnNodeExpand(bool& Allow) override {
+    auto* project = dynamic_cast<TProject*>(GetExplorerObject());
+    project->StorageLoad({"Networks"});
+    for (int i = 0; i < project->Networks->GetCount(); ++i)
+      ExplorerManager->AddNode(Node, project->Networks->GetItem(i), new TnmTestNetwork());
+    Allow = true;
+  }
+};
+
+class TnmTestInstallation : public TnmTestNetwork {
+  QVA_CLASS(TnmTestInstallation, TnmTestNetwork)
+public:
+  void OnNodeExpand(bool& Allow) override {
+    auto* installation = dynamic_cast<TKelvoInstallation*>(GetExplorerObject());
+    installation->LoadProjects();
+    for (int i = 0; i < installation->Projects->GetCount(); ++i)
+      ExplorerManager->AddNode(Node, installation->Projects->GetItem(i), new TnmTestProject());
+    Allow = true;
+  }
+  void UpdateNode() override { Node->setText(0, "Site"); }
+};
+
+class MainWindow : public TRegistryFolderTest {
+protected:
+  void SetUp() override {
+    TRegistryFolderTest::SetUp();
+    EnsureApp();
+    TMainThread::Instance().BindToCurrentThread();
+    RegisterSkerryErrors();
+    RegisterSkerryMainErrors();
+    RegisterExplorerNodeManagers();
+    RegisterMarloSiteErrors();
+    RegisterInstallationAgent();
+    RegisterProjectAgent();
+    PreferenceManager().RegistryKey = KelvoRegistryRoot;
+    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    qva = std::make_unique<TQVA>();
+    qva->ApplicationManager = std::make_unique<TamgSkerry>();
+    amg = amgSkerry();
+  }
+  void TearDown() override {
+    director.reset();
+    TddSkerry::SiteNodeHooks() = TSiteNodeHooks();
+    qva.reset();
+    if (sim) sim->Stop();
+    TMainThread::Instance().ProcessMessages();
+    TRegistryFolderTest::TearDown();
+  }
+  void MakeDirector(std::vector<std::string> Arguments) {
+    director = std::make_unique<TddSkerry>();
+    Arguments.insert(Arguments.begin(), "prjSkerry");
+    director->CommandLine = Arguments;
+  }
+
+  TScriptedDialogService dialogs;
+  TDialogServiceScope scope{dialogs};
+  std::unique_ptr<TQVA> qva;
+  TamgSkerry* amg = nullptr;
+  std::unique_ptr<TddSkerry> director;
+  std::unique_ptr<marlosim::Server> sim;
+};
+
+TEST_F(MainWindow, SwitchesMatchTheirNameWithoutCaseTheLastWinsAndValuesAreCut) {
+  const std::string longValue(300, 'x');
+  struct Case {
+    std::vector<std::string> Arguments;
+    const char* Name;
+    std::string Expected;
+  } cases[] = {
+      {{"/mode=BASIC"}, "MODE", "BASIC"},
+      {{"/MODE=basic"}, "MODE", "basic"},
+      {{"/PROJECT=Office", "/project=Home"}, "PROJECT", "Home"},
+      {{"/PROJECT=" + longValue}, "PROJECT", longValue.substr(0, 255)},
+      {{"/PROJECTS=Office", "PROJECT=Office", "/PROJECT"}, "PROJECT", ""},
+      {{"/NETWORK=a=b"}, "NETWORK", "a=b"},
+  };
+  for (const Case& c : cases) {
+    MakeDirector(c.Arguments);
+    EXPECT_EQ(director->GetParam(c.Name), c.Expected) << c.Arguments[0];
+  }
+}
+
+TEST_F(MainWindow, OnlyTheExactValueBASICSwitchesBasicModeOn) {
+  for (const auto& [argument, basic] : {std::pair{"/mode=BASIC", true}, {"/MODE=basic", false}, {"/MODE=Basic", false}}) {
+    amg->BasicMode = false;
+    MakeDirector({argument});
+    // No server on this machine's site here: the connection fails after the mode is set.
+    director->LocalSite->HostName->SetAsString("");
+    director->LocalSite->IPAddress->SetAsString("127.0.0.219");
+    director->ProcessCommandLineParams();
+    EXPECT_EQ(amg->BasicMode, basic) << argument;
+    EXPECT_EQ(director->MainForm()->itmOptions->isEnabled(), !basic) << argument;
+  }
+}
+
+TEST_F(MainWindow, ProjectAndNetworkSwitchesOpenThatProjectAndNetwork) {
+  marlosim::Options o;
+  o.Address = "127.0.0.206";
+  sim = std::make_unique<marlosim::Server>(o);
+  sim->SetVersion("2.5.3", "100");
+  sim->LoadFixtureText(R"(
+project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
+project OFFICE status=loaded
+network 254 tag="Office Lan" state=ok interface=running itype=Serial iaddr=COM3
+network 253 tag="Upstairs" state=ok interface=running itype=Serial iaddr=COM4
+)");
+  sim->Start();
+  TddSkerry::SiteNodeHooks().MakeNodeManager = [] { return new TnmTestInstallation(); };
+  MakeDirector({"/PROJECT=office", "/NETWORK=UPSTAIRS"});
+  director->LocalSite->HostName->SetAsString("");
+  director->LocalSite->IPAddress->SetAsString("127.0.0.206");
+  director->ProcessCommandLineParams();
+
+  QTreeWidget* tree = director->MainForm()->TreeView1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* selected = tree->currentItem();
+  ASSERT_NE(selected, nullptr);
+  ASSERT_NE(selected->parent(), nullptr);
+  // The network's second child is selected, under the project asked for.
+  EXPECT_EQ(selected->parent()->text(0), "Upstairs");
+  EXPECT_EQ(selected->parent()->indexOfChild(selected), 1);
+  EXPECT_EQ(selected->parent()->parent()->text(0), "OFFICE");
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+}
+
+TEST_F(MainWindow, ClosingWhileAUnitDialogIsOpenIsRefusedWith8091) {
+  MakeDirector({});
+  auto* unitDialog = new TDialogDirector();
+  unitDialog->Form = new QDialog();
+  unitDialog->Form->show();
+  amg->Directors.push_back(unitDialog);
+  bool canClose = true;
+  director->OnCloseQuery(director->MainForm(), canClose);
+  EXPECT_FALSE(canClose);
+  ASSERT_EQ(dialogs.ErrorDialogs().size(), 1u);
+  EXPECT_EQ(dialogs.ErrorDialogs()[0].Number, 8091);
+
+  unitDialog->Form->hide();
+  canClose = true;
+  director->OnCloseQuery(director->MainForm(), canClose);
+  EXPECT_TRUE(canClose);
+}
+
+TEST_F(MainWindow, TheTreePanelWidthDefaultsTo240AndIsClamped) {
+  const std::string key = TfrmSkerryMain::FormsRegistryKey() + "frmSkerryMain";
+  for (const auto& [stored, expected] :
+       {std::pair<const char*, int>{nullptr, 240}, {"100", 150}, {"999", 400}, {"300", 300}, {"wide", 240}}) {
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    if (stored)
+      reg.WriteString("PrjMgrWidth", stored);
+    else if (reg.ValueExists("PrjMgrWidth"))
+      reg.DeleteValue("PrjMgrWidth");
+    TfrmSkerryMain form;
+    EXPECT_EQ(form.TreePanelWidth(), expected) << (stored ? stored : "missing");
+  }
+}
+
+TEST_F(MainWindow, AddingASiteWritesTheSitesFileByteForByteAndRefusesDuplicates) {
+  TFileKeeper keep(GetAppPath() + "marlosites.xml");
+  TMarloSiteManager* sites = amg->SiteDetails->Sites;
+  while (sites->GetCount() > 0) sites->Delete(0);
+
+  auto add = [&](const char* Name, const char* Host) {
+    TfrmMarloSiteEdit edit(nullptr, sites);
+    edit.SetFormMode(TfrmMarloSiteEdit::sfmAdd);
+    edit.edtSiteName->setText(Name);
+    edit.edtHostName->setText(Host);
+    return edit.Save();
+  };
+  ASSERT_TRUE(add("Office", "srv1"));
+  EXPECT_EQ(ReadFile(GetAppPath() + "marlosites.xml"),
+            "<MarloSites>\r\n<Sites>\r\n<Site>\r\n<IPAddress></IPAddress>\r\n<HostName>srv1</HostName>\r\n"
+            "<LastProject></LastProject>\r\n<SiteName>Office</SiteName>\r\n</Site>\r\n</Sites>\r\n</MarloSites>\r\n");
+
+  EXPECT_FALSE(add("Office", "srv2"));
+  EXPECT_FALSE(add("Home", "srv1"));
+  EXPECT_TRUE(add("office", "srv3"));  // names differ in case: allowed
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].Text, "Site with this name already exists");
+  EXPECT_EQ(boxes[1].Text, "Site with this Host name already exists");
+  EXPECT_EQ(sites->GetCount(), 2);
+
+  // An ampersand is written as an entity and read back unchanged.
+  sites->GetSite(0)->LastProject->SetAsString("R&D <1>");
+  EXPECT_NE(MarloSitesXML(amg->SiteDetails).find("<LastProject>R&amp;D &lt;1&gt;</LastProject>"), std::string::npos);
+  ASSERT_TRUE(SaveSitesListToXML());
+  TamgSkerry reread;
+  ASSERT_EQ(reread.SiteDetails->Sites->GetCount(), 2);
+  EXPECT_EQ(reread.SiteDetails->Sites->GetSite(0)->LastProject->GetAsString(), "R&D <1>");
+}
+
+}  // namespace
