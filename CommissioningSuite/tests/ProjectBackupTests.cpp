@@ -53,6 +53,10 @@ protected:
     reg.WriteString("PathToMarlo", (FRoot / "marlo").string());
     TagDir = FRoot / "marlo" / "tag";
     fs::create_directories(TagDir);
+    // Private temporary folders are counted in a temporary folder of this
+    // test's own, so tests running side by side cannot disturb the count.
+    fs::create_directories(FRoot / "tmp");
+    ::setenv("TMPDIR", (FRoot / "tmp").c_str(), 1);
     RegisterProjectBackupErrors();
   }
   // A project's files and a neighbour's whose name starts the same.
