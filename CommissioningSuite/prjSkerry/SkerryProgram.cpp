@@ -5,6 +5,9 @@
 
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_MarloEventHandlers.h"
+#include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
+#include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -34,6 +37,11 @@ void InitializeSkerryModules() {
   RegisterSkerryErrors();
   RegisterSkerryMainErrors();
   SkerryPreferences();
+  RegisterSkerryPreferencesErrors();
+  // Server lines reach the model through these receivers; the preferences
+  // they read are registered just above.
+  RegisterMarloLineReceivers();
+  RegisterKelvoNetworkSynchroniserMarloAgent();
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();
