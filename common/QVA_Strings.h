@@ -97,3 +97,6 @@ std::string UTF8Encode(std::u16string_view S);
 // The system code page is UTF-8, so system text already is UTF-8.
 inline std::string AnsiToUtf8(const std::string& S) { return S; }
 std::string HTMLEncode(std::string_view S);
+
+// The lines of a text split at CR LF, LF or CR; a last line without an end is kept.
+std::vector<std::string> SplitLines(const std::string& Text);

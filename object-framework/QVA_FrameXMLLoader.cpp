@@ -17,23 +17,6 @@
 namespace {
 constexpr size_t ParseBlockBytes = 64 * 1024;
 
-std::vector<std::string> SplitLines(const std::string& Text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // Blanks and line breaks go; tabs stay.
 std::string TrimValue(const std::string& S) {
   auto strip = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };

@@ -7,26 +7,11 @@
 #include "QVA_FlashOID.h"
 #include "QVA_FlashWorkSpaces.h"
 #include "QVA_FrameXMLLoader.h"
+#include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
 namespace {
 // Lines split at CR LF, CR or LF.
-std::vector<std::string> SplitLines(const std::string& Text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------

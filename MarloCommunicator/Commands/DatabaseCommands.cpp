@@ -9,14 +9,6 @@ using namespace MarloReply;
 
 namespace {
 
-bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_view> LowerSubs) {
-  return HoldsAll(LowerCase(Response), LowerSubs);
-}
-
-int32_t Code(const TCommandResponse* Reply) { return Reply ? Reply->Code : 0; }
-bool Final(const TCommandResponse* Reply) { return Reply && Reply->Final; }
-std::string Text(const TCommandResponse* Reply) { return Reply ? Reply->Text : std::string(); }
-
 // The text after the first "=", trimmed.
 std::string ValueAfterEquals(const std::string& Response) {
   const size_t eq = Response.find('=');
@@ -75,7 +67,7 @@ void TmrcDBSet::GenerateCommandText() {
 
 void TmrcDBSet::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
-  switch (Code(CommandResponse)) {
+  switch (ReplyCode(CommandResponse)) {
     case 200:
     case 401:
       SetCompleted(true);
@@ -176,13 +168,13 @@ void TmrcDBSave::GenerateCommandText() {
 
 void TmrcDBSave::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
-  switch (Code(CommandResponse)) {
+  switch (ReplyCode(CommandResponse)) {
     case 200: break;
     case 440: SetRealExceptionToRaise(EMarloCommand("There is no tag database to perform this operation on")); break;
     case 441: SetRealExceptionToRaise(EMarloCommand("Could not save database (Validation Error)")); break;
     default: SetRealExceptionToRaise(EMarloCommand("Unknown Response Received \"" + Response + "\"")); break;
   }
-  if (Final(CommandResponse)) SetCompleted(true);
+  if (ReplyFinal(CommandResponse)) SetCompleted(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,8 +188,8 @@ void TmrcDBGetXML::GenerateCommandText() {
 void TmrcDBGetXML::OnProcessResults(TObject* Sender, const std::string& Response,
                                     TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
-  if (Final(CommandResponse)) SetCompleted(true);
-  if (Code(CommandResponse) == 347) XML += Text(CommandResponse);
+  if (ReplyFinal(CommandResponse)) SetCompleted(true);
+  if (ReplyCode(CommandResponse) == 347) XML += ReplyText(CommandResponse);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,8 +245,8 @@ void TmrcTreeXML::GenerateCommandText() {
 
 void TmrcTreeXML::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
-  if (Final(CommandResponse)) SetCompleted(true);
-  if (Code(CommandResponse) == 347) XML += Text(CommandResponse);
+  if (ReplyFinal(CommandResponse)) SetCompleted(true);
+  if (ReplyCode(CommandResponse) == 347) XML += ReplyText(CommandResponse);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,18 +7,6 @@
 namespace {
 bool FitsInField(std::string_view Text) { return Text.find_first_of(",\r\n") == std::string_view::npos; }
 
-std::vector<std::string> SplitLines(const std::string& Text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < Text.size()) {
-    size_t end = Text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = Text.size();
-    lines.push_back(Text.substr(start, end - start));
-    if (end < Text.size() && Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
-}
 }  // namespace
 
 std::string QMXGraphicFilePath(const std::optional<std::string>& ProjectTagName, const std::string& FileName) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Commands/MarloCommand.h"
 #include "Commands/QVA_MarloStringRoutines.h"
 #include "QVA_SysUtils.h"
 
@@ -41,5 +42,16 @@ std::string WordAfter(std::string_view Line, std::string_view Key) {
   if (p == std::string_view::npos) return {};
   return std::string(Line.substr(p, Line.find_first_of(separators, p) - p));
 }
+
+}  // namespace MarloReply
+
+namespace MarloReply {
+
+bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_view> LowerSubs) {
+  return HoldsAll(LowerCase(Response), LowerSubs);
+}
+int32_t ReplyCode(const TCommandResponse* Reply) { return Reply ? Reply->Code : 0; }
+bool ReplyFinal(const TCommandResponse* Reply) { return Reply && Reply->Final; }
+std::string ReplyText(const TCommandResponse* Reply) { return Reply ? Reply->Text : std::string(); }
 
 }  // namespace MarloReply

@@ -9,7 +9,16 @@
 #include <string>
 #include <string_view>
 
+class TCommandResponse;
+
 namespace MarloReply {
+
+// LowerSubs are given in lower case.
+bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_view> LowerSubs);
+// The parts of a reply that may be absent (no reply yet).
+int32_t ReplyCode(const TCommandResponse* Reply);
+bool ReplyFinal(const TCommandResponse* Reply);
+std::string ReplyText(const TCommandResponse* Reply);
 
 inline bool StartsWith(std::string_view Response, std::string_view Prefix) {
   return Response.substr(0, Prefix.size()) == Prefix;

@@ -10,14 +10,6 @@ using namespace MarloReply;
 
 namespace {
 
-bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_view> LowerSubs) {
-  return HoldsAll(LowerCase(Response), LowerSubs);
-}
-
-int32_t Code(const TCommandResponse* Reply) { return Reply ? Reply->Code : 0; }
-bool Final(const TCommandResponse* Reply) { return Reply && Reply->Final; }
-std::string Text(const TCommandResponse* Reply) { return Reply ? Reply->Text : std::string(); }
-
 // Done x 100 / Total to the nearest integer, a half to the even one.
 int32_t PercentHalfEven(int64_t Done, int64_t Total) {
   const int64_t n = Done * 100;
@@ -352,10 +344,10 @@ void TmrcPPGetUnitSpecCatalog::OnProcessResults(TObject* Sender, const std::stri
                                                 TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (StartsWith(Response, "408")) SetRealExceptionToRaise(EMarloCommand("No Catalog Available"));
-  if (Final(CommandResponse)) SetCompleted(true);
-  if (Code(CommandResponse) == 347) {
+  if (ReplyFinal(CommandResponse)) SetCompleted(true);
+  if (ReplyCode(CommandResponse) == 347) {
     ResetCommandTimeOut();
-    CatalogXML += Text(CommandResponse);
+    CatalogXML += ReplyText(CommandResponse);
   }
 }
 
@@ -393,7 +385,7 @@ void TmrcDoQSync::GenerateCommandText() {
 
 void TmrcDoQSync::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
-  switch (Code(CommandResponse)) {
+  switch (ReplyCode(CommandResponse)) {
     case 202: SetCompleted(true); break;
     case 401: SetRealExceptionToRaise(EMarloErrorQSyncUnitNotFound()); break;
     case 408: SetRealExceptionToRaise(EMarloCommand("No Catalog Available")); break;
