@@ -38,16 +38,7 @@ TfrmConfirmTransformProject::TfrmConfirmTransformProject(QWidget* Parent) : Tfrm
   layout->addWidget(lblText);
   layout->addWidget(lblQuestion);
   layout->addWidget(chkBackupProject);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   connect(btnOK, &QPushButton::clicked, this, [this] {
     RegisterDiscoverProjectErrors();
     if (chkBackupProject->isChecked() || QVAError(13088) == 1) accept();

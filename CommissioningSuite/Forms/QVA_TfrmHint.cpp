@@ -274,3 +274,17 @@ TfrmHintCollector::TfrmHintCollector(QWidget* Parent) : QDialog(Parent) {
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+void TfrmHint::AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& Cancel, QPushButton*& Help,
+                            const QString& OKCaption) {
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  OK = new QPushButton(OKCaption, this);
+  OK->setObjectName("btnOK");
+  Cancel = new QPushButton("Cancel", this);
+  Cancel->setObjectName("btnCancel");
+  Help = new QPushButton("Help", this);
+  Help->setObjectName("btnHelp");
+  for (QPushButton* b : {OK, Cancel, Help}) buttons->addWidget(b);
+  Layout->addLayout(buttons);
+}

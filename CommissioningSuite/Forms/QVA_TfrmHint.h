@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -73,6 +74,8 @@ private:
 // The program's hint collector.
 THintCollector& HintCollector();
 
+class QBoxLayout;
+
 class TfrmHint : public QDialog {
   Q_OBJECT
 public:
@@ -97,6 +100,10 @@ public:
   static constexpr QEvent::Type AfterShowEvent = QEvent::Type(QEvent::User + 5);
 
 protected:
+  // Appends the right-aligned OK, Cancel and Help row the small forms share,
+  // with the buttons' object names.
+  void AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& Cancel, QPushButton*& Help,
+                    const QString& OKCaption = "OK");
   bool event(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;

@@ -24,16 +24,7 @@ TfrmReaddressNetwork::TfrmReaddressNetwork(QWidget* Parent) : TfrmHint(Parent) {
   top->addWidget(imgForm);
   top->addWidget(cmbAddress, 1);
   layout->addLayout(top);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   connect(btnOK, &QPushButton::clicked, this, [this] {
     if (cmbAddress->currentIndex() >= 0) SetNewAddress(cmbAddress->currentText().toInt());
     accept();

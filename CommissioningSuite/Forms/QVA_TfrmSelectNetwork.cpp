@@ -23,16 +23,7 @@ TfrmSelectNetwork::TfrmSelectNetwork(QWidget* Parent) : TfrmHint(Parent) {
   top->addWidget(imgForm);
   top->addWidget(cmbNetworks, 1);
   layout->addLayout(top);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   connect(btnOK, &QPushButton::clicked, this, [this] {
     const int index = cmbNetworks->currentIndex();
     if (Project && index >= 0 && index < Project->Networks->GetCount())

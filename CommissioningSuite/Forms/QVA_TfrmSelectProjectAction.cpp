@@ -39,16 +39,7 @@ TfrmSelectProjectAction::TfrmSelectProjectAction(QWidget* Parent) : TfrmHint(Par
   rbCreateDifferent = new QRadioButton("Create a Project with a different name", this);
   rbCreateDifferent->setObjectName("rbCreateDifferent");
   for (QRadioButton* b : {rbOpen, rbSelectFromList, rbCreateDifferent}) layout->addWidget(b);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   connect(btnOK, &QPushButton::clicked, this, [this] {
     ProjectAction = rbSelectFromList->isChecked() ? paSelectFromList
                     : rbCreateDifferent->isChecked() ? paCreateDifferent
