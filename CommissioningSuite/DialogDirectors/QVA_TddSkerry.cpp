@@ -30,6 +30,7 @@
 #include "QVA_TNodeManager.h"
 #include "QVA_TfrmMarloSiteSelect.h"
 #include "QVA_TfrmSkerryMain.h"
+#include "QVA_TnmInstallation.h"
 #include "QVA_UnhandledExceptionManager.h"
 
 namespace {
@@ -137,7 +138,7 @@ TddSkerry::~TddSkerry() {
 TfrmSkerryMain* TddSkerry::MainForm() const { return static_cast<TfrmSkerryMain*>(Form); }
 
 TSiteNodeHooks& TddSkerry::SiteNodeHooks() {
-  static TSiteNodeHooks hooks;
+  static TSiteNodeHooks hooks = InstallationSiteNodeHooks();
   return hooks;
 }
 

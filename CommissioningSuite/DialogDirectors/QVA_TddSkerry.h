@@ -47,8 +47,8 @@ public:
 };
 
 // What the main window needs of the site (installation) node. The
-// installation node's module fills these when the program starts; a
-// missing one does nothing.
+// installation node's hooks are in force from the start; tests may put
+// stand-ins in their place. A missing one does nothing.
 struct TSiteNodeHooks {
   // A new node manager for an installation's site node.
   std::function<TNodeManager*()> MakeNodeManager;

@@ -1,0 +1,414 @@
+#include "QVA_TnmProject.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QKeySequence>
+#include <QMenu>
+#include <QTreeWidgetItem>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloObjectExceptions.h"
+#include "Commands/MarloProjectCommands.h"
+#include "MarloCommunicator.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Registry.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TDialogDirector.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TImageFactory.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_TProjectBackup.h"
+#include "QVA_TProjectGUIAgent.h"
+#include "QVA_TfrmOpenNetworks.h"
+#include "QVA_TnmNetwork.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ProjectFailedToLoadStatus = 3;
+constexpr int TransformRequiredStatus = 5;
+
+class THourGlass {
+public:
+  THourGlass() {
+    if (amgSkerry()) amgSkerry()->AddHourGlass();
+  }
+  ~THourGlass() {
+    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
+  }
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+};
+
+int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
+
+TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
+  return Project ? dynamic_cast<TMarloWorkSpace*>(Project->GetWorkSpace()) : nullptr;
+}
+
+}  // namespace
+
+TnmProject::TnmProject() {
+  RegisterProjectNodeErrors();
+  AllowInsert = true;
+  InsertCaption = "Add Network";
+  AllowDelete = true;
+  DeleteCaption = "Delete Project";
+  AllowEdit = true;
+  EditCaption = "Rename Project";
+  ShowPrint = false;
+  UseDirector = false;
+  const std::pair<const char*, int> columns[] = {
+      {"Network", 150},        {"Units", 100},          {"Network Number", 100},
+      {"Interface Type", 150}, {"Interface Address", 150}, {"Network Status", 150},
+      {"Interface Status", 150}, {"Network Information", 150}, {"Last Connection Attempt", 150}};
+  for (const auto& [caption, width] : columns) AddListViewHeaderInfo(caption, width);
+}
+
+TProject* TnmProject::GetProject() { return dynamic_cast<TProject*>(GetExplorerObject()); }
+
+std::string TnmProject::NodeText(TProject* Project) {
+  std::string text = "Project - " + Project->TagName->GetAsString();
+  if (Project->HasOpenNetworks()) text += " (Open Networks)";
+  return text;
+}
+
+void TnmProject::UpdateNode() {
+  TnmBASE::UpdateNode();
+  TProject* project = GetProject();
+  if (!project || !Node) return;
+  Node->setText(0, QString::fromStdString(NodeText(project)));
+  Node->setData(0, Qt::UserRole + 1, ImageIndex("TreeNodes", "ftp_server16"));
+  Node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+void TnmProject::UpdateItem() {
+  TnmBASE::UpdateItem();
+  TProject* project = GetProject();
+  if (project && Item) Item->setText(0, QString::fromStdString(project->TagName->GetAsString()));
+}
+
+void TnmProject::UpdateHeading() {
+  TProject* project = GetProject();
+  if (!project) return;
+  Heading = "Project - " + project->TagName->GetAsString();
+  if (ExplorerManager) ExplorerManager->SetHeading(Heading);
+}
+
+void TnmProject::MaintainNetworkStatus() {
+  TProject* project = GetProject();
+  if (!project) return;
+  for (int i = 0; i < project->Networks->GetCount(); ++i) project->Networks->GetItem(i)->SetMaintainState(true);
+}
+
+void TnmProject::EnableToolbarButtons() {
+  TProject* project = GetProject();
+  if (!project || !ExplorerManager) return;
+  if (QAction* a = ExplorerManager->ToolbarButtonByCaption("Open All Networks"))
+    a->setEnabled(!project->HasAllNetworksOpen());
+}
+
+bool TnmProject::NetworksHavePhysicalUnitsGUIOpen() const {
+  if (!amgSkerry()) return false;
+  for (TDialogDirector* d : amgSkerry()->Directors) {
+    auto* f = dynamic_cast<TddFoundationObject*>(d);
+    auto* unit = f ? dynamic_cast<TKELVOUnit*>(f->FoundationObject) : nullptr;
+    if (unit && unit->IsPhysicalUnit) return true;
+  }
+  return false;
+}
+
+void TnmProject::OnNodeExpand(bool& Allow) {
+  THourGlass hourGlass;
+  Allow = false;
+  TProject* project = GetProject();
+  if (!project || !Node || !ExplorerManager) return;
+  try {
+    project->StorageLoad({"Networks"});
+  } catch (const ETransformProjectRequired&) {
+    // The upgrade is offered on focus; the node stays closed until then.
+    project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
+    QVAError(13047);
+    return;
+  } catch (const std::exception&) {
+    QVAError(13046);
+    return;
+  }
+  for (int i = 0; i < project->Networks->GetCount(); ++i) {
+    TKelvoNetwork* network = project->Networks->GetItem(i);
+    ExplorerManager->AddNode(Node, network, new TnmNetwork());
+    network->StorageLoad({"LoadStatus"});
+  }
+  MaintainNetworkStatus();
+  UpdateNode();
+  Allow = true;
+}
+
+void TnmProject::OnNodeFocus() {
+  TProject* project = GetProject();
+  try {
+    TnmBASE::OnNodeFocus();
+  } catch (const ETransformProjectRequired&) {
+    if (project) project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
+    QVAError(13047);
+    return;
+  } catch (const std::exception&) {
+    if (project) project->Status = static_cast<TProjectStatus>(ProjectFailedToLoadStatus);
+    return;
+  }
+  if (!project) return;
+  {
+    THourGlass hourGlass;
+    try {
+      project->StorageLoad({"Networks"});
+    } catch (const std::exception&) {
+      QVAError(13046);
+      return;
+    }
+  }
+  MaintainNetworkStatus();
+  UpdateHeading();
+  if (ExplorerManager)
+    for (int i = 0; i < project->Networks->GetCount(); ++i)
+      ExplorerManager->AddItem(project->Networks->GetItem(i), new TnmNetwork());
+  UpdateNode();
+}
+
+void TnmProject::SetPopup(QMenu* Popup) {
+  TnmBASE::SetPopup(Popup);
+  TProject* project = GetProject();
+  if (!Popup || !project) return;
+  const int status = static_cast<int>(project->Status);
+  if (status == ProjectFailedToLoadStatus || status == TransformRequiredStatus) {
+    TExplorerManager::ClearPopup(Popup);
+    AllowInsert = false;
+    return;
+  }
+  using M = TExplorerManager;
+  auto add = [&](const char* Caption, const char* Image, bool Enabled, void (TnmProject::*Handler)(TObject*)) {
+    M::AddPopupItem(Popup, Caption, Enabled, QKeySequence(), Caption, ImageIndex("BrowserIcons", Image),
+                    [this, Handler](TObject* S) { (this->*Handler)(S); });
+  };
+  M::AddPopupItem(Popup, "-", true, QKeySequence(), std::string(), -1, nullptr);
+  add("Copy Project", "Copy", true, &TnmProject::OnCopyProject);
+  add("Close All Networks", "StopProject", true, &TnmProject::OnStopProject);
+  add("Open All Networks", "StartProject", !project->HasAllNetworksOpen(), &TnmProject::OnStartProject);
+  add("Backup Project", "ProjectBackup", true, &TnmProject::OnBackupProject);
+  M::AddPopupItem(Popup, "-", true, QKeySequence(), std::string(), -1, nullptr);
+}
+
+void TnmProject::OnInsert(TObject* Sender) {
+  TnmBASE::OnInsert(Sender);
+  OnAddNetwork(Sender);
+}
+
+void TnmProject::OnModify(TObject* Sender) {
+  TnmBASE::OnModify(Sender);
+  OnRenameProject(Sender);
+}
+
+void TnmProject::OnDelete(TObject* Sender) { OnDeleteProject(Sender); }
+
+void TnmProject::OnAddNetwork(TObject*) {
+  // Networks are added through the network dialogs; until then the node
+  // shows the project's networks as the server has them.
+  if (Node && ExplorerManager) ExplorerManager->ExpandNode(Node);
+}
+
+void TnmProject::OnRenameProject(TObject*) {
+  TProject* project = GetProject();
+  if (!project) return;
+  TProjectGUIAgent agent;
+  if (!agent.RenameProject(project)) return;
+  UpdateHeading();
+  UpdateNode();
+}
+
+void TnmProject::OnCopyProject(TObject*) {
+  TProject* project = GetProject();
+  if (!project || !Node || !ExplorerManager) return;
+  TProjectGUIAgent agent;
+  if (!agent.CopyProject(project) || agent.CopyName.empty()) return;
+  TKelvoInstallation* installation = project->Installation();
+  TProject* copy = installation ? installation->Projects->ItemByTagName(agent.CopyName) : nullptr;
+  QTreeWidgetItem* parent = Node->parent();
+  if (!copy || !parent) return;
+  copy->StorageLoad({"ProjectLoad", "SetActive"});
+  QTreeWidgetItem* node = ExplorerManager->AddNode(parent, copy, new TnmProject());
+  if (!node) return;
+  ExplorerManager->ExpandNode(node);
+  ExplorerManager->SelectNode(node);
+}
+
+void TnmProject::OnDeleteProject(TObject*) {
+  TProject* project = GetProject();
+  if (!project || !ExplorerManager) return;
+  if (QVAError(2052) != 1) return;
+  TExplorerManager* explorer = ExplorerManager;
+  QTreeWidget* tree = Node ? Node->treeWidget() : nullptr;
+  QTreeWidgetItem* first = tree && tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+  if (first) {
+    explorer->SelectNode(first);
+    explorer->TreeViewChange(nullptr, first);
+  }
+  // This manager goes with the project's node; nothing of it is used after.
+  try {
+    project->StorageDelete();
+    project->Free();
+  } catch (const std::exception&) {
+    QVAError(13144);
+    return;
+  }
+  if (first) explorer->TreeViewChange(nullptr, first);
+}
+
+void TnmProject::OnStartProject(TObject*) {
+  TProject* project = GetProject();
+  if (!project) return;
+  if (project->Networks->GetCount() == 0) {
+    QVAError(13145);
+    return;
+  }
+  TExplorerManager* explorer = ExplorerManager;
+  if (explorer) explorer->LockForm();
+  struct TUnlock {
+    TExplorerManager* E;
+    ~TUnlock() {
+      if (E) E->UnlockForm();
+    }
+  } unlock{explorer};
+  if (TKelvoInstallation* installation = project->Installation())
+    for (int i = 0; i < installation->Projects->GetCount(); ++i)
+      installation->Projects->GetItem(i)->StorageLoad({"ProjectStop"});
+  project->StorageLoad({"NetLoadDB"});
+  for (int i = 0; i < project->Networks->GetCount(); ++i) project->Networks->GetItem(i)->StorageSave({"NetworkNoSync"});
+  if (project->Networks->GetCount() > 1) {
+    auto form = std::make_unique<TfrmOpenNetworks>();
+    form->SetProject(project);
+    form->exec();
+  } else {
+    TKelvoNetwork* network = project->Networks->GetItem(0);
+    auto address = [network] {
+      TNetworkInterface* itf = network->GetInterfaceObject();
+      return itf ? itf->InterfaceAddress->GetAsString() : std::string();
+    };
+    try {
+      network->StorageLoad({"NetworkOpen"});
+    } catch (const EMarloHIFFailedToReset&) {
+      QVAError(22918);
+      return;
+    } catch (const EMarloCommandTimeOut&) {
+      QVAError(3051);
+      return;
+    } catch (const EMarloPortInUse&) {
+      QVAError(23112);
+      return;
+    } catch (const EKNINotAccessible&) {
+      QVAError(22947, {address()});
+      return;
+    } catch (const EMarloPortDoesntExist&) {
+      QVAError(3050, {address()});
+      return;
+    }
+  }
+  if (Node && explorer) {
+    if (QTreeWidget* tree = Node->treeWidget(); tree && tree->topLevelItemCount() > 0) {
+      QTreeWidgetItem* site = tree->topLevelItem(0);
+      for (int i = 0; i < site->childCount(); ++i) {
+        std::vector<QTreeWidgetItem*> pending{site->child(i)};
+        while (!pending.empty()) {
+          QTreeWidgetItem* n = pending.back();
+          pending.pop_back();
+          n->setExpanded(false);
+          for (int j = 0; j < n->childCount(); ++j) pending.push_back(n->child(j));
+        }
+      }
+    }
+  }
+  MaintainNetworkStatus();
+  if (Node && explorer) {
+    explorer->ExpandNode(Node);
+    if (Node->childCount() > 0) explorer->ExpandNode(Node->child(0));
+  }
+  for (int i = 0; i < project->Networks->GetCount(); ++i) {
+    TKelvoNetwork* network = project->Networks->GetItem(i);
+    network->StorageLoad({"LoadStatus"});
+    network->Changed();
+  }
+  UpdateNode();
+  EnableToolbarButtons();
+}
+
+void TnmProject::OnStopProject(TObject*) {
+  TProject* project = GetProject();
+  if (!project) return;
+  if (NetworksHavePhysicalUnitsGUIOpen()) {
+    QVAError(23123);
+    return;
+  }
+  THourGlass hourGlass;
+  project->StorageLoad({"ProjectStop"});
+  UpdateNode();
+  EnableToolbarButtons();
+}
+
+void TnmProject::OnBackupProject(TObject*) {
+  TProject* project = GetProject();
+  TMarloWorkSpace* workspace = WorkSpaceOf(project);
+  if (!project || !workspace) return;
+  THourGlass hourGlass;
+  TMarloCommunicator* communicator = workspace->Communicator.get();
+  const bool remote = communicator && !communicator->IsLocalHost();
+  const std::string tag = project->TagName->GetAsString();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string proposed =
+      TProjectBackup::GetBackupsFolder() + TProjectBackup::GenerateUniqueFileName(tag, remote, local);
+  const std::string archive = GetSaveAsFileName(proposed, ProjectBackupFilter);
+  if (archive.empty()) return;
+  std::error_code ec;
+  if (fs::exists(archive, ec)) {
+    if (QVAError(3159, {archive}) != 1) return;
+    // A read-only file is left as it is: the server folder may hold the
+    // only other copy.
+    const auto permissions = fs::status(archive, ec).permissions();
+    const bool writable = !ec && (permissions & fs::perms::owner_write) != fs::perms::none;
+    if (!writable || !fs::remove(archive, ec) || ec) {
+      QVAError(22941, {archive});
+      return;
+    }
+  }
+  if (remote)
+    TProjectBackup::BackupFromServer(archive, communicator, tag);
+  else
+    TProjectBackup::BackupFromFolder(archive, workspace->GetTagDir(), tag);
+  std::string folder = fs::path(archive).parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  UpdateProjectRepositoryBackupsFolder(folder);
+  if (!Transforming) QVAError(2161, {archive});
+}
+
+void RegisterProjectNodeErrors() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterNetworkNodeErrors();
+  TErrorManager& m = ErrorManager();
+  auto add = [&](int Number, TMsgDlgType Kind, const char* Text) {
+    if (m.GetErrorByNumber(Number, false)) return;
+    m.RegisterError(Number, Number, Text, false, -1, -1, std::vector<std::string>{""}, Kind);
+  };
+  add(13144, mtError, "Project failed to delete");
+  add(13145, mtError, "This project has no Networks defined, it cannot be started");
+  add(13146, mtError, "Failed to upgrade Project");
+  add(13147, mtInformation, "Project has been upgraded successfully");
+}

@@ -1,0 +1,277 @@
+// The installation and project nodes in the main window's explorer against
+// the simulator: the site lists its projects, a project lists its networks,
+// a project list that fails to load quietly leaves the site collapsed
+// instead of loading over and over, and a backup never replaces a file it
+// may not overwrite.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MarloSim.h"
+#include "QVA_Dialogs.h"
+#include "QVA_MainThread.h"
+#include "QVA_Preferences.h"
+#include "QVA_Registry.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_FlashAgent.h"
+#include "QVA_TKelvoInstallationMarloAgent.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TNodeManagerFactories.h"
+#include "QVA_TProjectBackup.h"
+#include "QVA_TProjectMarloAgent.h"
+#include "QVA_TRegistry.h"
+#include "QVA_TSkerryErrors.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TfrmProject.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "QVA_TnmInstallation.h"
+#include "QVA_TnmProject.h"
+#include "ProjectWorkTestSupport.h"
+#include "SuiteTestSupport.h"
+
+namespace {
+
+// The simulator's sample installation: projects HOME and OFFICE besides the
+// server's own "system" project.
+std::string SampleFixture() {
+  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/marlo-sim/fixtures/sample.fixture")
+      .lexically_normal()
+      .string();
+}
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "kelvo_suite_gui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) new QApplication(argc, argv);
+}
+
+std::vector<std::string> ChildTexts(QTreeWidgetItem* Node) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < Node->childCount(); ++i) texts.push_back(Node->child(i)->text(0).toStdString());
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+void TypeAndOK(TfrmProject* Form, const char* Name) {
+  Form->edtProjectAddress->clear();
+  QTest::keyClicks(Form->edtProjectAddress, Name);
+  Form->btnOK->click();
+}
+
+QTreeWidgetItem* ChildByText(QTreeWidgetItem* Node, const std::string& Text) {
+  for (int i = 0; i < Node->childCount(); ++i)
+    if (Node->child(i)->text(0).toStdString() == Text) return Node->child(i);
+  return nullptr;
+}
+
+class InstallationProjectNodes : public TRegistryFolderTest {
+protected:
+  void SetUp() override {
+    TRegistryFolderTest::SetUp();
+    EnsureApp();
+    TMainThread::Instance().BindToCurrentThread();
+    RegisterSkerryErrors();
+    RegisterSkerryMainErrors();
+    RegisterExplorerNodeManagers();
+    RegisterMarloSiteErrors();
+    RegisterInstallationAgent();
+    RegisterProjectAgent();
+    PreferenceManager().RegistryKey = KelvoRegistryRoot;
+    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    qva = std::make_unique<TQVA>();
+    qva->ApplicationManager = std::make_unique<TamgSkerry>();
+    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
+  }
+  void TearDown() override {
+    director.reset();
+    qva.reset();
+    if (sim) sim->Stop();
+    TMainThread::Instance().ProcessMessages();
+    TRegistryFolderTest::TearDown();
+  }
+  void StartSim(const std::string& Address) {
+    marlosim::Options o;
+    o.Address = Address;
+    sim = std::make_unique<marlosim::Server>(o);
+    sim->SetVersion("2.5.3", "100");
+    sim->LoadFixture(SampleFixture());
+    sim->Start();
+  }
+  QTreeWidgetItem* OpenSite(const std::string& Address) {
+    director = std::make_unique<TddSkerry>();
+    director->CommandLine = {"prjSkerry"};
+    director->LocalSite->HostName->SetAsString("");
+    director->LocalSite->IPAddress->SetAsString(Address);
+    return director->AddSiteToTree(director->LocalSite);
+  }
+  int ProjectDirCount() {
+    int n = 0;
+    for (const std::string& c : sim->ReceivedCommands()) n += c == "project dir";
+    return n;
+  }
+
+  TScriptedDialogService dialogs;
+  TDialogServiceScope scope{dialogs};
+  std::unique_ptr<TQVA> qva;
+  std::unique_ptr<TddSkerry> director;
+  std::unique_ptr<marlosim::Server> sim;
+};
+
+TEST_F(InstallationProjectNodes, TheLocalSiteListsItsProjectsAndAProjectItsNetworks) {
+  StartSim("127.0.0.236");
+  QTreeWidgetItem* site = OpenSite("127.0.0.236");
+  ASSERT_NE(site, nullptr);
+  QTreeWidget* tree = director->MainForm()->TreeView1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(site->text(0), "Kelvo Projects");
+  EXPECT_NE(dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(site)), nullptr);
+
+  director->Explorer->ExpandNode(site);
+  EXPECT_EQ(ChildTexts(site),
+            (std::vector<std::string>{"Project - HOME", "Project - OFFICE", "Project - system"}));
+
+  QTreeWidgetItem* home = ChildByText(site, "Project - HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_NE(dynamic_cast<TnmProject*>(director->Explorer->NodeManagerOf(home)), nullptr);
+  director->Explorer->ExpandNode(home);
+  EXPECT_EQ(ChildTexts(home), (std::vector<std::string>{"Network (253) - Garden Network : closed", "Network (254) - Local Network : running"}));
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+}
+
+// Stands in for a server whose project list ends without a list and
+// without a failure: the projects-loaded mark stays clear.
+class TSilentInstallationAgent : public TFlashAgent {
+  QVA_CLASS(TSilentInstallationAgent, TFlashAgent)
+public:
+  using TFlashAgent::AgentLoad;
+  void AgentLoad(const TVerbs& Verbs) override {
+    for (const std::string& verb : Verbs)
+      if (verb == "Projects") ++ProjectLoads;
+  }
+  static inline int ProjectLoads = 0;
+};
+
+TEST_F(InstallationProjectNodes, AProjectListThatFailsQuietlyLeavesTheSiteCollapsedWithoutLoadingAgain) {
+  TMarloWorkSpace workspace;
+  TFlashAgentFactory factory;
+  factory.RegisterAgent(TKelvoInstallation::StaticClass(), TSilentInstallationAgent::StaticClass());
+  workspace.AgentFactory = &factory;
+  auto* installation = dynamic_cast<TKelvoInstallation*>(workspace.Installation);
+  ASSERT_NE(installation, nullptr);
+  director = std::make_unique<TddSkerry>();
+  auto* manager = new TnmInstallation();
+  QTreeWidgetItem* site = director->Explorer->AddNode(nullptr, installation, manager);
+  ASSERT_NE(site, nullptr);
+  TSilentInstallationAgent::ProjectLoads = 0;
+
+  // Each focus asks once and gives up; before the mend it asked without end.
+  manager->OnNodeFocus();
+  EXPECT_EQ(TSilentInstallationAgent::ProjectLoads, 1);
+  EXPECT_FALSE(installation->ProjectsLoaded);
+  EXPECT_FALSE(manager->LoadInstallation());
+  EXPECT_EQ(TSilentInstallationAgent::ProjectLoads, 2);
+  EXPECT_FALSE(site->isExpanded());
+  bool allow = true;
+  manager->OnNodeExpand(allow);
+  EXPECT_EQ(site->childCount(), 0);
+  EXPECT_EQ(TSilentInstallationAgent::ProjectLoads, 2);
+  director->Explorer->DeleteNode(site);
+}
+
+TEST_F(InstallationProjectNodes, AnUnansweredProjectListIsReportedAndLeavesTheSiteWithoutProjects) {
+  StartSim("127.0.0.237");
+  sim->DropReply("^project dir");
+  QTreeWidgetItem* site = OpenSite("127.0.0.237");
+  ASSERT_NE(site, nullptr);
+  auto* manager = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(site));
+  ASSERT_NE(manager, nullptr);
+  EXPECT_FALSE(manager->Installation()->ProjectsLoaded);
+  EXPECT_FALSE(dialogs.MessageBoxes().empty());
+  EXPECT_EQ(site->childCount(), 0);
+
+  // Once the server answers, the next focus and expansion list the projects.
+  sim->ClearHooks();
+  manager->OnNodeFocus();
+  EXPECT_TRUE(manager->Installation()->ProjectsLoaded);
+  director->Explorer->ExpandNode(site);
+  EXPECT_EQ(ChildTexts(site).size(), 3u);
+}
+
+TEST_F(InstallationProjectNodes, AddingAProjectAsks3028OnlyWhenTheSiteWasExpanded) {
+  StartSim("127.0.0.239");
+  QTreeWidgetItem* site = OpenSite("127.0.0.239");
+  ASSERT_NE(site, nullptr);
+  auto* manager = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(site));
+  ASSERT_NE(manager, nullptr);
+
+  // Collapsed: the expansion lists every project, the new one included.
+  site->setExpanded(false);
+  WhenModal<TfrmProject>([](TfrmProject* form) { TypeAndOK(form, "FIRST"); });
+  manager->OnAddProject();
+  EXPECT_TRUE(site->isExpanded());
+  EXPECT_NE(ChildByText(site, "Project - FIRST"), nullptr);
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+
+  // Expanded: the new project's node is added and selected, and 3028 asked.
+  dialogs.AnswerNextErrorDialog(2);  // "No"
+  WhenModal<TfrmProject>([](TfrmProject* form) { TypeAndOK(form, "SECOND"); });
+  manager->OnAddProject();
+  ASSERT_EQ(dialogs.ErrorDialogs().size(), 1u);
+  EXPECT_EQ(dialogs.ErrorDialogs()[0].Number, 3028);
+  QTreeWidgetItem* second = ChildByText(site, "Project - SECOND");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(director->MainForm()->TreeView1->currentItem(), second);
+  EXPECT_EQ(ChildTexts(site).size(), 5u);
+}
+
+TEST_F(InstallationProjectNodes, ABackupOverAReadOnlyFileReports22941AndLeavesItUnchanged) {
+  StartSim("127.0.0.238");
+  QTreeWidgetItem* site = OpenSite("127.0.0.238");
+  ASSERT_NE(site, nullptr);
+  director->Explorer->ExpandNode(site);
+  QTreeWidgetItem* office = ChildByText(site, "Project - OFFICE");
+  ASSERT_NE(office, nullptr);
+  auto* project = dynamic_cast<TnmProject*>(director->Explorer->NodeManagerOf(office));
+  ASSERT_NE(project, nullptr);
+
+  const std::filesystem::path target = FRoot / "OFFICE.kv3";
+  std::ofstream(target) << "keep";
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+  auto previous = TBackupFileChooser::SaveAs();
+  std::string proposed;
+  TBackupFileChooser::SaveAs() = [&](const std::string& Default, const std::string&) {
+    proposed = Default;
+    return target.string();
+  };
+  dialogs.AnswerNextErrorDialog(1);  // 3159: overwrite
+  project->OnBackupProject();
+  TBackupFileChooser::SaveAs() = previous;
+
+  const auto shown = dialogs.ErrorDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Number, 3159);
+  EXPECT_EQ(shown[1].Number, 22941);
+  EXPECT_NE(shown[1].MessageText.find("Cannot overwrite file " + target.string()), std::string::npos);
+  std::ifstream in(target);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "keep");
+  // The proposal: a server elsewhere gives "Remote_" and the tag name in front.
+  EXPECT_NE(proposed.find("Remote_OFFICE"), std::string::npos) << proposed;
+  EXPECT_NE(proposed.find(".kv3"), std::string::npos) << proposed;
+  std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
