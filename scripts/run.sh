@@ -19,6 +19,7 @@ if ! (exec 3<>/dev/tcp/127.0.0.1/20123) 2>/dev/null; then
   "$sim" --address 127.0.0.1 --fixture tools/marlo-sim/fixtures/sample.fixture &
   sim_pid=$!
   trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true' EXIT
+  trap 'exit 130' INT TERM
   for _ in $(seq 50); do
     (exec 3<>/dev/tcp/127.0.0.1/20123) 2>/dev/null && break
     sleep 0.1
