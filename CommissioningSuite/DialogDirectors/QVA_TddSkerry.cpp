@@ -20,6 +20,7 @@
 #include "QVA_Files.h"
 #include "QVA_Preferences.h"
 #include "QVA_SkerryPreferences.h"
+#include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
@@ -158,6 +159,10 @@ void TddSkerry::SetEvents() {
   bind(form->mnuOpenSite, [this] { OnSelectOpenNewSite(); });
   bind(form->btnDisconnect, [this] { OnDisconnect(); });
   bind(form->FExit, [form] { form->Close(QDialog::Accepted); });
+  bind(form->itmOptions, [form] {
+    TfrmSkerryPreferences dialog(form);
+    dialog.exec();
+  });
   QObject::connect(form->btnShowHideTree, &QToolButton::clicked, form, [this] { OnShowHideTree(); });
   form->OnCloseQuery = [this](QWidget* Sender, bool& CanClose) { OnCloseQuery(Sender, CanClose); };
   form->OnClose = [form](QWidget*) { form->SaveState(); };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -234,6 +237,20 @@ TEST_F(MainWindow, ClosingWhileAUnitDialogIsOpenIsRefusedWith8091) {
   canClose = true;
   director->OnCloseQuery(director->MainForm(), canClose);
   EXPECT_TRUE(canClose);
+}
+
+TEST_F(MainWindow, PreferencesOfTheFileMenuOpensThePreferencesDialog) {
+  MakeDirector({});
+  director->SetEvents();
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == "frmSkerryPreferences") {
+      shown = true;
+      static_cast<QDialog*>(w)->reject();
+    }
+  });
+  director->MainForm()->itmOptions->trigger();
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(MainWindow, TheTreePanelWidthDefaultsTo240AndIsClamped) {
