@@ -125,7 +125,7 @@ public:
   std::string GetDescriptionForUnitType(const std::string& UnitType, const std::string& CatalogNo);
   std::string GetFamilyForUnitType(const std::string& UnitType);
   std::string GetCategoryForUnitType(const std::string& UnitType);
-  // Compatible when the server programs both from the same specification file.
+  // Compatible when the server programs both from the same unit spec file.
   bool AreCompatible(const std::string& TypeA, const std::string& FirmwareA, const std::string& TypeB,
                      const std::string& FirmwareB);
 

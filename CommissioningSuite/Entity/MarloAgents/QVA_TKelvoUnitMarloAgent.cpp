@@ -1238,37 +1238,35 @@ void TKelvoUnitMarloAgent::PhysicalUnitGetVoltage() {
   unit->Changed();
 }
 
-void TKelvoUnitMarloAgent::LoadBurden() {
-  TKELVOUnit* unit = GetKelvoUnit();
+// A live "yes"/"no" flag of the unit; absent when the unit or the parameter
+// is not there, so the model keeps what it had.
+std::optional<bool> TKelvoUnitMarloAgent::LiveFlag(const std::string& Parameter, uint32_t TimeOut) {
   TmrcGet command(Marlo());
+  if (TimeOut) command.SetTimeOut(TimeOut);
   command.ObjectName = GetUnitTarget();
-  command.Parameter = "BurdenActive";
+  command.Parameter = Parameter;
   try {
     command.CommandExecute();
   } catch (const EmrcGetParameterNotFound&) {
-    return;
+    return std::nullopt;
   } catch (const EmrcGetBadObject&) {
-    return;
+    return std::nullopt;
   }
-  unit->SetHasBurden(command.Value == "yes");
-  unit->Changed();
+  return command.Value == "yes";
+}
+
+void TKelvoUnitMarloAgent::LoadBurden() {
+  if (const auto active = LiveFlag("BurdenActive")) {
+    GetKelvoUnit()->SetHasBurden(*active);
+    GetKelvoUnit()->Changed();
+  }
 }
 
 void TKelvoUnitMarloAgent::LoadClockGenActive() {
-  TKELVOUnit* unit = GetKelvoUnit();
-  TmrcGet command(Marlo());
-  command.SetTimeOut(2000);
-  command.ObjectName = GetUnitTarget();
-  command.Parameter = "ClockGenActive";
-  try {
-    command.CommandExecute();
-  } catch (const EmrcGetParameterNotFound&) {
-    return;
-  } catch (const EmrcGetBadObject&) {
-    return;
+  if (const auto active = LiveFlag("ClockGenActive", 2000)) {
+    GetKelvoUnit()->SetClockGenEnable(*active);
+    GetKelvoUnit()->Changed();
   }
-  unit->SetClockGenEnable(command.Value == "yes");
-  unit->Changed();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Commands/ProgrammingSessionCommands.h"
@@ -119,6 +120,7 @@ public:
   void GetPhysicalSerialNumber();
   void GetPhysicalApplication();
   void PhysicalUnitGetVoltage();
+  std::optional<bool> LiveFlag(const std::string& Parameter, uint32_t TimeOut = 0);
   void LoadBurden();
   void LoadClockGenActive();
 

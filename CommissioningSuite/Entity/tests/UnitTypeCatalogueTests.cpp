@@ -198,7 +198,7 @@ project HOME status=loaded
   EXPECT_EQ(catalog->GetCategoryForUnitType("RELAY4"), "Output Units");
   EXPECT_EQ(catalog->GetCalculator()->MaxSupplyCurrent->asFloat(), 2000);
   EXPECT_EQ(catalog->FileVersion->GetAsString(), "1");
-  // Same specification file: compatible; no specification file: compatible with nothing.
+  // Same unit spec file: compatible; no spec file: compatible with nothing.
   EXPECT_TRUE(catalog->AreCompatible("PADM4", "1.0", "padm6", "2.0"));
   EXPECT_FALSE(catalog->AreCompatible("PADM4", "1.0", "PADM6", "0.5"));
   EXPECT_FALSE(catalog->AreCompatible("RELAY4", "1.0", "RELAY4", "1.0"));
