@@ -1322,9 +1322,24 @@ void TKelvoUnitMarloAgent::DoReAddress() {
   unit->SetUnitAddress(address);
 }
 
-void TKelvoUnitMarloAgent::SetApplicationInOwnSession(const std::string& Value) {
+// Runs Body while holding the network-side lock, released also when Body
+// fails; a failure of the release never hides Body's own.
+void TKelvoUnitMarloAgent::InOwnNetworkLock(const std::function<void()>& Body) {
   ParameterProgrammingLock(false);
   try {
+    Body();
+  } catch (...) {
+    try {
+      ParameterProgrammingUnlock(false);
+    } catch (...) {
+    }
+    throw;
+  }
+  ParameterProgrammingUnlock(false);
+}
+
+void TKelvoUnitMarloAgent::SetApplicationInOwnSession(const std::string& Value) {
+  InOwnNetworkLock([&] {
     ParameterProgrammingStart(false, std::string(), false);
     try {
       ParameterProgrammingLoad(false, false);
@@ -1339,14 +1354,7 @@ void TKelvoUnitMarloAgent::SetApplicationInOwnSession(const std::string& Value) 
       throw;
     }
     ParameterProgrammingEnd(false, std::string());
-  } catch (...) {
-    try {
-      ParameterProgrammingUnlock(false);
-    } catch (...) {
-    }
-    throw;
-  }
-  ParameterProgrammingUnlock(false);
+  });
 }
 
 void TKelvoUnitMarloAgent::PhysicalMoveToLightingApplication() { SetApplicationInOwnSession("0x38"); }
@@ -1354,8 +1362,7 @@ void TKelvoUnitMarloAgent::PhysicalMoveToLightingApplication() { SetApplicationI
 void TKelvoUnitMarloAgent::RestoreApplication(const std::string& Value) { SetApplicationInOwnSession(Value); }
 
 void TKelvoUnitMarloAgent::PhysicalMoveToIdentificationApplication() {
-  ParameterProgrammingLock(false);
-  try {
+  InOwnNetworkLock([&] {
     ParameterProgrammingStart(false, std::string(), false);
     std::exception_ptr failure;
     try {
@@ -1378,14 +1385,7 @@ void TKelvoUnitMarloAgent::PhysicalMoveToIdentificationApplication() {
       if (!failure) failure = std::current_exception();
     }
     if (failure) std::rethrow_exception(failure);
-  } catch (...) {
-    try {
-      ParameterProgrammingUnlock(false);
-    } catch (...) {
-    }
-    throw;
-  }
-  ParameterProgrammingUnlock(false);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -191,6 +192,7 @@ private:
   void CreateDatabaseRecord();
   // A sync whose unit-not-found and time-out end it quietly.
   void SwallowedSync();
+  void InOwnNetworkLock(const std::function<void()>& Body);
   void SetApplicationInOwnSession(const std::string& Value);
   void CalcCRCAndLoadFromDB(bool Database, bool Transfer, bool& DatabaseLoaded);
   void UpdateEditedState();
