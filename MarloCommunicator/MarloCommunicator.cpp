@@ -5,6 +5,7 @@
 #include "Agent/ServerMarloAgent.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Helpers/MarloDebugAdministrator.h"
+#include "QVA_FlashAttributeKinds.h"
 #include "QVA_Files.h"
 #include "QVA_Log.h"
 #include "QVA_MainThread.h"
@@ -113,9 +114,19 @@ void TmrHeartBeat::Beat() {
 
 // ---------------------------------------------------------------------------
 
-TMarloCommunicator::TMarloCommunicator(const std::string& AHost) : FHost(AHost) {}
+TMarloCommunicator::TMarloCommunicator(const std::string& AHost) : FHost(AHost) {
+  TAttributeManager* am = GetAttributeManager();
+  FConnected = new TBooleanAttribute(am, "Connected");
+  FConnectedEventPortOnly = new TBooleanAttribute(am, "ConnectedEventPortOnly");
+}
+
+std::unique_ptr<TMarloCommunicator> TMarloCommunicator::Create(const std::string& AHost) {
+  return std::unique_ptr<TMarloCommunicator>(NewFlash<TMarloCommunicator>(AHost));
+}
 
 TMarloCommunicator::~TMarloCommunicator() {
+  // Watchers hear of the end while the connections still stand.
+  BeforeDestruction();
   if (FHeartBeat) FHeartBeat->Stop();
   if (FConnectionAdministrator) FConnectionAdministrator->OnDisconnected = nullptr;
   if (FLoadChangeReceiver) FLoadChangeReceiver->OnDisconnected = nullptr;
@@ -150,8 +161,16 @@ TTlsSettings TMarloCommunicator::GetTlsSettings() const {
   return s;
 }
 
-void TMarloCommunicator::SetConnectedState(bool Value) { FConnected = Value; }
-void TMarloCommunicator::SetConnectedEventPortOnly(bool Value) { FConnectedEventPortOnly = Value; }
+bool TMarloCommunicator::GetConnected() const { return FConnected->AsBoolean(); }
+bool TMarloCommunicator::GetConnectedEventPortOnly() const { return FConnectedEventPortOnly->AsBoolean(); }
+
+void TMarloCommunicator::SetConnectedState(bool Value) {
+  if (FConnected->AsBoolean() != Value) FConnected->SetAsBoolean(Value);
+}
+
+void TMarloCommunicator::SetConnectedEventPortOnly(bool Value) {
+  if (FConnectedEventPortOnly->AsBoolean() != Value) FConnectedEventPortOnly->SetAsBoolean(Value);
+}
 
 void TMarloCommunicator::CreateConnections() {
   const auto& classes = MarloReceiverClasses();

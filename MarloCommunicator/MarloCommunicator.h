@@ -11,6 +11,7 @@
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "QVA_Dialogs.h"
 #include "QVA_TBaseObject.h"
+#include "QVA_TFlashObject.h"
 #include "QVA_TMulticastedEvent.h"
 #include "QVA_TlsContext.h"
 
@@ -81,13 +82,19 @@ struct TMarloReceiverClasses {
 };
 TMarloReceiverClasses& MarloReceiverClasses();
 
-class TMarloCommunicator : public TBASEObject {
-  QVA_CLASS(TMarloCommunicator, TBASEObject)
+class TBooleanAttribute;
+
+// A framework object so that screens and nodes can watch its two Boolean
+// attributes "Connected" and "ConnectedEventPortOnly" through expressions.
+// Make it with Create (or NewFlash), which completes its construction.
+class TMarloCommunicator : public TFlashObject {
+  QVA_CLASS(TMarloCommunicator, TFlashObject)
 public:
   static constexpr uint8_t crConnected = 1, crFailed = 4;
 
   explicit TMarloCommunicator(const std::string& AHost);
   ~TMarloCommunicator() override;
+  static std::unique_ptr<TMarloCommunicator> Create(const std::string& AHost);
 
   // 1 connected, 4 a connection failed (LastError says why). Raises
   // EMarloServerRejectConnection for a missing or wrong server version.
@@ -95,8 +102,10 @@ public:
   void Disconnect();
   void ConnectEventPortOnly();
   void DisconnectEventPortOnly();
-  bool GetConnected() const { return FConnected; }
-  bool GetConnectedEventPortOnly() const { return FConnectedEventPortOnly; }
+  bool GetConnected() const;
+  bool GetConnectedEventPortOnly() const;
+  TBooleanAttribute* GetConnectedAttribute() const { return FConnected; }
+  TBooleanAttribute* GetConnectedEventPortOnlyAttribute() const { return FConnectedEventPortOnly; }
 
   const std::string& GetHost() const { return FHost; }
   void SetHost(const std::string& AHost) { FHost = AHost; }
@@ -150,8 +159,8 @@ private:
   bool WaitForConnect();
 
   std::string FHost;
-  bool FConnected = false;
-  bool FConnectedEventPortOnly = false;
+  TBooleanAttribute* FConnected = nullptr;
+  TBooleanAttribute* FConnectedEventPortOnly = nullptr;
   std::unique_ptr<TMarloCommunicatorSocketHelper> FLoadChangeReceiver;
   std::unique_ptr<TMarloCommunicatorSocketHelper> FEventReceiver;
   std::unique_ptr<TMarloCommunicatorSocketHelper> FConfigReceiver;

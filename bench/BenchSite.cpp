@@ -79,7 +79,7 @@ TBenchSite::~TBenchSite() {
 std::string TBenchSite::CACertFile() const { return marlosim::CertDir() + "/cacert.pem"; }
 
 void TBenchSite::ConnectOurs() {
-  Comm = std::make_unique<TMarloCommunicator>(Address);
+  Comm = TMarloCommunicator::Create(Address);
   Comm->UseTLS = true;
   if (Comm->Connect(true) != TMarloCommunicator::crConnected)
     throw std::runtime_error("communicator: " + Comm->LastError);

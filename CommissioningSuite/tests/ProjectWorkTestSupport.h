@@ -80,7 +80,7 @@ protected:
     Sim->LoadFixtureText(Fixture);
     Sim->Start();
     WorkSpace = std::make_unique<TMarloWorkSpace>();
-    WorkSpace->Communicator = std::make_unique<TMarloCommunicator>(Address);
+    WorkSpace->Communicator = TMarloCommunicator::Create(Address);
     WorkSpace->Communicator->UseTLS = true;
     ASSERT_EQ(WorkSpace->Communicator->Connect(true), TMarloCommunicator::crConnected)
         << WorkSpace->Communicator->LastError;

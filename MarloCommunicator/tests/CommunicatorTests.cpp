@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "Helpers/MarloDebugAdministrator.h"
+#include "QVA_FlashController.h"
 #include "QVA_Cipher.h"
 #include "QVA_Log.h"
+#include "QVA_SysUtils.h"
 #include "QVA_TStringList.h"
 #include "QVA_ZipArchive.h"
 #include "SimFixture.h"
@@ -191,6 +195,43 @@ TEST_F(Communicator, ClosingTheCommandPortDisconnectsAllFour) {
   EXPECT_FALSE(Comm->GetEventReceiver()->GetConnected());
   // The threads live on: the communicator connects again.
   ConnectOrFail();
+}
+
+// Screens watch the two attributes through expressions; every change of the
+// connection state must reach them.
+TEST_F(Communicator, WatchersOfConnectedAttributesHearEveryChange) {
+  StartSim("127.0.0.79");
+  std::vector<std::string> connected, eventPort;
+  TFlashObjectExpressionLink watchConnected, watchEvents;
+  watchConnected.SetOnExpressionChange(
+      [&](TObject*, TFlashElement*, const std::string& V) { connected.push_back(LowerCase(V)); });
+  watchEvents.SetOnExpressionChange(
+      [&](TObject*, TFlashElement*, const std::string& V) { eventPort.push_back(LowerCase(V)); });
+  watchConnected.SetFlashObject(Comm.get());
+  watchConnected.SetExpression("Connected");
+  watchConnected.SetActive(true);
+  watchEvents.SetFlashObject(Comm.get());
+  watchEvents.SetExpression("ConnectedEventPortOnly");
+  watchEvents.SetActive(true);
+  connected.clear();
+  eventPort.clear();
+
+  ConnectOrFail();
+  EXPECT_EQ(connected, std::vector<std::string>{"true"});
+  EXPECT_EQ(eventPort, std::vector<std::string>{"true"});
+
+  Comm->DisconnectEventPortOnly();
+  EXPECT_EQ(eventPort.back(), "false");
+  EXPECT_EQ(connected.size(), 1u) << "the event port alone does not change the connection";
+  Comm->ConnectEventPortOnly();
+  EXPECT_EQ(eventPort.back(), "true");
+
+  // A remote close of the command port reaches the watchers too.
+  Sim->CloseConnections(PortKind::Tls);
+  EXPECT_TRUE(PumpUntil([&] { return !connected.empty() && connected.back() == "false"; }));
+  EXPECT_EQ(eventPort.back(), "false");
+  watchConnected.SetActive(false);
+  watchEvents.SetActive(false);
 }
 
 TEST_F(Communicator, ServerCertificateFromAnotherAuthorityIsRefused) {

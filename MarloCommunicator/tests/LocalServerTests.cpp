@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(LocalServer, NoServerRunningStartsTheConfiguredOneAndConnects) {
-  Comm = std::make_unique<TMarloCommunicator>("127.0.0.1");
+  Comm = TMarloCommunicator::Create("127.0.0.1");
   Comm->UseTLS = true;
   ASSERT_TRUE(Comm->AttemptServerStart()) << Comm->LastError;
   EXPECT_TRUE(Comm->ServerStartedHere);
@@ -100,7 +100,7 @@ TEST_F(LocalServer, NoServerRunningStartsTheConfiguredOneAndConnects) {
 }
 
 TEST_F(LocalServer, RemoteHostIsNeverStartedHere) {
-  Comm = std::make_unique<TMarloCommunicator>("127.0.0.70");
+  Comm = TMarloCommunicator::Create("127.0.0.70");
   Comm->UseTLS = true;
   EXPECT_THROW(Comm->AttemptServerStart(), EMarloServerCannotStart);
   EXPECT_FALSE(Comm->ServerStartedHere);
@@ -112,5 +112,5 @@ TEST(LocalHost, OnlyLocalhostAndLoopbackOneCount) {
   const std::pair<const char*, bool> cases[] = {{"localhost", true},        {"LOCALHOST", true},
                                                 {"127.0.0.1", true},        {"127.0.0.2", false},
                                                 {"localhost.local", false}, {"192.168.1.5", false}};
-  for (const auto& [host, local] : cases) EXPECT_EQ(TMarloCommunicator(host).IsLocalHost(), local) << host;
+  for (const auto& [host, local] : cases) EXPECT_EQ(TMarloCommunicator::Create(host)->IsLocalHost(), local) << host;
 }

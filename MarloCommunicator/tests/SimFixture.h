@@ -40,7 +40,7 @@ protected:
     Options.Address = Address;
     Sim = std::make_unique<marlosim::Server>(Options);
     Sim->Start();
-    Comm = std::make_unique<TMarloCommunicator>(Address);
+    Comm = TMarloCommunicator::Create(Address);
     Comm->UseTLS = true;
   }
   void ConnectOrFail(bool SkipVersionCheck = false) {

@@ -30,7 +30,7 @@ TMarloWorkSpace::TInstallationMaker& TMarloWorkSpace::InstallationMaker() {
 TMarloWorkSpace::TMarloWorkSpace(bool MakeDefault) : TManagedWorkSpace(MakeDefault) {
   AgentFactory = &MarloAgentFactory();
   if (InstallationMaker()) Installation = InstallationMaker()(this);
-  Communicator = std::make_unique<TMarloCommunicator>(std::string());
+  Communicator = TMarloCommunicator::Create(std::string());
 }
 
 TMarloWorkSpace::~TMarloWorkSpace() {

@@ -42,7 +42,7 @@ protected:
 
     WorkSpace = std::make_unique<TMarloWorkSpace>();
     WorkSpace->AgentFactory = &Agents;
-    WorkSpace->Communicator = std::make_unique<TMarloCommunicator>(Address);
+    WorkSpace->Communicator = TMarloCommunicator::Create(Address);
     WorkSpace->Communicator->UseTLS = true;
     ASSERT_EQ(WorkSpace->Communicator->Connect(true), TMarloCommunicator::crConnected)
         << WorkSpace->Communicator->LastError;

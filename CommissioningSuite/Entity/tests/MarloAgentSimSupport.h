@@ -105,7 +105,7 @@ protected:
     for (int i = 0; i < Connections; ++i) {
       auto workspace = std::make_unique<TMarloWorkSpace>();
       workspace->AgentFactory = &Agents;
-      workspace->Communicator = std::make_unique<TMarloCommunicator>(Address);
+      workspace->Communicator = TMarloCommunicator::Create(Address);
       workspace->Communicator->UseTLS = true;
       ASSERT_EQ(workspace->Communicator->Connect(true), TMarloCommunicator::crConnected)
           << workspace->Communicator->LastError;

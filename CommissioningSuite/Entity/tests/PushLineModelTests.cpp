@@ -70,7 +70,7 @@ protected:
                          TKelvoNetworkSynchroniserMarloAgent::StaticClass());
     WorkSpace = std::make_unique<TMarloWorkSpace>();
     WorkSpace->AgentFactory = &Agents;
-    WorkSpace->Communicator = std::make_unique<TMarloCommunicator>(Address);
+    WorkSpace->Communicator = TMarloCommunicator::Create(Address);
     WorkSpace->Communicator->UseTLS = true;
     ASSERT_EQ(WorkSpace->Communicator->Connect(true), TMarloCommunicator::crConnected)
         << WorkSpace->Communicator->LastError;

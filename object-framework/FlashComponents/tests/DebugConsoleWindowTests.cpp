@@ -45,7 +45,7 @@ protected:
     options.Address = AddressOfThisCase();
     Sim = std::make_unique<marlosim::Server>(options);
     Sim->Start();
-    Comm = std::make_unique<TMarloCommunicator>(options.Address);
+    Comm = TMarloCommunicator::Create(options.Address);
     Comm->UseTLS = true;
     ASSERT_EQ(Comm->Connect(true), TMarloCommunicator::crConnected) << Comm->LastError;
     ASSERT_NE(Comm->GetDebugAdministrator(), nullptr);
