@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "MarloCommunicator.h"
 #include "QVA_TcpClient.h"
@@ -27,12 +28,15 @@
 #include "QVA_TGuiController.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgent.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManager.h"
 #include "QVA_TfrmMarloSiteSelect.h"
+#include "QVA_TfrmSetupDefaultInterface.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TnmInstallation.h"
 #include "QVA_UnhandledExceptionManager.h"
+#include "TQVAToolbox.h"
 
 namespace {
 
@@ -158,6 +162,10 @@ void TddSkerry::SetEvents() {
   bind(form->tlbLoadLocalMarlo, [this] { OnSelectOpenLocalMarlo(); });
   bind(form->mnuOpenSite, [this] { OnSelectOpenNewSite(); });
   bind(form->btnDisconnect, [this] { OnDisconnect(); });
+  bind(form->btnSetDefaultInterface, [this] { OnSetDefaultInterface(); });
+  bind(form->mnuLaunchNorvane, [this] { OnLaunchNorvane(); });
+  bind(form->mnuLaunchDownload, [this] { OnLaunchDownload(); });
+  bind(form->mnuReportProblem, [this] { OnReportProblem(); });
   bind(form->FExit, [form] { form->Close(QDialog::Accepted); });
   bind(form->itmOptions, [form] {
     TfrmSkerryPreferences dialog(form);
@@ -340,6 +348,34 @@ void TddSkerry::OnDisconnect() {
     SiteNodeHooks().ConnectionOption(first);
 }
 
+void TddSkerry::OnSetDefaultInterface() {
+  TfrmSkerryMain* form = MainForm();
+  TfrmSetupDefaultInterface setup(form);
+  // Without a site the dialog offers its fixed port list.
+  setup.SetMarlo(FirstSiteCommunicator());
+  if (setup.exec() != QDialog::Accepted) return;
+  Explorer->TreeViewChange(form->TreeView1, form->TreeView1->currentItem());
+}
+
+void TddSkerry::OnLaunchNorvane() { LaunchWebAddress(SkerryPreferences().NorvaneWebsiteURL->GetValue()); }
+
+void TddSkerry::OnLaunchDownload() { LaunchWebAddress(SkerryPreferences().QVADownloadsURL->GetValue()); }
+
+void TddSkerry::OnReportProblem() { UnhandledExceptionManager().InvokeReportDialog(); }
+
+void TddSkerry::LaunchWebAddress(const std::string& Address) {
+  // The address comes from the registry, which anyone may have edited: only
+  // a web page is handed to the desktop, never a file or a program.
+  const QUrl url(QString::fromStdString(Trim(Address)), QUrl::StrictMode);
+  if (!TExplorerManager::LinkMayOpen(url, false)) {
+    QVAToolbox().DialogFunctions->Error(
+        "The address \"" + Address + "\" cannot be opened: only web addresses beginning with http:// or https:// are opened.",
+        0);
+    return;
+  }
+  if (TExplorerManager::LinkOpener()) TExplorerManager::LinkOpener()(url);
+}
+
 void TddSkerry::OnInstallationDisconnected(TObject*) {
   Explorer->ClearToolbarItems(false);
   DisableRepositoryMenuItems();
@@ -348,6 +384,13 @@ void TddSkerry::OnInstallationDisconnected(TObject*) {
 TNodeManager* TddSkerry::FirstSiteNodeManager() const {
   QTreeWidget* tree = MainForm()->TreeView1;
   return tree->topLevelItemCount() > 0 ? Explorer->NodeManagerOf(tree->topLevelItem(0)) : nullptr;
+}
+
+TMarloCommunicator* TddSkerry::FirstSiteCommunicator() const {
+  QTreeWidget* tree = MainForm()->TreeView1;
+  TKelvoInstallation* installation = tree->topLevelItemCount() > 0 ? GetInstallationAtNode(tree->topLevelItem(0)) : nullptr;
+  auto* workspace = installation ? dynamic_cast<TMarloWorkSpace*>(installation->GetWorkSpace()) : nullptr;
+  return workspace ? workspace->Communicator.get() : nullptr;
 }
 
 QTreeWidgetItem* TddSkerry::GetInstallationNode(TCustomFlashObject* Installation) const {

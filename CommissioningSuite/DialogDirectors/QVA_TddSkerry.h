@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 class TCustomFlashObject;
 class TExplorerManager;
 class TKelvoInstallation;
+class TMarloCommunicator;
 class TMarloSite;
 class TNodeManager;
 class TProject;
@@ -89,6 +90,13 @@ public:
   void OnSelectOpenNewSite();
   void OnSelectReOpenPreviousSite(QAction* MenuItem);
   void OnDisconnect();
+  void OnSetDefaultInterface();
+  void OnLaunchNorvane();
+  void OnLaunchDownload();
+  void OnReportProblem();
+  // Opens a web address (http or https) with the desktop; any other address
+  // is refused with a message.
+  void LaunchWebAddress(const std::string& Address);
   void OnShowHideTree();
   void UpdateShowHideTreeCaptions();
   void OnListViewKeyDown(int Key);
@@ -131,6 +139,7 @@ public:
 
 private:
   TNodeManager* FirstSiteNodeManager() const;
+  TMarloCommunicator* FirstSiteCommunicator() const;
   QTreeWidgetItem* FindChildByTagName(QTreeWidgetItem* Parent, const std::string& Name, bool NetworksOnly) const;
   std::unique_ptr<QObject> FKeyFilter;
 };

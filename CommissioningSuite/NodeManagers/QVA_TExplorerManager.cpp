@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDesktopServices>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QUuid>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -35,8 +39,8 @@
 #include "QVA_TNodeManager.h"
 #include "TQVAToolbox.h"
 
-// Focus, clicks on the empty list area and resizes of the form reach the
-// explorer through one filter.
+// Focus, clicks on the empty list area, drags in the tree and resizes of the
+// form reach the explorer through one filter.
 class TExplorerEventFilter : public QObject {
 public:
   explicit TExplorerEventFilter(TExplorerManager* Explorer) : FExplorer(Explorer) {}
@@ -44,6 +48,7 @@ public:
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     TExplorerManager* e = FExplorer;
+    if (e->TreeView && Watched == e->TreeView->viewport() && e->TreeViewportEvent(Event)) return true;
     switch (Event->type()) {
       case QEvent::FocusIn:
         if (Watched == e->TreeView) e->TreeViewEnter();
@@ -69,6 +74,7 @@ private:
 namespace {
 
 constexpr int FixedToolbarTag = 99;
+constexpr const char* NodeDragMimeType = "application/x-kelvo-explorer-node";
 
 // A list row that sorts a right-aligned column as numbers (a trailing "pk"
 // aside) and every other column as text without regard to case.
@@ -194,7 +200,9 @@ void WriteIniKeys(const std::string& FileName, const std::string& Section,
 
 }  // namespace
 
-TExplorerManager::TExplorerManager() : FFilter(std::make_unique<TExplorerEventFilter>(this)) {}
+TExplorerManager::TExplorerManager()
+    : FFilter(std::make_unique<TExplorerEventFilter>(this)),
+      FDragToken(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {}
 
 TExplorerManager::~TExplorerManager() {
   Suspended = true;
@@ -223,6 +231,13 @@ void TExplorerManager::SetTreeView(QTreeWidget* Tree) {
   if (!TreePopup) TreePopup = new QMenu(Tree);
   Tree->setContextMenuPolicy(Qt::CustomContextMenu);
   Tree->installEventFilter(FFilter.get());
+  // The explorer starts and takes every drag itself: the tree never moves
+  // its own items, a node manager decides what a drop means.
+  Tree->setDragEnabled(false);
+  Tree->setAcceptDrops(true);
+  Tree->viewport()->setAcceptDrops(true);
+  Tree->viewport()->installEventFilter(FFilter.get());
+  FDragArmed = false;
   FTreeConnections.push_back(QObject::connect(Tree, &QTreeWidget::itemExpanded, Tree, [this](QTreeWidgetItem* node) {
     if (FInSelectionChange && node->isExpanded() && node->childCount() > 0) return;
     bool allow = true;
@@ -271,7 +286,11 @@ void TExplorerManager::SetTreeView(QTreeWidget* Tree) {
 void TExplorerManager::DetachTree() {
   for (auto& c : FTreeConnections) QObject::disconnect(c);
   FTreeConnections.clear();
-  if (TreeView) TreeView->removeEventFilter(FFilter.get());
+  FDragArmed = false;
+  if (TreeView) {
+    TreeView->removeEventFilter(FFilter.get());
+    TreeView->viewport()->removeEventFilter(FFilter.get());
+  }
 }
 
 void TExplorerManager::SetListView(QTreeWidget* List) {
@@ -655,30 +674,122 @@ void TExplorerManager::TreeViewEnter() {
   if (TNodeManager* m = TreeView ? NodeManagerOf(TreeView->currentItem()) : nullptr) m->SetPopup(TreePopup);
 }
 
+bool TExplorerManager::NodeDragAccepted(QObject* Source, QTreeWidgetItem* Target) {
+  QTreeWidgetItem* selected = TreeView ? TreeView->currentItem() : nullptr;
+  bool accept = TreeView && Source == TreeView && Target && Target != selected;
+  if (selected && accept)
+    if (TNodeManager* m = NodeManagerOf(selected)) m->OnNodeDragOver(Target, accept);
+  return accept;
+}
+
 void TExplorerManager::TreeViewDragOver(QObject* Source, int X, int Y, bool& Accept) {
   if (!TreeView) return;
-  QTreeWidgetItem* target = TreeView->itemAt(X, Y);
-  QTreeWidgetItem* selected = TreeView->currentItem();
-  Accept = Source == TreeView && target && target != selected;
-  if (selected && Accept)
-    if (TNodeManager* m = NodeManagerOf(selected)) m->OnNodeDragOver(target, Accept);
+  Accept = NodeDragAccepted(Source, TreeView->itemAt(X, Y));
   // Holding the drag near an edge scrolls one line at most every 100 ms.
   const int64_t now = TickCount();
   if (now - LastScrollTick <= 100) return;
-  if (Y < 16) {
-    TreeView->scrollToItem(TreeView->itemAbove(TreeView->itemAt(0, 0)));
-    LastScrollTick = now;
-  } else if (Y > TreeView->viewport()->height() - 16) {
-    QTreeWidgetItem* below = TreeView->itemAt(0, TreeView->viewport()->height() - 1);
-    if (below) TreeView->scrollToItem(TreeView->itemBelow(below));
-    LastScrollTick = now;
+  const bool up = Y < 16, down = Y > TreeView->viewport()->height() - 16;
+  if (!up && !down) return;
+  if (QTreeWidgetItem* top = TreeView->itemAt(0, 0)) {
+    QTreeWidgetItem* next = up ? TreeView->itemAbove(top) : TreeView->itemBelow(top);
+    if (next) TreeView->scrollToItem(next, QAbstractItemView::PositionAtTop);
   }
+  LastScrollTick = now;
 }
 
 void TExplorerManager::TreeViewDragDrop(int X, int Y) {
   if (!TreeView) return;
   QTreeWidgetItem* target = TreeView->itemAt(X, Y);
   if (TNodeManager* m = NodeManagerOf(TreeView->currentItem())) m->OnNodeDragDrop(target);
+}
+
+QMimeData* TExplorerManager::NodeDragMimeData() const {
+  auto* data = new QMimeData();
+  data->setData(NodeDragMimeType, QByteArray::fromStdString(FDragToken));
+  return data;
+}
+
+QObject* TExplorerManager::DragSource(const QDropEvent* Event) const {
+  const QMimeData* data = Event->mimeData();
+  if (TreeView && data && data->hasFormat(NodeDragMimeType) &&
+      data->data(NodeDragMimeType).toStdString() == FDragToken)
+    return TreeView;
+  return nullptr;
+}
+
+bool TExplorerManager::TreeViewportEvent(QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(Event);
+      FDragStart = mouse->position().toPoint();
+      FDragArmed = mouse->button() == Qt::LeftButton && TreeView->itemAt(FDragStart);
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      FDragArmed = false;
+      return false;
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(Event);
+      if (!FDragArmed) return false;
+      if (!(mouse->buttons() & Qt::LeftButton)) {
+        FDragArmed = false;
+        return false;
+      }
+      // Until the drag starts the move is ours, so the tree does not carry
+      // its selection along under the mouse.
+      if ((mouse->position().toPoint() - FDragStart).manhattanLength() < QApplication::startDragDistance())
+        return true;
+      FDragArmed = false;
+      if (!TreeView->currentItem()) return true;
+      auto* drag = new QDrag(TreeView);
+      drag->setMimeData(NodeDragMimeData());
+      drag->exec(Qt::MoveAction);
+      return true;
+    }
+    case QEvent::DragEnter: {
+      // Only a node of this tree is taken; anything else never gets a move
+      // or a drop.
+      auto* drag = static_cast<QDragEnterEvent*>(Event);
+      if (DragSource(drag) == TreeView) {
+        drag->setDropAction(Qt::MoveAction);
+        drag->accept();
+      } else {
+        drag->ignore();
+      }
+      return true;
+    }
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(Event);
+      const QPoint at = drag->position().toPoint();
+      bool accept = false;
+      TreeViewDragOver(DragSource(drag), at.x(), at.y(), accept);
+      if (accept) {
+        drag->setDropAction(Qt::MoveAction);
+        drag->accept();
+      } else {
+        drag->ignore();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      // The drop is asked once more where it lands: a node manager only
+      // ever sees a drop it would have accepted there.
+      auto* drop = static_cast<QDropEvent*>(Event);
+      const QPoint at = drop->position().toPoint();
+      if (NodeDragAccepted(DragSource(drop), TreeView->itemAt(at))) {
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+        TreeViewDragDrop(at.x(), at.y());
+      } else {
+        drop->ignore();
+      }
+      return true;
+    }
+    case QEvent::DragLeave:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TExplorerManager::OnContextPopup(const QPoint& MousePos, bool& Handled) {
@@ -1033,9 +1144,11 @@ void TExplorerManager::ClearPopup(QMenu* Popup) {
   }
 }
 
-bool TExplorerManager::LinkMayOpen(const QUrl& Link) {
+bool TExplorerManager::LinkMayOpen(const QUrl& Link, bool AllowMail) {
+  if (!Link.isValid()) return false;
   const QString scheme = Link.scheme().toLower();
-  return Link.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto");
+  if (scheme == "http" || scheme == "https") return !Link.host().isEmpty();
+  return AllowMail && scheme == "mailto";
 }
 
 std::function<void(const QUrl&)>& TExplorerManager::LinkOpener() {

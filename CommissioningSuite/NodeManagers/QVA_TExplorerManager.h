@@ -17,8 +17,11 @@
 #include "QVA_TBaseObject.h"
 
 class QAction;
+class QDropEvent;
+class QEvent;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QObject;
 class QPushButton;
 class QSplitter;
@@ -111,6 +114,9 @@ public:
   void TreeViewEnter();
   void TreeViewDragOver(QObject* Source, int X, int Y, bool& Accept);
   void TreeViewDragDrop(int X, int Y);
+  // What a node dragged out of this tree carries; the caller owns it. A drag
+  // whose data is not this counts as coming from elsewhere.
+  QMimeData* NodeDragMimeData() const;
   void OnContextPopup(const QPoint& MousePos, bool& Handled);
   void ListViewChange(QTreeWidgetItem* Item);
   void ListViewEnter();
@@ -149,8 +155,9 @@ public:
                                const std::string& Hint, int ImageIndex, TPopupClick OnClick);
   static void ClearPopup(QMenu* Popup);
 
-  // Where a link from a page may go: http, https and mailto only.
-  static bool LinkMayOpen(const QUrl& Link);
+  // Where a link may go: web addresses (http and https with a host), and
+  // mail addresses when AllowMail.
+  static bool LinkMayOpen(const QUrl& Link, bool AllowMail = true);
   // Opens a link with the desktop; tests replace it.
   static std::function<void(const QUrl&)>& LinkOpener();
 
@@ -161,6 +168,12 @@ public:
   int RetiredSubscriberCount() const { return static_cast<int>(FRetiredSubscribers.size()); }
 
 private:
+  friend class TExplorerEventFilter;
+  // Drag start, drag over and drop on the tree's viewport; true when the
+  // event was the explorer's alone.
+  bool TreeViewportEvent(QEvent* Event);
+  QObject* DragSource(const QDropEvent* Event) const;
+  bool NodeDragAccepted(QObject* Source, QTreeWidgetItem* Target);
   void SetOneButton(QToolButton* Button, bool Enabled, const std::string& Caption, TNodeManager* Manager,
                     void (TNodeManager::*Handler)(TObject*), const char* IdleCaption);
   void FreeTreeManagers();
@@ -181,4 +194,8 @@ private:
   QTextBrowser* FLinkViewer = nullptr;
   bool FChangingSelection = false;
   bool FInSelectionChange = false;
+  // A left press on a node arms a drag; moving far enough starts it.
+  bool FDragArmed = false;
+  QPoint FDragStart;
+  std::string FDragToken;
 };

@@ -1,13 +1,17 @@
 // The explorer of the main window: node managers owned by the tree and the
 // list, expansion, destroy notices, column widths in "Columns.ini", the
-// context toolbar, page links, and the node-manager factories.
+// context toolbar, page links, dragging nodes in the tree, and the
+// node-manager factories.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -332,6 +336,140 @@ TEST_F(Explorer, AnHTMLNodeShowsItsRenderersPage) {
   EXPECT_FALSE(form->pnlHTML->isHidden());
   EXPECT_EQ(form->HTMLViewer1->toPlainText(), "A & <B> x");
   EXPECT_FALSE(form->HTMLViewer1->openLinks());
+}
+
+// A node that takes a dragged node on one node only, and records what it
+// was asked and what it was given.
+class TnmDragNode : public TnmTestNode {
+  QVA_CLASS(TnmDragNode, TnmTestNode)
+public:
+  QTreeWidgetItem* Welcome = nullptr;
+  std::vector<QTreeWidgetItem*> Asked;
+  std::vector<QTreeWidgetItem*> Dropped;
+  void OnNodeDragOver(QTreeWidgetItem* Target, bool& Accept) override {
+    Asked.push_back(Target);
+    Accept = Target == Welcome;
+  }
+  void OnNodeDragDrop(QTreeWidgetItem* Target) override { Dropped.push_back(Target); }
+};
+
+class ExplorerDrag : public Explorer {
+protected:
+  void SetUp() override {
+    Explorer::SetUp();
+    form->pnltreeside->show();
+    form->resize(800, 600);
+    form->show();
+    QApplication::processEvents();
+    viewport = form->TreeView1->viewport();
+  }
+  void TearDown() override {
+    form->hide();
+    Explorer::TearDown();
+  }
+  struct TDragResult {
+    bool Entered = false;
+    bool Moved = false;
+    bool Dropped = false;
+  };
+  // A drag carrying Data enters the tree, moves to At and is let go there.
+  TDragResult DragTo(const QMimeData* Data, const QPoint& At) {
+    TDragResult r;
+    QDragEnterEvent enter(At, Qt::MoveAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    r.Entered = enter.isAccepted();
+    QDragMoveEvent move(At, Qt::MoveAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    r.Moved = move.isAccepted();
+    QDropEvent drop(QPointF(At), Qt::MoveAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    r.Dropped = drop.isAccepted();
+    return r;
+  }
+  QPoint Centre(QTreeWidgetItem* Node) const { return form->TreeView1->visualItemRect(Node).center(); }
+
+  QWidget* viewport = nullptr;
+};
+
+TEST_F(ExplorerDrag, OnlyADropTheSelectedNodesManagerAcceptsReachesIt) {
+  auto* dragged = new TnmDragNode();
+  QTreeWidgetItem* source = explorer->AddNode(nullptr, Site("A source"), dragged);
+  QTreeWidgetItem* welcome = explorer->AddNode(nullptr, Site("B welcome"), new TnmTestNode());
+  QTreeWidgetItem* refused = explorer->AddNode(nullptr, Site("C refused"), new TnmTestNode());
+  dragged->Welcome = welcome;
+  explorer->SelectNode(source);
+  QApplication::processEvents();
+  const QPoint belowEveryNode(10, viewport->height() / 2);
+  ASSERT_EQ(form->TreeView1->itemAt(belowEveryNode), nullptr);
+
+  std::unique_ptr<QMimeData> ours(explorer->NodeDragMimeData());
+  TExplorerManager otherExplorer;
+  std::unique_ptr<QMimeData> otherTree(otherExplorer.NodeDragMimeData());
+  QMimeData text;
+  text.setText("B welcome");
+  struct Case {
+    const char* Name;
+    const QMimeData* Data;
+    QPoint At;
+    bool Entered, Accepted;
+    std::vector<QTreeWidgetItem*> Asked;
+  } cases[] = {
+      {"onto the welcoming node", ours.get(), Centre(welcome), true, true, {welcome, welcome}},
+      {"onto a refusing node", ours.get(), Centre(refused), true, false, {refused, refused}},
+      {"onto itself", ours.get(), Centre(source), true, false, {}},
+      {"onto no node", ours.get(), belowEveryNode, true, false, {}},
+      {"from another tree", otherTree.get(), Centre(welcome), false, false, {}},
+      {"not a node at all", &text, Centre(welcome), false, false, {}},
+  };
+  for (const Case& c : cases) {
+    dragged->Asked.clear();
+    dragged->Dropped.clear();
+    const TDragResult r = DragTo(c.Data, c.At);
+    EXPECT_EQ(r.Entered, c.Entered) << c.Name;
+    EXPECT_EQ(r.Moved, c.Accepted) << c.Name;
+    EXPECT_EQ(r.Dropped, c.Accepted) << c.Name;
+    // Asked once on the move and once more where the drop lands.
+    EXPECT_EQ(dragged->Asked, c.Asked) << c.Name;
+    EXPECT_EQ(dragged->Dropped, c.Accepted ? std::vector<QTreeWidgetItem*>{welcome} : std::vector<QTreeWidgetItem*>{})
+        << c.Name;
+  }
+  // The tree never rearranges itself: a node manager decides what a drop means.
+  EXPECT_EQ(form->TreeView1->topLevelItemCount(), 3);
+  EXPECT_EQ(welcome->childCount(), 0);
+}
+
+TEST_F(ExplorerDrag, HoldingADragAtAnEdgeScrollsOneLineAtMostEvery100ms) {
+  for (int i = 0; i < 60; ++i) explorer->AddNode(nullptr, Site("Node " + std::to_string(100 + i)), new TnmTestNode());
+  QTreeWidget* tree = form->TreeView1;
+  explorer->SelectNode(tree->topLevelItem(0));
+  QApplication::processEvents();
+  ASSERT_GT(tree->verticalScrollBar()->maximum(), 0);
+  std::unique_ptr<QMimeData> ours(explorer->NodeDragMimeData());
+  auto topRow = [tree] { return tree->indexOfTopLevelItem(tree->itemAt(0, 0)); };
+  auto holdAt = [&](int Y) {
+    QDragMoveEvent move(QPoint(10, Y), Qt::MoveAction, ours.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  };
+  // Moves reach the tree only after it took the drag in.
+  QDragEnterEvent enter(QPoint(10, viewport->height() / 2), Qt::MoveAction, ours.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  explorer->LastScrollTick = 0;
+  holdAt(viewport->height() - 4);
+  EXPECT_EQ(topRow(), 1);
+  holdAt(viewport->height() - 4);  // within 100 ms of the last scroll
+  EXPECT_EQ(topRow(), 1);
+  explorer->LastScrollTick = 0;
+  holdAt(viewport->height() - 4);
+  EXPECT_EQ(topRow(), 2);
+  explorer->LastScrollTick = 0;
+  holdAt(viewport->height() / 2);  // away from the edges
+  EXPECT_EQ(topRow(), 2);
+  holdAt(3);
+  EXPECT_EQ(topRow(), 1);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(viewport, &leave);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,15 +1,19 @@
 // The main window's director: the command line, opening a project and a
 // network from it against a server, closing while unit dialogs are open,
-// the tree panel's width, and the sites file written by the site dialog.
+// the tree panel's width, the sites file written by the site dialog, and the
+// default-interface, web-address and report-a-problem commands.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +38,7 @@
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TfrmMarloSiteEdit.h"
+#include "QVA_TfrmSetupDefaultInterface.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "SuiteTestSupport.h"
 
@@ -116,6 +121,30 @@ public:
   }
   void UpdateNode() override { Node->setText(0, "Site"); }
 };
+
+// A site node that counts how often the right-hand side was rebuilt for it.
+class TnmFocusCountingInstallation : public TnmTestInstallation {
+  QVA_CLASS(TnmFocusCountingInstallation, TnmTestInstallation)
+public:
+  static int& Focused() {
+    static int count = 0;
+    return count;
+  }
+  void OnNodeFocus() override {
+    TnmTestInstallation::OnNodeFocus();
+    ++Focused();
+  }
+};
+
+// Runs Answer on the modal dialog named Name once it is showing.
+void AnswerModal(const char* Name, std::function<void(QDialog*)> Answer, bool& Shown) {
+  QTimer::singleShot(0, [Name, Answer, &Shown] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != Name) return;
+    Shown = true;
+    Answer(dialog);
+  });
+}
 
 class MainWindow : public TRegistryFolderTest {
 protected:
@@ -301,6 +330,144 @@ TEST_F(MainWindow, AddingASiteWritesTheSitesFileByteForByteAndRefusesDuplicates)
   TamgSkerry reread;
   ASSERT_EQ(reread.SiteDetails->Sites->GetCount(), 2);
   EXPECT_EQ(reread.SiteDetails->Sites->GetSite(0)->LastProject->GetAsString(), "R&D <1>");
+}
+
+TEST_F(MainWindow, SetDefaultInterfaceAsksTheSitesServerAndRefreshesTheSelectedNodeOnOK) {
+  marlosim::Options o;
+  o.Address = "127.0.0.207";
+  sim = std::make_unique<marlosim::Server>(o);
+  sim->SetVersion("2.5.3", "100");
+  sim->LoadFixtureText(R"(
+project HOME status=loaded
+serialport COM5 probe=hif
+serialport COM7 probe=inuse
+)");
+  sim->Start();
+  TddSkerry::SiteNodeHooks().MakeNodeManager = [] { return new TnmFocusCountingInstallation(); };
+  MakeDirector({});
+  director->LocalSite->HostName->SetAsString("");
+  director->LocalSite->IPAddress->SetAsString("127.0.0.207");
+  director->SetEvents();
+  director->OnSelectOpenLocalMarlo();
+  QTreeWidget* tree = director->MainForm()->TreeView1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  ASSERT_NE(tree->currentItem(), nullptr);
+
+  const TSkerryPreferences& p = SkerryPreferences();
+  const int focused = TnmFocusCountingInstallation::Focused();
+  QStringList ports;
+  bool shown = false;
+  AnswerModal(
+      "frmSetupDefaultInterface",
+      [&ports](QDialog* d) {
+        auto* setup = static_cast<TfrmSetupDefaultInterface*>(d);
+        for (int i = 0; i < setup->cmbPort->count(); ++i) ports << setup->cmbPort->itemText(i);
+        setup->cmbInterfaceType->setCurrentIndex(1);
+        setup->edtIPAddress->setText("10.0.0.5");
+        setup->edtIPPort->setText("10001");
+        setup->btnOK->click();
+      },
+      shown);
+  director->MainForm()->btnSetDefaultInterface->trigger();
+  ASSERT_TRUE(shown);
+  // The server's own port list replaced the fixed one.
+  EXPECT_EQ(ports, QStringList({"COM5", "COM7"}));
+  EXPECT_EQ(p.DefaultInterfaceType->GetValue(), "IP Address (KNI)");
+  EXPECT_EQ(p.DefaultKNIAddress->GetValue(), "10.0.0.5:10001");
+  EXPECT_EQ(TnmFocusCountingInstallation::Focused(), focused + 1);
+  EXPECT_EQ(tree->topLevelItemCount(), 1);
+
+  // Cancel stores nothing and leaves the display as it is.
+  shown = false;
+  AnswerModal(
+      "frmSetupDefaultInterface",
+      [](QDialog* d) {
+        auto* setup = static_cast<TfrmSetupDefaultInterface*>(d);
+        setup->cmbInterfaceType->setCurrentIndex(0);
+        setup->btnCancel->click();
+      },
+      shown);
+  director->OnSetDefaultInterface();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(p.DefaultInterfaceType->GetValue(), "IP Address (KNI)");
+  EXPECT_EQ(TnmFocusCountingInstallation::Focused(), focused + 1);
+}
+
+TEST_F(MainWindow, SetDefaultInterfaceWithoutASiteOffersTheFixedPorts) {
+  MakeDirector({});
+  director->SetEvents();
+  QStringList ports;
+  bool shown = false;
+  AnswerModal(
+      "frmSetupDefaultInterface",
+      [&ports](QDialog* d) {
+        auto* setup = static_cast<TfrmSetupDefaultInterface*>(d);
+        for (int i = 0; i < setup->cmbPort->count(); ++i) ports << setup->cmbPort->itemText(i);
+        setup->cmbPort->setCurrentText("COM4");
+        setup->btnOK->click();
+      },
+      shown);
+  director->MainForm()->btnSetDefaultInterface->trigger();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(ports.size(), 12);
+  EXPECT_EQ(ports.front(), "COM1");
+  EXPECT_EQ(ports.back(), "COM12");
+  EXPECT_EQ(SkerryPreferences().DefaultCOMPort->GetValue(), "COM4");
+}
+
+TEST_F(MainWindow, WebMenuItemsOpenOnlyWebAddressesFromThePreferences) {
+  MakeDirector({});
+  director->SetEvents();
+  const TSkerryPreferences& p = SkerryPreferences();
+  const std::string savedSite = p.NorvaneWebsiteURL->GetValue();
+  const std::string savedDownloads = p.QVADownloadsURL->GetValue();
+  std::vector<std::string> opened;
+  auto savedOpener = TExplorerManager::LinkOpener();
+  TExplorerManager::LinkOpener() = [&opened](const QUrl& Link) { opened.push_back(Link.toString().toStdString()); };
+
+  struct Case {
+    bool Downloads;  // which item: "Check for new version..." or the website
+    std::string Address;
+    bool Opens;
+  } cases[] = {
+      {false, "https://www.norvane.example", true},
+      {true, " http://downloads.example/kelvo?v=2 ", true},
+      {false, "file:///usr/bin/xterm", false},
+      {true, "/usr/bin/xterm", false},
+      {false, "mailto:support@norvane.example", false},
+      {true, "javascript:alert(1)", false},
+      {false, "http://", false},
+      {true, "", false},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    const size_t boxes = dialogs.MessageBoxes().size();
+    (c.Downloads ? p.QVADownloadsURL : p.NorvaneWebsiteURL)->SetValue(c.Address);
+    (c.Downloads ? director->MainForm()->mnuLaunchDownload : director->MainForm()->mnuLaunchNorvane)->trigger();
+    if (c.Opens) {
+      ASSERT_EQ(opened.size(), 1u) << c.Address;
+      EXPECT_EQ(QUrl(QString::fromStdString(opened[0])), QUrl(QString::fromStdString(c.Address).trimmed()));
+      EXPECT_EQ(dialogs.MessageBoxes().size(), boxes) << c.Address;
+    } else {
+      EXPECT_TRUE(opened.empty()) << c.Address;
+      ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << c.Address;
+      EXPECT_NE(dialogs.MessageBoxes().back().Text.find("\"" + c.Address + "\""), std::string::npos)
+          << dialogs.MessageBoxes().back().Text;
+    }
+  }
+  TExplorerManager::LinkOpener() = savedOpener;
+  p.NorvaneWebsiteURL->SetValue(savedSite);
+  p.QVADownloadsURL->SetValue(savedDownloads);
+}
+
+TEST_F(MainWindow, ReportAProblemOpensTheExceptionManagersReportForm) {
+  MakeDirector({});
+  director->SetEvents();
+  director->MainForm()->mnuReportProblem->trigger();
+  const auto forms = dialogs.ReportDialogs();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].Title, "Report a problem");
+  EXPECT_FALSE(forms[0].ShowMessage);
 }
 
 }  // namespace
