@@ -1,12 +1,15 @@
 #include "QVA_TnmProject.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTreeWidgetItem>
+#include <QTreeWidget>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "QVA_TMarloAgent.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_TProjectGUIAgent.h"
+#include "QVA_TfrmConfirmTransformProject.h"
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TnmNetwork.h"
 
@@ -34,7 +38,40 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int ProjectFailedToLoadStatus = 3;
+constexpr int TransformFailedStatus = 4;
 constexpr int TransformRequiredStatus = 5;
+
+class TScopeExit {
+public:
+  explicit TScopeExit(std::function<void()> Action) : FAction(std::move(Action)) {}
+  ~TScopeExit() { FAction(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+private:
+  std::function<void()> FAction;
+};
+
+// The application manager's wait window, closed on every way out.
+class TDelayForm {
+public:
+  TDelayForm() = default;
+  ~TDelayForm() { Close(); }
+  TDelayForm(const TDelayForm&) = delete;
+  TDelayForm& operator=(const TDelayForm&) = delete;
+  void Show(const std::string& Text, QWidget* Owner) {
+    if (!amgSkerry()) return;
+    amgSkerry()->ExtendedDelay(Text, false, Owner);
+    FShown = true;
+  }
+  void Close() {
+    if (FShown && amgSkerry()) amgSkerry()->DelayFinished();
+    FShown = false;
+  }
+
+private:
+  bool FShown = false;
+};
 
 class THourGlass {
 public:
@@ -52,6 +89,13 @@ int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindIm
 
 TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
   return Project ? dynamic_cast<TMarloWorkSpace*>(Project->GetWorkSpace()) : nullptr;
+}
+
+// A project read without failure leaves the failed and upgrade states, so
+// its popup offers its commands again.
+void MarkLoaded(TProject* Project) {
+  const int status = static_cast<int>(Project->Status);
+  if (status == ProjectFailedToLoadStatus || status == TransformRequiredStatus) Project->Status = psLoaded;
 }
 
 }  // namespace
@@ -131,17 +175,45 @@ void TnmProject::OnNodeExpand(bool& Allow) {
   Allow = false;
   TProject* project = GetProject();
   if (!project || !Node || !ExplorerManager) return;
+  bool upgraded = false;
   try {
     project->StorageLoad({"Networks"});
   } catch (const ETransformProjectRequired&) {
-    // The upgrade is offered on focus; the node stays closed until then.
     project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
-    QVAError(13047);
-    return;
+    if (FExpandUpgradeGuard || !TransformProject()) {
+      QVAError(13047);
+      return;
+    }
+    upgraded = true;
   } catch (const std::exception&) {
     QVAError(13046);
     return;
   }
+  if (upgraded) {
+    FExpandUpgradeGuard = true;
+    bool reloaded = false;
+    try {
+      project->StorageLoad({"Networks"});
+      reloaded = true;
+    } catch (const ETransformProjectRequired&) {
+      project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
+      QVAError(13047);
+    } catch (const std::exception&) {
+      QVAError(13046);
+    }
+    if (reloaded) {
+      // The list shown may be this project's, read before it was upgraded.
+      TExplorerManager* explorer = ExplorerManager;
+      QTreeWidgetItem* node = Node;
+      QTreeWidgetItem* selected = explorer->TreeView ? explorer->TreeView->currentItem() : nullptr;
+      explorer->TreeViewChange(nullptr, selected ? selected : explorer->CurrentNode);
+      // The focus of another node may have taken this one away.
+      if (explorer->NodeManagerOf(node) != this) return;
+    }
+    FExpandUpgradeGuard = false;
+    if (!reloaded) return;
+  }
+  MarkLoaded(project);
   for (int i = 0; i < project->Networks->GetCount(); ++i) {
     TKelvoNetwork* network = project->Networks->GetItem(i);
     ExplorerManager->AddNode(Node, network, new TnmNetwork());
@@ -157,8 +229,15 @@ void TnmProject::OnNodeFocus() {
   try {
     TnmBASE::OnNodeFocus();
   } catch (const ETransformProjectRequired&) {
-    if (project) project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
-    QVAError(13047);
+    if (!project) return;
+    project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
+    if (FFocusUpgradeGuard || !TransformProject()) {
+      QVAError(13047);
+      return;
+    }
+    FFocusUpgradeGuard = true;
+    TScopeExit clearGuard{[this] { FFocusUpgradeGuard = false; }};
+    OnNodeFocus();
     return;
   } catch (const std::exception&) {
     if (project) project->Status = static_cast<TProjectStatus>(ProjectFailedToLoadStatus);
@@ -174,12 +253,53 @@ void TnmProject::OnNodeFocus() {
       return;
     }
   }
+  MarkLoaded(project);
   MaintainNetworkStatus();
   UpdateHeading();
   if (ExplorerManager)
     for (int i = 0; i < project->Networks->GetCount(); ++i)
       ExplorerManager->AddItem(project->Networks->GetItem(i), new TnmNetwork());
   UpdateNode();
+}
+
+bool TnmProject::ConfirmTransformProject(bool& Backup) {
+  QWidget* owner = ExplorerManager ? ExplorerManager->Form : nullptr;
+  auto form = std::make_unique<TfrmConfirmTransformProject>(owner);
+  const bool confirmed = form->exec() == QDialog::Accepted;
+  Backup = form->chkBackupProject->isChecked();
+  return confirmed;
+}
+
+bool TnmProject::TransformProject() {
+  TProject* project = GetProject();
+  if (!project) return false;
+  bool backup = false;
+  if (!ConfirmTransformProject(backup)) return false;
+  Transforming = true;
+  TScopeExit clearTransforming{[this] { Transforming = false; }};
+  TDelayForm delay;
+  try {
+    if (backup) {
+      FBackupWritten = false;
+      OnBackupProject();
+      // The upgrade cannot be undone: without the backup asked for, the
+      // project is left as it is.
+      if (!FBackupWritten) return false;
+    }
+    delay.Show("Upgrading project. Please wait...", ExplorerManager ? ExplorerManager->Form : nullptr);
+    project->StorageSave({"TransformProject"});
+    // A transform the server never answered leaves the project in its old
+    // format without raising.
+    if (static_cast<int>(project->Status) == TransformFailedStatus) throw EErrorTransformFailed();
+    delay.Close();
+    QVAError(13147);
+    return true;
+  } catch (const std::exception&) {
+    delay.Close();
+    project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
+    QVAError(13146);
+    return false;
+  }
 }
 
 void TnmProject::SetPopup(QMenu* Popup) {
@@ -394,6 +514,7 @@ void TnmProject::OnBackupProject(TObject*) {
   std::string folder = fs::path(archive).parent_path().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   UpdateProjectRepositoryBackupsFolder(folder);
+  FBackupWritten = true;
   if (!Transforming) QVAError(2161, {archive});
 }
 
@@ -401,6 +522,7 @@ void RegisterProjectNodeErrors() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  RegisterNodeManagerErrors();
   RegisterNetworkNodeErrors();
   TErrorManager& m = ErrorManager();
   auto add = [&](int Number, TMsgDlgType Kind, const char* Text) {

@@ -40,7 +40,24 @@ public:
   void OnStopProject(TObject* Sender = nullptr);
   void OnBackupProject(TObject* Sender = nullptr);
 
+  // Offers the upgrade of a project the server keeps in an older format;
+  // true once the server has upgraded it.
+  bool TransformProject();
+  // True when the user agreed to the upgrade; Backup tells whether the
+  // project is to be backed up first.
+  bool ConfirmTransformProject(bool& Backup);
+
+  // While set, a backup does not report its success: the upgrade reports
+  // for both.
   bool Transforming = false;
+
+private:
+  // Each retries once after an upgrade; a project the server still refuses
+  // then is not offered the upgrade again.
+  bool FFocusUpgradeGuard = false;
+  bool FExpandUpgradeGuard = false;
+  // Whether the last backup wrote its archive.
+  bool FBackupWritten = false;
 };
 
 // Registers the messages of the project node once.
