@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
-#include <QTreeWidgetItem>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
 #include "Commands/MarloProjectCommands.h"
+#include "Helpers/MarloLoadChangeReceiver.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Registry.h"
@@ -23,6 +24,7 @@
 #include "QVA_TDialogDirector.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TImageFactory.h"
+#include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
@@ -244,10 +246,28 @@ void TnmProject::OnNodeFocus() {
     return;
   }
   if (!project) return;
+  // Level lines arriving while the whole project is read would change
+  // objects that are being made; they wait until the project stands.
+  TmrLoadChangeReceiver* levels = nullptr;
+  if (TMarloWorkSpace* ws = WorkSpaceOf(project); ws && ws->Communicator)
+    levels = dynamic_cast<TmrLoadChangeReceiver*>(ws->Communicator->GetLoadChangeReceiver());
+  if (levels) levels->Pause();
+  TScopeExit resume{[levels] {
+    if (levels) levels->Resume();
+  }};
   {
     THourGlass hourGlass;
     try {
       project->StorageLoad({"Networks"});
+      // Reading each group's tag once brings every group in now, not one
+      // by one while the lists are drawn.
+      for (int n = 0; n < project->Networks->GetCount(); ++n) {
+        TKELVOApplicationManager* apps = project->Networks->GetItem(n)->Applications;
+        for (int a = 0; a < apps->GetCount(); ++a) {
+          TKelvoGroupManager* groups = apps->GetItem(a)->Groups;
+          for (int g = 0; g < groups->GetCount(); ++g) (void)groups->GetItem(g)->TagName->GetAsString();
+        }
+      }
     } catch (const std::exception&) {
       QVAError(13046);
       return;

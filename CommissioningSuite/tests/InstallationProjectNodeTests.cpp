@@ -1,8 +1,8 @@
 // The installation and project nodes in the main window's explorer against
 // the simulator: the site lists its projects, a project lists its networks,
 // a project list that fails to load quietly leaves the site collapsed
-// instead of loading over and over, and a backup never replaces a file it
-// may not overwrite.
+// instead of loading over and over, a backup never replaces a file it may
+// not overwrite, and level lines wait only while a project is read.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "Helpers/MarloLoadChangeReceiver.h"
+#include "MarloCommunicator.h"
 #include "MarloSim.h"
 #include "QVA_Dialogs.h"
 #include "QVA_MainThread.h"
@@ -275,3 +278,55 @@ TEST_F(InstallationProjectNodes, ABackupOverAReadOnlyFileReports22941AndLeavesIt
 }
 
 }  // namespace
+
+// Level lines are held back only while a focused project is read: a load
+// that fails must not leave them switched off for the rest of the session.
+TEST_F(InstallationProjectNodes, FocusingAProjectHoldsLevelLinesOnlyWhileItIsRead) {
+  StartSim("127.0.0.234");
+  QTreeWidgetItem* site = OpenSite("127.0.0.234");
+  ASSERT_NE(site, nullptr);
+  director->Explorer->ExpandNode(site);
+  std::vector<std::string> applied;
+  const TLoadChangeProcessor previous = LoadChangeProcessor();
+  LoadChangeProcessor() = [&](const TLoadChangeLine& Change) { applied.push_back(Change.Target); };
+  auto pushLevel = [&](const std::string& Target) {
+    return sim->Push(marlosim::PortKind::Levels, "lighting on " + Target + " OID=x #sourceunit=12");
+  };
+
+  struct TCase {
+    const char* Project;
+    bool Fails;
+  } cases[] = {{"HOME", false}, {"OFFICE", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Project);
+    QTreeWidgetItem* node = ChildByText(site, std::string("Project - ") + c.Project);
+    ASSERT_NE(node, nullptr);
+    const std::string pattern = std::string("^dbgetxml //") + c.Project + "/";
+    if (c.Fails)
+      sim->OverrideReply(pattern, {"[{id}] 408 Operation failed: database unavailable"}, 1);
+    sim->DelayReply(pattern, std::chrono::milliseconds(500), 1);
+    applied.clear();
+    // A line sent while the project is being read.
+    std::thread during([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      pushLevel("//" + std::string(c.Project) + "/254/56/1");
+    });
+    auto reports = [&] {
+      const auto shown = dialogs.ErrorDialogs();
+      return std::count_if(shown.begin(), shown.end(), [](const auto& d) { return d.Number == 13046; });
+    };
+    const auto before = reports();
+    director->MainForm()->TreeView1->setCurrentItem(node);
+    during.join();
+    TMainThread::Instance().ProcessMessagesUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(applied.empty());
+    EXPECT_EQ(reports() - before, c.Fails ? 1 : 0);
+
+    // Afterwards lines are applied again.
+    pushLevel("//" + std::string(c.Project) + "/254/56/2");
+    EXPECT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return !applied.empty(); },
+                                                             std::chrono::milliseconds(3000)));
+    sim->ClearHooks();
+  }
+  LoadChangeProcessor() = previous;
+}
