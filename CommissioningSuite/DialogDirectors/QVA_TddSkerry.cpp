@@ -14,12 +14,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <ctime>
+#include <filesystem>
 
 #include "MarloCommunicator.h"
 #include "QVA_TcpClient.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
 #include "QVA_Preferences.h"
+#include "QVA_Registry.h"
+#include "QVA_RepositoryBackup.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_SysUtils.h"
@@ -31,11 +35,14 @@
 #include "QVA_TMarloAgent.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManager.h"
+#include "QVA_TProjectBackup.h"
+#include "QVA_TfrmAboutBox.h"
 #include "QVA_TfrmMarloSiteSelect.h"
 #include "QVA_TfrmSetupDefaultInterface.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TnmInstallation.h"
 #include "QVA_UnhandledExceptionManager.h"
+#include "QVA_ZipArchive.h"
 #include "TQVAToolbox.h"
 
 namespace {
@@ -166,6 +173,9 @@ void TddSkerry::SetEvents() {
   bind(form->mnuLaunchNorvane, [this] { OnLaunchNorvane(); });
   bind(form->mnuLaunchDownload, [this] { OnLaunchDownload(); });
   bind(form->mnuReportProblem, [this] { OnReportProblem(); });
+  bind(form->mnuAbout, [this] { OnShowAbout(); });
+  bind(form->tlbArchiveProjects, [this] { OnBackupProjects(); });
+  bind(form->tblRestoreProjects, [this] { OnRestoreProjects(); });
   bind(form->FExit, [form] { form->Close(QDialog::Accepted); });
   bind(form->itmOptions, [form] {
     TfrmSkerryPreferences dialog(form);
@@ -374,6 +384,125 @@ void TddSkerry::LaunchWebAddress(const std::string& Address) {
     return;
   }
   if (TExplorerManager::LinkOpener()) TExplorerManager::LinkOpener()(url);
+}
+
+void TddSkerry::OnShowAbout() {
+  TfrmAboutBox about(MainForm());
+  about.Initialise(GetInstallationFromCurrentTreeViewSelection());
+  about.Execute();
+}
+
+// ---------------------------------------------------------------------------
+// Repository backup and restore
+
+namespace {
+
+void StoreBackupsFolderOf(const std::string& File) {
+  std::string folder = std::filesystem::path(File).parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  UpdateProjectRepositoryBackupsFolder(folder);
+}
+
+// Deleting a read-only file is refused, as on the system the backups are
+// shared with: the old backup may be the only copy left.
+bool DeleteOldBackup(const std::string& File) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto permissions = fs::status(File, ec).permissions();
+  if (ec || (permissions & fs::perms::owner_write) == fs::perms::none) return false;
+  return fs::remove(File, ec) && !ec;
+}
+
+}  // namespace
+
+std::string TddSkerry::GenerateUniqueFileName() const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return TRepositoryBackup::GenerateUniqueFileName(TProjectBackup::GetBackupsFolder(), local);
+}
+
+void TddSkerry::OnBackupProjects() {
+  if (QVAError(12411) != 1) return;
+  GetMarloTagDir(RepositoryFolder);
+  if (!TRepositoryBackup::HasFilesDirectly(RepositoryFolder)) {
+    QVAError(22943, {RepositoryFolder});
+    return;
+  }
+  TamgSkerry* amg = amgSkerry();
+  if (amg) amg->AddHourGlass();
+  TFinally cursor{[amg] {
+    if (amg) amg->RemoveHourGlass();
+  }};
+  const std::string archive = GetSaveAsFileName(GenerateUniqueFileName(), RepositoryBackupFilter);
+  if (archive.empty()) return;
+  std::error_code ec;
+  if (std::filesystem::exists(archive, ec)) {
+    if (QVAError(3159, {archive}) != 1) return;
+    if (!DeleteOldBackup(archive)) {
+      QVAError(22941, {archive});
+      return;
+    }
+  }
+  // The archive is written entry by entry: whatever stops it midway leaves
+  // no incomplete backup behind to be trusted later.
+  try {
+    TRepositoryBackup::ZipFilesInTagDirectory(archive, RepositoryFolder);
+  } catch (const EZipError&) {
+    std::filesystem::remove(archive, ec);
+    QVAError(24004);
+    return;
+  } catch (...) {
+    std::filesystem::remove(archive, ec);
+    throw;
+  }
+  StoreBackupsFolderOf(archive);
+  QVAError(2163, {archive});
+}
+
+std::string TddSkerry::GetRestoreFileName() const {
+  return TRepositoryArchiveChooser::Open()(TProjectBackup::GetBackupsFolder(), RepositoryBackupFilter);
+}
+
+void TddSkerry::OnRestoreProjects() {
+  TamgSkerry* amg = amgSkerry();
+  if (amg) amg->AddHourGlass();
+  TFinally cursor{[amg] {
+    if (amg) amg->RemoveHourGlass();
+  }};
+  const std::string archive = GetRestoreFileName();
+  if (archive.empty()) return;
+  RestoreAnswer = 0;
+  GetMarloTagDir(RepositoryFolder);
+  try {
+    TRepositoryBackup::UnzipProjectRepository(
+        archive, RepositoryFolder, [this](const std::string& Path) { return HandlePromptForOverwriteWhenRestoringProjects(Path); });
+    // Without a site in the tree there is nothing to show the projects in;
+    // they are read when the site is next opened.
+    if (auto* site = dynamic_cast<TnmInstallation*>(FirstSiteNodeManager())) site->RefreshProjectsTree();
+    if (RestoreAnswer == 2)
+      QVAError(22942);
+    else
+      QVAError(2164, {archive});
+    StoreBackupsFolderOf(archive);
+  } catch (const ECorruptProjectBackup&) {
+    QVAError(24003, {archive});
+  }
+}
+
+bool TddSkerry::HandlePromptForOverwriteWhenRestoringProjects(const std::string& Path) {
+  if (RestoreAnswer != 2 && RestoreAnswer != 9 && RestoreAnswer != 10) {
+    if (TRepositoryBackup::IsXML(Path) && TRepositoryBackup::IsInTheSameFolder(Path, RepositoryFolder)) {
+      // Buttons: Yes, Yes To All, No, No To All, Cancel; closing the
+      // question without a button counts as Cancel.
+      static constexpr int answers[] = {2, 6, 10, 7, 9, 2};
+      const int button = QVAError(3158, {TRepositoryBackup::GetProjectName(Path)});
+      RestoreAnswer = answers[button >= 0 && button <= 5 ? button : 0];
+    } else {
+      RestoreAnswer = 6;
+    }
+  }
+  return RestoreAnswer == 6 || RestoreAnswer == 10;
 }
 
 void TddSkerry::OnInstallationDisconnected(TObject*) {

@@ -109,6 +109,21 @@ public:
   void DisableRepositoryMenuItems();
   void EnableRepositoryMenuItems();
 
+  // The about box for the installation of the current tree selection.
+  void OnShowAbout();
+  // The whole local project repository into one archive, and back.
+  void OnBackupProjects();
+  void OnRestoreProjects();
+  // The proposed backup: the backups folder, the local time, ".kvz".
+  std::string GenerateUniqueFileName() const;
+  // The archive to restore; empty when the choice was cancelled.
+  std::string GetRestoreFileName() const;
+  // Whether a restore overwrites a file already in the tag folder: project
+  // files directly in the tag folder are asked about (RestoreAnswer keeps
+  // the running answer), every other file is overwritten unless an answer
+  // "to all" or "Cancel" was given.
+  bool HandlePromptForOverwriteWhenRestoringProjects(const std::string& Path);
+
   // The site's tree node, made and connected when it is not there; none
   // when the site cannot be reached.
   QTreeWidgetItem* AddSiteToTree(TMarloSite* Site);
