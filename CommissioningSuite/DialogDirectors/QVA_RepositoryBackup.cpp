@@ -88,8 +88,10 @@ std::vector<std::string> TRepositoryBackup::RepositoryFiles(const std::string& F
 }
 
 void TRepositoryBackup::ZipFilesInTagDirectory(const std::string& Archive, const std::string& TagFolder) {
+  std::vector<TZipNewEntry> entries;
   for (const std::string& name : RepositoryFiles(TagFolder))
-    ZipAddEntry(Archive, std::string(), name, ReadWholeFile(fs::path(TagFolder) / name));
+    entries.push_back({name, ReadWholeFile(fs::path(TagFolder) / name)});
+  ZipWriteArchive(Archive, entries, 9);
 }
 
 bool TRepositoryBackup::ContainsFullPath(const std::vector<std::string>& EntryNames) {

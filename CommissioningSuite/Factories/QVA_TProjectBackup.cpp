@@ -216,7 +216,9 @@ void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::str
     if (entry.is_regular_file() && IsProjectFile(TagName, entry.path().filename().string()))
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) ZipAddEntry(Archive, std::string(), f.filename().string(), ReadFile(f));
+  std::vector<TZipNewEntry> entries;
+  for (const fs::path& f : files) entries.push_back({f.filename().string(), ReadFile(f)});
+  ZipWriteArchive(Archive, entries, 9);
 }
 
 std::string TProjectBackup::MakePrivateTempFolder() {

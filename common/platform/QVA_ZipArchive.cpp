@@ -61,6 +61,23 @@ void ZipAddEntry(const std::string& Archive, const std::string& Password, const 
   zip.Commit();
 }
 
+void ZipWriteArchive(const std::string& Archive, const std::vector<TZipNewEntry>& Entries, uint32_t Level) {
+  TOpenZip zip(Archive, ZIP_CREATE | ZIP_TRUNCATE);
+  for (const TZipNewEntry& e : Entries) {
+    // The buffers stay with the caller until the archive is written below.
+    zip_source_t* src = zip_source_buffer(zip.Get(), e.Data.data(), e.Data.size(), 0);
+    if (!src) zip.Fail("Cannot buffer " + e.Name);
+    const zip_int64_t index = zip_file_add(zip.Get(), e.Name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(src);
+      zip.Fail("Cannot add " + e.Name);
+    }
+    if (zip_set_file_compression(zip.Get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, Level) != 0)
+      zip.Fail("Cannot compress " + e.Name);
+  }
+  zip.Commit();
+}
+
 std::vector<TZipEntryInfo> ZipListEntries(const std::string& Archive) {
   std::vector<TZipEntryInfo> entries;
   int err = 0;
