@@ -1,8 +1,12 @@
 #include "QVA_TnmInstallation.h"
 
+#include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTreeWidgetItem>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "Commands/MarloCommand.h"
@@ -17,11 +21,18 @@
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoInstallationConnection.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TMarloAgent.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_TProjectGUIAgent.h"
 #include "QVA_TddSkerry.h"
+#include "QVA_TfrmDiscoverProject.h"
+#include "QVA_TfrmProject.h"
+#include "QVA_TfrmScanDefaultInterface.h"
+#include "QVA_TfrmSelectProject.h"
+#include "QVA_TfrmSelectProjectAction.h"
+#include "QVA_TnmNetwork.h"
 #include "QVA_TnmProject.h"
 
 namespace {
@@ -60,6 +71,56 @@ void ShowPlainMessage(const std::string& Text) {
 }
 
 std::string Folded(const std::string& Text) { return LowerCase(Trim(Text)); }
+
+constexpr int TransformRequiredStatus = 5;
+constexpr int LocalNetworkNumber = 254;
+constexpr const char* LocalNetworkTagName = "Local Network";
+// Stopped projects release their interfaces; the server needs a moment
+// before the same port can be asked again.
+constexpr auto ScanSettleTime = std::chrono::milliseconds(500);
+// Version-2 projects are converted by a part of the program this version
+// does not have; the commands stay where users look for them.
+constexpr const char* ImportNotAvailableText = "Importing version 2 projects is not available in this version";
+constexpr const char* ExportNotAvailableText = "Exporting version 2 projects is not available in this version";
+
+template <class T>
+std::unique_ptr<T> MakeForm() {
+  return std::unique_ptr<T>(amgSkerry() ? amgSkerry()->CreateForm<T>() : new T());
+}
+
+// The interface of a network found on a serial port (Port) or a network
+// interface (Address).
+void SetLocalInterface(TKelvoNetwork* Network, const std::string& Port, const std::string& Address) {
+  TNetworkInterface* itf = Network->GetInterfaceObject();
+  if (!itf) return;
+  if (!Port.empty()) {
+    itf->SetInterfaceType(nitSerial);
+    itf->InterfaceAddress->SetAsString(Port);
+  } else {
+    itf->SetInterfaceType(nitKNI);
+    itf->InterfaceAddress->SetAsString(Address);
+  }
+}
+
+// A name read from the bus becomes a server command argument when its
+// project is created; only what the project name dialog accepts may.
+bool UsableProjectName(const std::string& Name) {
+  if (Name.empty()) return false;
+  for (char c : Name)
+    if (!TfrmProject::AcceptsCharacter(c)) return false;
+  return true;
+}
+
+class TNetworkAgentScope {
+public:
+  explicit TNetworkAgentScope(TKelvoNetwork* Network) : Agent(NewFlash<TKelvoNetworkMarloAgent>()) {
+    Agent->AgentObject = Network;
+  }
+  ~TNetworkAgentScope() { Agent->Free(); }
+  TNetworkAgentScope(const TNetworkAgentScope&) = delete;
+  TNetworkAgentScope& operator=(const TNetworkAgentScope&) = delete;
+  TKelvoNetworkMarloAgent* Agent;
+};
 
 }  // namespace
 
@@ -257,7 +318,7 @@ TProject* TnmInstallation::GetProjectForProjectName(const std::string& Name) {
                                                 : nullptr);
     if (!project || Folded(project->TagName->GetAsString()) != Folded(Name)) continue;
     ExplorerManager->SelectNode(child);
-    if (static_cast<int>(project->Status) == 5) return nullptr;
+    if (static_cast<int>(project->Status) == TransformRequiredStatus) return nullptr;
     ExplorerManager->ExpandNode(child);
     return project;
   }
@@ -295,6 +356,277 @@ void TnmInstallation::ValidateBasicProjectExists() {
   project->StorageSave({"ProjectSave"});
   AddProjectNode(project);
 }
+
+TUnitsNodeHooks& TnmInstallation::UnitsNodeHooks() {
+  static TUnitsNodeHooks hooks;
+  return hooks;
+}
+
+void TnmInstallation::StopProjects() {
+  TKelvoInstallation* installation = Installation();
+  if (!installation) return;
+  for (int i = 0; i < installation->Projects->GetCount(); ++i)
+    installation->Projects->GetItem(i)->StorageLoad({"ProjectStop"});
+}
+
+void TnmInstallation::OpenProject(const std::string& Name, const std::string& Port, const std::string& Address) {
+  TKelvoInstallation* installation = Installation();
+  if (!installation) return;
+  // The port or address ends up in the network's interface and in the
+  // commands that open it.
+  const bool serial = !Port.empty();
+  if (serial ? !IsValidPortName(Port) : !IsValidKNIAddress(Address)) {
+    ShowPlainMessage("The interface \"" + (serial ? Port : Address) +
+                     "\" is not a valid serial port or KNI address");
+    return;
+  }
+  const std::string name = Trim(Name);
+  bool known = false;
+  for (int i = 0; i < installation->Projects->GetCount() && !known; ++i)
+    known = Folded(installation->Projects->GetItem(i)->TagName->GetAsString()) == Folded(name);
+  auto form = MakeForm<TfrmSelectProjectAction>();
+  form->SetProjectName(name);
+  form->CanSelectFromList = installation->Projects->GetCount() > 0;
+  form->SetMode(!known);
+  if (form->exec() != QDialog::Accepted) return;
+  const bool newProject = form->Mode;
+  const int action = form->ProjectAction;
+  form.reset();
+  switch (action) {
+    case TfrmSelectProjectAction::paOpen:
+      if (newProject)
+        CreateAndOpen(name, Port, Address);
+      else
+        NewOpenKnownProject(name, Port, Address);
+      break;
+    case TfrmSelectProjectAction::paSelectFromList:
+      RenameAndOpenExisting(name, Port, Address);
+      break;
+    case TfrmSelectProjectAction::paCreateDifferent:
+      RenameAndThenCreate(name, Port, Address);
+      break;
+    default:
+      break;
+  }
+}
+
+void TnmInstallation::NewOpenKnownProject(const std::string& Name, const std::string& Port,
+                                          const std::string& Address) {
+  const std::string key = Port.empty() ? Address : Port;
+  TProject* project = GetProjectForProjectName(Name);
+  if (!project) return;
+  if (TKelvoNetwork* matching = project->Networks->FindMatchingNetwork(key))
+    OpenKnownNetworkForProject(Name, matching);
+  else if (project->Networks->GetFirstDirectConnectNetwork())
+    OpenKnownProjectThatHasANonMatchingLocalNetwork(Name, Port, Address);
+  else
+    OpenKnownProjectThatHasNoNetworks(Name, Port, Address);
+}
+
+void TnmInstallation::CreateAndOpen(const std::string& Name, const std::string& Port, const std::string& Address) {
+  if (!CreateProject(Name, Port, Address)) return;
+  NewOpenKnownProject(Name, Port, Address);
+}
+
+void TnmInstallation::RenameAndOpenExisting(const std::string&, const std::string& Port,
+                                            const std::string& Address) {
+  auto form = MakeForm<TfrmSelectProject>();
+  form->SetInstallation(Installation());
+  if (form->exec() != QDialog::Accepted) return;
+  const std::string selected = form->SelectedProject;
+  form.reset();
+  if (!selected.empty()) NewOpenKnownProject(selected, Port, Address);
+}
+
+void TnmInstallation::RenameAndThenCreate(const std::string&, const std::string& Port, const std::string& Address) {
+  TKelvoInstallation* installation = Installation();
+  if (!installation || !Node || !ExplorerManager) return;
+  THourGlass hourGlass;
+  TProjectGUIAgent agent;
+  TProject* project = agent.AddProject(installation);
+  if (project && Node->isExpanded()) {
+    TKelvoNetwork* network = project->Networks->Add(project->GetFirstAvailableNetworkNumber());
+    SetLocalInterface(network, Port, Address);
+    network->TagName->SetAsString(LocalNetworkTagName);
+    network->StorageSave({"GenerateAddress", "CreateNetwork"});
+    network->StorageLoad({"NETLOADDB"});
+    network->StorageSave({"NetworkNoSync"});
+    network->SetMaintainState(true);
+    AddProjectNode(project);
+    NewOpenKnownProject(project->TagName->GetAsString(), Port, Address);
+  }
+  ExplorerManager->ExpandNode(Node);
+}
+
+TProject* TnmInstallation::CreateProject(const std::string& Name, const std::string& Port,
+                                         const std::string& Address) {
+  TKelvoInstallation* installation = Installation();
+  if (!installation) return nullptr;
+  const std::string name = Trim(Name);
+  if (!UsableProjectName(name)) {
+    ShowPlainMessage("The network's project name \"" + name + "\" cannot be used as a project name");
+    return nullptr;
+  }
+  TProject* project = installation->Projects->Add();
+  project->TagName->SetAsString(name);
+  project->Address->SetAsString(name);
+  try {
+    project->StorageSave({"ProjectCreate"});
+  } catch (...) {
+    // A project the server did not create must not stay in the model.
+    project->Free();
+    throw;
+  }
+  project->StorageLoad({"SetActive"});
+  TKelvoNetwork* network = project->Networks->Add(LocalNetworkNumber);
+  SetLocalInterface(network, Port, Address);
+  network->TagName->SetAsString(LocalNetworkTagName);
+  network->StorageSave({"GenerateAddress", "CreateNetwork"});
+  project->StorageSave({"ProjectSave"});
+  project->StorageLoad({"SetActive", "SetActive", "ProjectLoad", "NetLoadDB"});
+  network->StorageSave({"NetworkNoSync"});
+  project->StorageLoad({"ProjectStart"});
+  network->StorageSave({"NetworkSave"});
+  if (TnmProject* manager = AddProjectNode(project)) {
+    QTreeWidgetItem* node = manager->Node;
+    ExplorerManager->ExpandNode(node);
+    ExplorerManager->SelectNode(node);
+  }
+  return project;
+}
+
+void TnmInstallation::OpenKnownProjectThatHasNoNetworks(const std::string& Name, const std::string& Port,
+                                                        const std::string& Address) {
+  TnmProject* projectNode = GetProjectNodeForProjectName(Name);
+  TProject* project = projectNode ? projectNode->GetProject() : nullptr;
+  if (!project || !ExplorerManager) return;
+  QTreeWidgetItem* node = projectNode->Node;
+  TKelvoNetwork* network = project->Networks->Add(LocalNetworkNumber);
+  network->TagName->SetAsString(LocalNetworkTagName);
+  SetLocalInterface(network, Port, Address);
+  network->StorageSave({"CreateNetwork"});
+  network->StorageLoad({"NETLOADDB"});
+  network->StorageSave({"NetworkNoSync"});
+  ExplorerManager->SelectNode(node);
+  ExplorerManager->AddNode(node, network, new TnmNetwork());
+  OpenKnownNetworkForProject(Name, network);
+}
+
+void TnmInstallation::OpenKnownProjectThatHasANonMatchingLocalNetwork(const std::string& Name,
+                                                                      const std::string& Port,
+                                                                      const std::string& Address) {
+  TnmProject* projectNode = GetProjectNodeForProjectName(Name);
+  TProject* project = projectNode ? projectNode->GetProject() : nullptr;
+  if (!project || !ExplorerManager) return;
+  ExplorerManager->SelectNode(projectNode->Node);
+  ExplorerManager->ExpandNode(projectNode->Node);
+  TKelvoNetwork* network = project->Networks->GetFirstDirectConnectNetwork();
+  if (!network) return;
+  SetLocalInterface(network, Port, Address);
+  if (TNetworkInterface* itf = network->GetInterfaceObject()) itf->StorageSave();
+  project->StorageSave({"ProjectSave"});
+  network->StorageLoad({"NETLOADDB"});
+  network->StorageSave({"NetworkNoSync"});
+  {
+    // The server still runs the network on its old interface: it is
+    // dropped and read back from the database with the new one.
+    TNetworkAgentScope scope(network);
+    scope.Agent->NetworkDelete();
+    scope.Agent->NetLoadDB();
+  }
+  OpenKnownNetworkForProject(Name, network);
+}
+
+void TnmInstallation::OpenKnownNetworkForProject(const std::string& Name, TKelvoNetwork* Network) {
+  if (!ExplorerManager || !Network) return;
+  TnmProject* projectNode = GetProjectNodeForProjectName(Name);
+  QTreeWidgetItem* networkNode = nullptr;
+  if (projectNode && projectNode->Node)
+    for (int i = 0; i < projectNode->Node->childCount() && !networkNode; ++i) {
+      auto* m = dynamic_cast<TnmNetwork*>(ExplorerManager->NodeManagerOf(projectNode->Node->child(i)));
+      if (m && m->GetNetwork() == Network) networkNode = m->Node;
+    }
+  if (!networkNode) {
+    ShowPlainMessage(projectNode ? projectNode->ClassName() : std::string("nil"));
+    ShowPlainMessage(Network->ClassName());
+    return;
+  }
+  ExplorerManager->ExpandNode(networkNode);
+  ExplorerManager->SelectNode(networkNode);
+  if (auto* networkManager = dynamic_cast<TnmNetwork*>(ExplorerManager->NodeManagerOf(networkNode)))
+    networkManager->OnOpenNetwork();
+  const TUnitsNodeHooks& hooks = UnitsNodeHooks();
+  QTreeWidgetItem* unitsNode = networkNode->childCount() > 1 ? networkNode->child(1) : nullptr;
+  TNodeManager* units = unitsNode ? ExplorerManager->NodeManagerOf(unitsNode) : nullptr;
+  if (units && hooks.IsUnitsNode && hooks.IsUnitsNode(units)) {
+    if (hooks.SuppressPhysicalBootstrap) hooks.SuppressPhysicalBootstrap(units);
+    ExplorerManager->SelectNode(unitsNode);
+    if (hooks.ScanPhysicalNetwork && ExplorerManager->NodeManagerOf(unitsNode) == units)
+      hooks.ScanPhysicalNetwork(units);
+  }
+  try {
+    Network->StorageSave({"UpdateNetProjectName"});
+  } catch (const std::exception&) {
+    QVAError(3032);
+  }
+}
+
+void TnmInstallation::OnScanDefaultInterface(TObject*) {
+  // The scan dialog runs an event loop, in which F2 can come again.
+  if (ScanRunning) return;
+  TFlagScope running(ScanRunning);
+  {
+    THourGlass hourGlass;
+    StopProjects();
+    std::this_thread::sleep_for(ScanSettleTime);
+  }
+  const TSkerryPreferences& preferences = SkerryPreferences();
+  if (preferences.DefaultInterfaceType->GetValue().empty()) preferences.DefaultInterfaceType->SetValue("serial");
+  if (preferences.DefaultCOMPort->GetValue().empty()) preferences.DefaultCOMPort->SetValue("COM1");
+  auto form = MakeForm<TfrmScanDefaultInterface>();
+  form->SetMarlo(Communicator());
+  if (preferences.DefaultInterfaceType->GetValue().find("KNI") != std::string::npos) {
+    form->SetInterfaceAddress(preferences.DefaultKNIAddress->GetValue());
+    form->SetInterfaceType("KNI");
+  } else {
+    form->SetInterfaceAddress(preferences.DefaultCOMPort->GetValue());
+    form->SetInterfaceType("serial");
+  }
+  if (form->exec() != QDialog::Accepted) return;
+  const std::string type = form->InterfaceType;
+  const std::string address = form->InterfaceAddress;
+  const std::string name = form->ProjectName;
+  form.reset();
+  if (type == "KNI")
+    OpenProject(name, std::string(), address);
+  else if (type == "serial")
+    OpenProject(name, address, std::string());
+}
+
+void TnmInstallation::IdentifyByDiscover(TObject*) {
+  {
+    THourGlass hourGlass;
+    StopProjects();
+  }
+  auto form = MakeForm<TfrmDiscoverProject>();
+  form->SetMarlo(Communicator());
+  form->exec();
+  if (!form->ProjectSelected) return;
+  const std::string name = form->ProjectName;
+  const std::string port = form->SerialPort;
+  const std::string address = form->KNIAddress;
+  form.reset();
+  OpenProject(name, port, address);
+}
+
+void TnmInstallation::OnKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+  TNodeManager::OnKeyDown(Sender, Key, Shift);
+  if (Key == Qt::Key_F2) OnScanDefaultInterface(Sender);
+}
+
+void TnmInstallation::OnImportProjects(TObject*) { ShowPlainMessage(ImportNotAvailableText); }
+
+void TnmInstallation::OnExportProjects(TObject*) { ShowPlainMessage(ExportNotAvailableText); }
 
 void TnmInstallation::OnInsert(TObject* Sender) {
   TNodeManager::OnInsert(Sender);
@@ -342,6 +674,16 @@ void TnmInstallation::SetPopup(QMenu* Popup) {
   if (!Popup || !InstallationIsConnected() || (amgSkerry() && amgSkerry()->BasicMode)) return;
   using M = TExplorerManager;
   auto image = [](const char* Name) { return ImageFactory().FindImageIndex("BrowserIcons", Name); };
+  M::AddPopupItem(Popup, "&Scan Network...", true, QKeySequence(Qt::Key_F2),
+                  "Connect to the Kelvo Network on the default Interface", image("IdentifyProject"),
+                  [this](TObject* S) { OnScanDefaultInterface(S); });
+  M::AddPopupItem(Popup, "Searc&h for Networks...", true, QKeySequence(),
+                  "Scan all interfaces for Kelvo Networks, Serial and/or HIF", image("IdentifyProject"),
+                  [this](TObject* S) { IdentifyByDiscover(S); });
+  M::AddPopupItem(Popup, "&Import Projects...", true, QKeySequence(), "Import a project from V2", image("Import"),
+                  [this](TObject* S) { OnImportProjects(S); });
+  M::AddPopupItem(Popup, "&Export Projects...", true, QKeySequence(), "Export a project to V2", image("Export"),
+                  [this](TObject* S) { OnExportProjects(S); });
   M::AddPopupItem(Popup, "-", true, QKeySequence(), std::string(), -1, nullptr);
   M::AddPopupItem(Popup, "&Close All Networks", true, QKeySequence(), "Close All Networks in All Projects",
                   image("CloseNetwork"), [this](TObject* S) { OnCloseAllNetworks(S); });
