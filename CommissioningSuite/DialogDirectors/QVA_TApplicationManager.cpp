@@ -17,6 +17,7 @@
 #include "QVA_System_Dependancy_Errors.h"
 #include "QVA_TDialogDirector.h"
 #include "QVA_TMarloSites.h"
+#include "QVA_TUnitTypeFactory.h"
 #include "QVA_TfrmHint.h"
 #include "QVA_TfrmSkerrySplash.h"
 #include "QVA_Tick.h"
@@ -394,7 +395,8 @@ TCustomFlashObject* TamgSkerry::GetInstallation(TMarloSite* Site) {
     communicator->Disconnect();
   }
   if (!connection->GetConnected()) return nullptr;
-  if (UnitTypeFactoryWorkSpaceHook()) UnitTypeFactoryWorkSpaceHook()(connection->Workspace.get());
+  // Units read from this site's server are made in its workspace.
+  UnitTypeFactory().SetWorkSpace(connection->Workspace.get());
   return connection->Installation();
 }
 

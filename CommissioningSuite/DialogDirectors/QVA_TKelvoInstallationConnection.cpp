@@ -4,12 +4,15 @@
 #include "QVA_FlashAttribute.h"
 #include "QVA_ObjectAttribute.h"
 #include "QVA_TCustomFlashObject.h"
+#include "QVA_TUnitTypeFactory.h"
 
 TKelvoInstallationConnection::TKelvoInstallationConnection() : Workspace(std::make_unique<TMarloWorkSpace>()) {
   Workspace->Communicator->UseTLS = true;
 }
 
 TKelvoInstallationConnection::~TKelvoInstallationConnection() {
+  // Units are never made in a workspace that is gone.
+  if (Workspace && UnitTypeFactory().GetWorkSpace() == Workspace.get()) UnitTypeFactory().SetWorkSpace(nullptr);
   if (Workspace && Workspace->Communicator && Workspace->Communicator->GetConnected()) Workspace->Communicator->Disconnect();
 }
 
@@ -69,9 +72,4 @@ TKelvoInstallationConnection* TKelvoInstallationConnectionManager::ItemByInstall
   for (int i = 0; i < Count(); ++i)
     if (GetItem(i)->Installation() == Installation) return GetItem(i);
   return nullptr;
-}
-
-std::function<void(TMarloWorkSpace* WorkSpace)>& UnitTypeFactoryWorkSpaceHook() {
-  static std::function<void(TMarloWorkSpace*)> hook;
-  return hook;
 }

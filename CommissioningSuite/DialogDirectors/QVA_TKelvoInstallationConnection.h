@@ -60,7 +60,3 @@ public:
 private:
   TObjectManager FConnections;
 };
-
-// Points the unit-type factory at the workspace new units are made in; set
-// by the bus model's module once it is part of the program.
-std::function<void(TMarloWorkSpace* WorkSpace)>& UnitTypeFactoryWorkSpaceHook();

@@ -17,6 +17,7 @@
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
+#include "QVA_FlashController.h"
 #include "QVA_TImageFactory.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoInstallationConnection.h"
@@ -137,6 +138,36 @@ TnmInstallation::TnmInstallation() {
   AllowPrint = false;
   ShowPrint = false;
   AllowDelete = false;
+  FConnectedWatcher = std::make_unique<TFlashObjectExpressionLink>();
+}
+
+TnmInstallation::~TnmInstallation() {
+  if (FConnectedWatcher) FConnectedWatcher->SetActive(false);
+}
+
+void TnmInstallation::OnObjectAssigned() {
+  FConnectedWatcher->SetActive(false);
+  TMarloCommunicator* communicator = Communicator();
+  if (!communicator) return;
+  FConnectedWatcher->SetFlashObject(communicator);
+  FConnectedWatcher->SetExpression("Connected");
+  FConnectedWatcher->SetOnExpressionChange(
+      [this](TObject*, TFlashElement*, const std::string& Value) { HandleMarloConnectedChange(Value); });
+  FConnectedWatcher->SetActive(true);
+}
+
+void TnmInstallation::HandleMarloConnectedChange(const std::string& Value) {
+  TKelvoInstallationConnection* connection = Connection();
+  if (ConnectAttempted && LowerCase(Value) == "false" && (!connection || !connection->Rejected) && !Connecting &&
+      !Disconnecting) {
+    QVAError(3029);
+    if (ExplorerManager) {
+      ExplorerManager->ClearListView();
+      ExplorerManager->ClearToolbarItems(false);
+      ExplorerManager->LockForm();
+    }
+  }
+  UpdateNodeState();
 }
 
 TKelvoInstallation* TnmInstallation::Installation() const {

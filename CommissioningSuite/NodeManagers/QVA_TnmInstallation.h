@@ -6,10 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "QVA_TNodeManager.h"
 
+class TFlashObjectExpressionLink;
 class TKelvoInstallation;
 class TKelvoInstallationConnection;
 class TMarloCommunicator;
@@ -34,6 +36,12 @@ class TnmInstallation : public TNodeManager {
   QVA_CLASS(TnmInstallation, TNodeManager)
 public:
   TnmInstallation();
+  ~TnmInstallation() override;
+
+  // Watches the site's communicator: a connection lost while nobody asked
+  // for it is reported (message 3029) and the main window locked.
+  void OnObjectAssigned() override;
+  void HandleMarloConnectedChange(const std::string& Value);
 
   void OnInsert(TObject* Sender) override;
   void OnPrint(TObject* Sender) override;
@@ -104,6 +112,7 @@ public:
   bool ScanRunning = false;
 
 private:
+  std::unique_ptr<TFlashObjectExpressionLink> FConnectedWatcher;
   bool FLoading = false;
 };
 

@@ -130,9 +130,6 @@ protected:
     sim = std::make_unique<marlosim::Server>(o);
     sim->SetVersion("2.5.3", "100");
     sim->LoadFixtureText(Fixture());
-    // "net delete" drops the running network only; the network is read
-    // back from the project database with "net load db".
-    sim->OverrideReply("^net delete ", {"[{id}] 200 OK"}, 0);
     sim->Start();
     director = std::make_unique<TddSkerry>();
     director->CommandLine = {"prjSkerry"};
@@ -143,7 +140,7 @@ protected:
     auto* manager = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(site));
     if (!manager) return nullptr;
     // Opened networks read their units into the site's workspace.
-    UnitTypeFactory().SetWorkSpace(manager->Installation()->GetWorkSpace());
+    EXPECT_EQ(UnitTypeFactory().GetWorkSpace(), manager->Installation()->GetWorkSpace());
     director->Explorer->ExpandNode(site);
     sim->ClearReceivedLines();
     return manager;

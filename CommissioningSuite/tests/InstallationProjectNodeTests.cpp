@@ -282,8 +282,8 @@ TEST_F(InstallationProjectNodes, ABackupOverAReadOnlyFileReports22941AndLeavesIt
 // Level lines are held back only while a focused project is read: a load
 // that fails must not leave them switched off for the rest of the session.
 TEST_F(InstallationProjectNodes, FocusingAProjectHoldsLevelLinesOnlyWhileItIsRead) {
-  StartSim("127.0.0.234");
-  QTreeWidgetItem* site = OpenSite("127.0.0.234");
+  StartSim("127.0.0.235");
+  QTreeWidgetItem* site = OpenSite("127.0.0.235");
   ASSERT_NE(site, nullptr);
   director->Explorer->ExpandNode(site);
   std::vector<std::string> applied;
@@ -329,4 +329,45 @@ TEST_F(InstallationProjectNodes, FocusingAProjectHoldsLevelLinesOnlyWhileItIsRea
     sim->ClearHooks();
   }
   LoadChangeProcessor() = previous;
+}
+
+// Only a connection lost without anybody asking is reported: the server
+// closing the command port shows 3029 once, clears the list and locks the
+// window; the user's own disconnect shows nothing.
+TEST_F(InstallationProjectNodes, ALostServerIsReportedOnlyWhenNobodyAskedForTheDisconnect) {
+  struct TCase {
+    const char* Address;
+    bool ServerCloses;
+  } cases[] = {{"127.0.0.208", true}, {"127.0.0.209", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Address);
+    StartSim(c.Address);
+    QTreeWidgetItem* site = OpenSite(c.Address);
+    ASSERT_NE(site, nullptr);
+    auto* manager = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(site));
+    ASSERT_NE(manager, nullptr);
+    TMarloCommunicator* communicator = manager->Communicator();
+    ASSERT_TRUE(communicator->GetConnected());
+    auto lostReports = [&] {
+      const auto shown = dialogs.ErrorDialogs();
+      return std::count_if(shown.begin(), shown.end(), [](const auto& d) { return d.Number == 3029; });
+    };
+    const auto before = lostReports();
+    if (c.ServerCloses) {
+      sim->CloseConnections(marlosim::PortKind::Tls);
+      EXPECT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return !communicator->GetConnected(); },
+                                                               std::chrono::milliseconds(3000)));
+      EXPECT_EQ(lostReports() - before, 1);
+      EXPECT_EQ(director->MainForm()->lsvMain->topLevelItemCount(), 0);
+      EXPECT_FALSE(director->MainForm()->TreeView1->isEnabled());
+      EXPECT_FALSE(site->isExpanded());
+    } else {
+      manager->OnConnectionOption();
+      EXPECT_FALSE(communicator->GetConnected());
+      EXPECT_EQ(lostReports() - before, 0);
+    }
+    director.reset();
+    sim->Stop();
+    sim.reset();
+  }
 }

@@ -90,17 +90,17 @@ void Close(Command& cmd) {
   cmd.Ok();
 }
 
+// Drops the running network only: its database record stays, so that
+// "net load db" brings the network back as the database has it. The client
+// deletes the record itself with "DBDelete".
 void Delete(Command& cmd) {
   auto lk = cmd.LockState();
-  Installation& st = cmd.State();
-  Project* p = st.FindProject(cmd.CurrentProject());
+  Project* p = cmd.State().FindProject(cmd.CurrentProject());
   auto number = ToInt(cmd.Token(2));
   if (!number) return cmd.Final(400, "Syntax Error: net delete <number>");
   if (!p) return cmd.Final(440, "No project to perform this operation on");
-  DbRecord* rec = st.DbNetwork(*p, int(*number));
-  if (!rec && !p->Networks.count(int(*number))) return cmd.Final(401, "Network not found");
+  if (!p->Networks.count(int(*number))) return cmd.Final(401, "Network not found");
   p->Networks.erase(int(*number));
-  if (rec) st.DeleteRecord(rec->Oid);
   cmd.Ok();
 }
 
