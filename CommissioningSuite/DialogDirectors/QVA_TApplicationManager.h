@@ -154,6 +154,19 @@ public:
 TQVA* QVA();
 // The application manager of the global application object.
 TamgSkerry* amgSkerry();
+
+// The hourglass for the life of a scope, also when an exception leaves it.
+class THourGlassScope {
+public:
+  THourGlassScope() {
+    if (amgSkerry()) amgSkerry()->AddHourGlass();
+  }
+  ~THourGlassScope() {
+    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
+  }
+  THourGlassScope(const THourGlassScope&) = delete;
+  THourGlassScope& operator=(const THourGlassScope&) = delete;
+};
 // The key under which directors keep their toolbars: the manager's, or the
 // default when there is no manager.
 std::string ApplicationRegistryKey();

@@ -127,18 +127,6 @@ private:
   bool FShown;
 };
 
-class THourGlassScope {
-public:
-  THourGlassScope() {
-    if (amgSkerry()) amgSkerry()->AddHourGlass();
-  }
-  ~THourGlassScope() {
-    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
-  }
-  THourGlassScope(const THourGlassScope&) = delete;
-  THourGlassScope& operator=(const THourGlassScope&) = delete;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -41,18 +41,6 @@ namespace {
 constexpr const char* WelcomeHeading = "Welcome to Kelvo";
 constexpr int DisconnectedImageIndex = 15;
 
-class THourGlass {
-public:
-  THourGlass() {
-    if (amgSkerry()) amgSkerry()->AddHourGlass();
-  }
-  ~THourGlass() {
-    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
-  }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-};
-
 class TFlagScope {
 public:
   explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
@@ -295,7 +283,7 @@ void TnmInstallation::LoadInstallationCatalog() {
 }
 
 void TnmInstallation::OnNodeExpand(bool& Allow) {
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   TKelvoInstallation* installation = Installation();
   if (!installation) {
     Allow = false;
@@ -472,7 +460,7 @@ void TnmInstallation::RenameAndOpenExisting(const std::string&, const std::strin
 void TnmInstallation::RenameAndThenCreate(const std::string&, const std::string& Port, const std::string& Address) {
   TKelvoInstallation* installation = Installation();
   if (!installation || !Node || !ExplorerManager) return;
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   TProjectGUIAgent agent;
   TProject* project = agent.AddProject(installation);
   if (project && Node->isExpanded()) {
@@ -607,7 +595,7 @@ void TnmInstallation::OnScanDefaultInterface(TObject*) {
   if (ScanRunning) return;
   TFlagScope running(ScanRunning);
   {
-    THourGlass hourGlass;
+    THourGlassScope hourGlass;
     StopProjects();
     std::this_thread::sleep_for(ScanSettleTime);
   }
@@ -636,7 +624,7 @@ void TnmInstallation::OnScanDefaultInterface(TObject*) {
 
 void TnmInstallation::IdentifyByDiscover(TObject*) {
   {
-    THourGlass hourGlass;
+    THourGlassScope hourGlass;
     StopProjects();
   }
   auto form = MakeForm<TfrmDiscoverProject>();
@@ -672,7 +660,7 @@ void TnmInstallation::OnPrint(TObject* Sender) {
 void TnmInstallation::OnAddProject(TObject*) {
   TKelvoInstallation* installation = Installation();
   if (!installation || !Node || !ExplorerManager) return;
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   TProjectGUIAgent agent;
   TProject* project = agent.AddProject(installation);
   if (!project) return;
@@ -690,7 +678,7 @@ void TnmInstallation::OnAddProject(TObject*) {
 }
 
 void TnmInstallation::OnCloseAllNetworks(TObject*) {
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   if (TKelvoInstallation* installation = Installation()) installation->CloseAllNetworks();
 }
 

@@ -27,18 +27,6 @@
 
 namespace {
 
-class THourGlass {
-public:
-  THourGlass() {
-    if (amgSkerry()) amgSkerry()->AddHourGlass();
-  }
-  ~THourGlass() {
-    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
-  }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-};
-
 std::string WithoutClosingBrackets(std::string Text) {
   std::erase(Text, ')');
   return Text;
@@ -169,7 +157,7 @@ void TnmNetwork::OnModify(TObject* Sender) {
 }
 
 void TnmNetwork::OnNodeExpand(bool& Allow) {
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   if (TKelvoNetwork* network = GetNetwork()) network->CheckStandardConfiguration();
   Allow = true;
 }
@@ -241,7 +229,7 @@ void TnmNetwork::OnOpenNetwork(TObject*) {
   if (!network) return;
   network->SetInterfaceState(NetworkOpeningText);
   network->Changed();
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   if (ExplorerManager) ExplorerManager->LockForm();
   auto finish = [&] {
     if (network->GetInterfaceState() == NetworkOpeningText) network->SetInterfaceState(NetworkClosedText);
@@ -297,7 +285,7 @@ void TnmNetwork::OnCloseNetwork(TObject*) {
     QVAError(23114);
     return;
   }
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   network->SetInterfaceState("closing");
   network->Changed();
   try {
@@ -320,7 +308,7 @@ void TnmNetwork::OnDelete(TObject*) {
     return;
   }
   if (QVAError(2054) != 1) return;
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   ClearChildNodes();
   network->StorageDelete();
   network->Free();
@@ -339,7 +327,7 @@ void TnmNetwork::OnCopyTags(TObject*) {
   if (form->exec() != QDialog::Accepted || !form->SelectedNetwork) return;
   if (QVAError(23115) != 1) return;
   {
-    THourGlass hourGlass;
+    THourGlassScope hourGlass;
     network->CopyTagsFrom(form->SelectedNetwork);
   }
   QVAError(23111);

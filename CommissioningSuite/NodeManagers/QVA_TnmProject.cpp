@@ -75,18 +75,6 @@ private:
   bool FShown = false;
 };
 
-class THourGlass {
-public:
-  THourGlass() {
-    if (amgSkerry()) amgSkerry()->AddHourGlass();
-  }
-  ~THourGlass() {
-    if (amgSkerry()) amgSkerry()->RemoveHourGlass();
-  }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-};
-
 int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
 TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
@@ -173,7 +161,7 @@ bool TnmProject::NetworksHavePhysicalUnitsGUIOpen() const {
 }
 
 void TnmProject::OnNodeExpand(bool& Allow) {
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   Allow = false;
   TProject* project = GetProject();
   if (!project || !Node || !ExplorerManager) return;
@@ -256,7 +244,7 @@ void TnmProject::OnNodeFocus() {
     if (levels) levels->Resume();
   }};
   {
-    THourGlass hourGlass;
+    THourGlassScope hourGlass;
     try {
       project->StorageLoad({"Networks"});
       // Reading each group's tag once brings every group in now, not one
@@ -494,7 +482,7 @@ void TnmProject::OnStopProject(TObject*) {
     QVAError(23123);
     return;
   }
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   project->StorageLoad({"ProjectStop"});
   UpdateNode();
   EnableToolbarButtons();
@@ -504,7 +492,7 @@ void TnmProject::OnBackupProject(TObject*) {
   TProject* project = GetProject();
   TMarloWorkSpace* workspace = WorkSpaceOf(project);
   if (!project || !workspace) return;
-  THourGlass hourGlass;
+  THourGlassScope hourGlass;
   TMarloCommunicator* communicator = workspace->Communicator.get();
   const bool remote = communicator && !communicator->IsLocalHost();
   const std::string tag = project->TagName->GetAsString();

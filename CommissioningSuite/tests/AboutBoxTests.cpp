@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "MarloSim.h"
+#include "MainProgramTestSupport.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_Preferences.h"
 #include "QVA_TApplicationManager.h"
@@ -280,14 +281,7 @@ protected:
   void SetUp() override {
     TProjectWorkTest::SetUp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterSkerryMainErrors();
-    RegisterExplorerNodeManagers();
-    RegisterMarloSiteErrors();
-    RegisterInstallationAgent();
-    RegisterProjectAgent();
-    PreferenceManager().RegistryKey = KelvoRegistryRoot;
-    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    RegisterMainProgramModules();
     qva = std::make_unique<TQVA>();
     qva->ApplicationManager = std::make_unique<TamgSkerry>();
     TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();

@@ -46,6 +46,7 @@
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TnmInstallation.h"
 #include "QVA_TnmProject.h"
+#include "MainProgramTestSupport.h"
 #include "ProjectWorkTestSupport.h"
 #include "SuiteTestSupport.h"
 
@@ -103,14 +104,7 @@ protected:
     TRegistryFolderTest::SetUp();
     EnsureApp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterSkerryMainErrors();
-    RegisterExplorerNodeManagers();
-    RegisterMarloSiteErrors();
-    RegisterInstallationAgent();
-    RegisterProjectAgent();
-    PreferenceManager().RegistryKey = KelvoRegistryRoot;
-    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    RegisterMainProgramModules();
     qva = std::make_unique<TQVA>();
     qva->ApplicationManager = std::make_unique<TamgSkerry>();
     TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();

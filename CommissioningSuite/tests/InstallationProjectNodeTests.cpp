@@ -40,6 +40,7 @@
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TnmInstallation.h"
 #include "QVA_TnmProject.h"
+#include "MainProgramTestSupport.h"
 #include "ProjectWorkTestSupport.h"
 #include "SuiteTestSupport.h"
 
@@ -85,14 +86,7 @@ protected:
     TRegistryFolderTest::SetUp();
     EnsureApp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterSkerryMainErrors();
-    RegisterExplorerNodeManagers();
-    RegisterMarloSiteErrors();
-    RegisterInstallationAgent();
-    RegisterProjectAgent();
-    PreferenceManager().RegistryKey = KelvoRegistryRoot;
-    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    RegisterMainProgramModules();
     qva = std::make_unique<TQVA>();
     qva->ApplicationManager = std::make_unique<TamgSkerry>();
     TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();

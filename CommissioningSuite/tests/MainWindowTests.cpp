@@ -40,6 +40,7 @@
 #include "QVA_TfrmMarloSiteEdit.h"
 #include "QVA_TfrmSetupDefaultInterface.h"
 #include "QVA_TfrmSkerryMain.h"
+#include "MainProgramTestSupport.h"
 #include "SuiteTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -152,14 +153,7 @@ protected:
     TRegistryFolderTest::SetUp();
     EnsureApp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterSkerryMainErrors();
-    RegisterExplorerNodeManagers();
-    RegisterMarloSiteErrors();
-    RegisterInstallationAgent();
-    RegisterProjectAgent();
-    PreferenceManager().RegistryKey = KelvoRegistryRoot;
-    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    RegisterMainProgramModules();
     qva = std::make_unique<TQVA>();
     qva->ApplicationManager = std::make_unique<TamgSkerry>();
     amg = amgSkerry();

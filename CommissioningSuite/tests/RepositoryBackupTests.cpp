@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 
+#include "MainProgramTestSupport.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_Preferences.h"
 #include "QVA_RepositoryBackup.h"
@@ -58,14 +59,7 @@ protected:
   void SetUp() override {
     TProjectWorkTest::SetUp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterSkerryMainErrors();
-    RegisterExplorerNodeManagers();
-    RegisterMarloSiteErrors();
-    RegisterInstallationAgent();
-    RegisterProjectAgent();
-    PreferenceManager().RegistryKey = KelvoRegistryRoot;
-    ErrorManager().RegistryKey = KelvoRegistryRoot;
+    RegisterMainProgramModules();
     TRegistry machine(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(machine.OpenKey(MarloRegistryKey, true));
     machine.WriteString("PathToMarlo", (FRoot / "marlo").string());
