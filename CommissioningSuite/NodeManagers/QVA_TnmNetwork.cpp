@@ -21,6 +21,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoNetworkGUIAgent.h"
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TfrmReaddressNetwork.h"
 #include "QVA_TfrmSelectNetwork.h"
@@ -153,7 +154,8 @@ void TnmNetwork::UpdateItem() {
 
 void TnmNetwork::OnModify(TObject* Sender) {
   TnmBASE::OnModify(Sender);
-  // The network dialogs belong to the network GUI agent.
+  TKelvoNetworkGUIAgent agent;
+  agent.EditNetwork(GetNetwork());
 }
 
 void TnmNetwork::OnNodeExpand(bool& Allow) {

@@ -27,6 +27,7 @@
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetworkGUIAgent.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TMarloAgent.h"
 #include "QVA_TProjectBackup.h"
@@ -346,9 +347,19 @@ void TnmProject::OnModify(TObject* Sender) {
 void TnmProject::OnDelete(TObject* Sender) { OnDeleteProject(Sender); }
 
 void TnmProject::OnAddNetwork(TObject*) {
-  // Networks are added through the network dialogs; until then the node
-  // shows the project's networks as the server has them.
-  if (Node && ExplorerManager) ExplorerManager->ExpandNode(Node);
+  TProject* project = GetProject();
+  if (!project || !Node || !ExplorerManager) return;
+  TKelvoNetworkGUIAgent agent;
+  TKelvoNetwork* network = agent.AddNetwork(project);
+  if (!network || !Node->isExpanded()) {
+    // Expanding lists every network, a new one included.
+    ExplorerManager->ExpandNode(Node);
+    return;
+  }
+  QTreeWidgetItem* node = ExplorerManager->AddNode(Node, network, new TnmNetwork(), true);
+  ExplorerManager->AddItem(network, new TnmNetwork());
+  ExplorerManager->SelectNode(node);
+  ExplorerManager->ExpandNode(node);
 }
 
 void TnmProject::OnRenameProject(TObject*) {

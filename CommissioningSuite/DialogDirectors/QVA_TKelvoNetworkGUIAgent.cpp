@@ -1,0 +1,223 @@
+#include "QVA_TKelvoNetworkGUIAgent.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+#include "Commands/MarloPortCommands.h"
+#include "MarloCommunicator.h"
+#include "QVA_Dialogs.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoBridgeGUIAgent.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TfrmAddNetwork.h"
+#include "TIPEdit.h"
+
+namespace {
+
+const char* const DefaultIPPort = "14000";
+
+// The number in Text, every character but the digits left out.
+int32_t DigitsOf(const std::string& Text) {
+  std::string digits;
+  for (char c : Text)
+    if (c >= '0' && c <= '9') digits += c;
+  return StrToIntDef(digits.substr(0, 9), 0);
+}
+
+std::unique_ptr<TfrmAddNetwork> MakeNetworkForm() {
+  return std::unique_ptr<TfrmAddNetwork>(amgSkerry() ? amgSkerry()->CreateForm<TfrmAddNetwork>()
+                                                     : new TfrmAddNetwork());
+}
+
+// The dialog's answer; a failure its OK met is raised here, in the caller.
+bool RunNetworkForm(TfrmAddNetwork* Form) {
+  const bool accepted = Form->exec() == QDialog::Accepted;
+  Form->RethrowPendingError();
+  return accepted;
+}
+
+}  // namespace
+
+TKelvoNetworkGUIAgent::TKelvoNetworkGUIAgent() { RegisterNetworkDialogErrors(); }
+
+TKelvoNetworkGUIAgent::~TKelvoNetworkGUIAgent() = default;
+
+void TKelvoNetworkGUIAgent::LoadAvailableBridges(TProject* Project) {
+  AvailableBridges.clear();
+  if (!Project) return;
+  for (int i = 0; i < Project->Networks->GetCount(); ++i) {
+    TKelvoNetwork* network = Project->Networks->GetItem(i);
+    for (int j = 0; j < network->Units->GetCount(); ++j) {
+      TKELVOUnit* unit = network->Units->GetItem(j);
+      if (TMarloUnitCatalog::IsBridge(unit->GetUnitType())) AvailableBridges.push_back(unit);
+    }
+  }
+}
+
+void TKelvoNetworkGUIAgent::GetUnitFamilyFromNetwork(TKelvoNetwork* ANetwork, std::string& Family) {
+  Family = ANetwork && ANetwork->GetIsWireless() ? "Wireless" : "Wired";
+}
+
+TStringList TKelvoNetworkGUIAgent::LoadComports(TProject* Project) {
+  auto* workspace = Project ? dynamic_cast<TMarloWorkSpace*>(Project->GetWorkSpace()) : nullptr;
+  TMarloCommunicator* marlo = workspace ? workspace->Communicator.get() : nullptr;
+  if (!marlo) return {};
+  try {
+    TmrcPortList command(marlo);
+    if (command.CommandExecute() == TMarloCommand::ceCompleted) return command.Ports;
+  } catch (const std::exception&) {
+    // Without the server's ports the serial choices stay empty; the other
+    // interface types can still be set up.
+  }
+  return {};
+}
+
+void TKelvoNetworkGUIAgent::ApplyDialogResults(TfrmAddNetwork* Form, TKelvoNetwork* ANetwork) {
+  ANetwork->TagName->SetAsString(Form->ResultName);
+  TNetworkInterface* itf = ANetwork->GetInterfaceObject();
+  itf->SetInterfaceType(Form->ResultType);
+  itf->InterfaceAddress->SetAsString(Form->ResultAddress);
+  if (Form->ResultType != nitKVTI) return;
+  itf->Property->SetPropertyValue("number", Form->edtPhoneNumber->text().toStdString());
+  itf->Property->SetPropertyValue("username", Form->edtUserID->text().toStdString());
+  itf->Property->SetPropertyValue("password", Form->edtPassCode->text().toStdString());
+  itf->Property->SetPropertyValue("init", Form->edtModemInit->text().toStdString());
+}
+
+void TKelvoNetworkGUIAgent::AddBridgeFromDialog(TfrmAddNetwork* Form, TProject* Project, TKelvoNetwork* Bridged,
+                                                bool ByFamily) {
+  TKelvoNetwork* transit = Form->SelectedTransitNetwork();
+  TKelvoInstallation* installation = Project->Installation();
+  TMarloUnitCatalog* catalog = installation ? installation->GetUnitCatalog() : nullptr;
+  if (!transit || !catalog) return;
+  const std::string catalogNumber = Form->cmbBridgeType->currentText().toStdString();
+  TUnitType* type;
+  if (ByFamily) {
+    std::string family;
+    GetUnitFamilyFromNetwork(transit, family);
+    type = catalog->Units->FindUnitByCatalogCodeAndFamily(catalogNumber, family);
+  } else {
+    type = catalog->Units->FindUnitByCatalogCode(catalogNumber);
+  }
+  // A bridge type the catalogue does not know cannot be made; the network
+  // itself stands.
+  if (!type) return;
+  TKelvoBridgeGUIAgent bridge;
+  bridge.Project = Project;
+  bridge.NearNetwork = transit;
+  bridge.FarNetwork = Bridged;
+  TKELVOUnit* nearUnit = Form->SelectedBridgeUnit();
+  TKELVOUnit* farUnit = nullptr;
+  bridge.AddBridgeUnit(type->UnitCode->GetAsString(), type->GetDefaultFirmwareRevision(), farUnit, nearUnit,
+                       type->CatalogNumber->GetAsString());
+}
+
+TKelvoNetwork* TKelvoNetworkGUIAgent::AddNetwork(TProject* Project) {
+  QVAAssert(Project != nullptr, "Project parameter is not assigned");
+  LoadAvailableBridges(Project);
+  TStringList ports = LoadComports(Project);
+  auto form = MakeNetworkForm();
+  form->SetIsEdit(false);
+  form->EditedNetwork = nullptr;
+  form->Project = Project;
+  form->AvailableBridges = &AvailableBridges;
+  form->SetComports(&ports);
+  if (!RunNetworkForm(form.get())) return nullptr;
+
+  const TNetworkInterfaceType type = form->ResultType;
+  int32_t number;
+  // The number is settled before the network joins the project, so that a
+  // project without a free number is left as it was.
+  if (TfrmAddNetwork::IsBridgeType(type)) {
+    TKELVOUnit* unit = form->SelectedBridgeUnit();
+    number = unit ? unit->GetUnitAddress() : Project->GetFirstAvailableNetworkNumber();
+  } else {
+    number = Project->Networks->GetCount() == 0 ? 254 : Project->GetFirstAvailableNetworkNumber();
+  }
+  TKelvoNetwork* network = Project->Networks->Add(number);
+  ApplyDialogResults(form.get(), network);
+  network->StorageSave({"CreateNetwork"});
+  if (type == nitKVTI) network->GetInterfaceObject()->StorageSave(TVerbs{std::string()});
+  network->StorageLoad({"NETLOADDB"});
+  network->StorageSave({"NetworkNoSync"});
+  network->SetMaintainState(true);
+
+  if (TfrmAddNetwork::IsBridgeType(type) && form->chkAddBridge->isChecked())
+    AddBridgeFromDialog(form.get(), Project, network, true);
+  return network;
+}
+
+void TKelvoNetworkGUIAgent::EditNetwork(TKelvoNetwork* ANetwork) {
+  if (!ANetwork) return;
+  TProject* project = ANetwork->Project();
+  LoadAvailableBridges(project);
+  TNetworkInterface* itf = ANetwork->GetInterfaceObject();
+  const TNetworkInterfaceType oldType = itf->GetInterfaceType();
+  TStringList ports = LoadComports(project);
+  auto form = MakeNetworkForm();
+  form->SetIsEdit(true);
+  form->InitialiseNetwork(ANetwork);
+  form->Project = project;
+  form->AvailableBridges = &AvailableBridges;
+  form->setWindowTitle("Edit Network");
+  form->lblHeading->setText("Edit Network");
+  form->lblSubHeading->setText("Please change network details");
+  form->SetComports(&ports);
+
+  const std::string address = itf->InterfaceAddress->GetAsString();
+  if (TfrmAddNetwork::IsBridgeType(oldType)) {
+    const size_t slash = address.find('/');
+    const size_t p = address.find('p');
+    form->SetEditTransitNumber(DigitsOf(address.substr(0, slash)));
+    form->SetEditBridgeNumber(p == std::string::npos ? 0 : DigitsOf(address.substr(p + 1)));
+  }
+  form->SetEditNetworkType(oldType);
+  switch (oldType) {
+    case nitSerial:
+      form->cmbAddress->setCurrentIndex(form->cmbAddress->findText(QString::fromStdString(address)));
+      break;
+    case nitKNI:
+    case nitEtherlite:
+    case nitSocket: {
+      form->edtIPAddress->SetIPAddress(address);
+      const size_t colon = address.find(':');
+      const std::string port = colon == std::string::npos ? std::string() : address.substr(colon + 1);
+      form->edtPort->setText(QString::fromStdString(port.empty() ? DefaultIPPort : port));
+      break;
+    }
+    case nitKVTI:
+      form->cmbModemAddress->setCurrentIndex(form->cmbModemAddress->findText(QString::fromStdString(address)));
+      form->edtPhoneNumber->setText(QString::fromStdString(itf->Property->GetPropertyValue("number")));
+      form->edtUserID->setText(QString::fromStdString(itf->Property->GetPropertyValue("username")));
+      form->edtPassCode->setText(QString::fromStdString(itf->Property->GetPropertyValue("password")));
+      form->edtModemInit->setText(QString::fromStdString(itf->Property->GetPropertyValue("init")));
+      break;
+    default:
+      break;
+  }
+  if (!RunNetworkForm(form.get())) return;
+
+  ApplyDialogResults(form.get(), ANetwork);
+  ANetwork->StorageSave(TVerbs{std::string()});
+  itf->StorageSave(TVerbs{std::string()});
+  if (project) {
+    project->StorageSave({"ProjectSave"});
+    project->StorageLoad({"ProjectStop"});
+    project->StorageLoad({"ProjectClose"});
+    project->StorageLoad({"ProjectLoad"});
+    project->Status = psLoaded;
+    project->Changed();
+  }
+  if (TfrmAddNetwork::IsBridgeType(form->ResultType) && form->chkAddBridge->isChecked() &&
+      !TfrmAddNetwork::IsBridgeType(oldType) && project)
+    AddBridgeFromDialog(form.get(), project, ANetwork, false);
+}
