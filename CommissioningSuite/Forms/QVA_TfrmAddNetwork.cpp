@@ -92,20 +92,11 @@ TfrmAddNetwork::TfrmAddNetwork(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmAddNetwork");
   setWindowTitle("Add Network");
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  imgForm = new QLabel(this);
-  imgForm->setObjectName("imgForm");
-  SetInstallationFormPicture(imgForm);
-  auto* texts = new QVBoxLayout();
-  lblHeading = new QLabel("Add Network", this);
-  lblHeading->setObjectName("lblHeading");
-  lblSubHeading = new QLabel("Please enter network details", this);
-  lblSubHeading->setObjectName("lblSubHeading");
-  texts->addWidget(lblHeading);
-  texts->addWidget(lblSubHeading);
-  top->addWidget(imgForm, 0, Qt::AlignTop);
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
+  const TInstallationFormHeader header =
+      AddInstallationFormHeader(this, layout, "Add Network", "lblSubHeading", "Please enter network details");
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
+  lblSubHeading = header.Description;
 
   auto label = [this](QLabel*& Label, const char* Name, const char* Caption, QWidget* Buddy) {
     Label = new QLabel(Caption, this);

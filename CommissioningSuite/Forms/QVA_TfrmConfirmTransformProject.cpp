@@ -14,15 +14,9 @@ TfrmConfirmTransformProject::TfrmConfirmTransformProject(QWidget* Parent) : Tfrm
   setObjectName("frmConfirmTransformProject");
   setWindowTitle("Upgrade Project");
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  imgForm = new QLabel(this);
-  imgForm->setObjectName("imgForm");
-  SetInstallationFormPicture(imgForm);
-  lblHeading = new QLabel("Confirm Project upgrade", this);
-  lblHeading->setObjectName("lblHeading");
-  top->addWidget(imgForm);
-  top->addWidget(lblHeading, 1);
-  layout->addLayout(top);
+  const TInstallationFormHeader header = AddInstallationFormHeader(this, layout, "Confirm Project upgrade");
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
   lblText = new QLabel(
       "The selected Project appears to have been created with an older version of Fitter. This operation will "
       "upgrade the existing project to make it compatible with the current version of Fitter.",

@@ -27,21 +27,11 @@ TfrmGetBridgeSerial::TfrmGetBridgeSerial(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmGetBridgeSerial");
   setWindowTitle("Bridge Unit Serial Number");
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  imgForm = new QLabel(this);
-  imgForm->setObjectName("imgForm");
-  SetInstallationFormPicture(imgForm);
-  auto* texts = new QVBoxLayout();
-  lblHeading = new QLabel("Enter Serial Number and Adjacent Network", this);
-  lblHeading->setObjectName("lblHeading");
-  lblSubHeading = new QLabel(this);
-  lblSubHeading->setObjectName("lblSubHeading");
-  lblSubHeading->setWordWrap(true);
-  texts->addWidget(lblHeading);
-  texts->addWidget(lblSubHeading);
-  top->addWidget(imgForm, 0, Qt::AlignTop);
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
+  const TInstallationFormHeader header =
+      AddInstallationFormHeader(this, layout, "Enter Serial Number and Adjacent Network", "lblSubHeading");
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
+  lblSubHeading = header.Description;
 
   auto* far = new QHBoxLayout();
   cmbFarNetwork = new QComboBox(this);

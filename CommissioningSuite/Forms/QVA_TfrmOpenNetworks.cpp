@@ -35,15 +35,9 @@ TfrmOpenNetworks::TfrmOpenNetworks(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmOpenNetworks");
   setWindowTitle("Open Networks");
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  imgForm = new QLabel(this);
-  imgForm->setObjectName("imgForm");
-  SetInstallationFormPicture(imgForm);
-  lblHeading = new QLabel("Open Networks", this);
-  lblHeading->setObjectName("lblHeading");
-  top->addWidget(imgForm);
-  top->addWidget(lblHeading, 1);
-  layout->addLayout(top);
+  const TInstallationFormHeader header = AddInstallationFormHeader(this, layout, "Open Networks");
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
   lsvNetworks = new QTreeWidget(this);
   lsvNetworks->setObjectName("lsvNetworks");
   lsvNetworks->setRootIsDecorated(false);

@@ -24,25 +24,38 @@ void SetInstallationFormPicture(QLabel* Image) {
     Image->setPixmap(QPixmap::fromImage(*picture));
 }
 
+TInstallationFormHeader AddInstallationFormHeader(QWidget* Form, QBoxLayout* Layout, const QString& Heading,
+                                                  const char* DescriptionName, const QString& Description) {
+  TInstallationFormHeader header;
+  auto* top = new QHBoxLayout();
+  header.Picture = new QLabel(Form);
+  header.Picture->setObjectName("imgForm");
+  SetInstallationFormPicture(header.Picture);
+  auto* texts = new QVBoxLayout();
+  header.Heading = new QLabel(Heading, Form);
+  header.Heading->setObjectName("lblHeading");
+  texts->addWidget(header.Heading);
+  if (DescriptionName) {
+    header.Description = new QLabel(Description, Form);
+    header.Description->setObjectName(DescriptionName);
+    header.Description->setWordWrap(true);
+    texts->addWidget(header.Description);
+  }
+  top->addWidget(header.Picture, 0, Qt::AlignTop);
+  top->addLayout(texts, 1);
+  Layout->addLayout(top);
+  return header;
+}
+
 TfrmProject::TfrmProject(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmProject");
   setWindowTitle("Add Project");
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  imgForm = new QLabel(this);
-  imgForm->setObjectName("imgForm");
-  SetInstallationFormPicture(imgForm);
-  auto* texts = new QVBoxLayout();
-  lblHeading = new QLabel("Add Project", this);
-  lblHeading->setObjectName("lblHeading");
-  lblDescription = new QLabel(AddDescription, this);
-  lblDescription->setObjectName("lblDescription");
-  lblDescription->setWordWrap(true);
-  texts->addWidget(lblHeading);
-  texts->addWidget(lblDescription);
-  top->addWidget(imgForm);
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
+  const TInstallationFormHeader header =
+      AddInstallationFormHeader(this, layout, "Add Project", "lblDescription", AddDescription);
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
+  lblDescription = header.Description;
 
   auto* row = new QHBoxLayout();
   lblProjectAddress = new QLabel("Network Project Name", this);

@@ -7,6 +7,7 @@
 
 #include "QVA_TfrmHint.h"
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,5 +57,17 @@ private:
 
 // The form picture of the installation dialogs.
 void SetInstallationFormPicture(QLabel* Image);
+
+// The top row of the installation dialogs, added to Layout: the form
+// picture ("imgForm"), then the heading ("lblHeading") over a description
+// named DescriptionName when one is given.
+struct TInstallationFormHeader {
+  QLabel* Picture = nullptr;
+  QLabel* Heading = nullptr;
+  QLabel* Description = nullptr;
+};
+TInstallationFormHeader AddInstallationFormHeader(QWidget* Form, QBoxLayout* Layout, const QString& Heading,
+                                                  const char* DescriptionName = nullptr,
+                                                  const QString& Description = QString());
 // Registers the messages of the project name dialog once.
 void RegisterProjectDialogErrors();

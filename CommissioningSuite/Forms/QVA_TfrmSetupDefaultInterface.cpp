@@ -18,20 +18,12 @@ TfrmSetupDefaultInterface::TfrmSetupDefaultInterface(QWidget* Parent) : TfrmHint
   setObjectName("frmSetupDefaultInterface");
   setWindowTitle("Default Interface");
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  imgForm = new QLabel(this);
-  imgForm->setObjectName("imgForm");
-  SetInstallationFormPicture(imgForm);
-  auto* texts = new QVBoxLayout();
-  lblHeading = new QLabel("Select the Default Local Interface", this);
-  lblHeading->setObjectName("lblHeading");
-  lblDescription = new QLabel("Select the default IP Address or COM Port for your Kelvo Connection", this);
-  lblDescription->setObjectName("lblDescription");
-  texts->addWidget(lblHeading);
-  texts->addWidget(lblDescription);
-  top->addWidget(imgForm);
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
+  const TInstallationFormHeader header =
+      AddInstallationFormHeader(this, layout, "Select the Default Local Interface", "lblDescription",
+                                "Select the default IP Address or COM Port for your Kelvo Connection");
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
+  lblDescription = header.Description;
   cmbInterfaceType = new QComboBox(this);
   cmbInterfaceType->setObjectName("cmbInterfaceType");
   cmbInterfaceType->addItems({"Serial (HIF)", "IP Address (KNI)"});
