@@ -71,13 +71,6 @@ std::string Fixture() {
          "network 9 tag=\"Old Network\" state=ok interface=closed itype=Serial iaddr=COM4\n";
 }
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) new QApplication(argc, argv);
-}
-
 QTreeWidgetItem* ChildByText(QTreeWidgetItem* Node, const std::string& Text) {
   for (int i = 0; i < Node->childCount(); ++i)
     if (Node->child(i)->text(0).toStdString().rfind(Text, 0) == 0) return Node->child(i);
@@ -98,25 +91,8 @@ std::string Joined(const std::vector<std::string>& Lines) {
   return out;
 }
 
-class InstallationOpenProject : public TRegistryFolderTest {
+class InstallationOpenProject : public TMainWindowSiteTest {
 protected:
-  void SetUp() override {
-    TRegistryFolderTest::SetUp();
-    EnsureApp();
-    TMainThread::Instance().BindToCurrentThread();
-    RegisterMainProgramModules();
-    qva = std::make_unique<TQVA>();
-    qva->ApplicationManager = std::make_unique<TamgSkerry>();
-    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
-  }
-  void TearDown() override {
-    UnitTypeFactory().SetWorkSpace(nullptr);
-    director.reset();
-    qva.reset();
-    if (sim) sim->Stop();
-    TMainThread::Instance().ProcessMessages();
-    TRegistryFolderTest::TearDown();
-  }
   // The site on its own simulator, expanded so that its projects are listed.
   TnmInstallation* OpenSite(const std::string& Address) {
     marlosim::Options o;
@@ -147,11 +123,6 @@ protected:
   }
   QTreeWidget* Tree() { return director->MainForm()->TreeView1; }
 
-  TScriptedDialogService dialogs;
-  TDialogServiceScope scope{dialogs};
-  std::unique_ptr<TQVA> qva;
-  std::unique_ptr<TddSkerry> director;
-  std::unique_ptr<marlosim::Server> sim;
   QTreeWidgetItem* site = nullptr;
 };
 

@@ -54,13 +54,6 @@ std::string SampleFixture() {
       .string();
 }
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) new QApplication(argc, argv);
-}
-
 std::vector<std::string> ChildTexts(QTreeWidgetItem* Node) {
   std::vector<std::string> texts;
   for (int i = 0; i < Node->childCount(); ++i) texts.push_back(Node->child(i)->text(0).toStdString());
@@ -80,24 +73,8 @@ QTreeWidgetItem* ChildByText(QTreeWidgetItem* Node, const std::string& Text) {
   return nullptr;
 }
 
-class InstallationProjectNodes : public TRegistryFolderTest {
+class InstallationProjectNodes : public TMainWindowSiteTest {
 protected:
-  void SetUp() override {
-    TRegistryFolderTest::SetUp();
-    EnsureApp();
-    TMainThread::Instance().BindToCurrentThread();
-    RegisterMainProgramModules();
-    qva = std::make_unique<TQVA>();
-    qva->ApplicationManager = std::make_unique<TamgSkerry>();
-    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
-  }
-  void TearDown() override {
-    director.reset();
-    qva.reset();
-    if (sim) sim->Stop();
-    TMainThread::Instance().ProcessMessages();
-    TRegistryFolderTest::TearDown();
-  }
   void StartSim(const std::string& Address) {
     marlosim::Options o;
     o.Address = Address;
@@ -118,12 +95,6 @@ protected:
     for (const std::string& c : sim->ReceivedCommands()) n += c == "project dir";
     return n;
   }
-
-  TScriptedDialogService dialogs;
-  TDialogServiceScope scope{dialogs};
-  std::unique_ptr<TQVA> qva;
-  std::unique_ptr<TddSkerry> director;
-  std::unique_ptr<marlosim::Server> sim;
 };
 
 TEST_F(InstallationProjectNodes, TheLocalSiteListsItsProjectsAndAProjectItsNetworks) {

@@ -3,7 +3,18 @@
 // program's registry key (the test's own registry folders).
 #pragma once
 
+#include <memory>
+
+#include "MarloSim.h"
+#include "ProjectWorkTestSupport.h"
+#include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
+#include "QVA_MainThread.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TnmInstallation.h"
+#include "SuiteTestSupport.h"
 #include "QVA_Preferences.h"
 #include "QVA_Registry.h"
 #include "QVA_TKelvoInstallationMarloAgent.h"
@@ -23,3 +34,33 @@ inline void RegisterMainProgramModules() {
   PreferenceManager().RegistryKey = KelvoRegistryRoot;
   ErrorManager().RegistryKey = KelvoRegistryRoot;
 }
+
+// The program's application manager with installation nodes for the sites,
+// the dialog seam answering for the user, and room for a main-window
+// director and a simulator that are freed in order afterwards.
+class TMainWindowSiteTest : public TRegistryFolderTest {
+protected:
+  void SetUp() override {
+    TRegistryFolderTest::SetUp();
+    ProjectWorkApp();
+    TMainThread::Instance().BindToCurrentThread();
+    RegisterMainProgramModules();
+    qva = std::make_unique<TQVA>();
+    qva->ApplicationManager = std::make_unique<TamgSkerry>();
+    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
+  }
+  void TearDown() override {
+    UnitTypeFactory().SetWorkSpace(nullptr);
+    director.reset();
+    qva.reset();
+    if (sim) sim->Stop();
+    TMainThread::Instance().ProcessMessages();
+    TRegistryFolderTest::TearDown();
+  }
+
+  TScriptedDialogService dialogs;
+  TDialogServiceScope scope{dialogs};
+  std::unique_ptr<TQVA> qva;
+  std::unique_ptr<TddSkerry> director;
+  std::unique_ptr<marlosim::Server> sim;
+};

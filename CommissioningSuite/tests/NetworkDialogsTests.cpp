@@ -273,32 +273,7 @@ TEST_F(NetworkDialogs, BridgeDialogWithoutAdjacentNetworkCancels) {
 
 // The explorer: the project node's "Add Network" and the network node's
 // "Edit Network" run the dialogs and show the outcome.
-class NetworkDialogNodes : public TRegistryFolderTest {
-protected:
-  void SetUp() override {
-    TRegistryFolderTest::SetUp();
-    ProjectWorkApp();
-    TMainThread::Instance().BindToCurrentThread();
-    RegisterMainProgramModules();
-    qva = std::make_unique<TQVA>();
-    qva->ApplicationManager = std::make_unique<TamgSkerry>();
-    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
-  }
-  void TearDown() override {
-    UnitTypeFactory().SetWorkSpace(nullptr);
-    director.reset();
-    qva.reset();
-    if (sim) sim->Stop();
-    TMainThread::Instance().ProcessMessages();
-    TRegistryFolderTest::TearDown();
-  }
-
-  TScriptedDialogService dialogs;
-  TDialogServiceScope scope{dialogs};
-  std::unique_ptr<TQVA> qva;
-  std::unique_ptr<TddSkerry> director;
-  std::unique_ptr<marlosim::Server> sim;
-};
+class NetworkDialogNodes : public TMainWindowSiteTest {};
 
 TEST_F(NetworkDialogNodes, AddedNetworkComesFirstUnderItsProjectAndEditingRenamesIt) {
   marlosim::Options o;
