@@ -77,20 +77,6 @@ QTreeWidgetItem* ChildByText(QTreeWidgetItem* Node, const std::string& Text) {
   return nullptr;
 }
 
-// The index of the first command at or after From that matches Pattern, or -1.
-int IndexOf(const std::vector<std::string>& Commands, const std::string& Pattern, int From = 0) {
-  const std::regex re(Pattern, std::regex::icase);
-  for (int i = From; i < static_cast<int>(Commands.size()); ++i)
-    if (std::regex_search(Commands[i], re)) return i;
-  return -1;
-}
-
-std::string Joined(const std::vector<std::string>& Lines) {
-  std::string out;
-  for (const std::string& l : Lines) out += l + "\n";
-  return out;
-}
-
 class InstallationOpenProject : public TMainWindowSiteTest {
 protected:
   // The site on its own simulator, expanded so that its projects are listed.

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "MarloSim.h"
 #include "ProjectWorkTestSupport.h"
@@ -23,6 +26,22 @@
 #include "QVA_TProjectMarloAgent.h"
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TfrmSkerryMain.h"
+
+// The index of the first command at or after From that matches Pattern
+// (letter case ignored), or -1.
+inline int IndexOf(const std::vector<std::string>& Commands, const std::string& Pattern, int From = 0) {
+  const std::regex re(Pattern, std::regex::icase);
+  for (int i = From; i < static_cast<int>(Commands.size()); ++i)
+    if (std::regex_search(Commands[i], re)) return i;
+  return -1;
+}
+
+// The commands one to a line, for failure messages.
+inline std::string Joined(const std::vector<std::string>& Lines) {
+  std::string out;
+  for (const std::string& l : Lines) out += l + "\n";
+  return out;
+}
 
 inline void RegisterMainProgramModules() {
   RegisterSkerryErrors();

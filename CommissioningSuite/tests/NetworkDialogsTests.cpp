@@ -54,19 +54,6 @@ std::string Fixture() {
          "project EMPTY status=loaded\n";
 }
 
-int IndexOf(const std::vector<std::string>& Commands, const std::string& Pattern, int From = 0) {
-  const std::regex re(Pattern, std::regex::icase);
-  for (int i = From; i < static_cast<int>(Commands.size()); ++i)
-    if (std::regex_search(Commands[i], re)) return i;
-  return -1;
-}
-
-std::string Joined(const std::vector<std::string>& Lines) {
-  std::string out;
-  for (const std::string& l : Lines) out += l + "\n";
-  return out;
-}
-
 void ChooseText(QComboBox* Combo, const QString& Text) {
   const int at = Combo->findText(Text);
   ASSERT_GE(at, 0) << Text.toStdString();
