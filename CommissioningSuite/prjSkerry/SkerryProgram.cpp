@@ -7,6 +7,7 @@
 #include "QVA_Files.h"
 #include "QVA_MarloEventHandlers.h"
 #include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
+#include "QVA_TKeyMacroFunction.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
@@ -42,6 +43,7 @@ void InitializeSkerryModules() {
   // they read are registered just above.
   RegisterMarloLineReceivers();
   RegisterKelvoNetworkSynchroniserMarloAgent();
+  RegisterKeyFunctions();
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();
