@@ -20,6 +20,8 @@ function(kelvo_add_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  # Test helpers every test program may use (registry folders of a test's own).
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/common/tests)
   set(props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${ARG_RESOURCE_LOCK})

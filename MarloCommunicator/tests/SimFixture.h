@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "RegistryTestFolders.h"
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloCoreCommands.h"
 #include "MarloCommunicator.h"
@@ -34,9 +36,8 @@ protected:
   void StartSim(const std::string& Address, marlosim::Options Options = {}) {
     TMainThread::Instance().BindToCurrentThread();
     // Registry reads and writes stay in a folder of the test's own.
-    FRegistryDir = TestTempDir("registry-" + Address);
-    ::setenv("KELVO_REGISTRY_USER_DIR", (FRegistryDir / "user").c_str(), 1);
-    ::setenv("KELVO_REGISTRY_MACHINE_DIR", (FRegistryDir / "machine").c_str(), 1);
+    FRegistry.emplace();
+    FRegistryDir = FRegistry->Root;
     Options.Address = Address;
     Sim = std::make_unique<marlosim::Server>(Options);
     Sim->Start();
@@ -51,10 +52,7 @@ protected:
     Comm.reset();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
-    ::unsetenv("KELVO_REGISTRY_USER_DIR");
-    ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(FRegistryDir, ec);
+    FRegistry.reset();
   }
   // Waits (bounded) for the simulator to see Count connections on a port.
   bool SimConnections(marlosim::PortKind Kind, size_t Count) {
@@ -63,5 +61,6 @@ protected:
 
   std::unique_ptr<marlosim::Server> Sim;
   std::unique_ptr<TMarloCommunicator> Comm;
+  std::optional<TScopedRegistryFolders> FRegistry;
   std::filesystem::path FRegistryDir;
 };

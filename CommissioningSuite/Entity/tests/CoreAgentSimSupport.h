@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "RegistryTestFolders.h"
 #include "MarloSim.h"
 #include "QVA_MainThread.h"
 #include "QVA_TKELVOApplication.h"
@@ -27,10 +29,8 @@ class TCoreAgentSimTest : public ::testing::Test {
 protected:
   void StartSim(const std::string& Address, const std::string& Fixture) {
     TMainThread::Instance().BindToCurrentThread();
-    FRegistryDir = std::filesystem::temp_directory_path() /
-                   ("kelvo-core-agents-" + Address + "-" + std::to_string(::getpid()));
-    ::setenv("KELVO_REGISTRY_USER_DIR", (FRegistryDir / "user").c_str(), 1);
-    ::setenv("KELVO_REGISTRY_MACHINE_DIR", (FRegistryDir / "machine").c_str(), 1);
+    FRegistry.emplace();
+    FRegistryDir = FRegistry->Root;
     marlosim::Options options;
     options.Address = Address;
     Sim = std::make_unique<marlosim::Server>(options);
@@ -60,10 +60,7 @@ protected:
     WorkSpace.reset();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
-    ::unsetenv("KELVO_REGISTRY_USER_DIR");
-    ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(FRegistryDir, ec);
+    FRegistry.reset();
   }
 
   // A project of the installation, named as the server names it.
@@ -91,6 +88,7 @@ protected:
   TFlashAgentFactory Agents;
   std::unique_ptr<TMarloWorkSpace> WorkSpace;
   TKelvoInstallation* Installation = nullptr;
+  std::optional<TScopedRegistryFolders> FRegistry;
   std::filesystem::path FRegistryDir;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "RegistryTestFolders.h"
 #include "Commands/MarloProjectCommands.h"
 #include "MarloSim.h"
 #include "QVA_MainThread.h"
@@ -84,10 +86,8 @@ protected:
   void StartSim(const std::string& Address, const std::string& Fixture, int Connections = 1) {
     TMainThread::Instance().BindToCurrentThread();
     AgentCalls().clear();
-    FRegistryDir = std::filesystem::temp_directory_path() /
-                   ("kelvo-agents-" + Address + "-" + std::to_string(::getpid()));
-    ::setenv("KELVO_REGISTRY_USER_DIR", (FRegistryDir / "user").c_str(), 1);
-    ::setenv("KELVO_REGISTRY_MACHINE_DIR", (FRegistryDir / "machine").c_str(), 1);
+    FRegistry.emplace();
+    FRegistryDir = FRegistry->Root;
     marlosim::Options options;
     options.Address = Address;
     Sim = std::make_unique<marlosim::Server>(options);
@@ -124,10 +124,7 @@ protected:
     WorkSpaces.clear();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
-    ::unsetenv("KELVO_REGISTRY_USER_DIR");
-    ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(FRegistryDir, ec);
+    FRegistry.reset();
   }
 
   // A project of the installation of WorkSpaces[Index], named as the server names it.
@@ -181,6 +178,7 @@ protected:
   TFlashAgentFactory Agents;
   std::vector<std::unique_ptr<TMarloWorkSpace>> WorkSpaces;
   TKelvoInstallation* Installation = nullptr;
+  std::optional<TScopedRegistryFolders> FRegistry;
   std::filesystem::path FRegistryDir;
 };
 

@@ -3,6 +3,7 @@
 // synchroniser's cancel flag.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RegistryTestFolders.h"
 #include "Commands/MarloCommand.h"
 #include "Commands/TmrcGeneric.h"
 #include "MarloSim.h"
@@ -80,11 +82,8 @@ class MarloObjects : public ::testing::Test {
 protected:
   void SetUp() override {
     TMainThread::Instance().BindToCurrentThread();
-    FRegistryDir = std::filesystem::temp_directory_path() /
-                   ("kelvo-entity-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    "-" + std::to_string(::getpid()));
-    ::setenv("KELVO_REGISTRY_USER_DIR", (FRegistryDir / "user").c_str(), 1);
-    ::setenv("KELVO_REGISTRY_MACHINE_DIR", (FRegistryDir / "machine").c_str(), 1);
+    FRegistry.emplace();
+    FRegistryDir = FRegistry->Root;
     RegisterAgentsOnce();
     WorkSpace = std::make_unique<TMarloWorkSpace>();
   }
@@ -93,10 +92,7 @@ protected:
     WorkSpace.reset();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
-    ::unsetenv("KELVO_REGISTRY_USER_DIR");
-    ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(FRegistryDir, ec);
+    FRegistry.reset();
   }
   // The workspace's communicator talks to a simulator of its own, in project HOME.
   void Connect(const std::string& Address) {
@@ -129,6 +125,7 @@ protected:
   std::unique_ptr<TMarloWorkSpace> WorkSpace;
   std::unique_ptr<marlosim::Server> Sim;
   std::vector<TManagedFlashObject*> Objects;
+  std::optional<TScopedRegistryFolders> FRegistry;
   std::filesystem::path FRegistryDir;
 };
 

@@ -2,6 +2,7 @@
 // simulator pushing and answering.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "RegistryTestFolders.h"
 #include "MarloSim.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_FlashController.h"
@@ -51,10 +53,8 @@ protected:
   void StartSim(const std::string& Address, std::chrono::milliseconds Progress = 2ms) {
     TMainThread::Instance().BindToCurrentThread();
     RegisterMarloLineReceivers();
-    FRegistryDir = std::filesystem::temp_directory_path() /
-                   ("kelvo-push-lines-" + Address + "-" + std::to_string(::getpid()));
-    ::setenv("KELVO_REGISTRY_USER_DIR", (FRegistryDir / "user").c_str(), 1);
-    ::setenv("KELVO_REGISTRY_MACHINE_DIR", (FRegistryDir / "machine").c_str(), 1);
+    FRegistry.emplace();
+    FRegistryDir = FRegistry->Root;
     marlosim::Options options;
     options.Address = Address;
     options.ProgressInterval = Progress;
@@ -116,10 +116,7 @@ protected:
     WorkSpace.reset();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
-    ::unsetenv("KELVO_REGISTRY_USER_DIR");
-    ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(FRegistryDir, ec);
+    FRegistry.reset();
   }
 
   TApplicationLog* Log() { return Lighting->GetLog(); }
@@ -153,6 +150,7 @@ protected:
   std::vector<TKELVOUnit*> Units;
   int LearnEnds = 0;
   int Marker = 0;
+  std::optional<TScopedRegistryFolders> FRegistry;
   std::filesystem::path FRegistryDir;
 };
 
