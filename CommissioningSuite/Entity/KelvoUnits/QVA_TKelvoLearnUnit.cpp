@@ -1,0 +1,28 @@
+#include "QVA_TKelvoLearnUnit.h"
+
+QVA_UNIT_CONSTRUCTOR(TKelvoLearnUnit);
+QVA_REGISTER_CLASS(TKelvoLearnUnit);
+
+TKelvoLearnUnit::TKelvoLearnUnit(TFlashWorkSpace* AWorkSpace) : TKELVOUnit(AWorkSpace) {
+  TAttributeManager* am = GetAttributeManager();
+  LearnMode = new TBooleanAttribute(am, "LearnMode");
+  LearnAnyApplication = new TBooleanAttribute(am, "LearnAnyApplication");
+  LearnedFlag = new TBooleanAttribute(am, "LearnedFlag");
+  LearnedFlagOriginal = new TBooleanAttribute(am, "LearnedFlagOriginal");
+  LearnMode->OnAttributeChange = [this](TObject*) { OnLearnModeChange(); };
+  LearnAnyApplication->OnAttributeChange = [this](TObject*) { OnLearnAnyApplicationChange(); };
+}
+
+TKelvoLearnUnit::~TKelvoLearnUnit() {
+  BeforeDestruction();
+  LearnMode->OnAttributeChange = nullptr;
+  LearnAnyApplication->OnAttributeChange = nullptr;
+}
+
+void TKelvoLearnUnit::OnLearnModeChange() {
+  if (!GetLearnMode() && GetLearnAnyApplication()) SetLearnAnyApplication(false);
+}
+
+void TKelvoLearnUnit::OnLearnAnyApplicationChange() {
+  if (GetLearnAnyApplication() && !GetLearnMode()) SetLearnMode(true);
+}
