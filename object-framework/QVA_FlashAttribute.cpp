@@ -196,7 +196,9 @@ TFlashAttribute::~TFlashAttribute() {
 
 void TFlashAttribute::Changed() {
   TQVAAttribute::Changed();
-  if (GetState() == fosLive && OnAttributeChange) OnAttributeChange(this);
+  // Inside an update bracket the change is announced once, when the
+  // outermost bracket closes, not also on the way.
+  if (!GetUpdating() && GetState() == fosLive && OnAttributeChange) OnAttributeChange(this);
 }
 
 void TFlashAttribute::SetFromElement(TFlashElement* Element) {

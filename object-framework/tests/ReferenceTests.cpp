@@ -53,6 +53,27 @@ TEST_F(ReferenceTest, DestroyingTheTargetResetsEveryNonOwningReference) {
   EXPECT_EQ(freed, (std::vector<std::string>{"Target", "Holder"}));
 }
 
+// Handlers of a reference attribute run once per change of its object: a
+// handler that runs twice does its work twice (creates groups twice, asks
+// the user twice).
+TEST_F(ReferenceTest, EachChangeOfTheReferencedObjectIsAnnouncedOnce) {
+  TTestObject* first = Make("First");
+  TTestObject* second = Make("Second");
+  TTestObject* holder = Make("Holder");
+  auto* attr = new TObjectReferenceAttribute(holder->GetAttributeManager(), "Group");
+  int changes = 0;
+  attr->OnAttributeChange = [&](TObject*) { ++changes; };
+  attr->SetFlashObject(first);
+  EXPECT_EQ(changes, 1);
+  attr->SetFlashObject(second);
+  EXPECT_EQ(changes, 2);
+  attr->SetFlashObject(nullptr);
+  EXPECT_EQ(changes, 3);
+  holder->Free();
+  second->Free();
+  first->Free();
+}
+
 TEST_F(ReferenceTest, ATextFromXmlResolvesOnFirstReadAndWritesBackUnchanged) {
   TTestObject* target = Make("Target");
   TTestObject* holder = Make("Holder");
