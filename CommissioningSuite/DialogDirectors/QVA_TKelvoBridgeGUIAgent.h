@@ -9,22 +9,13 @@
 #include <string>
 
 #include "QVA_TBaseObject.h"
+#include "QVA_TUnitData.h"
 
 class QObject;
 class TKELVOUnit;
 class TKelvoNetwork;
 class TProject;
 class TfrmGetBridgeSerial;
-
-// One unit's identity as the unit dialogs hand it over.
-class TUnitData : public TObject {
-  QVA_CLASS(TUnitData, TObject)
-public:
-  std::string SerialNumber;
-  std::string TagName;
-  int32_t Address = 0;
-  std::string FirmwareVersion;
-};
 
 class TKelvoBridgeGUIAgent : public TObject {
   QVA_CLASS(TKelvoBridgeGUIAgent, TObject)
