@@ -150,6 +150,7 @@ TCoreKeyInputUnit::~TCoreKeyInputUnit() { BeforeDestruction(); }
 void TCoreKeyInputUnit::CreateComplete() {
   TCustomKeyInputUnit::CreateComplete();
   SizeKeys();
+  InputKeys->CreateAllExtensions();
   RefreshMacroFunctionOverrides();
 }
 
@@ -158,6 +159,7 @@ void TCoreKeyInputUnit::AfterLoad() {
   InputKeys->SetBlockCollection(Blocks);
   for (int i = 0; i < InputKeys->GetCount(); ++i) InputKeys->GetItem(i)->SetKeyCollection(InputKeys);
   SizeKeys();
+  InputKeys->CreateAllExtensions();
 }
 
 void TCoreKeyInputUnit::SizeKeys() {
@@ -246,7 +248,7 @@ void TCoreKeyInputUnit::RefreshApplicationTypesFromApplication(bool Secondary) {
     return;
   }
   for (int i = 0; i < Blocks->GetCount(); ++i)
-    if (Blocks->GetItem(i)->GetSecondaryApplication() == Secondary) Blocks->GetItem(i)->SetApplication(application);
+    if (Blocks->GetItem(i)->GetSecondaryApplication() == Secondary) Blocks->GetItem(i)->SetApplicationFromUnit(application);
   for (int i = 0; i < InputKeys->GetCount(); ++i)
     if (InputKeys->GetItem(i)->ApplicationStateMatchesSecondaryApplication(Secondary, true))
       InputKeys->GetItem(i)->SetApplication(application);
@@ -387,6 +389,7 @@ bool TCoreKeyInputUnit::PairKeys(TInputKey* Source, TInputKey* Target) {
     if (pair && pair->GetFunctionType() != kfUnused) {
       Target->SetMacroFunctionTemplate(pair);
       Target->CopyBlocks(Source);
+      Target->CopyIndicators(Source);
     }
   }
   return true;
