@@ -35,6 +35,19 @@ protected:
   int32_t FUpdateCount = 0;
 };
 
+// An update bracket of an object for the life of a scope: the object
+// announces its change once, when the outermost bracket closes.
+class TUpdateScope {
+public:
+  explicit TUpdateScope(TBASEObject* AObject) : FObject(AObject) { FObject->BeginUpdate(); }
+  ~TUpdateScope() { FObject->EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+  TBASEObject* FObject;
+};
+
 // An owning list of objects. Entries are TObject so registries can hold any
 // kind of object; OwnsObjects decides whether removing an entry frees it.
 class TCustomObjectManager : public TBASEObject {

@@ -20,3 +20,17 @@ public:
 private:
   int32_t FCount = 0;
 };
+
+// Holds the lock of anything with Lock and Unlock (a TLock, a model object
+// with a lock of its own) for the life of a scope, however the scope ends.
+template <class T>
+class TLockScope {
+public:
+  explicit TLockScope(T& ALocked) : FLocked(ALocked) { FLocked.Lock(); }
+  ~TLockScope() { FLocked.Unlock(); }
+  TLockScope(const TLockScope&) = delete;
+  TLockScope& operator=(const TLockScope&) = delete;
+
+private:
+  T& FLocked;
+};

@@ -5,6 +5,7 @@
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKeyMacroFunction.h"
+#include "QVA_TLock.h"
 
 QVA_REGISTER_CLASS(TCustomKeyInputUnit);
 QVA_REGISTER_CLASS(TCoreKeyInputUnit);
@@ -19,18 +20,6 @@ const bool DescriptionsRegistered = [] {
 
 // Firmware before this release has no learn settings.
 const char* const LearnModeFirmware = "1.2.63";
-
-// Releases the block's lock however the assignment ends.
-class TBlockLockGuard {
-public:
-  explicit TBlockLockGuard(TInputBlock* ABlock) : FBlock(ABlock) { FBlock->Lock(); }
-  ~TBlockLockGuard() { FBlock->Unlock(); }
-  TBlockLockGuard(const TBlockLockGuard&) = delete;
-  TBlockLockGuard& operator=(const TBlockLockGuard&) = delete;
-
-private:
-  TInputBlock* FBlock;
-};
 }  // namespace
 
 PTypeInfo KelvoInfraredBankTypeInfo() {
@@ -287,7 +276,7 @@ void TCoreKeyInputUnit::RefreshBlockGroupsFromApplication(bool Secondary) {
   }
   const bool create = missing ? DecideCreateApplicationGroups() : true;
   for (const TMove& move : moves) {
-    TBlockLockGuard guard(move.Block);
+    TLockScope<TInputBlock> guard(*move.Block);
     move.Block->SetGroup(move.Application->Groups->FindGroupByAddress(move.Address, create));
   }
   RefreshKeyPrimaryGroupsFromBlockGroups(Secondary);

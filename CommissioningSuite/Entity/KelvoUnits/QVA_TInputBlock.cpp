@@ -20,29 +20,6 @@ TIntegerAttribute* RangedInteger(TAttributeManager* Manager, const std::string& 
   return attribute;
 }
 
-// Releases a block's lock however the assignment ends.
-class TBlockLock {
-public:
-  explicit TBlockLock(TInputBlock* ABlock) : FBlock(ABlock) { FBlock->Lock(); }
-  ~TBlockLock() { FBlock->Unlock(); }
-  TBlockLock(const TBlockLock&) = delete;
-  TBlockLock& operator=(const TBlockLock&) = delete;
-
-private:
-  TInputBlock* FBlock;
-};
-
-// Closes an element's update bracket however the change ends.
-class TUpdateBracket {
-public:
-  explicit TUpdateBracket(TBASEObject* AObject) : FObject(AObject) { FObject->BeginUpdate(); }
-  ~TUpdateBracket() { FObject->EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
-private:
-  TBASEObject* FObject;
-};
 }  // namespace
 
 TInputBlock::TInputBlock(TFlashWorkSpace* AWorkSpace) : TKELVOObject(AWorkSpace) {
@@ -171,7 +148,7 @@ void TInputBlock::RefreshKeysSecondaryFromBlockSecondary() {
   for (int i = 0; i < unit->InputKeys->GetCount(); ++i) {
     TInputKey* key = unit->InputKeys->GetItem(i);
     if (key->GetUpdating()) continue;
-    TUpdateBracket bracket(this);
+    TUpdateScope bracket(this);
     key->RefreshKeySecondaryFromBlockSecondary();
   }
 }
@@ -190,7 +167,7 @@ void TInputBlock::RefreshBlockGroupFromBlockApplication() {
     TCustomKeyInputUnit* unit = GetOwnerUnit();
     if (unit && unit->OnUnitDecisionCreateApplicationGroups) unit->OnUnitDecisionCreateApplicationGroups(unit, create);
   }
-  TBlockLock lock(this);
+  TLockScope<TInputBlock> lock(*this);
   SetGroup(application->Groups->FindGroupByAddress(address, create));
 }
 
@@ -239,7 +216,7 @@ bool TInputBlockCollection::SwapBlockData(TInputBlock* A, TInputBlock* B) {
                  Block->GetTimerExpiryCommandOverride()};
   };
   auto write = [](TInputBlock* Block, const TData& Data) {
-    TUpdateBracket bracket(Block);
+    TUpdateScope bracket(Block);
     Block->SetSecondaryApplication(Data.Secondary);
     Block->SetGroup(Data.Group);
     Block->SetLightLevel(Data.Level);

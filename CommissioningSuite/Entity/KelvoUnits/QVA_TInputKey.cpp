@@ -12,40 +12,6 @@ QVA_REGISTER_CLASS(TInputKey);
 QVA_REGISTER_CLASS(TInputKeyCollection);
 
 namespace {
-// Holds a lock for one scope however it ends.
-class TLockHold {
-public:
-  explicit TLockHold(TLock& ALock) : FLock(ALock) { FLock.Lock(); }
-  ~TLockHold() { FLock.Unlock(); }
-  TLockHold(const TLockHold&) = delete;
-  TLockHold& operator=(const TLockHold&) = delete;
-
-private:
-  TLock& FLock;
-};
-
-class TBlockLockHold {
-public:
-  explicit TBlockLockHold(TInputBlock* ABlock) : FBlock(ABlock) { FBlock->Lock(); }
-  ~TBlockLockHold() { FBlock->Unlock(); }
-  TBlockLockHold(const TBlockLockHold&) = delete;
-  TBlockLockHold& operator=(const TBlockLockHold&) = delete;
-
-private:
-  TInputBlock* FBlock;
-};
-
-class TUpdateBracket {
-public:
-  explicit TUpdateBracket(TBASEObject* AObject) : FObject(AObject) { FObject->BeginUpdate(); }
-  ~TUpdateBracket() { FObject->EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
-private:
-  TBASEObject* FObject;
-};
-
 bool IsUnusedGroup(TKelvoGroup* Group) { return Group && Group->GetAddressAsInteger() == 255; }
 }  // namespace
 
@@ -193,7 +159,7 @@ void TInputKey::RefreshTemplateFromMacroFunction() {
   // A scene-modify key keeps its template; its macro function is the scene
   // ramp, which belongs to the range extension.
   if (GetIsSceneModifyKey() && ExtensionVira->GetFlashObject()) return;
-  TLockHold hold(FTemplateLock);
+  TLockScope<TLock> hold(FTemplateLock);
   SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(FMacroFunction->GetFunctionType()));
 }
 
@@ -244,7 +210,7 @@ bool TInputKey::HasApplicationBlocks(bool Secondary) {
 void TInputKey::AddBlock(TInputBlock* Block) {
   if (!Block || HasBlock(Block)) return;
   {
-    TUpdateBracket bracket(this);
+    TUpdateScope bracket(this);
     BlockListNew->Append(Block);
   }
   BlocksChanged(Block);
@@ -253,7 +219,7 @@ void TInputKey::AddBlock(TInputBlock* Block) {
 void TInputKey::RemoveBlock(TInputBlock* Block) {
   if (!HasBlock(Block)) return;
   {
-    TUpdateBracket bracket(this);
+    TUpdateScope bracket(this);
     BlockListNew->Extract(Block);
   }
   BlocksChanged(Block);
@@ -261,7 +227,7 @@ void TInputKey::RemoveBlock(TInputBlock* Block) {
 
 void TInputKey::ClearBlocks() {
   {
-    TUpdateBracket bracket(this);
+    TUpdateScope bracket(this);
     BlockListNew->Clear();
   }
   BlocksChanged(nullptr);
@@ -269,7 +235,7 @@ void TInputKey::ClearBlocks() {
 
 void TInputKey::CopyBlocks(TInputKey* Other) {
   {
-    TUpdateBracket bracket(this);
+    TUpdateScope bracket(this);
     BlockListNew->Clear();
     for (int i = 0; i < Other->BlockListNew->GetCount(); ++i) BlockListNew->Append(Other->BlockListNew->GetItem(i));
   }
@@ -356,7 +322,7 @@ TInputBlock* TInputKey::FindBlockUsedByNoOtherKey(bool LinearFirst) {
 }
 
 void TInputKey::RefreshPrimaryGroupFromBlockGroups() {
-  TLockHold hold(FPrimaryGroupLock);
+  TLockScope<TLock> hold(FPrimaryGroupLock);
   if (BlockListNew->GetCount() == 1) {
     TInputBlock* block = BlockListNew->GetItem(0);
     QVAAssert(!FBlockCollection || FBlockCollection->IndexOf(block) >= 0,
@@ -383,7 +349,7 @@ void TInputKey::HandlePrimaryGroupAfterChangeEvent() {
 void TInputKey::RefreshBlockGroupsFromPrimaryGroup() {
   TKelvoGroup* group = GetPrimaryGroup();
   if (!group) return;
-  TUpdateBracket bracket(this);
+  TUpdateScope bracket(this);
   const bool secondary = GetApplicationState() == kaSecondary;
   if (!IsUnusedGroup(group)) {
     if (TInputBlock* existing = FBlockCollection ? FBlockCollection->ItemByGroup(group) : nullptr) {
@@ -409,7 +375,7 @@ void TInputKey::RefreshBlockGroupsFromPrimaryGroup() {
   if (!FAllowMultipleKeyBlocks) ClearBlocks();
   block->SetSecondaryApplication(secondary);
   {
-    TBlockLockHold lock(block);
+    TLockScope<TInputBlock> lock(*block);
     block->SetGroup(group);
   }
   AddBlock(block);
@@ -433,8 +399,8 @@ void TInputKey::RefreshBlocksFromTemplateScene() {
   if (!linear) return;
   TInputBlock* own = GetPrimaryBlock();
   if (own && own != linear) {
-    TUpdateBracket ownBracket(own);
-    TUpdateBracket linearBracket(linear);
+    TUpdateScope ownBracket(own);
+    TUpdateScope linearBracket(linear);
     FBlockCollection->SwapBlockData(own, linear);
     FKeyCollection->SwapBlockMappings(own, linear);
   }
@@ -505,7 +471,7 @@ void TInputKey::RefreshBlockSecondaryFromKeySecondary() {
   for (int i = 0; i < BlockListNew->GetCount(); ++i) {
     TInputBlock* block = BlockListNew->GetItem(i);
     if (block->GetUpdating()) continue;
-    TUpdateBracket bracket(this);
+    TUpdateScope bracket(this);
     block->SetSecondaryApplication(state == kaSecondary);
   }
 }
