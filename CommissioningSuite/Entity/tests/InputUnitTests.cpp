@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BusModelTestSupport.h"
+#include "KeyUnitTestSupport.h"
 #include "QVA_Exception.h"
 #include "QVA_TCoreKeyInputUnit.h"
 #include "QVA_TKeyMacroFunction.h"
@@ -31,28 +31,8 @@ public:
 
 TKeyMacroFunctionTemplate* Template(TKeyMacroFunctionType Type) { return KeyMacroFunctionFactory().GetTemplate(Type); }
 
-class KeyInputUnit : public BusModel {
+class KeyInputUnit : public TKeyUnitTest<TFourKeyUnit> {
 protected:
-  void SetUp() override {
-    BusModel::SetUp();
-    Network = AddNetwork(254);
-    Unit = AddKeyUnit();
-  }
-  TFourKeyUnit* AddKeyUnit() {
-    auto* unit = NewFlash<TFourKeyUnit>(WorkSpace.get());
-    Network->Units->Append(unit);
-    unit->SetUnitAddress(Network->Units->GetCount() + 1);
-    return unit;
-  }
-  TKELVOApplication* App(int32_t Number) { return Network->Applications->CheckAndCreate(Number); }
-  TKelvoGroup* Group(int32_t Application, int32_t Address) {
-    return App(Application)->Groups->FindOrCreateGroupByAddress(Address);
-  }
-  TKelvoGroup* FindGroup(int32_t Application, int32_t Address) {
-    return App(Application)->Groups->FindGroupByAddress(Address, false);
-  }
-  TInputBlock* Block(int Number) { return Unit->Blocks->GetItem(Number - 1); }
-  TInputKey* Key(int Number) { return Unit->InputKeys->GetItem(Number - 1); }
   // Key n on block n with group Groups[n-1] of the application.
   void AllocateLinear(int32_t Application, const std::vector<int32_t>& Groups) {
     Unit->SetApplicationObject(App(Application));
@@ -61,9 +41,6 @@ protected:
       Key(int(i) + 1)->AddBlock(Block(int(i) + 1));
     }
   }
-
-  TKelvoNetwork* Network = nullptr;
-  TFourKeyUnit* Unit = nullptr;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BusModelTestSupport.h"
+#include "KeyUnitTestSupport.h"
 #include "QVA_Exception.h"
 #include "QVA_TCoreKeyInputUnit.h"
 #include "QVA_TInputIndicator.h"
@@ -34,34 +34,18 @@ public:
 TKeyMacroFunctionTemplate* Template(TKeyMacroFunctionType Type) { return KeyMacroFunctionFactory().GetTemplate(Type); }
 TKeyMicroFunction* Micro(TKeyMicroFunctionType Type) { return KeyMicroFunctionFactory().GetKeyMicroFunction(Type); }
 
-class KeysBlocks : public BusModel {
+class KeysBlocks : public TKeyUnitTest<TKeysBlocksFourKeyUnit> {
 protected:
   void SetUp() override {
-    BusModel::SetUp();
-    Network = AddNetwork(254);
-    Unit = NewFlash<TKeysBlocksFourKeyUnit>(WorkSpace.get());
-    Network->Units->Append(Unit);
-    Unit->SetUnitAddress(2);
+    TKeyUnitTest::SetUp();
     Unit->SetApplicationObject(App(56));
   }
-  TKELVOApplication* App(int32_t Number) { return Network->Applications->CheckAndCreate(Number); }
-  TKelvoGroup* Group(int32_t Application, int32_t Address) {
-    return App(Application)->Groups->FindOrCreateGroupByAddress(Address);
-  }
-  TKelvoGroup* FindGroup(int32_t Application, int32_t Address) {
-    return App(Application)->Groups->FindGroupByAddress(Address, false);
-  }
-  TInputBlock* Block(int Number) { return Unit->Blocks->GetItem(Number - 1); }
-  TInputKey* Key(int Number) { return Unit->InputKeys->GetItem(Number - 1); }
   std::vector<int> BlockNumbers(TInputKey* Key) {
     std::vector<int> numbers;
     for (int i = 0; i < Key->GetBlocks()->GetCount(); ++i)
       numbers.push_back(Unit->Blocks->IndexOf(Key->GetBlocks()->GetItem(i)) + 1);
     return numbers;
   }
-
-  TKelvoNetwork* Network = nullptr;
-  TKeysBlocksFourKeyUnit* Unit = nullptr;
 };
 
 }  // namespace
