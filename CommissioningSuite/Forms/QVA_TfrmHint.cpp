@@ -275,7 +275,7 @@ TfrmHintCollector::TfrmHintCollector(QWidget* Parent) : QDialog(Parent) {
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmHint::AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& Cancel, QPushButton*& Help,
+QHBoxLayout* TfrmHint::AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& Cancel, QPushButton*& Help,
                             const QString& OKCaption) {
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
@@ -287,4 +287,5 @@ void TfrmHint::AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& 
   Help->setObjectName("btnHelp");
   for (QPushButton* b : {OK, Cancel, Help}) buttons->addWidget(b);
   Layout->addLayout(buttons);
+  return buttons;
 }

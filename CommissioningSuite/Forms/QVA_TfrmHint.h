@@ -75,6 +75,7 @@ private:
 THintCollector& HintCollector();
 
 class QBoxLayout;
+class QHBoxLayout;
 
 class TfrmHint : public QDialog {
   Q_OBJECT
@@ -101,8 +102,8 @@ public:
 
 protected:
   // Appends the right-aligned OK, Cancel and Help row the small forms share,
-  // with the buttons' object names.
-  void AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& Cancel, QPushButton*& Help,
+  // with the buttons' object names; a form may put more buttons at its left.
+  QHBoxLayout* AddButtonRow(QBoxLayout* Layout, QPushButton*& OK, QPushButton*& Cancel, QPushButton*& Help,
                     const QString& OKCaption = "OK");
   bool event(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;

@@ -83,19 +83,8 @@ TfrmProject::TfrmProject(QWidget* Parent) : TfrmHint(Parent) {
     edtProjectAddress->setCursorPosition(cursor);
   });
 
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   btnOK->setDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  buttons->addWidget(btnHelp);
-  layout->addLayout(buttons);
   connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
 }

@@ -31,19 +31,9 @@ TfrmScanDefaultInterface::TfrmScanDefaultInterface(QWidget* Parent) : TfrmHint(P
   top->addWidget(imgFailed);
   top->addWidget(lblIdentifying, 1);
   layout->addLayout(top);
-  auto* buttons = new QHBoxLayout();
   btnSetDefaultInterface = new QPushButton("Set Default Interface", this);
   btnSetDefaultInterface->setObjectName("btnSetDefaultInterface");
-  buttons->addWidget(btnSetDefaultInterface);
-  buttons->addStretch();
-  btnOK = new QPushButton("Open Project", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp, "Open Project")->insertWidget(0, btnSetDefaultInterface);
   tmrClose = new QTimer(this);
   tmrClose->setInterval(200);
   connect(tmrClose, &QTimer::timeout, this, [this] {

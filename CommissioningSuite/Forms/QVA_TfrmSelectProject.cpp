@@ -23,16 +23,7 @@ TfrmSelectProject::TfrmSelectProject(QWidget* Parent) : TfrmHint(Parent) {
   top->addWidget(imgForm);
   top->addWidget(cmbProjects, 1);
   layout->addLayout(top);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch();
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnHelp = new QPushButton("Help", this);
-  btnHelp->setObjectName("btnHelp");
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) buttons->addWidget(b);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   // Both buttons keep the name shown, as the callers have always read it.
   connect(btnOK, &QPushButton::clicked, this, [this] {
     SetSelectedProject(cmbProjects->currentText().toStdString());

@@ -39,44 +39,10 @@
 #include "QVA_TnmApplication.h"
 #include "QVA_TnmHIF4.h"
 #include "QVA_TnmKelvoUnit.h"
+#include "ProjectWorkTestSupport.h"
 #include "SuiteTestSupport.h"
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) new QApplication(argc, argv);
-}
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Puts a file beside the program back as it was.
-class TFileKeeper {
-public:
-  explicit TFileKeeper(std::string Path) : FPath(std::move(Path)), FExisted(std::filesystem::exists(FPath)) {
-    if (FExisted) FContent = ReadFile(FPath);
-  }
-  ~TFileKeeper() {
-    if (FExisted) {
-      std::ofstream(FPath, std::ios::binary | std::ios::trunc) << FContent;
-    } else {
-      std::error_code ec;
-      std::filesystem::remove(FPath, ec);
-    }
-  }
-
-private:
-  std::string FPath;
-  bool FExisted;
-  std::string FContent;
-};
 
 int& LiveManagers() {
   static int count = 0;
@@ -139,7 +105,7 @@ class Explorer : public TRegistryFolderTest {
 protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
-    EnsureApp();
+    ProjectWorkApp();
     TMainThread::Instance().BindToCurrentThread();
     RegisterSkerryErrors();
     RegisterExplorerNodeManagers();

@@ -41,45 +41,12 @@
 #include "QVA_TfrmSetupDefaultInterface.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "MainProgramTestSupport.h"
+#include "ProjectWorkTestSupport.h"
 #include "SuiteTestSupport.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) new QApplication(argc, argv);
-}
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class TFileKeeper {
-public:
-  explicit TFileKeeper(std::string Path) : FPath(std::move(Path)), FExisted(std::filesystem::exists(FPath)) {
-    if (FExisted) FContent = ReadFile(FPath);
-  }
-  ~TFileKeeper() {
-    if (FExisted) {
-      std::ofstream(FPath, std::ios::binary | std::ios::trunc) << FContent;
-    } else {
-      std::error_code ec;
-      std::filesystem::remove(FPath, ec);
-    }
-  }
-
-private:
-  std::string FPath;
-  bool FExisted;
-  std::string FContent;
-};
 
 // Stand-ins for the installation, project and network nodes: each lists
 // the model's children by tag name.
@@ -151,7 +118,7 @@ class MainWindow : public TRegistryFolderTest {
 protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
-    EnsureApp();
+    ProjectWorkApp();
     TMainThread::Instance().BindToCurrentThread();
     RegisterMainProgramModules();
     qva = std::make_unique<TQVA>();
