@@ -48,3 +48,35 @@ function(kelvo_deploy_test_certs target)
     COMMAND chmod 600 $<TARGET_FILE_DIR:${target}>/publicclient.key
     VERBATIM)
 endfunction()
+
+# kelvo_add_family_model(<target> SOURCES ... INCLUDE_DIR <dir> [PUBLIC_LIBS ...])
+#   A unit family's model (CommissioningSuite/Units/<Family>/Model/): a static
+#   library on the bus model, without Qt. Its modules register classes from
+#   static objects, so every program takes it whole: through kelvo_units, or,
+#   for the family's own tests and screens, as
+#   "$<LINK_LIBRARY:WHOLE_ARCHIVE,<target>>" (never linked plainly beside that).
+function(kelvo_add_family_model target)
+  cmake_parse_arguments(ARG "" "INCLUDE_DIR" "SOURCES;PUBLIC_LIBS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${ARG_INCLUDE_DIR})
+  target_link_libraries(${target} PUBLIC kelvo_entity ${ARG_PUBLIC_LIBS})
+  target_link_libraries(kelvo_units INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+endfunction()
+
+# kelvo_add_family_tests(<target> FAMILY <model target> SOURCES ... [LIBS ...] [TIMEOUT s])
+#   A unit family's headless test program: the family's model, the simulator
+#   and the bus model's test helpers (CommissioningSuite/Entity/tests/).
+function(kelvo_add_family_tests target)
+  cmake_parse_arguments(ARG "" "FAMILY;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  kelvo_add_test(${target}
+    SOURCES ${ARG_SOURCES}
+    LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_FAMILY}>" marlo_sim ${ARG_LIBS}
+    TIMEOUT ${ARG_TIMEOUT})
+  if(TARGET ${target})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/CommissioningSuite/Entity/tests)
+    kelvo_deploy_test_certs(${target})
+  endif()
+endfunction()

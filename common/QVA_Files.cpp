@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "QVA_Exception.h"
@@ -83,4 +85,17 @@ void RemoveDirAndFiles(const std::string& Folder) {
     if (::unlink(p.c_str()) != 0) throw Exception(Format("Cannot delete file %s", p.c_str()));
   });
   if (::rmdir(Folder.c_str()) != 0) throw Exception(Format("Cannot delete directory %s", Folder.c_str()));
+}
+
+std::string ReadFileContent(const std::string& Name) {
+  std::ifstream in(Name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFileContent(const std::string& Name, const std::string& Data) {
+  std::ofstream out(Name, std::ios::binary | std::ios::trunc);
+  out << Data;
+  if (!out) throw Exception("Cannot write file " + Name);
 }

@@ -23,3 +23,7 @@ int CountFilesInDir(const std::string& Folder);
 bool DeleteDir(const std::string& Folder);
 // The same, but raises Exception when a file or the folder cannot be deleted.
 void RemoveDirAndFiles(const std::string& Folder);
+// The whole content of the file, byte for byte; empty when it cannot be read.
+std::string ReadFileContent(const std::string& Name);
+// Writes Data as the whole file; raises Exception when it cannot.
+void WriteFileContent(const std::string& Name, const std::string& Data);

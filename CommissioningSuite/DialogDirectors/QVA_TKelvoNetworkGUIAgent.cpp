@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "Commands/MarloPortCommands.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
@@ -15,6 +14,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoBridgeGUIAgent.h"
 #include "QVA_TKelvoInstallation.h"
+#include "QVA_TInterfaceDiscovery.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TMarloAgent.h"
 #include "QVA_TMarloUnitCatalog.h"
@@ -72,8 +72,8 @@ TStringList TKelvoNetworkGUIAgent::LoadComports(TProject* Project) {
   TMarloCommunicator* marlo = workspace ? workspace->Communicator.get() : nullptr;
   if (!marlo) return {};
   try {
-    TmrcPortList command(marlo);
-    if (command.CommandExecute() == TMarloCommand::ceCompleted) return command.Ports;
+    TStringList ports;
+    if (TInterfaceDiscovery(marlo).ListPorts(ports)) return ports;
   } catch (const std::exception&) {
     // Without the server's ports the serial choices stay empty; the other
     // interface types can still be set up.

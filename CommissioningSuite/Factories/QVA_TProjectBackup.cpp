@@ -6,18 +6,16 @@
 #include <QStringList>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "Commands/DatabaseCommands.h"
-#include "Commands/MarloFileCommands.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
+#include "QVA_Files.h"
 #include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TMarloAgent.h"
+#include "QVA_TProjectTagFiles.h"
 #include "QVA_ZipArchive.h"
 
 namespace fs = std::filesystem;
@@ -39,66 +37,11 @@ std::string QtFilter(const std::string& Filter) {
   return caption + " (" + patterns + ")";
 }
 
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& Path, const std::string& Data) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out << Data;
-  if (!out) throw Exception("Cannot write file " + Path.string());
-}
-
-// Text as lines ended by CR LF, as the server's label texts are kept.
-std::string AsTextLines(const std::string& Text) {
-  std::string out, line;
-  std::istringstream in(Text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out += line + "\r\n";
-  }
-  return out;
-}
-
 bool HasExtension(const std::string& Name, const char* Extension) {
   const std::string upper = UpperCase(Name);
   const std::string ext = Extension;
   return upper.size() >= ext.size() && upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0;
 }
-
-// The content of a bitmap file, checked and carried as it is.
-class TRawBitmapFile : public IMarloBitmapFile {
-public:
-  std::string Data;
-  std::string SaveToBitmapFile() const override { return Data; }
-  void LoadFromBitmapFile(const std::string& FileData) override {
-    if (FileData.size() < 2 || FileData.compare(0, 2, "BM") != 0) throw EInvalidGraphic("Bitmap image is not valid");
-    Data = FileData;
-  }
-};
-
-// Keeps the event port closed while files travel on the command port, and
-// opens it again whatever happens.
-class TEventPortPause {
-public:
-  explicit TEventPortPause(TMarloCommunicator* Communicator) : FCommunicator(Communicator) {
-    FCommunicator->DisconnectEventPortOnly();
-  }
-  ~TEventPortPause() {
-    try {
-      FCommunicator->ConnectEventPortOnly();
-    } catch (const std::exception&) {
-    }
-  }
-  TEventPortPause(const TEventPortPause&) = delete;
-  TEventPortPause& operator=(const TEventPortPause&) = delete;
-
-private:
-  TMarloCommunicator* FCommunicator;
-};
 
 class TTempFolder {
 public:
@@ -189,12 +132,7 @@ bool TProjectBackup::IsProjectFile(const std::string& TagName, const std::string
   return HasExtension(name, ".BMP") || HasExtension(name, ".TXT");
 }
 
-bool TProjectBackup::IsPlainFileName(const std::string& Name) {
-  if (Name.empty() || Name == "." || Name == "..") return false;
-  for (char c : Name)
-    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < ' ') return false;
-  return true;
-}
+bool TProjectBackup::IsPlainFileName(const std::string& Name) { return TProjectTagFiles::IsPlainFileName(Name); }
 
 void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::string& TagFolder,
                                       const std::string& TagName) {
@@ -205,7 +143,7 @@ void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::str
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<TZipNewEntry> entries;
-  for (const fs::path& f : files) entries.push_back({f.filename().string(), ReadFile(f)});
+  for (const fs::path& f : files) entries.push_back({f.filename().string(), ReadFileContent(f.string())});
   ZipWriteArchive(Archive, entries, 9);
 }
 
@@ -219,34 +157,9 @@ void TProjectBackup::BackupFromServer(const std::string& Archive, TMarloCommunic
                                       const std::string& TagName) {
   TTempFolder temp;
   {
-    TEventPortPause pause(Communicator);
     TDelayScope delay("Backing up remote project, please wait...", true, true);
-    TmrcFileDir dir(Communicator);
-    dir.Path = "tag";
-    dir.SetTimeOut(2000);
-    dir.CommandExecute();
-    for (int i = 0; i < dir.Files.Count(); ++i) {
-      const std::string name = dir.Files[i];
-      // The server's names become local file names: only plain ones.
-      if (!IsPlainFileName(name) || !IsProjectFile(TagName, name)) continue;
-      const std::string serverName = "tag\\" + name;
-      std::string data;
-      bool fetched = false;
-      try {
-        if (HasExtension(name, ".BMP")) {
-          TRawBitmapFile bitmap;
-          fetched = CommandDownloadBitmap(Communicator, serverName, &bitmap);
-          data = bitmap.Data;
-        } else {
-          fetched = CommandDownload(Communicator, serverName, data);
-          data = AsTextLines(data);
-        }
-      } catch (const Exception&) {
-        fetched = false;
-      }
-      if (!fetched) throw Exception("Cannot download file " + name + " from remote Marlo");
-      WriteFile(fs::path(temp.Path) / name, data);
-    }
+    TProjectTagFiles(Communicator)
+        .Download([&TagName](const std::string& Name) { return IsProjectFile(TagName, Name); }, temp.Path);
   }
   BackupFromFolder(Archive, temp.Path, TagName);
 }
@@ -279,30 +192,7 @@ void TProjectBackup::ExtractTo(const std::vector<TEntry>& Entries, const std::st
     const size_t slash = e.Name.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? e.Name : e.Name.substr(slash + 1);
     if (!IsPlainFileName(name)) continue;
-    WriteFile(fs::path(Folder) / name, e.Data);
-  }
-}
-
-void TProjectBackup::UploadFolder(const std::string& Folder, TMarloCommunicator* Communicator) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(Folder))
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    const std::string serverName = "tag\\" + f.filename().string();
-    bool sent = false;
-    try {
-      if (HasExtension(f.filename().string(), ".BMP")) {
-        TRawBitmapFile bitmap;
-        bitmap.LoadFromBitmapFile(ReadFile(f));
-        sent = CommandUploadBitmap(Communicator, serverName, &bitmap);
-      } else {
-        sent = CommandUpload(Communicator, serverName, AsTextLines(ReadFile(f)));
-      }
-    } catch (const EMarloUploadFileNotFound&) {
-      sent = false;
-    }
-    if (!sent) throw Exception("Cannot upload file " + f.string() + " to remote Marlo");
+    WriteFileContent((fs::path(Folder) / name).string(), e.Data);
   }
 }
 
@@ -384,8 +274,7 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
   if (remote) {
     TTempFolder temp;
     TProjectBackup::ExtractTo(entries, temp.Path);
-    TEventPortPause pause(FCommunicator);
-    TProjectBackup::UploadFolder(temp.Path, FCommunicator);
+    TProjectTagFiles(FCommunicator).Upload(temp.Path);
   } else {
     std::string tagDir;
     GetMarloTagDir(tagDir);

@@ -80,9 +80,6 @@ public:
   // Writes the entries into Folder under their plain names; entries whose
   // name has no plain file part are skipped.
   static void ExtractTo(const std::vector<TEntry>& Entries, const std::string& Folder);
-  // Uploads every file of Folder under "tag\<name>"; a refusal raises
-  // "Cannot upload file %s to remote Marlo".
-  static void UploadFolder(const std::string& Folder, TMarloCommunicator* Communicator);
 
   // A new private folder under the system's temporary folder; trailing "/".
   static std::string MakePrivateTempFolder();

@@ -13,10 +13,10 @@
 #include <QWizardPage>
 
 #include "Commands/MarloPortCommands.h"
-#include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TImageFactory.h"
+#include "QVA_TInterfaceDiscovery.h"
 
 namespace {
 
@@ -193,9 +193,7 @@ void TfrmDiscoverProject::ScanSerialPorts() {
   PortNames.Clear();
   grdSerial->setRowCount(0);
   try {
-    TmrcPortList list(FMarlo);
-    list.CommandExecute();
-    PortNames = list.Ports;
+    TInterfaceDiscovery(FMarlo).ListPorts(PortNames);
   } catch (const std::exception&) {
     // A server that cannot list its ports leaves the page empty.
   }
@@ -211,19 +209,11 @@ void TfrmDiscoverProject::IdentifySerialRow(int Row) {
   const std::string port = Cell(grdSerial, Row, scPort);
   SetCell(grdSerial, Row, scScanStatus, "Scanning");
   QCoreApplication::processEvents();
-  TmrcPortProbe probe(FMarlo);
-  probe.Port = port;
-  probe.PortType = "serial";
-  probe.Found = false;
-  probe.SetTimeOut(28000);
-  if (IsValidPortName(port)) {
-    try {
-      probe.CommandExecute();
-    } catch (const std::exception&) {
-    }
-  } else {
+  TInterfaceDiscovery::TPortProbe probe;
+  if (IsValidPortName(port))
+    probe = TInterfaceDiscovery(FMarlo).ProbeSerialPort(port);
+  else
     probe.ErrorText = "Invalid port name";
-  }
   SetCell(grdSerial, Row, scScanStatus, "HIF Scan Done");
   if (probe.Found) {
     grdSerial->selectRow(Row);
@@ -231,10 +221,8 @@ void TfrmDiscoverProject::IdentifySerialRow(int Row) {
     SetCell(grdSerial, Row, scProjectName, "Identifying Project");
     QCoreApplication::processEvents();
     try {
-      TmrcProjectIdentify identify(FMarlo);
-      identify.Interface = InterfaceDesignator("serial", port);
-      identify.CommandExecute();
-      if (!identify.Found) throw Exception("No project identified");
+      const TInterfaceDiscovery::TProjectIdentity identify =
+          TInterfaceDiscovery(FMarlo).IdentifyProject(InterfaceDesignator("serial", port));
       SetCell(grdSerial, Row, scProjectName, identify.Project);
       SetCell(grdSerial, Row, scUnits, std::to_string(identify.NumberUnits));
     } catch (const std::exception&) {
@@ -258,12 +246,10 @@ void TfrmDiscoverProject::ScanKNIs() {
   grdKNI->setRowCount(1);
   SetCell(grdKNI, 0, kcAddress, "Scanning sub-net");
   QCoreApplication::processEvents();
-  TmrcPortKNIScan scan(FMarlo);
-  scan.Subnet = std::string();
-  scan.SetTimeOut(120000);
+  TInterfaceDiscovery::TNetworkInterfaces scan;
   try {
     TWaitCursor cursor;
-    scan.CommandExecute();
+    scan = TInterfaceDiscovery(FMarlo).ScanNetworkInterfaces();
   } catch (const EPORTKNIScanUPDPacketFailed&) {
     SetCell(grdKNI, 0, kcAddress, std::string());
     KNIScanned = true;
@@ -293,10 +279,7 @@ void TfrmDiscoverProject::ScanKNIs() {
     try {
       if (designator.empty()) throw Exception("Invalid interface address");
       TWaitCursor cursor;
-      TmrcProjectIdentify identify(FMarlo);
-      identify.Interface = designator;
-      identify.CommandExecute();
-      if (!identify.Found) throw Exception("No project identified");
+      const TInterfaceDiscovery::TProjectIdentity identify = TInterfaceDiscovery(FMarlo).IdentifyProject(designator);
       SetCell(grdKNI, r, kcProjectName, identify.Project);
       SetCell(grdKNI, r, kcUnits, std::to_string(identify.NumberUnits));
     } catch (const std::exception&) {

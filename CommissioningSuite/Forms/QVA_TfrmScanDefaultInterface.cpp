@@ -6,10 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Commands/MarloPortCommands.h"
-#include "MarloCommunicator.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_TInterfaceDiscovery.h"
 #include "QVA_TfrmDiscoverProject.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_TfrmSetupDefaultInterface.h"
@@ -72,11 +71,7 @@ void TfrmScanDefaultInterface::Scan() {
   try {
     const std::string designator = InterfaceDesignator(InterfaceType, InterfaceAddress);
     if (designator.empty()) throw Exception("Invalid interface " + InterfaceType + " " + InterfaceAddress);
-    TmrcProjectIdentify identify(FMarlo);
-    identify.Interface = designator;
-    identify.CommandExecute();
-    if (!identify.Found) throw Exception("No project identified");
-    ProjectName = identify.Project;
+    ProjectName = TInterfaceDiscovery(FMarlo).IdentifyProject(designator).Project;
     lblIdentifying->setText(QString::fromStdString("Network Project Name Identified - " + ProjectName));
     Identified = true;
     btnOK->setEnabled(true);

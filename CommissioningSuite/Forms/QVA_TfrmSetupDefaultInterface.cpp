@@ -7,11 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Commands/MarloPortCommands.h"
-#include "MarloCommunicator.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_TInterfaceDiscovery.h"
 #include "QVA_TfrmProject.h"
 
 TfrmSetupDefaultInterface::TfrmSetupDefaultInterface(QWidget* Parent) : TfrmHint(Parent) {
@@ -64,10 +63,10 @@ void TfrmSetupDefaultInterface::showEvent(QShowEvent* Event) {
   PreferenceManager().LoadPreferences();
   if (FMarlo) {
     try {
-      TmrcPortList list(FMarlo);
-      if (list.CommandExecute() == TMarloCommand::ceCompleted) {
+      TStringList ports;
+      if (TInterfaceDiscovery(FMarlo).ListPorts(ports)) {
         cmbPort->clear();
-        for (int i = 0; i < list.Ports.Count(); ++i) cmbPort->addItem(QString::fromStdString(list.Ports[i]));
+        for (int i = 0; i < ports.Count(); ++i) cmbPort->addItem(QString::fromStdString(ports[i]));
       }
     } catch (const std::exception&) {
     }

@@ -4,10 +4,10 @@
 #include <QEvent>
 
 #include "QVA_Dialogs.h"
+#include "KeyInputModule.h"
 #include "QVA_Files.h"
 #include "QVA_MarloEventHandlers.h"
 #include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
-#include "QVA_TKeyMacroFunction.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
@@ -43,7 +43,7 @@ void InitializeSkerryModules() {
   // they read are registered just above.
   RegisterMarloLineReceivers();
   RegisterKelvoNetworkSynchroniserMarloAgent();
-  RegisterKeyFunctions();
+  RegisterKeyInputModel();
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();

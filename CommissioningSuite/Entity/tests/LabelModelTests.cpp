@@ -12,8 +12,6 @@
 #include "QVA_MonoBitmap.h"
 #include "QVA_Preferences.h"
 #include "QVA_TGroupLanguage.h"
-#include "QVA_TInputKey.h"
-#include "QVA_TKelvoDynamicLabelInputUnit.h"
 #include "QVA_TLanguageType.h"
 #include "QVA_TQMXFont.h"
 #include "QVA_TQMXGraphic.h"
@@ -401,25 +399,4 @@ TEST_F(GroupLanguages, FinalisingSavesChangesDeletesEmptiedLabelsAndCutsValues) 
   EXPECT_EQ(third->GetQMXTextWidth(), QMXFontFactory().ItemByFontName("First")->GetTextWidth("Twenty characters!!!"));
   third->GetQMXTag()->SetTagType(ttPredefined);
   EXPECT_EQ(third->GetQMXTextWidth(), 0);
-}
-
-TEST_F(GroupLanguages, SachetsTieAFlavourToAUnitAndKey) {
-  UseLanguages({1});
-  InitialiseGroupOrLevelLanguages(Group, false);
-  TGroupLanguageFlavour* flavour = Language(1)->Flavours->ItemByFlavour(1);
-  TGroupLanguageFlavourSachetCollection sachets(nullptr, "Sachets");
-  TGroupLanguageFlavourSachet* sachet = NewFlash<TGroupLanguageFlavourSachet>(WorkSpace.get());
-  sachets.Append(sachet);
-  EXPECT_EQ(sachet->GetAsString(), "");
-  auto* keyUnit = NewFlash<TKelvoDynamicLabelInputUnit>(WorkSpace.get());
-  auto* key = NewFlash<TInputKey>(WorkSpace.get());
-  sachet->SetFlavour(flavour);
-  sachet->SetKelvoUnit(keyUnit);
-  sachet->SetInputKey(key);
-  EXPECT_EQ(sachets.ItemByGroupLanguageFlavour(flavour), sachet);
-  EXPECT_EQ(sachet->GetAsString(), "Kitchen, English, Variant 1");
-  EXPECT_EQ(sachet->KelvoUnit->GetFlashObject(), keyUnit);
-  sachets.Clear();
-  key->Free();
-  keyUnit->Free();
 }

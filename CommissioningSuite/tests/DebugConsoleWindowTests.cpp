@@ -18,7 +18,7 @@
 #include "MarloCommunicator.h"
 #include "MarloSim.h"
 #include "QVA_MainThread.h"
-#include "QtTestEnvironment.h"
+#include "ProjectWorkTestSupport.h"
 #include "TfrmDebugAdministrator.h"
 
 namespace {
@@ -35,6 +35,7 @@ std::string AddressOfThisCase() {
 class DebugConsoleWindow : public ::testing::Test {
 protected:
   void SetUp() override {
+    ProjectWorkApp();
     TMainThread::Instance().BindToCurrentThread();
     // Registry reads and writes stay in a folder of the test's own.
     FRegistryDir = std::filesystem::temp_directory_path() / ("kelvo-gui-console-" + std::to_string(::getpid()));

@@ -1,0 +1,5 @@
+#include "KeyInputModule.h"
+
+#include "QVA_TKeyMacroFunction.h"
+
+void RegisterKeyInputModel() { RegisterKeyFunctions(); }
