@@ -12,6 +12,7 @@
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloFileCommands.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
@@ -91,6 +92,8 @@ public:
     try {
       FCommunicator->ConnectEventPortOnly();
     } catch (const std::exception&) {
+      // The communicator reports a server it has lost; here it is only noted.
+      LogCaughtException("Reopening the event port after a file transfer");
     }
   }
   TEventPortPause(const TEventPortPause&) = delete;

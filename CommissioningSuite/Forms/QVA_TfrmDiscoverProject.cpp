@@ -14,6 +14,7 @@
 
 #include "Commands/MarloPortCommands.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TImageFactory.h"
@@ -198,6 +199,7 @@ void TfrmDiscoverProject::ScanSerialPorts() {
     PortNames = list.Ports;
   } catch (const std::exception&) {
     // A server that cannot list its ports leaves the page empty.
+    LogCaughtException("Listing the server's ports");
   }
   if (PortNames.Count() == 0) QVAError(NoSerialPortsMessage);
   grdSerial->setRowCount(PortNames.Count());
@@ -220,6 +222,8 @@ void TfrmDiscoverProject::IdentifySerialRow(int Row) {
     try {
       probe.CommandExecute();
     } catch (const std::exception&) {
+      // The row shows the port as not found.
+      LogCaughtException("Probing port " + port);
     }
   } else {
     probe.ErrorText = "Invalid port name";

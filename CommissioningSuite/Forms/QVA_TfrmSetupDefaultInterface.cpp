@@ -9,6 +9,7 @@
 
 #include "Commands/MarloPortCommands.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -70,6 +71,8 @@ void TfrmSetupDefaultInterface::showEvent(QShowEvent* Event) {
         for (int i = 0; i < list.Ports.Count(); ++i) cmbPort->addItem(QString::fromStdString(list.Ports[i]));
       }
     } catch (const std::exception&) {
+      // The port list keeps what it held; a port can still be typed.
+      LogCaughtException("Listing the server's ports");
     }
   }
   const std::string type = p.DefaultInterfaceType->GetValue();
