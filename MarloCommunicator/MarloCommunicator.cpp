@@ -5,6 +5,7 @@
 #include "Agent/ServerMarloAgent.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Helpers/MarloDebugAdministrator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_Files.h"
 #include "QVA_Log.h"
@@ -157,6 +158,8 @@ TTlsSettings TMarloCommunicator::GetTlsSettings() const {
     TRegistry reg(HKEY_LOCAL_MACHINE);
     if (reg.OpenKeyReadOnly(MarloRegistryKey)) s.KeyPassPhrase = reg.ReadString("ClientKeyPassPhrase");
   } catch (const ERegistryException&) {
+    // A key without pass phrase is tried as it is.
+    LogCaughtException("Reading the client key's pass phrase setting");
   }
   return s;
 }

@@ -11,7 +11,24 @@ bool TMetaClass::InheritsFrom(TClass Other) const {
 }
 
 TObject* TMetaClass::Create() const {
-  return FDefaultFactory ? FDefaultFactory() : nullptr;
+  if (!FDefaultFactory) return nullptr;
+  TConstructionScope making(this);
+  return FDefaultFactory();
+}
+
+namespace {
+thread_local TClass gMaking = nullptr;
+}  // namespace
+
+TConstructionScope::TConstructionScope(TClass Making) : FPrevious(gMaking) { gMaking = Making; }
+
+TConstructionScope::~TConstructionScope() { gMaking = FPrevious; }
+
+TClass TConstructionScope::Take(TClass Base) {
+  TClass c = gMaking;
+  if (!c || !c->InheritsFrom(Base)) return nullptr;
+  gMaking = nullptr;
+  return c;
 }
 
 TClass TObject::StaticClass() {

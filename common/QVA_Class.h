@@ -57,6 +57,26 @@ private:
   mutable std::vector<std::pair<std::type_index, std::any>> FFactories;
 };
 
+// The class a virtual constructor (or a factory routine such as NewFlash) is
+// making, while it makes it. A base constructor only sees its own class; the
+// few that must decide by the final class (the workspace a new model object
+// joins) take it from here. It is taken once, by the first base constructor
+// that asks, so the parts that constructor goes on to make do not see it.
+class TConstructionScope {
+public:
+  explicit TConstructionScope(TClass Making);
+  ~TConstructionScope();
+  TConstructionScope(const TConstructionScope&) = delete;
+  TConstructionScope& operator=(const TConstructionScope&) = delete;
+
+  // The class being made when it is Base or descends from it; nullptr
+  // otherwise. Taking it clears it.
+  static TClass Take(TClass Base);
+
+private:
+  TClass FPrevious;
+};
+
 // Root of every class that takes part in the metaclass facility.
 class TObject {
 public:
@@ -108,7 +128,10 @@ template <class Base, class... Args>
 Base* TMetaClass::CreateWith(Args... args) const {
   const std::type_index key(typeid(std::function<Base*(Args...)>));
   for (auto& [k, f] : FFactories)
-    if (k == key) return std::any_cast<const std::function<Base*(Args...)>&>(f)(args...);
+    if (k == key) {
+      TConstructionScope making(this);
+      return std::any_cast<const std::function<Base*(Args...)>&>(f)(args...);
+    }
   if constexpr (sizeof...(Args) == 0) return dynamic_cast<Base*>(Create());
   return nullptr;
 }

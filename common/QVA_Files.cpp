@@ -1,5 +1,6 @@
 #include "QVA_Files.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,13 +12,7 @@
 #include "QVA_Exception.h"
 #include "QVA_SysUtils.h"
 
-// The version the program carries; the build may pass its own.
-#ifndef KELVO_VERSION_MAJOR
-#define KELVO_VERSION_MAJOR 3
-#define KELVO_VERSION_MINOR 0
-#define KELVO_VERSION_RELEASE 0
-#define KELVO_VERSION_BUILD 0
-#endif
+#include "KelvoBuildVersion.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +62,14 @@ bool GetApplicationVersion(int& Major, int& Minor, int& Release, int& Build, boo
   Build = KELVO_VERSION_BUILD;
   SpecialBuild = PreRelease = PrivateBuild = false;
   return true;
+}
+
+std::string GetApplicationCommit() { return KELVO_VERSION_COMMIT; }
+
+int64_t DiskFree(const std::string& Folder) {
+  struct statvfs s {};
+  if (::statvfs(Folder.c_str(), &s) != 0) return -1;
+  return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
 }
 
 int CountFilesInDir(const std::string& Folder) {

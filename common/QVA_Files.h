@@ -16,6 +16,12 @@ bool FileNameIsAbsolutePath(const std::string& Name);
 // The program's version; false when it has none.
 bool GetApplicationVersion(int& Major, int& Minor, int& Release, int& Build, bool& SpecialBuild, bool& PreRelease,
                            bool& PrivateBuild);
+// The commit the program was built from, as git describes it ("unknown"
+// when the build had no repository).
+std::string GetApplicationCommit();
+// Bytes free to the user on the file system that holds Folder; -1 when it
+// cannot be read.
+int64_t DiskFree(const std::string& Folder);
 // Entries of Folder that are not folders; 0 when it cannot be read.
 int CountFilesInDir(const std::string& Folder);
 // Deletes the files of Folder (not its subfolders; failures ignored), then

@@ -368,6 +368,38 @@ std::string UTF8Encode(std::u16string_view S) {
   return buf;
 }
 
+namespace {
+bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+}  // namespace
+
+size_t Utf8Length(std::string_view S) {
+  size_t n = 0;
+  for (char c : S)
+    if (!IsContinuationByte(c)) ++n;
+  return n;
+}
+
+std::string Utf8Left(std::string_view S, size_t Count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (IsContinuationByte(S[i])) continue;
+    if (characters == Count) return std::string(S.substr(0, i));
+    ++characters;
+  }
+  return std::string(S);
+}
+
+char32_t Windows1252CodePoint(uint8_t Byte) {
+  // 0x80 to 0x9F; 0 where the code page has no character.
+  static constexpr char16_t High[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  if (Byte < 0x80 || Byte > 0x9F) return Byte;
+  const char16_t c = High[Byte - 0x80];
+  return c ? c : Byte;
+}
+
 std::string HTMLEncode(std::string_view S) {
   std::string r;
   r.reserve(S.size());

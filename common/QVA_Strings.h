@@ -94,6 +94,14 @@ void SetElementOfStringArray(std::string& S, const std::string& Value, int Index
 // Encodings
 uint32_t UnicodeToUtf8(char* Dest, uint32_t MaxDestBytes, const char16_t* Source, uint32_t SourceChars);
 std::string UTF8Encode(std::u16string_view S);
+// The characters of UTF-8 text, as an edit box counts them: continuation
+// bytes belong to the character before them.
+size_t Utf8Length(std::string_view S);
+// The first Count characters of UTF-8 text; a character is never split.
+std::string Utf8Left(std::string_view S, size_t Count);
+// The Unicode code point of a byte of Windows-1252 text (the code page of
+// older files); the five bytes the code page leaves out keep their value.
+char32_t Windows1252CodePoint(uint8_t Byte);
 // The system code page is UTF-8, so system text already is UTF-8.
 inline std::string AnsiToUtf8(const std::string& S) { return S; }
 std::string HTMLEncode(std::string_view S);

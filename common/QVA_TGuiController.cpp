@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_DialogService.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TInfoBus.h"
@@ -51,6 +52,24 @@ void TGuiController::UnLock() {
   if (BusIdle()) ProcessList();
 }
 
+void TGuiController::UnLockReporting() noexcept {
+  bool unlocked = false;
+  for (;;) {
+    try {
+      if (!unlocked) {
+        unlocked = true;
+        UnLock();
+      } else {
+        ProcessList();
+      }
+      return;
+    } catch (...) {
+      // Each failing element has left the list, so this ends.
+      ReportCaughtExceptionLater("Refreshing a control");
+    }
+  }
+}
+
 void TGuiController::AddDirtyControl(TControlElement* Element) {
   if (BusIdle() && !GetLocked()) {
     Element->Update();
@@ -67,11 +86,17 @@ void TGuiController::RemoveDirtyControl(TControlElement* Element) {
 void TGuiController::ProcessList() {
   if (GetLocked()) return;
   while (!FDirty.empty()) {
+    // Out of the list before its refresh: a refresh that raises is not run
+    // again at every later unlock, and one that marks itself dirty again
+    // keeps its new entry.
     TControlElement* e = FDirty.front();
-    e->Update();
-    // The update may have taken its own entry out (an element freed by its
-    // refresh); then the first entry is another element still waiting.
-    if (!FDirty.empty() && FDirty.front() == e) FDirty.erase(FDirty.begin());
+    FDirty.erase(FDirty.begin());
+    try {
+      e->Update();
+    } catch (...) {
+      HasDirty = !FDirty.empty();
+      throw;
+    }
   }
   HasDirty = false;
 }

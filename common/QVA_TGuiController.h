@@ -22,8 +22,13 @@ public:
   static TGuiController* Instance();
 
   void Lock();
-  // The last UnLock refreshes what is dirty, once the bus is idle.
+  // The last UnLock refreshes what is dirty, once the bus is idle. A refresh
+  // that raises passes the error on; the elements after it wait for the next
+  // unlock.
   void UnLock();
+  // UnLock for destructors: a refresh that raises goes to the program's error
+  // path and the other dirty elements still refresh.
+  void UnLockReporting() noexcept;
   bool GetLocked() const { return LockCount > 0; }
   int GetLockCount() const { return LockCount; }
   bool GetHasDirty() const { return HasDirty; }
@@ -54,7 +59,7 @@ class TGuiLock {
 public:
   TGuiLock() : FController(TGuiController::Create()) { FController->Lock(); }
   ~TGuiLock() {
-    FController->UnLock();
+    FController->UnLockReporting();
     FController->Free();
   }
   TGuiLock(const TGuiLock&) = delete;

@@ -1,9 +1,14 @@
 #include "QVA_UnhandledExceptionManager.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
 #include "QVA_Log.h"
@@ -35,6 +40,22 @@ std::string Kilobytes(const std::string& Bytes) {
   int64_t n = 0;
   if (!TryStrToInt64(Trim(Bytes), n)) return {};
   return std::to_string(n / 1024);
+}
+
+// The folders whose file systems the report gives the free space of: the
+// program's, the home and the temporary folder, each file system once.
+std::vector<std::string> FreeSpaceFolders() {
+  std::vector<std::string> folders;
+  std::vector<dev_t> seen;
+  const char* home = std::getenv("HOME");
+  for (const std::string& folder : {GetAppPath(), std::string(home && *home ? home : ""), GetWindowsTempDir()}) {
+    struct stat s {};
+    if (folder.empty() || ::stat(folder.c_str(), &s) != 0) continue;
+    if (std::find(seen.begin(), seen.end(), s.st_dev) != seen.end()) continue;
+    seen.push_back(s.st_dev);
+    folders.push_back(folder);
+  }
+  return folders;
 }
 
 void ReadVersion(std::string& Version, std::string& Build, bool& Special) {
@@ -128,6 +149,7 @@ void TUnhandledExceptionManager::GatherCustomInfo(TStringList& Lines) {
       if (!v.empty()) Lines.SetValue(Name, v);
     } catch (...) {
       // A fact that cannot be read is left out of the report.
+      LogCaughtException(std::string("Reading \"") + Name + "\" for the report");
     }
   };
   std::string version, build;
@@ -135,6 +157,7 @@ void TUnhandledExceptionManager::GatherCustomInfo(TStringList& Lines) {
   ReadVersion(version, build, special);
   set("Software Version ", [&] { return version; });
   set("Software Build ", [&] { return build; });
+  set("Software Commit ", [&] { return version.empty() ? std::string() : GetApplicationCommit(); });
   set("Special Build Flag ", [&] { return version.empty() ? std::string() : BooleanToString(special); });
   set("Default Browser", [] { return GetDefaultBrowser(); });
   set("Admin User", [] { return BooleanToString(GetUserIsAdmin()); });
@@ -155,6 +178,11 @@ void TUnhandledExceptionManager::GatherCustomInfo(TStringList& Lines) {
   set("Page File Available (K)", [] { return Kilobytes(GetMemory(5)); });
   set("Virtual Memory Total (K)", [] { return Kilobytes(GetMemory(6)); });
   set("Virtual Memory Available (K)", [] { return Kilobytes(GetMemory(7)); });
+  for (const std::string& folder : FreeSpaceFolders())
+    set(("Free Space on " + folder + " (MB)").c_str(), [&folder] {
+      const int64_t bytes = DiskFree(folder);
+      return bytes < 0 ? std::string() : std::to_string(bytes / 1024 / 1024);
+    });
 }
 
 std::string TUnhandledExceptionManager::BuildReportBody(bool IsUserReport, const std::string& Title,

@@ -1,5 +1,6 @@
 #include "QVA_FlashAgent.h"
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_SysUtils.h"
 
 namespace {
@@ -37,6 +38,7 @@ TPersistableObject::~TPersistableObject() {
       agent->Free();
     } catch (...) {
       // The agent's subscribers have been told; nothing may leave a destructor.
+      ReportCaughtExceptionLater("Freeing the agent of " + ClassName());
     }
   }
 }

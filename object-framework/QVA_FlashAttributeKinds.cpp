@@ -102,7 +102,8 @@ void TStringAttribute::InternalSetAsString(const std::string& Value) {
   bool accept = proposed != FValue;
   if (OnValidate) OnValidate(this, FValue, proposed, accept);
   if (!accept) return;
-  if (MaxLength > 0 && static_cast<int64_t>(proposed.size()) > MaxLength)
+  // Characters, as the bound edit box limits them, not the bytes of UTF-8.
+  if (MaxLength > 0 && static_cast<int64_t>(Utf8Length(proposed)) > MaxLength)
     throw EFlashAttributeValidationException("Length of \"" + GetName() + "\" exceeded MaxLength of " +
                                              IntToStr(MaxLength));
   BeginUpdate();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashGuiLock.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TCustomFlashObject.h"
@@ -36,6 +37,7 @@ TFlashObjectReferenceCollection::~TFlashObjectReferenceCollection() {
     InternalClear();
   } catch (...) {
     // Every item has been let go of; a subscriber's error cannot leave here.
+    ReportCaughtExceptionLater("Clearing the collection " + GetName());
   }
   for (TFlashObjectReference* r : FReferences) delete r;
   FReferences.clear();

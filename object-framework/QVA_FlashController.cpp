@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TCustomFlashObject.h"
@@ -67,7 +68,9 @@ void TFlashExpressionController::BeforeDestroy() {
   try {
     ExitingControl();
   } catch (...) {
-    // A destructor cannot pass it on; the model keeps its value.
+    // A destructor cannot pass it on; the model keeps its value, and the
+    // user hears that his last entry was not taken.
+    ReportCaughtExceptionLater("Taking the value of a control as it closed");
   }
   FActive = false;
   FHandle->Notifying = false;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_FlashGuiLock.h"
 #include "QVA_SysUtils.h"
@@ -16,21 +17,16 @@ TManagedFlashObject::TManagedFlashObject() {
 }
 
 TManagedFlashObject::~TManagedFlashObject() {
-  try {
-    BeforeDestruction();
-  } catch (...) {
-    // A destructor cannot pass the error on; every subscriber has still been
-    // told and dropped, so nothing points here any more.
-  }
+  BeforeDestruction();
   delete FPublisher;
   FPublisher = nullptr;
-  FlashGuiUnlock(FDestroyLock);
+  FlashGuiUnlockReporting(FDestroyLock);
 }
 
 void TManagedFlashObject::Free() {
   QVAAssert(FState != fosDestroying,
             "A TManagedFlashObject is being destroyed and it's state is already fosDestroying");
-  BeforeDestruction();
+  DestroyNotices();
   delete this;
 }
 
@@ -40,7 +36,17 @@ void TManagedFlashObject::AfterConstruction() {
   CreateComplete();
 }
 
-void TManagedFlashObject::BeforeDestruction() {
+void TManagedFlashObject::BeforeDestruction() noexcept {
+  try {
+    DestroyNotices();
+  } catch (...) {
+    // Every subscriber has still been told and dropped, so nothing points
+    // here any more; the destruction goes on.
+    ReportCaughtExceptionLater("Destroying " + ClassName());
+  }
+}
+
+void TManagedFlashObject::DestroyNotices() {
   if (FNoticesDone) return;
   FNoticesDone = true;
   // Bound controls refresh once, after the whole destruction.
@@ -58,7 +64,7 @@ void TManagedFlashObject::BeforeDestruction() {
     if (!first) first = std::current_exception();
   }
   if (first) {
-    FlashGuiUnlock(FDestroyLock);
+    FlashGuiUnlockReporting(FDestroyLock);
     std::rethrow_exception(first);
   }
 }

@@ -57,9 +57,14 @@ protected:
   virtual void CreateComplete() {}
   virtual void DoChangeNotification() {}
   virtual void DoDestroyNotification() {}
-  void BeforeDestruction();
+  // For destructors: the destroy notices, once; what they raise goes to the
+  // program's error path, since nothing may leave a destructor.
+  void BeforeDestruction() noexcept;
 
 private:
+  // The destroy notices, once; raises what they raised.
+  void DestroyNotices();
+
   TFlashElementStatePublisher* FPublisher = nullptr;
   TManagedObjectState FState = fosConstructing;
   bool FChangePending = false;
@@ -71,7 +76,11 @@ private:
 // Makes a managed object and completes its construction (CreateComplete).
 template <class T, class... Args>
 T* NewFlash(Args&&... args) {
-  T* o = new T(std::forward<Args>(args)...);
+  T* o;
+  {
+    TConstructionScope making(T::StaticClass());
+    o = new T(std::forward<Args>(args)...);
+  }
   try {
     o->AfterConstruction();
   } catch (...) {

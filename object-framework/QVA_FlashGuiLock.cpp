@@ -15,3 +15,11 @@ void FlashGuiUnlock(TGuiController*& Lock) {
   c->UnLock();
   c->Free();
 }
+
+void FlashGuiUnlockReporting(TGuiController*& Lock) noexcept {
+  TGuiController* c = Lock;
+  Lock = nullptr;
+  if (!c) return;
+  c->UnLockReporting();
+  c->Free();
+}

@@ -10,3 +10,6 @@ TGuiController* FlashGuiLock();
 // Unlocks and releases what FlashGuiLock gave; a nil lock does nothing. The
 // pointer is cleared so a second release cannot unbalance the count.
 void FlashGuiUnlock(TGuiController*& Lock);
+// The same for destructors: a refresh that raises goes to the program's
+// error path instead of leaving.
+void FlashGuiUnlockReporting(TGuiController*& Lock) noexcept;

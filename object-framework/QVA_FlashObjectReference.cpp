@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_TCustomFlashObject.h"
 #include "QVA_TFlashWorkSpace.h"
 
@@ -17,6 +18,7 @@ TFlashObjectReference::~TFlashObjectReference() {
     Clear();
   } catch (...) {
     // The target has been let go of whatever its subscribers said.
+    ReportCaughtExceptionLater("Freeing an object reference");
   }
 }
 
@@ -179,6 +181,7 @@ TFlashObjectReferenceList::~TFlashObjectReferenceList() {
     Destroyed();
   } catch (...) {
     // Every reference has been told and dropped.
+    ReportCaughtExceptionLater("Telling the references of a destroyed object");
   }
 }
 

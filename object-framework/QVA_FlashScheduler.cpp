@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_MainThread.h"
 
 // ---------------------------------------------------------------------------
@@ -28,7 +29,9 @@ void TTimerThread::Execute() {
     try {
       TMainThread::Instance().Synchronize([this] { FTimer->DoTimer(); });
     } catch (...) {
-      // DoTimer swallows what the tick raises; nothing else can reach here.
+      // DoTimer keeps what the tick raises; nothing else should reach here,
+      // and nothing may end the timer thread.
+      ReportCaughtExceptionLater("The timer thread");
     }
     lock.lock();
   }
@@ -131,7 +134,9 @@ void TThreadedTimer::DoTimer() {
   try {
     OnTimer(this);
   } catch (...) {
-    // A failing tick must not reach the timer thread.
+    // A failing tick must not reach the timer thread; the task it ran falls
+    // silent until it is registered again.
+    LogCaughtException("A timed reload");
   }
 }
 

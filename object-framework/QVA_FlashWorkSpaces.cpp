@@ -274,11 +274,15 @@ TFlashWorkSpace* TFlashStudio::FindWorkSpace(const std::string& WorkSpaceType) {
   return GetDefaultWorkSpace();
 }
 
-TFlashWorkSpace* TFlashStudio::DefaultWorkspaceByObject(TCustomFlashObject* Object) {
+TFlashWorkSpace* TFlashStudio::DefaultWorkspaceByClass(TClass Class) {
   TFlashMemoryWorkSpace* memory = GetDefaultWorkSpace();
   for (int i = 0; i < FWorkSpaces->Count(); ++i)
-    if (FWorkSpaces->GetItems(i)->AcceptsClass(Object)) return FWorkSpaces->GetItems(i);
+    if (FWorkSpaces->GetItems(i)->AcceptsClass(Class)) return FWorkSpaces->GetItems(i);
   return memory;
+}
+
+TFlashWorkSpace* TFlashStudio::DefaultWorkspaceByObject(TCustomFlashObject* Object) {
+  return DefaultWorkspaceByClass(Object ? Object->ClassType() : nullptr);
 }
 
 std::string TFlashStudio::GetReferenceFromObject(TCustomFlashObject* Object) {
@@ -303,6 +307,14 @@ TCustomFlashObject* TFlashStudio::ResolveReferenceToObject(const std::string& Re
 }
 
 // ---------------------------------------------------------------------------
+
+TFlashWorkSpace* DefaultWorkSpaceForClass(TClass Class) {
+  if (IFlashStudioServices* services = FlashStudioServices()) return services->DefaultWorkspaceByClass(Class);
+  TFlashStudio* studio = TFlashStudio::Create();
+  TFlashWorkSpace* ws = studio->DefaultWorkspaceByClass(Class);
+  studio->Free();
+  return ws;
+}
 
 TFlashWorkSpace* DefaultWorkSpace(TCustomFlashObject* Object) {
   TFlashStudio* studio = TFlashStudio::Create();

@@ -145,7 +145,8 @@ public:
   TFlashMemoryWorkSpace* GetDefaultWorkSpace();
   // The default is always the studio's own memory workspace.
   void SetDefaultWorkSpace(TFlashWorkSpace*) {}
-  TFlashWorkSpace* DefaultWorkspaceByObject(TCustomFlashObject* Object) override;
+  TFlashWorkSpace* DefaultWorkspaceByClass(TClass Class) override;
+  TFlashWorkSpace* DefaultWorkspaceByObject(TCustomFlashObject* Object);
   TFlashWorkSpaceCollection* GetWorkSpaces() const { return FWorkSpaces; }
 
   // The module's end: frees the memory workspace and the module's reference.
@@ -165,6 +166,9 @@ private:
 // The workspace a new object joins: the first registered workspace that
 // accepts it, else the memory workspace.
 TFlashWorkSpace* DefaultWorkSpace(TCustomFlashObject* Object);
+// The same for an object of that class, asked while it is being made; the
+// studio services installed are asked, else the studio.
+TFlashWorkSpace* DefaultWorkSpaceForClass(TClass Class);
 // The text before the first "|" when that bar is not the first character.
 std::string ExtractWorkSpaceType(const std::string& Reference);
 // The text after the first "|", or all of it.

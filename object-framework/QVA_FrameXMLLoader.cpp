@@ -562,10 +562,23 @@ void XMLCALL DoctypeHandler(void* Data, const XML_Char*, const XML_Char*, const 
 int XMLCALL ExternalEntityHandler(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
   return XML_STATUS_ERROR;  // never fetched
 }
+
+// The reader knows UTF-8, UTF-16, ISO-8859-1 and US-ASCII itself; documents
+// written on the older platform may also declare its code page.
+int XMLCALL UnknownEncodingHandler(void*, const XML_Char* Name, XML_Encoding* Info) {
+  const std::string name = LowerCase(Name ? Name : "");
+  if (name != "windows-1252" && name != "cp1252" && name != "x-cp1252") return XML_STATUS_ERROR;
+  for (int i = 0; i < 256; ++i) Info->map[i] = static_cast<int>(Windows1252CodePoint(static_cast<uint8_t>(i)));
+  Info->data = nullptr;
+  Info->convert = nullptr;
+  Info->release = nullptr;
+  return XML_STATUS_OK;
+}
 }  // namespace
 
 void TFrameXMLImporter::Parse(const char* Data, size_t Length) {
-  XML_Parser parser = XML_ParserCreate("UTF-8");
+  // The document's own declaration decides; without one it is UTF-8.
+  XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) throw Exception("Unable to create the XML reader");
   TExpatContext ctx{this, parser, &FHandlerError};
   XML_SetUserData(parser, &ctx);
@@ -574,6 +587,7 @@ void TFrameXMLImporter::Parse(const char* Data, size_t Length) {
   XML_SetStartDoctypeDeclHandler(parser, DoctypeHandler);
   XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
   XML_SetExternalEntityRefHandler(parser, ExternalEntityHandler);
+  XML_SetUnknownEncodingHandler(parser, UnknownEncodingHandler, nullptr);
   std::string error;
   size_t offset = 0;
   do {

@@ -1,5 +1,6 @@
 #include "QVA_ObjectAttribute.h"
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_TCustomFlashObject.h"
 #include "QVA_TFlashWorkSpace.h"
@@ -176,6 +177,7 @@ TObjectAttribute::~TObjectAttribute() {
     ReleasePendingRecord();
   } catch (...) {
     // The record stays in its workspace's index, unreferenced.
+    ReportCaughtExceptionLater("Releasing the pending record of " + GetName());
   }
   TFlashObjectReference* r = FReference;
   FReference = nullptr;

@@ -1,16 +1,25 @@
 #include "QVA_TCustomFlashObject.h"
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashAttribute.h"
 #include "QVA_FlashCollection.h"
 #include "QVA_FlashOID.h"
 #include "QVA_FlashObjectReference.h"
+#include "QVA_FlashWorkSpaces.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TFlashObject.h"
 #include "QVA_TFlashWorkSpace.h"
 #include "QVA_TGuiController.h"
 
 TCustomFlashObject::TCustomFlashObject(TFlashWorkSpace* AWorkSpace) : FSessionID(GenerateNextSessionID()) {
-  if (AWorkSpace) SetWorkSpace(AWorkSpace);
+  // Taken in every case, so the parts this object makes do not take it.
+  TClass making = TConstructionScope::Take(StaticClass());
+  if (AWorkSpace)
+    SetWorkSpace(AWorkSpace);
+  else if (making)
+    // Known before the derived constructors run, so the parts they make
+    // join the same workspace.
+    SetWorkSpace(DefaultWorkSpaceForClass(making));
   FGuiController = TGuiController::Create();
   FCollectionManager = new TCollectionManager(this);
   FAttributeManager = new TAttributeManager(this);
@@ -30,9 +39,10 @@ TCustomFlashObject::~TCustomFlashObject() {
     delete FAttributeManager;
     FAttributeManager = nullptr;
   } catch (...) {
-    // A destructor cannot pass the error on; the lock must still fall.
+    // The lock must still fall, and nothing may leave a destructor.
+    ReportCaughtExceptionLater("Freeing the parts of " + ClassName());
   }
-  FGuiController->UnLock();
+  FGuiController->UnLockReporting();
   FGuiController->Free();
   FGuiController = nullptr;
   delete FBackReferences;
@@ -42,7 +52,7 @@ void TCustomFlashObject::CreateComplete() {
   TFlashElement::CreateComplete();
   if (!FWorkSpace)
     if (IFlashStudioServices* studio = FlashStudioServices())
-      if (TFlashWorkSpace* ws = studio->DefaultWorkspaceByObject(this)) SetWorkSpace(ws);
+      if (TFlashWorkSpace* ws = studio->DefaultWorkspaceByClass(ClassType())) SetWorkSpace(ws);
 }
 
 void TCustomFlashObject::SetWorkSpace(TFlashWorkSpace* AWorkSpace) {

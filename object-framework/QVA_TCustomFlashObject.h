@@ -31,8 +31,10 @@ protected:
 class TCustomFlashObject : public TFlashElement {
   QVA_CLASS(TCustomFlashObject, TFlashElement)
 public:
-  // With a workspace: CreateInWorkSpace. Without one, CreateComplete asks the
-  // studio for the first workspace that accepts the finished object.
+  // With a workspace: CreateInWorkSpace. Without one, an object made through
+  // NewFlash or a virtual constructor joins the first workspace that accepts
+  // its class before its own constructor runs; one made otherwise only in
+  // CreateComplete.
   explicit TCustomFlashObject(TFlashWorkSpace* AWorkSpace = nullptr);
   ~TCustomFlashObject() override;
 

@@ -78,7 +78,9 @@ public:
   // Element is nullptr when nothing has that session ID.
   virtual void FindObjectBySessionID(int32_t SessionID, IFlashObject*& Element) = 0;
   virtual TCustomFlashObject* ResolveObjectBySessionID(int32_t SessionID) = 0;
-  virtual bool AcceptsClass(TCustomFlashObject*) { return false; }
+  // Whether objects of the class belong here when made without a workspace;
+  // asked by class, since the answer is needed while they are being made.
+  virtual bool AcceptsClass(TClass) { return false; }
   // "<workspace type>|<OID>".
   std::string GetReferenceForFlashObject(IFlashObject* Element);
   TFlashStudio* GetStudio() const { return FStudio; }
@@ -98,9 +100,9 @@ private:
 // get no text and reference texts resolve to nothing.
 class IFlashStudioServices {
 public:
-  // The first registered workspace that accepts the object, else the
-  // memory workspace.
-  virtual TFlashWorkSpace* DefaultWorkspaceByObject(TCustomFlashObject* Object) = 0;
+  // The first registered workspace that accepts the class, else the memory
+  // workspace.
+  virtual TFlashWorkSpace* DefaultWorkspaceByClass(TClass Class) = 0;
   // "<workspace type>|<OID>", or the bare OID in the memory workspace.
   virtual std::string GetReferenceFromObject(TCustomFlashObject* Object) = 0;
   virtual TCustomFlashObject* ResolveReferenceToObject(const std::string& Reference) = 0;

@@ -16,6 +16,7 @@
 #include "QVA_SkerryPreferences.h"
 #include "QVA_System_Dependancy_Errors.h"
 #include "QVA_TDialogDirector.h"
+#include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TfrmHint.h"
@@ -54,6 +55,14 @@ TSkerryVersionInfo& ProgramVersionInfo() {
   return info;
 }
 
+TSkerryVersionInfo BuildVersionInfo() {
+  TSkerryVersionInfo info;
+  info.Present = GetApplicationVersion(info.Major, info.Minor, info.Release, info.Build, info.SpecialBuild,
+                                       info.PreRelease, info.PrivateBuild);
+  if (info.Present) info.Commit = GetApplicationCommit();
+  return info;
+}
+
 std::string SkerryMainFormCaption(const TSkerryVersionInfo& Version) {
   if (!Version.Present) return SkerryProductName;
   std::string caption = std::string(SkerryProductName) + " Version " + std::to_string(Version.Major) + "." +
@@ -69,9 +78,14 @@ std::string SkerryMainFormCaption() { return SkerryMainFormCaption(ProgramVersio
 
 TApplicationManager::TApplicationManager() : RegistryKey("Software\\Norvane Rudevidivo Systems\\") {
   SetScreenCursor(true);
+  // The network agent announces each unit it finds on the bus in the wait window.
+  TKelvoNetworkMarloAgent::ExtendedDelay() = [this](const std::string& Text, bool Animate) {
+    ExtendedDelay(Text, Animate);
+  };
 }
 
 TApplicationManager::~TApplicationManager() {
+  TKelvoNetworkMarloAgent::ExtendedDelay() = nullptr;
   for (auto it = Directors.rbegin(); it != Directors.rend(); ++it) delete *it;
   Directors.clear();
   ProgressForm.reset();

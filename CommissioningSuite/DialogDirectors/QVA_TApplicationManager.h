@@ -34,9 +34,13 @@ struct TSkerryVersionInfo {
   bool Present = false;
   int Major = 0, Minor = 0, Release = 0, Build = 0;
   bool PrivateBuild = false, PreRelease = false, SpecialBuild = false;
+  std::string Commit{};  // the commit the build came from; empty when not known
 };
 // What the program was built with; absent until the program sets it.
 TSkerryVersionInfo& ProgramVersionInfo();
+// The version the build gave the program: the project's version, the build
+// number and the commit.
+TSkerryVersionInfo BuildVersionInfo();
 std::string SkerryMainFormCaption(const TSkerryVersionInfo& Version);
 // The caption from ProgramVersionInfo; other windows find the main window by it.
 std::string SkerryMainFormCaption();

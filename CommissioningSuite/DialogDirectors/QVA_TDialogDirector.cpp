@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_MainThread.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TCustomFlashObject.h"
@@ -146,6 +147,7 @@ void TDialogDirector::SaveToolbarPositions() {
     }
   } catch (const ERegistryException&) {
     // Positions are a convenience; a registry that cannot take them costs nothing else.
+    LogCaughtException("Saving the toolbar positions of " + ClassName());
   }
 }
 
@@ -161,6 +163,8 @@ void TDialogDirector::LoadToolbarPositions() {
       reg.CloseKey();
     }
   } catch (const ERegistryException&) {
+    // The toolbars keep the places the form gave them.
+    LogCaughtException("Reading the toolbar positions of " + ClassName());
   }
 }
 

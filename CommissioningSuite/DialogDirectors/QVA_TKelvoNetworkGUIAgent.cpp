@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -77,6 +78,7 @@ TStringList TKelvoNetworkGUIAgent::LoadComports(TProject* Project) {
   } catch (const std::exception&) {
     // Without the server's ports the serial choices stay empty; the other
     // interface types can still be set up.
+    LogCaughtException("Listing the server's ports");
   }
   return {};
 }

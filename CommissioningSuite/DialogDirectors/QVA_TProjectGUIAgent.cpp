@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Commands/MarloProjectCommands.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKelvoInstallation.h"
@@ -60,6 +61,8 @@ bool TProjectGUIAgent::RenameProject(TProject* Project) {
   } catch (const EProjectAlreadyExists&) {
     QVAError(ProjectNameExistsMessage);
   } catch (const Exception&) {
+    // The user asked for the rename and it did not happen: he is told why.
+    ReportCaughtException("Renaming project " + Project->TagName->GetAsString());
   }
   return false;
 }
@@ -80,6 +83,8 @@ bool TProjectGUIAgent::CopyProject(TProject* Project) {
     } catch (const EProjectAlreadyExists&) {
       QVAError(ProjectNameExistsMessage);
     } catch (const Exception&) {
+      // The user asked for the copy and it did not happen: he is told why.
+      ReportCaughtException("Copying project " + Project->TagName->GetAsString());
     }
   }
   return false;

@@ -1,5 +1,6 @@
 #include "QVA_TGroupLanguage.h"
 
+#include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoNetwork.h"
@@ -9,16 +10,7 @@ QVA_REGISTER_CLASS(TGroupLanguage);
 QVA_REGISTER_CLASS(TGroupLanguageFlavour);
 QVA_REGISTER_CLASS(TGroupLanguageFlavourSachet);
 
-std::string LeftCharacters(const std::string& Text, size_t Count) {
-  size_t characters = 0;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    // Continuation bytes belong to the character before them.
-    if ((static_cast<uint8_t>(Text[i]) & 0xC0) == 0x80) continue;
-    if (characters == Count) return Text.substr(0, i);
-    ++characters;
-  }
-  return Text;
-}
+std::string LeftCharacters(const std::string& Text, size_t Count) { return Utf8Left(Text, Count); }
 
 namespace {
 

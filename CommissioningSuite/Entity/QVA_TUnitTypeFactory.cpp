@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Files.h"
 #include "QVA_IniFile.h"
 #include "QVA_Strings.h"
@@ -144,6 +145,7 @@ void TRegisterExtraUnits::RegisterTypeCompatibleUnits() {
       lines.SaveToFile(fileName);
     } catch (const Exception&) {
       // A program folder that cannot be written to only loses the example file.
+      LogCaughtException("Writing the example file " + fileName);
     }
     return;
   }

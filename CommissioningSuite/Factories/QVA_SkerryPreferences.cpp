@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_TRegistry.h"
 
 namespace {
@@ -90,6 +91,7 @@ int ReadIntOr(const TRegistry& Reg, const char* Name, int Default) {
   try {
     if (Reg.ValueExists(Name)) return Reg.ReadInteger(Name);
   } catch (const ERegistryException&) {
+    LogCaughtException(std::string("Reading the window setting ") + Name);
   }
   return Default;
 }

@@ -72,8 +72,8 @@ TOIDAttribute* TMarloSitesWorkspace::NewOID(TCustomFlashObject*) {
   return oid;
 }
 
-bool TMarloSitesWorkspace::AcceptsClass(TCustomFlashObject* Object) {
-  return Object && Object->InheritsFrom(TMarloSiteDetails::StaticClass());
+bool TMarloSitesWorkspace::AcceptsClass(TClass Class) {
+  return Class && Class->InheritsFrom(TMarloSiteDetails::StaticClass());
 }
 
 std::string LocalComputerName() {

@@ -53,7 +53,7 @@ public:
   void SetID(const std::string& Value) override { FID = Value; }
   // "BLANK" and a process-wide counter from 1.
   TOIDAttribute* NewOID(TCustomFlashObject* Object) override;
-  bool AcceptsClass(TCustomFlashObject* Object) override;
+  bool AcceptsClass(TClass Class) override;
 
 private:
   std::string FID;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
 #include "QVA_Registry.h"

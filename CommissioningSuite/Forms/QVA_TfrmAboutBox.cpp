@@ -355,6 +355,7 @@ void TfrmAboutBox::Initialise(TKelvoInstallation* Installation, const TSkerryVer
   if (Info.Present) {
     Version = std::to_string(Info.Major) + "." + std::to_string(Info.Minor) + "." + std::to_string(Info.Release);
     Build = std::to_string(Info.Build);
+    if (!Info.Commit.empty()) Build += ", commit " + Info.Commit;
     BetaSuffix = !Info.PreRelease ? "" : Info.PrivateBuild ? " Beta" : " Public Beta";
     SpecialSuffix = Info.SpecialBuild ? " Special Build" : "";
   } else {

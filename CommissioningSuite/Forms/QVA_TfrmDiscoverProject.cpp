@@ -13,6 +13,7 @@
 #include <QWizardPage>
 
 #include "Commands/MarloPortCommands.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TImageFactory.h"
@@ -196,6 +197,7 @@ void TfrmDiscoverProject::ScanSerialPorts() {
     TInterfaceDiscovery(FMarlo).ListPorts(PortNames);
   } catch (const std::exception&) {
     // A server that cannot list its ports leaves the page empty.
+    LogCaughtException("Listing the server's ports");
   }
   if (PortNames.Count() == 0) QVAError(NoSerialPortsMessage);
   grdSerial->setRowCount(PortNames.Count());

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Tick.h"
 #include "QVA_TRegistry.h"
 #include "TQVAToolbox.h"
@@ -59,6 +60,7 @@ void THintCollector::LoadHints() {
     }
   } catch (const std::exception&) {
     // The hints read before the damage stay.
+    LogCaughtException("Reading the hints of " + HintFile);
   }
 }
 

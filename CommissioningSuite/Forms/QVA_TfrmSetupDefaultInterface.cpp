@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -69,6 +70,8 @@ void TfrmSetupDefaultInterface::showEvent(QShowEvent* Event) {
         for (int i = 0; i < ports.Count(); ++i) cmbPort->addItem(QString::fromStdString(ports[i]));
       }
     } catch (const std::exception&) {
+      // The port list keeps what it held; a port can still be typed.
+      LogCaughtException("Listing the server's ports");
     }
   }
   const std::string type = p.DefaultInterfaceType->GetValue();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -48,6 +49,7 @@ int ReadIntOr(const std::string& Key, const char* Name, int Default) {
       return std::stoi(reg.ReadString(Name));
     }
   } catch (const std::exception&) {
+    LogCaughtException(std::string("Reading the window setting ") + Name);
   }
   return Default;
 }
@@ -173,6 +175,8 @@ void TfrmSkerryMain::SaveState() {
     reg.WriteString("PrjMgrVisible", pnltreeside->isVisibleTo(this) ? "1" : "0");
     reg.WriteInteger("PrjMgrWidth", pnltreeside->width());
   } catch (const ERegistryException&) {
+    // The next start shows the explorer as it was first laid out.
+    LogCaughtException("Saving the main window's layout");
   }
 }
 

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_Files.h"
 #include "QVA_IniFile.h"
@@ -888,6 +889,8 @@ void TExplorerManager::RenderNodeManagerNonManagedModification(TNodeManager* Man
     else
       amg->RenderNodeManagerNonManagedModification(object, cls);
   } catch (const EDirectorFailed&) {
+    // The director told the user before it gave up.
+    LogCaughtException("Opening the dialog of " + Manager->ClassName());
   }
 }
 
@@ -941,6 +944,8 @@ void TExplorerManager::NodeManagerChange(TNodeManager* Manager, bool Enabled) {
   try {
     SeTTBCustomItems(Manager, Enabled);
   } catch (...) {
+    // The buttons keep their last state until the next change.
+    LogCaughtException("Updating the context toolbar");
   }
 }
 
@@ -1082,12 +1087,14 @@ void TExplorerManager::ColumnSizes(const std::string& Section, bool Save) {
   }
   for (int i = 0; i < count; ++i) {
     const std::string value = ReadIniString(file, Section, "col" + std::to_string(i), std::string());
+    if (value.empty()) continue;
     try {
       size_t used = 0;
       const int width = std::stoi(value, &used);
       if (used == value.size() && width >= 0) ListView->setColumnWidth(i, width);
     } catch (const std::exception&) {
-      // A missing or unreadable width leaves the column as it is.
+      // An unreadable width leaves the column as it is.
+      LogCaughtException("Reading the width of column " + std::to_string(i) + " of " + Section);
     }
   }
 }
@@ -1099,6 +1106,8 @@ void TExplorerManager::WriteColumnSettings() {
   try {
     ColumnSizes(m->ClassName(), true);
   } catch (...) {
+    // The columns come back at their last saved widths.
+    LogCaughtException("Saving the column widths of " + m->ClassName());
   }
 }
 

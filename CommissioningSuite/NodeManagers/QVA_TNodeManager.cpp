@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Commands/MarloProjectCommands.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_TDialogDirector.h"
@@ -250,6 +251,8 @@ void TNodeManager::OpenEditDialog() {
   try {
     director->Direct();
   } catch (const EDirectorFailed&) {
+    // The director told the user before it gave up.
+    LogCaughtException("Opening the dialog of " + ClassName());
   }
   director.reset();
   if (FExplorerObjectGone) return;

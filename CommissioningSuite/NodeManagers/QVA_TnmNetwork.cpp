@@ -10,6 +10,7 @@
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_TDialogDirector.h"
 #include "QVA_Dialogs.h"
 #include "QVA_FlashAttribute.h"
@@ -118,6 +119,8 @@ void TnmNetwork::UpdateNode() {
     try {
       network->StorageLoad({"CalculatorTest"});
     } catch (const std::exception&) {
+      // The node shows the network without fresh calculator results.
+      LogCaughtException("Testing the network calculator");
     }
   }
   std::string text = NodeText(network);
@@ -293,6 +296,8 @@ void TnmNetwork::OnCloseNetwork(TObject*) {
   try {
     network->StorageLoad({"NetworkClose"});
   } catch (const EMarloNetFailedToCloseOperationInProgress&) {
+    // The server is busy with the network; its state lines tell what happens next.
+    LogCaughtException("Closing network " + IntToStr(network->GetNetworkNumber()));
   } catch (const EMarloCommandTimeOut&) {
     QVAError(23120);
   }

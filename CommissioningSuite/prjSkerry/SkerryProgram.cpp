@@ -88,7 +88,6 @@ int SkerryMain(int Argc, char** Argv) {
   TQtMainThreadBackend backend;
   TQtDialogService dialogs;
   TDialogServiceScope dialogScope(dialogs);
-  ProgramVersionInfo() = TSkerryVersionInfo{true, SKERRY_VERSION_MAJOR, SKERRY_VERSION_MINOR, SKERRY_VERSION_RELEASE, 0,
-                                            false, false, false};
+  ProgramVersionInfo() = BuildVersionInfo();
   return RunSkerry();
 }

@@ -16,6 +16,7 @@
 #include "MarloSim.h"
 #include "MainProgramTestSupport.h"
 #include "ProjectWorkTestSupport.h"
+#include "QVA_Files.h"
 #include "QVA_Preferences.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
@@ -85,6 +86,7 @@ TEST(AboutBox, VersionLineFollowsTheBuildsFlags) {
       {{true, 3, 1, 4, 27, false, true, false}, "Version 3.1.4 Public Beta (build 27) "},
       {{true, 3, 1, 4, 27, true, true, false}, "Version 3.1.4 Beta (build 27) "},
       {{true, 3, 1, 4, 27, true, false, true}, "Version 3.1.4 (build 27)  Special Build"},
+      {{true, 3, 1, 4, 27, false, false, false, "0ae3d55c1234"}, "Version 3.1.4 (build 27, commit 0ae3d55c1234) "},
   };
   for (const Case& c : cases) {
     TfrmAboutBox about;
@@ -96,6 +98,26 @@ TEST(AboutBox, VersionLineFollowsTheBuildsFlags) {
     EXPECT_EQ(about.lblServer->text().toStdString(), "Marlo (Installation not selected)");
     EXPECT_EQ(about.btnOK->text().toStdString(), "&OK");
   }
+}
+
+TEST(AboutBox, TheProgramShowsTheVersionAndCommitItWasBuiltFrom) {
+  ProjectWorkApp();
+  const TSkerryVersionInfo build = BuildVersionInfo();
+  ASSERT_TRUE(build.Present);
+  int major = 0, minor = 0, release = 0, number = 0;
+  bool special = false, pre = false, priv = false;
+  ASSERT_TRUE(GetApplicationVersion(major, minor, release, number, special, pre, priv));
+  EXPECT_EQ(build.Commit, GetApplicationCommit());
+  ASSERT_FALSE(build.Commit.empty());
+  // Built from a repository, the build counts its commits.
+  if (build.Commit != "unknown") {
+    EXPECT_GT(build.Build, 0);
+  }
+  TfrmAboutBox about;
+  about.Initialise(nullptr, build);
+  EXPECT_EQ(about.lblProductVersion->text().toStdString(),
+            "Version " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) +
+                " (build " + std::to_string(number) + ", commit " + build.Commit + ") ");
 }
 
 TEST(AboutBox, TheCreditsWordOpensTheCreditsOverTheAboutBox) {

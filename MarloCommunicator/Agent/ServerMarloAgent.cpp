@@ -8,6 +8,7 @@
 
 #include "Commands/MarloCoreCommands.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Files.h"
 #include "QVA_TRegistry.h"
 #include "QVA_Tick.h"
@@ -95,5 +96,7 @@ void TServerMarloAgent::StopServer(TMarloCommunicator* Communicator) {
     confirm.SetTimeOut(500);
     confirm.CommandExecute();
   } catch (const std::exception&) {
+    // A server that does not answer is on its way down or already gone.
+    LogCaughtException("Shutting the server down");
   }
 }

@@ -3,26 +3,32 @@
 #include "Commands/MarloReplyRules.h"
 #include <initializer_list>
 
+#include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
 using namespace MarloReply;
 
 namespace {
 
-// The text after the first "=", trimmed.
-std::string ValueAfterEquals(const std::string& Response) {
-  const size_t eq = Response.find('=');
-  return eq == std::string::npos ? std::string() : Trim(std::string_view(Response).substr(eq + 1));
+// Texts taken from a reply are cut here, as the database keeps them.
+constexpr size_t MaxReplyText = 255;
+
+// The text after the first Sub, at most MaxReplyText characters.
+std::string CappedTextAfter(std::string_view Response, std::string_view Sub) {
+  const size_t p = Response.find(Sub);
+  return p == std::string_view::npos ? std::string() : Utf8Left(Response.substr(p + Sub.size()), MaxReplyText);
 }
 
+// The text after the first "=" (at most MaxReplyText characters), trimmed.
+std::string ValueAfterEquals(const std::string& Response) { return Trim(CappedTextAfter(Response, "=")); }
+
 // '305-file="a.bmp" size=12' gives a.bmp: from two characters after the
-// first "=" up to the next double quote.
+// first "=" up to the next double quote, within MaxReplyText characters.
 std::string QuotedFileName(const std::string& Response) {
   const size_t eq = Response.find('=');
   if (eq == std::string::npos || eq + 2 > Response.size()) return {};
-  const size_t from = eq + 2;
-  const size_t quote = Response.find('"', from);
-  return Response.substr(from, quote == std::string::npos ? std::string::npos : quote - from);
+  const std::string examined = Utf8Left(std::string_view(Response).substr(eq + 2), MaxReplyText);
+  return examined.substr(0, examined.find('"'));
 }
 
 }  // namespace
@@ -148,12 +154,12 @@ void TmrcDBCopy::OnProcessResults(TObject* Sender, const std::string& Response, 
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   ResetCommandTimeOut();
   if (HoldsAll(Response, {"408", "Operation failed"}))
-    SetRealExceptionToRaise(EMarloDBCopyFailed(TextAfter(Response, "Operation failed:")));
+    SetRealExceptionToRaise(EMarloDBCopyFailed(CappedTextAfter(Response, "Operation failed:")));
   if (HoldsAll(Response, {"401", "Bad object"})) SetRealExceptionToRaise(EMarloCommand("Unit not found"));
   if (HoldsAll(Response, {"400", "Syntax Error"})) SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
   if (StartsWith(Response, "200")) SetCompleted(true);
   if (StartsWith(Response, "301")) {
-    NewOID = TextAfter(Response, "OID=");
+    NewOID = CappedTextAfter(Response, "OID=");
     SetCompleted(true);
   }
 }
@@ -264,8 +270,9 @@ void TmrcFileDir::OnProcessResults(TObject* Sender, const std::string& Response,
   }
   if (LowerHolds(Response, "operation failed")) {
     const size_t at = Response.find("408");
-    SetRealExceptionToRaise(
-        EMarloCommand(at == std::string::npos || at + 4 > Response.size() ? std::string() : Response.substr(at + 4)));
+    SetRealExceptionToRaise(EMarloCommand(at == std::string::npos || at + 4 > Response.size()
+                                              ? std::string()
+                                              : Utf8Left(std::string_view(Response).substr(at + 4), MaxReplyText)));
     Result = dbrFailed;
   }
   if (LowerHolds(Response, "access denied")) {

@@ -1,6 +1,7 @@
 #include "MarloFileCommands.h"
 
 #include "QVA_Base64.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Strings.h"
 
 void TmrcUpload::GenerateCommandText() {
@@ -85,6 +86,7 @@ void TmrcDownloadBitmap::DecodeString(const std::string& Text) {
     SetRealExceptionToRaise(EMarloFileInvalidBitmap("Invalid Bitmap format"));
   } catch (const std::exception&) {
     // Any other trouble loading leaves the bitmap as the loader left it.
+    LogCaughtException("Loading a downloaded bitmap");
   }
 }
 

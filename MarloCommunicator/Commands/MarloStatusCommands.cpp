@@ -4,6 +4,7 @@
 
 #include "Commands/MarloReplyRules.h"
 #include "Commands/QVA_MarloStringRoutines.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Exception.h"
 #include "QVA_SysUtils.h"
 
@@ -44,8 +45,11 @@ R OrNeutral(R Neutral, F&& Query) {
   try {
     return Query();
   } catch (const EMarloCommandTimeOut&) {
+    LogCaughtException("A status query");
   } catch (const EmrcGetBadObject&) {
+    LogCaughtException("A status query");
   } catch (const EmrcGetUnitNotFound&) {
+    LogCaughtException("A status query");
   }
   return Neutral;
 }

@@ -309,10 +309,7 @@ void TmrcGetRawData::GenerateCommandText() {
 void TmrcGetRawData::OnProcessResults(TObject* Sender, const std::string& Response,
                                       TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
-  if (Holds(Response, "316")) {
-    const size_t eq = Response.find('=');
-    RawData = UpperCase(eq == std::string::npos ? std::string_view() : std::string_view(Response).substr(eq + 1));
-  }
+  if (Holds(Response, "316")) RawData = UpperCase(TextAfter(Response, "=", MaxRawDataCharacters));
   SetCompleted(true);
 }
 

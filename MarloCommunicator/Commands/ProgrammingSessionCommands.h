@@ -187,6 +187,9 @@ public:
   // The first reply line ends the command, an error reply with empty data.
   void OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) override;
 
+  // What one reply's data is cut to (hexadecimal digits).
+  static constexpr size_t MaxRawDataCharacters = 4090;
+
   std::string SessionName;
   int32_t Offset = 0;
   int32_t Count = 0;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 
 namespace {
 std::string NowText() {
@@ -49,6 +50,8 @@ void TmrDebugAdministrator::OnCommandEntered(char& Key) {
   try {
     c->CommandExecute();
   } catch (const EMarloCommandTimeOut&) {
+    // The console shows what came back before the time ran out.
+    LogCaughtException("Debug console command");
   }
 }
 

@@ -1,10 +1,9 @@
 #include "MarloEventAdministrator.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "MarloCommunicator.h"
-#include "QVA_ExceptionTracer.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Log.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -18,18 +17,6 @@ QVA_CONSTRUCTOR(TmrehUnitAdded, TMarloEventHandler, TmrEventAdministrator*);
 
 namespace {
 
-std::string ExceptionText() {
-  try {
-    throw;
-  } catch (const Exception& e) {
-    return e.ClassName() + ": " + e.Message;
-  } catch (const std::exception& e) {
-    return std::string(typeid(e).name()) + ": " + e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 // The text from the 0-based Start on; empty beyond the end.
 std::string From(const std::string& Text, size_t Start, size_t Count = std::string::npos) {
   return Start >= Text.size() ? std::string() : Text.substr(Start, Count);
@@ -38,9 +25,7 @@ std::string From(const std::string& Text, size_t Start, size_t Count = std::stri
 }  // namespace
 
 void ReportPushLineFailure(const std::string& Where, const std::string& Line) {
-  TZippedLog& log = LogManager().GetLog();
-  if (log.GetActive()) log.Add(Where + " failed on \"" + Line + "\": " + ExceptionText());
-  ExceptionTracer().HandleCurrentException();
+  ReportCaughtException(Where + " failed on \"" + Line + "\"");
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
@@ -116,6 +117,7 @@ void TmrLoadChangeReceiver::OnDataReceived(TObject*, const std::string& Line) {
     ProcessLoadChangeResponse(Line);
   } catch (...) {
     // A line that cannot be applied is lost; the next one may well apply.
+    LogCaughtException("Load change \"" + Line + "\"");
   }
 }
 

@@ -237,3 +237,52 @@ TEST_F(DatabaseCommands, LiveSetsNetworksAndFolders) {
     EXPECT_EQ(d.Result, result) << reply;
   }
 }
+
+TEST_F(DatabaseCommands, TextsFromRepliesAreCutAt255Characters) {
+  Start("127.0.3.192");
+  const std::string longText(300, 'x');
+  const std::string cut(255, 'x');
+  // A character of several bytes counts once and is never split.
+  const std::string umlauts = std::string(254, 'x') + "\u00FC\u00FC";
+  const std::string umlautsCut = std::string(254, 'x') + "\u00FC";
+
+  for (const auto& [reply, value] : std::vector<std::pair<std::string, std::string>>{
+           {"342 TagName=" + longText, cut}, {"342 TagName=" + umlauts, umlautsCut}}) {
+    Answer("^dbget ", {"[{id}] " + reply});
+    TmrcDBGet get(Comm.get());
+    get.Path = "!1/TagName";
+    EXPECT_EQ(Outcome(get), "completed");
+    EXPECT_EQ(get.Value, value);
+  }
+
+  Answer("^DBAdd ", {"[{id}] 301 OID=" + longText});
+  TmrcDBAdd add(Comm.get());
+  add.Path = "HOME";
+  add.Name = "Network";
+  EXPECT_EQ(Outcome(add), "completed");
+  EXPECT_EQ(add.NewOID, cut);
+
+  for (const auto& [reply, outcome, oid] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"301 OID=" + longText, "completed", cut},
+           {"408 Operation failed:" + longText, "EMarloDBCopyFailed: " + cut, ""}}) {
+    Answer("^dbcopy ", {"[{id}] " + reply});
+    TmrcDBCopy copy(Comm.get());
+    copy.Source = "!1";
+    copy.Destination = "//HOME/253";
+    EXPECT_EQ(Outcome(copy), outcome);
+    EXPECT_EQ(copy.NewOID, oid);
+  }
+
+  Answer("^file dir ", {"[{id}] 408 " + longText + " operation failed"});
+  TmrcFileDir failedDir(Comm.get());
+  failedDir.Path = "tag";
+  EXPECT_EQ(Outcome(failedDir), "EMarloCommand: " + cut);
+
+  // Only 255 characters are looked at for the closing quote.
+  Answer("^file dir ", {"[{id}] 305 file=\"" + longText + "\" size=1"});
+  TmrcFileDir dir(Comm.get());
+  dir.Path = "tag";
+  EXPECT_EQ(Outcome(dir), "completed");
+  ASSERT_EQ(dir.Files.Count(), 1);
+  EXPECT_EQ(dir.Files.Strings(0), cut);
+}

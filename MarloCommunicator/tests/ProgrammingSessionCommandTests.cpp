@@ -478,3 +478,15 @@ TEST_F(ProgrammingSessionCommands, SynchronisationAndTimeOuts) {
   refused.TimeOut = 3000;
   EXPECT_EQ(Outcome(refused), "EMarloFailedToCancelLock");
 }
+
+TEST_F(ProgrammingSessionCommands, RawDataIsCutAt4090Characters) {
+  Start("127.0.3.193");
+  std::string data;
+  while (data.size() < 5000) data += "0123456789abcdef";
+  Answer("^pp get_raw_data", {"[{id}] 316 data=" + data});
+  TmrcGetRawData raw(Comm.get());
+  raw.SessionName = "S";
+  raw.Count = 2500;
+  EXPECT_EQ(Outcome(raw), "completed");
+  EXPECT_EQ(raw.RawData, UpperCase(data.substr(0, 4090)));
+}

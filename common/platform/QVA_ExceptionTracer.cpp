@@ -141,6 +141,7 @@ void TExceptionTracer::HandleException(std::exception_ptr E) {
   } catch (const std::exception& e) {
     info.Exception = &e;
   } catch (...) {
+    // Not a std::exception: the filter below still gets its type and text.
   }
   const std::string callStack = CaptureCallStack(1);
   const std::string registers = CaptureRegisters();

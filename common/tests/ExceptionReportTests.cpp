@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "KelvoBuildVersion.h"
 #include "QVA_Dialogs.h"
+#include "QVA_Files.h"
 #include "QVA_Mail.h"
 #include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
@@ -240,8 +242,9 @@ TEST(ExceptionTracer, AnExceptionReachingTerminateIsReportedBeforeTheProgramEnds
 TEST(UnhandledExceptionManager, SystemInformationLinesComeInTheirOrder) {
   TStringList lines;
   UnhandledExceptionManager().GatherCustomInfo(lines);
-  const char* order[] = {"Software Version ", "Software Build ", "Special Build Flag ", "Admin User",
-                         "CPU Count",         "Memory Used (%%)", "Physical Memory Total(K)"};
+  const char* order[] = {"Software Version ", "Software Build ",   "Software Commit ",        "Special Build Flag ",
+                         "Admin User",        "CPU Count",         "Memory Used (%%)",        "Physical Memory Total(K)",
+                         "Virtual Memory Available (K)"};
   int last = -1;
   for (const char* name : order) {
     const int i = lines.IndexOfName(name);
@@ -249,6 +252,30 @@ TEST(UnhandledExceptionManager, SystemInformationLinesComeInTheirOrder) {
     last = i;
   }
   EXPECT_GT(StrToInt64(lines.Values("Physical Memory Total(K)")), 0);
+}
+
+TEST(UnhandledExceptionManager, ReportsCarryTheBuildsVersionAndCommitAndTheFreeSpace) {
+  TStringList lines;
+  UnhandledExceptionManager().GatherCustomInfo(lines);
+  EXPECT_EQ(lines.Values("Software Version "),
+            Format("%d.%d.%d", KELVO_VERSION_MAJOR, KELVO_VERSION_MINOR, KELVO_VERSION_RELEASE));
+  EXPECT_EQ(lines.Values("Software Build "), std::to_string(KELVO_VERSION_BUILD));
+  EXPECT_EQ(lines.Values("Software Commit "), KELVO_VERSION_COMMIT);
+  // Built from a repository, the build counts its commits.
+  if (std::string(KELVO_VERSION_COMMIT) != "unknown") {
+    EXPECT_GT(KELVO_VERSION_BUILD, 0);
+  }
+
+  // The program's file system comes first; every line names another one.
+  const int first = lines.IndexOfName("Free Space on " + GetAppPath() + " (MB)");
+  ASSERT_GT(first, lines.IndexOfName("Virtual Memory Available (K)"));
+  int64_t megabytes = -1;
+  EXPECT_TRUE(TryStrToInt64(lines.ValueFromIndex(first), megabytes));
+  EXPECT_EQ(megabytes, DiskFree(GetAppPath()) / 1024 / 1024);
+  int freeSpaceLines = 0;
+  for (int i = 0; i < lines.Count(); ++i) freeSpaceLines += lines.Names(i).rfind("Free Space on ", 0) == 0;
+  EXPECT_GE(freeSpaceLines, 1);
+  EXPECT_LE(freeSpaceLines, 3);
 }
 
 TEST(FormatReportBody, OnlyTheCommentPlaceAndDoublePercentAreFormats) {

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "CaughtExceptionTestSupport.h"
 #include "QVA_DialogService.h"
+#include "QVA_MainThread.h"
 #include "QVA_TGuiController.h"
 #include "QVA_TInfoBus.h"
 
@@ -59,6 +61,40 @@ TEST_F(GuiControllerLock, DirtiedTwiceUnderNestedLocksRefreshesOnceAtTheLastUnlo
   C->UnLock();  // one too many: stays at 0
   EXPECT_EQ(C->GetLockCount(), 0);
   EXPECT_FALSE(C->GetLocked());
+}
+
+TEST_F(GuiControllerLock, ARefreshThatRaisesIsPassedOnOnceAndReportedWhenALockScopeEnds) {
+  TErrorPathRecorder errors;
+  TCountedElement before, after;
+  TControlElement failing;
+  failing.OnUpdate = [](TObject*) { throw Exception("Invalid Expression \"Rooms[1].Name\""); };
+
+  // A plain unlock passes the error on; the failing element is not run again.
+  C->Lock();
+  failing.Dirty();
+  before.Element.Dirty();
+  EXPECT_THROW(C->UnLock(), Exception);
+  EXPECT_EQ(before.Updates, 0);
+  C->Lock();
+  C->UnLock();
+  EXPECT_EQ(before.Updates, 1);
+  EXPECT_EQ(C->GetDirtyCount(), 0);
+
+  // A lock scope ends in a destructor: the error goes to the error path and
+  // the elements after it still refresh.
+  {
+    TGuiLock lock;
+    before.Element.Dirty();
+    failing.Dirty();
+    after.Element.Dirty();
+  }
+  EXPECT_EQ(before.Updates, 2);
+  EXPECT_EQ(after.Updates, 1);
+  EXPECT_EQ(C->GetLockCount(), 0);
+  EXPECT_FALSE(C->GetHasDirty());
+  EXPECT_TRUE(errors.Reported.empty());  // told once the work in hand is done
+  TMainThread::Instance().ProcessMessages();
+  EXPECT_EQ(errors.Reported, (std::vector<std::string>{"Exception: Invalid Expression \"Rooms[1].Name\""}));
 }
 
 TEST_F(GuiControllerLock, UnlockDuringADeliveryWaitsForTheBusToBeIdle) {

@@ -13,10 +13,12 @@ void TVoltageEdit::SetValue(double Value) {
   // A value no display can show (not a number, or beyond any count of volts)
   // leaves the displays as they were.
   if (!std::isfinite(Value) || std::fabs(Value) >= double(std::numeric_limits<int>::max())) return;
-  const int volts = int(std::trunc(Value));
-  IntegerDisplay->SetValue(volts);
-  // Halves go to the even neighbour.
-  DecimalDisplay->SetValue(int(std::nearbyint((Value - volts) * 10)));
+  // Rounded to tenths once, then split: 23.96 shows 24 and 0, never 23 and a
+  // tenths digit of 10. Halves go to the even neighbour.
+  const long long tenths = std::llrint(Value * 10);
+  const long long volts = tenths / 10;
+  IntegerDisplay->SetValue(int(volts));
+  DecimalDisplay->SetValue(int(tenths - volts * 10));
   const bool outside = !(Value >= MinVoltage) || Value > MaxVoltage;
   const QColor high = outside ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0xFF, 0x00);
   const QColor low = outside ? QColor(0x70, 0x00, 0x00) : QColor(0x00, 0x50, 0x00);

@@ -61,6 +61,10 @@ TEST_F(AttributeTest, StringMaxLength) {
   a->MaxLength = 8;
   EXPECT_EQ(RefusalOf([&] { a->SetAsString("ninechars"); }), "Length of \"Name\" exceeded MaxLength of 8");
   EXPECT_EQ(RefusalOf([&] { a->SetAsString("eightchr"); }), "(accepted)");
+  // Characters count, as in the edit box, not the bytes of their UTF-8.
+  EXPECT_EQ(RefusalOf([&] { a->SetAsString("K\u00FCchen12"); }), "(accepted)");
+  EXPECT_EQ(RefusalOf([&] { a->SetAsString("\u00C4\u00D6\u00DC\u20AC\u00E4\u00F6\u00FC\u00DF"); }), "(accepted)");
+  EXPECT_EQ(RefusalOf([&] { a->SetAsString("K\u00FCchen123"); }), "Length of \"Name\" exceeded MaxLength of 8");
   a->MaxLength = 0;
   EXPECT_EQ(RefusalOf([&] { a->SetAsString(std::string(500, 'x')); }), "(accepted)");
 }

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "CaughtExceptionTestSupport.h"
 #include "FrameworkTestSupport.h"
+#include "QVA_MainThread.h"
 #include "QVA_TGuiController.h"
 
 namespace {
@@ -137,6 +139,44 @@ TEST(ManagedFlashObject, DestructionHoldsTheGuiLockOnlyWhileItRuns) {
   a->Free();
   EXPECT_EQ(locksSeen, 1);
   EXPECT_EQ(c->GetLockCount(), 0);
+  c->Free();
+}
+
+// An edit bound to "Rooms[1].Name" refreshes after the room went; its
+// expression no longer resolves. However the room goes, the failure reaches
+// the program's error path and nothing leaves a destructor.
+TEST(ManagedFlashObject, ARefreshOrNoticeThatRaisesWhileAnObjectGoesIsReportedAndTheProgramGoesOn) {
+  TErrorPathRecorder errors;
+  TGuiController* c = TGuiController::Create();
+  TControlElement edit;
+  edit.OnUpdate = [](TObject*) { throw EFlashExpressionError("Invalid Expression \"Rooms[1].Name\""); };
+  auto dirtyOnNotice = [&edit](TObject*, TObject*, TMessageResult*, TClass) { edit.Dirty(); };
+  auto raiseOnNotice = [](TObject*, TObject*, TMessageResult*, TClass) { throw Exception("subscriber failed"); };
+
+  auto* deleted = new TStringAttribute(nullptr, "Name");
+  TFlashElementStateSubscriber onDeleted(deleted, true, dirtyOnNotice);
+  delete deleted;  // as an owning list frees it
+
+  auto* freed = new TStringAttribute(nullptr, "Name");
+  TFlashElementStateSubscriber onFreed(freed, true, dirtyOnNotice);
+  freed->Free();
+
+  // The room's parts go inside its own destruction.
+  auto* room = new TTestObject(nullptr, "Room");
+  TFlashElementStateSubscriber onPart(room->Name, true, dirtyOnNotice);
+  delete room;
+
+  auto* told = new TStringAttribute(nullptr, "Name");
+  TFlashElementStateSubscriber raising(told, true, raiseOnNotice);
+  delete told;
+
+  EXPECT_EQ(c->GetLockCount(), 0);
+  EXPECT_EQ(c->GetDirtyCount(), 0);
+  TMainThread::Instance().ProcessMessages();
+  EXPECT_EQ(errors.Reported, (std::vector<std::string>{"EFlashExpressionError: Invalid Expression \"Rooms[1].Name\"",
+                                                       "EFlashExpressionError: Invalid Expression \"Rooms[1].Name\"",
+                                                       "EFlashExpressionError: Invalid Expression \"Rooms[1].Name\"",
+                                                       "Exception: subscriber failed"}));
   c->Free();
 }
 

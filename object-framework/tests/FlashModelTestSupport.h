@@ -20,7 +20,7 @@ public:
   std::string GetID() override { return FID; }
   void SetID(const std::string& Value) override { FID = Value; }
   TOIDAttribute* NewOID(TCustomFlashObject*) override { return MakeBlank(); }
-  bool AcceptsClass(TCustomFlashObject* Object) override { return Accepted && Object->InheritsFrom(Accepted); }
+  bool AcceptsClass(TClass Class) override { return Accepted && Class && Class->InheritsFrom(Accepted); }
 
   TClass Accepted = nullptr;
 

@@ -45,6 +45,36 @@ TEST_F(FlashObjectTest, AnObjectWithoutWorkSpaceJoinsTheFirstThatAcceptsItElseTh
   loose->Free();
 }
 
+// A unit makes its settings object and parents it while it is being made:
+// the workspace it joins must be known by then, not only once it is complete.
+TEST_F(FlashObjectTest, AnObjectMadeWithoutWorkSpaceHasItWhileItsConstructorMakesItsParts) {
+  server.Accepted = TPersistableObject::StaticClass();
+  TUnit* made = nullptr;
+  ASSERT_NO_THROW(made = NewFlash<TUnit>());
+  TObject* byClass = nullptr;
+  ASSERT_NO_THROW(byClass = TUnit::StaticClass()->Create());  // a virtual constructor, as the XML loader uses
+  auto* viaClass = dynamic_cast<TUnit*>(byClass);
+  ASSERT_NE(viaClass, nullptr);
+  viaClass->AfterConstruction();
+  for (TUnit* u : {made, viaClass}) {
+    EXPECT_EQ(u->GetWorkSpace(), &server);
+    EXPECT_EQ(u->SettingsObject()->GetWorkSpace(), &server);
+    EXPECT_EQ(u->SettingsObject()->GetParent(), u);
+    EXPECT_EQ(server.FindObjectByOID(u->GetOID()), u);
+    TGroup* g = u->AddGroup("Kitchen");
+    EXPECT_EQ(g->GetWorkSpace(), &server);
+  }
+  viaClass->Free();
+  made->Free();
+
+  // Nothing accepts them: unit and parts share the memory workspace.
+  server.Accepted = nullptr;
+  auto* loose = NewFlash<TUnit>();
+  EXPECT_EQ(loose->GetWorkSpace(), studio->GetDefaultWorkSpace());
+  EXPECT_EQ(loose->SettingsObject()->GetWorkSpace(), studio->GetDefaultWorkSpace());
+  loose->Free();
+}
+
 TEST_F(FlashObjectTest, AChangedIdentifierIsFoundUnderTheNewOneOnly) {
   auto* g = NewFlash<TGroup>(&server);
   auto* other = NewFlash<TGroup>(&server);

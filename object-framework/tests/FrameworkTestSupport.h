@@ -44,7 +44,7 @@ class TTestStudio : public IFlashStudioServices {
 public:
   explicit TTestStudio(TTestWorkSpace* AWorkSpace) : WorkSpace(AWorkSpace) { InstallFlashStudioServices(this); }
   ~TTestStudio() { InstallFlashStudioServices(nullptr); }
-  TFlashWorkSpace* DefaultWorkspaceByObject(TCustomFlashObject*) override { return WorkSpace; }
+  TFlashWorkSpace* DefaultWorkspaceByClass(TClass) override { return WorkSpace; }
   std::string GetReferenceFromObject(TCustomFlashObject* Object) override {
     return Object->GetWorkSpace()->GetWorkSpaceType() + "|" + Object->GetName();
   }

@@ -128,6 +128,30 @@ TEST_F(XMLTest, AttributesAreSetFromTheirElementsInSortedNameOrder) {
   EXPECT_DOUBLE_EQ(u->Ratio->asFloat(), 1.5);
 }
 
+TEST_F(XMLTest, TheDeclaredEncodingIsHonouredAndTextArrivesAsUtf8) {
+  TUnit* u = Unit();
+  const struct {
+    std::string Xml;
+    std::string Name;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Unit><Name>K\xFC" "che</Name></Unit>", "K\u00FCche"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><Unit><Name>\x80 5 \x96 K\xFC" "che</Name></Unit>",
+       "\u20AC 5 \u2013 K\u00FCche"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Unit><Name>K\xC3\xBC" "che</Name></Unit>", "K\u00FCche"},
+      {"<Unit><Name>K\xC3\xBC" "che</Name></Unit>", "K\u00FCche"},  // no declaration: UTF-8
+  };
+  for (const auto& c : cases) {
+    u->Name->SetAsString("before");
+    u->LoadFromXMLString(c.Xml);
+    EXPECT_EQ(u->Name->AsString(), c.Name) << c.Xml;
+  }
+  // An encoding the reader cannot read is refused, not read as something else.
+  u->Name->SetAsString("kept");
+  EXPECT_THROW(u->LoadFromXMLString("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Unit><Name>\xF0</Name></Unit>"),
+               Exception);
+  EXPECT_EQ(u->Name->AsString(), "kept");
+}
+
 TEST_F(XMLTest, CharacterChunksAreJoinedInOrder) {
   TFrameXMLImporter importer(&memory);
   importer.OnStartElement("Unit");

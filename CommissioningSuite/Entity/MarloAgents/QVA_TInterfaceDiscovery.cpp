@@ -2,6 +2,7 @@
 
 #include "Commands/MarloPortCommands.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Exception.h"
 #include "QVA_Log.h"
 
@@ -20,10 +21,9 @@ TInterfaceDiscovery::TPortProbe TInterfaceDiscovery::ProbeSerialPort(const std::
   probe.SetTimeOut(28000);
   try {
     probe.CommandExecute();
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
     // A port that does not answer is one without an interface; the scan goes on.
-    TZippedLog& log = LogManager().GetLog();
-    if (log.GetActive()) log.Add("Probe of port " + Port + " failed: " + e.what());
+    LogCaughtException("Probing port " + Port);
   }
   return {probe.Found, probe.ErrorText};
 }

@@ -9,6 +9,7 @@
 #include "Commands/MarloScanCommands.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
@@ -249,6 +250,7 @@ void TKelvoNetworkMarloAgent::CancelLock() {
       command.CommandExecute();
     } catch (...) {
       // A lock the server no longer holds is what was wanted.
+      LogCaughtException("Cancelling the lock " + Path);
     }
   };
   try {
@@ -529,6 +531,8 @@ void TKelvoNetworkMarloAgent::Learn(int32_t Application, int32_t Grade) {
   try {
     command.CommandExecute();
   } catch (...) {
+    // Learning is a convenience of the bus; the network works without it.
+    LogCaughtException("Learn of application " + IntToStr(Application) + " with grade " + IntToStr(Grade));
   }
 }
 
@@ -566,6 +570,7 @@ void TKelvoNetworkMarloAgent::BootstrapPhysicalModel() {
     cached->LoadFromXMLString(xml);
   } catch (...) {
     // Whatever loaded before the fault is used.
+    LogCaughtException("Reading the tree of network " + command.Network);
   }
   for (int i = 0; i < cached->Units->GetCount(); ++i) {
     TCachedPhysicalUnit* c = cached->Units->GetItem(i);

@@ -8,6 +8,7 @@
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloStatusCommands.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_Maths.h"
 #include "QVA_Strings.h"
@@ -366,6 +367,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribut
     Command.CommandExecute();
   } catch (const EMarloBadSixbitString&) {
     // The unit keeps its own value for a text it cannot store.
+    LogCaughtException("Writing parameter " + Command.ParameterName);
   }
 }
 
@@ -378,6 +380,8 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetOne(bool Database, const std::
   try {
     command.CommandExecute();
   } catch (const EMarloBadSixbitString&) {
+    // The unit keeps its own value for a text it cannot store.
+    LogCaughtException("Writing parameter " + command.ParameterName);
   }
 }
 
@@ -429,6 +433,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingUnlock(bool Database) {
       Network()->StorageLoad({"CancelLock"});
     } catch (...) {
       // The locks are forgotten here whatever the server says.
+      LogCaughtException("Cancelling the locks of the network after unlocking " + LockNameOf(Database));
     }
   }
   SetLockNameOf(Database, std::string());
@@ -1047,6 +1052,8 @@ void TKelvoUnitMarloAgent::LoadStateInternal() {
     unit->SetState(command.Value);
     if (unit->State->GetAsString().empty()) unit->SetState(UnitStateNotFoundText);
   } catch (const EmrcGetNetworkNotFound&) {
+    // The state stays as it was until the network is known again.
+    LogCaughtException("Reading the state of " + command.ObjectName);
   } catch (const EmrcGetParameterNotFound&) {
     unit->SetState("N/A");
   } catch (const EmrcGetBadObject&) {
@@ -1107,6 +1114,8 @@ void TKelvoUnitMarloAgent::PhysicalUnitParameterSyncQuick() {
   try {
     command.CommandExecute();
   } catch (...) {
+    // The values read next are those the server already holds.
+    LogCaughtException("Quick synchronisation of " + command.UnitPath);
   }
 }
 
@@ -1291,7 +1300,9 @@ void TKelvoUnitMarloAgent::SwallowedSync() {
   try {
     PhysicalUnitSync();
   } catch (const EMarloErrorAddressNotFound&) {
+    LogCaughtException("Synchronising " + GetUnitTarget());
   } catch (const EMarloCommandTimeOut&) {
+    LogCaughtException("Synchronising " + GetUnitTarget());
   }
 }
 
@@ -1332,6 +1343,8 @@ void TKelvoUnitMarloAgent::InOwnNetworkLock(const std::function<void()>& Body) {
     try {
       ParameterProgrammingUnlock(false);
     } catch (...) {
+      // The failure of the work is the one to report.
+      LogCaughtException("Releasing the network lock after a failure");
     }
     throw;
   }
@@ -1350,6 +1363,7 @@ void TKelvoUnitMarloAgent::SetApplicationInOwnSession(const std::string& Value) 
         ParameterProgrammingEnd(false, std::string());
       } catch (...) {
         // The first failure is the one to report.
+        LogCaughtException("Ending the programming session after a failure");
       }
       throw;
     }
@@ -1469,8 +1483,10 @@ int32_t TKelvoUnitMarloAgent::CommandGetStatus(int32_t Value, int32_t Default) {
     command.CommandExecute();
     return command.GetStatus();
   } catch (const EMarloGetStatusFail&) {
+    LogCaughtException("Reading status " + IntToStr(Value) + " of " + command.UnitPath);
   } catch (const EConvertError&) {
     // A status that is no number, or one out of range.
+    LogCaughtException("Reading status " + IntToStr(Value) + " of " + command.UnitPath);
   }
   return Default;
 }

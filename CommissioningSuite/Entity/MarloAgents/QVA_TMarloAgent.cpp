@@ -41,9 +41,9 @@ TMarloWorkSpace::~TMarloWorkSpace() {
 
 TOIDAttribute* TMarloWorkSpace::NewOID(TCustomFlashObject*) { return new TMarloOID(nullptr, "OID"); }
 
-bool TMarloWorkSpace::AcceptsClass(TCustomFlashObject* Object) {
-  return Object && (Object->InheritsFrom(TKELVOObject::StaticClass()) ||
-                    Object->InheritsFrom(TKELVONonPersistantObject::StaticClass()));
+bool TMarloWorkSpace::AcceptsClass(TClass Class) {
+  return Class && (Class->InheritsFrom(TKELVOObject::StaticClass()) ||
+                   Class->InheritsFrom(TKELVONonPersistantObject::StaticClass()));
 }
 
 std::string TMarloWorkSpace::GetTagDir() {

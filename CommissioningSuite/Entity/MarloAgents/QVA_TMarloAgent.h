@@ -45,7 +45,7 @@ public:
   // A blank "OID".
   TOIDAttribute* NewOID(TCustomFlashObject* Object) override;
   // Bus objects only.
-  bool AcceptsClass(TCustomFlashObject* Object) override;
+  bool AcceptsClass(TClass Class) override;
   // The local server's tag folder.
   std::string GetTagDir();
   void ValidateVersionOK() {}

@@ -4,6 +4,7 @@
 
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloProjectCommands.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
@@ -197,6 +198,7 @@ void TProjectMarloAgent::StartProject() {
     CommandProjectUse();
     LoadNETDB();
   } catch (const std::exception&) {
+    LogCaughtException("Starting project " + GetProject()->TagName->GetAsString());
   }
 }
 
@@ -220,6 +222,8 @@ void TProjectMarloAgent::StopProject() {
       network->Changed();
     }
   } catch (const std::exception&) {
+    // Stopping is asked for on the way to other work, which goes on.
+    LogCaughtException("Stopping project " + GetProject()->TagName->GetAsString());
   }
 }
 
@@ -291,8 +295,10 @@ void TProjectMarloAgent::DeleteProject() {
     try {
       CommandProjectClose();
     } catch (const std::exception&) {
+      LogCaughtException("Closing project " + GetProject()->TagName->GetAsString() + " before deleting it");
     }
   } catch (const std::exception&) {
+    LogCaughtException("Stopping project " + GetProject()->TagName->GetAsString() + " before deleting it");
   }
   CommandProjectDelete();
 }

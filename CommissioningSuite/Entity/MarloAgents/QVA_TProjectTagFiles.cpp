@@ -8,6 +8,7 @@
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloFileCommands.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Exception.h"
 #include "QVA_Files.h"
 #include "QVA_SysUtils.h"
@@ -50,6 +51,7 @@ public:
       FCommunicator->ConnectEventPortOnly();
     } catch (const std::exception&) {
       // The event port comes back with the next connection; the files went.
+      LogCaughtException("Reopening the event port after a file transfer");
     }
   }
   TEventPortPause(const TEventPortPause&) = delete;

@@ -187,9 +187,9 @@ TEST_F(MarloObjects, WorkspaceTakesBusObjectsOnly) {
   auto* unit = Make<TPathUnit>();
   auto* other = NewFlash<TNotABusObject>();
   auto* catalogueEntry = NewFlash<TKELVONonPersistantObject>();
-  EXPECT_TRUE(WorkSpace->AcceptsClass(unit));
-  EXPECT_TRUE(WorkSpace->AcceptsClass(catalogueEntry));
-  EXPECT_FALSE(WorkSpace->AcceptsClass(other));
+  EXPECT_TRUE(WorkSpace->AcceptsClass(unit->ClassType()));
+  EXPECT_TRUE(WorkSpace->AcceptsClass(catalogueEntry->ClassType()));
+  EXPECT_FALSE(WorkSpace->AcceptsClass(other->ClassType()));
   other->Free();
   catalogueEntry->Free();
   EXPECT_EQ(WorkSpace->AgentFactory, &MarloAgentFactory());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaughtExceptionTestSupport.h"
 #include "Commands/MarloProjectCommands.h"
 #include "CoreAgentSimSupport.h"
 #include "QVA_TProjectMarloAgent.h"
@@ -248,6 +249,26 @@ TEST_F(ProjectAgent, DeleteStartAndSaveFailures) {
 
   Sim->OverrideReply("^project save", {"[{id}] 420 Access denied"}, 1);
   EXPECT_THROW(home->StorageSave({"ProjectSave"}), EMarloCommand);
+}
+
+TEST_F(ProjectAgent, FailuresTheAgentGoesOnFromAreWrittenToTheFeedbackLog) {
+  StartSim("127.0.3.195", TwoProjects);
+  TFeedbackLogCapture log(FRegistryDir / "log");
+  TProject* home = AddProject("HOME");
+  Sim->OverrideReply("^project stop", {"[{id}] 408 Operation failed: Project not found: HOME"}, 1);
+  EXPECT_NO_THROW(home->StorageLoad({"ProjectStop"}));
+  Sim->OverrideReply("^project use", {"[{id}] 400 Syntax Error: project use <project>"}, 1);
+  EXPECT_NO_THROW(home->StorageLoad({"ProjectStart"}));
+  TProject* office = AddProject("OFFICE");
+  Sim->OverrideReply("^project close", {"[{id}] 408 Operation failed: Project busy"}, 1);
+  EXPECT_NO_THROW(office->StorageDelete());
+
+  const std::string text = log.Text();
+  for (const char* line : {"Stopping project HOME: ", "Starting project HOME: ",
+                           "Closing project OFFICE before deleting it: "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_NE(text.find("Project not found: HOME"), std::string::npos) << text;
+  EXPECT_NE(text.find("Project busy"), std::string::npos) << text;
 }
 
 TEST_F(ProjectAgent, TransformUpgradesAndReportsAProjectStillInTheOldFormat) {

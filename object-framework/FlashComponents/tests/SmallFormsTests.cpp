@@ -152,7 +152,10 @@ TEST(TVoltageEdit, ShowsVoltsAndTenthsGreenInsideTheRangeRedOutside) {
     double Value;
     int Whole, Tenths;
     QColor High;
-  } cases[] = {{23.4, 23, 4, green}, {19.9, 19, 9, red}, {40.0, 40, 0, green}, {40.1, 40, 1, red}};
+  } cases[] = {{23.4, 23, 4, green},  {19.9, 19, 9, red},   {40.0, 40, 0, green},
+               // Tenths that round up to the next volt carry into it.
+               {23.96, 24, 0, green}, {19.97, 20, 0, red},  {39.99, 40, 0, green}, {23.04, 23, 0, green},
+               {40.1, 40, 1, red}};
   for (const auto& c : cases) {
     volts.SetValue(c.Value);
     EXPECT_EQ(whole.GetValue(), c.Whole) << c.Value;
