@@ -214,8 +214,9 @@ void TnmNetwork::SetPopup(QMenu* Popup) {
                   [this](TObject* S) { OnOpenNetwork(S); });
   M::AddPopupItem(Popup, "Close Network", running, QKeySequence(), "", ImageIndex("BrowserIcons", "CloseNetwork"),
                   [this](TObject* S) { OnCloseNetwork(S); });
-  M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
-                  [this](TObject* S) { OnEditLanguages(S); });
+  if (LabelExplorer())
+    M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
+                    [this](TObject* S) { OnEditLanguages(S); });
   M::AddPopupItem(Popup, "Copy Tags", true, QKeySequence(), "Copy Tag Names and Address from another Network",
                   ImageIndex("BrowserIcons", "Import"), [this](TObject* S) { OnCopyTags(S); });
   M::AddPopupItem(Popup, "Readdress", true, QKeySequence(), "Readdress Network",
@@ -226,7 +227,6 @@ void TnmNetwork::SetPopup(QMenu* Popup) {
 }
 
 void TnmNetwork::OnOpenNetwork(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   network->SetInterfaceState(NetworkOpeningText);
@@ -280,7 +280,6 @@ void TnmNetwork::OnOpenNetwork(TObject*) {
 }
 
 void TnmNetwork::OnCloseNetwork(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   if (NetworkHasPhysicalUnitsGUIOpen()) {
@@ -302,7 +301,6 @@ void TnmNetwork::OnCloseNetwork(TObject*) {
 }
 
 void TnmNetwork::OnDelete(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   if (NetworkHasPhysicalUnitsGUIOpen() || NetworkHasDatabaseUnitsGUIOpen()) {
@@ -317,11 +315,15 @@ void TnmNetwork::OnDelete(TObject*) {
 }
 
 void TnmNetwork::OnEditLanguages(TObject*) {
-  // The label-language editor belongs to the network GUI agent.
+  if (TKelvoNetwork* network = GetNetwork(); network && LabelExplorer()) LabelExplorer()(network);
+}
+
+std::function<void(TKelvoNetwork*)>& TnmNetwork::LabelExplorer() {
+  static std::function<void(TKelvoNetwork*)> explorer;
+  return explorer;
 }
 
 void TnmNetwork::OnCopyTags(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   auto form = std::make_unique<TfrmSelectNetwork>();
@@ -352,7 +354,6 @@ void TnmNetwork::SavingSingleParameterProgressStep(const std::string& Text) {
 }
 
 void TnmNetwork::OnUpdateProjectParameter(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   if (network->PhysicalUnits->GetCount() == 0) {

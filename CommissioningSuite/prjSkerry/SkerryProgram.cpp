@@ -11,6 +11,7 @@
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
+#include "QVA_SkerryModules.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TSkerryErrors.h"
@@ -35,19 +36,7 @@ std::unique_ptr<TQVA>& ApplicationObject() {
 }  // namespace
 
 void InitializeSkerryModules() {
-  RegisterSkerryErrors();
-  RegisterSkerryMainErrors();
-  SkerryPreferences();
-  RegisterSkerryPreferencesErrors();
-  // Server lines reach the model through these receivers; the preferences
-  // they read are registered just above.
-  RegisterMarloLineReceivers();
-  RegisterKelvoNetworkSynchroniserMarloAgent();
-  RegisterKeyFunctions();
-  RegisterSkerryGraphics();
-  RegisterSkerryMainDirector();
-  RegisterExplorerNodeManagers();
-  RegisterMarloSiteErrors();
+  RegisterSkerryModules();
   if (!ApplicationObject()) ApplicationObject() = std::make_unique<TQVA>();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "MarloCommunicator.h"
+#include "QVA_SkerryModules.h"
 #include "MarloSim.h"
 #include "QVA_Dialogs.h"
 #include "QVA_MainThread.h"
@@ -23,7 +24,7 @@ protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
+    RegisterSkerryModules();
     PreferenceManager().RegistryKey = KelvoRegistryRoot;
     ErrorManager().RegistryKey = KelvoRegistryRoot;
     qva = std::make_unique<TQVA>();

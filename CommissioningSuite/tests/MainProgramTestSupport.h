@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MarloSim.h"
+#include "QVA_SkerryModules.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
@@ -44,12 +45,7 @@ inline std::string Joined(const std::vector<std::string>& Lines) {
 }
 
 inline void RegisterMainProgramModules() {
-  RegisterSkerryErrors();
-  RegisterSkerryMainErrors();
-  RegisterExplorerNodeManagers();
-  RegisterMarloSiteErrors();
-  RegisterInstallationAgent();
-  RegisterProjectAgent();
+  RegisterSkerryModules();
   PreferenceManager().RegistryKey = KelvoRegistryRoot;
   ErrorManager().RegistryKey = KelvoRegistryRoot;
 }

@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "MainProgramTestSupport.h"
+#include "QVA_SkerryModules.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
@@ -319,7 +320,7 @@ protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
     ProjectWorkApp();
-    RegisterSkerryErrors();
+    RegisterSkerryModules();
     Installation = dynamic_cast<TKelvoInstallation*>(WorkSpace.Installation);
     ASSERT_NE(Installation, nullptr);
     Project = Installation->Projects->Add();

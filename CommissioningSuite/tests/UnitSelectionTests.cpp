@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "ProjectWorkTestSupport.h"
+#include "QVA_SkerryModules.h"
 #include "QVA_SerialNumberBarCode.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TfrmSelectUnitNew.h"
@@ -23,7 +24,7 @@ protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
     ProjectWorkApp();
-    RegisterSkerryErrors();
+    RegisterSkerryModules();
     Installation = dynamic_cast<TKelvoInstallation*>(WorkSpace.Installation);
     ASSERT_NE(Installation, nullptr);
     Catalog = Installation->GetUnitCatalog();
