@@ -1,6 +1,7 @@
 #include "QVA_Dialogs.h"
 
 #include "QVA_Log.h"
+#include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
 
 namespace {
@@ -263,7 +264,24 @@ void TErrorManager::SetSuppressedResult(TQVAError* Entry, int Answer) {
     ~TClose() { R.CloseKey(); }
   } close{FRegistry};
   FRegistry.WriteInteger(GetRegistryKeyForError(Entry), Answer);
+  if (Entry->SuppressedResult == -1) Entry->ResultFromUser = true;
   Entry->SuppressedResult = Answer;
+}
+
+void TErrorManager::ForgetRememberedAnswers() {
+  const std::string root = RegistryKey.empty() ? std::string("\\") : RegistryKey;
+  RegistryDeleteKey(HKEY_CURRENT_USER, root + "\\" + DontAskAgainKeyName);
+  ForgetRememberedAnswersInMemory();
+}
+
+void TErrorManager::ForgetRememberedAnswersInMemory() {
+  for (int i = 0; i < GetCount(); ++i) {
+    TQVAError* e = GetItem(i);
+    if (!e) continue;
+    e->Suppressed = false;
+    if (e->ResultFromUser) e->SuppressedResult = -1;
+    e->ResultFromUser = false;
+  }
 }
 
 void TErrorManager::DisplayException(const std::exception& E) {

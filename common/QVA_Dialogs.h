@@ -45,6 +45,8 @@ public:
   std::string Title;       // empty: the default title of the kind
   int SuppressedResult = -1;  // -1: the answer the user gave
   bool Suppressed = false;
+  // SuppressedResult holds the answer the user gave (it was -1 before).
+  bool ResultFromUser = false;
 
   // The text with Args filled in, through the global manager.
   void ErrorMessage(const TContentStrings& Args, std::string& AText) const;
@@ -92,6 +94,12 @@ public:
   int GetSuppressedResult(const TQVAError* Entry);
   void SetSuppressedResult(TQVAError* Entry, int Answer);
   std::string GetRegistryKeyForError(const TQVAError* Entry) const;
+  // Forgets every remembered answer, in the registry and in the entries, so
+  // that each message is shown again from now on.
+  void ForgetRememberedAnswers();
+  // The same for the entries alone, as a fresh start of the program has
+  // them before it reads the registry.
+  void ForgetRememberedAnswersInMemory();
 
   void DisplayException(const std::exception& E);
 

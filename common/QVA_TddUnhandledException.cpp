@@ -79,6 +79,16 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
     TEmailSender sender;
     sender.SendEmail(Email, Subject, FormatReportBody(FSendBody, result.Comment), Attachment);
     FSent = true;
+    // Without a mail client the report is only a file: the user sends it.
+    if (!sender.SavedFile.empty()) {
+      TMessageBoxRequest box;
+      box.Caption = "Information";
+      box.Text = "No mail program was found, so the report was saved as\n" + sender.SavedFile +
+                 "\nPlease send this file to " + Email + ".";
+      box.Buttons = TMsgDlgButtons{mbOK};
+      box.Icon = 5;
+      DialogService().MessageBox(box);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "QVA_Files.h"
 #include "QVA_Log.h"
+#include "QVA_Mail.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
@@ -100,7 +101,9 @@ bool TEmailSender::SendEmail(const std::string& Addresses, const std::string& Su
     FMapi->SetAttachedFiles(files);
     FMapi->Subject = Subject;
     FMapi->Body = Body;
+    SavedFile.clear();
     FMapi->Sendmail();
+    SavedFile = MailLayer().LastSavedFile();
     return true;
   } catch (...) {
     return false;

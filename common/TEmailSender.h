@@ -71,6 +71,9 @@ public:
                  const std::string& Attachments);
 
   TMapiControl& GetMapiControl() { return *FMapi; }
+  // Where the last message was saved because no mail client took it; empty
+  // when a client took it (or nothing was sent).
+  std::string SavedFile;
 
 private:
   std::unique_ptr<TMapiControl> FMapi;

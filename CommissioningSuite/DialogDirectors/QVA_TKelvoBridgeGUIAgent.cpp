@@ -45,7 +45,6 @@ void PlaceUnit(TKELVOUnit* Unit, const TUnitData& Data) {
 }  // namespace
 
 TKelvoBridgeGUIAgent::TKelvoBridgeGUIAgent() {
-  RegisterNetworkDialogErrors();
   Form.reset(amgSkerry() ? amgSkerry()->CreateForm<TfrmGetBridgeSerial>() : new TfrmGetBridgeSerial());
   FirstFarNetworkChange = true;
 }

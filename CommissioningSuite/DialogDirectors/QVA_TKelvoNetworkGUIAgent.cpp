@@ -48,7 +48,7 @@ bool RunNetworkForm(TfrmAddNetwork* Form) {
 
 }  // namespace
 
-TKelvoNetworkGUIAgent::TKelvoNetworkGUIAgent() { RegisterNetworkDialogErrors(); }
+TKelvoNetworkGUIAgent::TKelvoNetworkGUIAgent() = default;
 
 TKelvoNetworkGUIAgent::~TKelvoNetworkGUIAgent() = default;
 

@@ -12,7 +12,6 @@
 namespace {
 
 std::unique_ptr<TfrmProject> MakeProjectForm(TKelvoInstallation* Installation, int Mode) {
-  RegisterProjectDialogErrors();
   std::unique_ptr<TfrmProject> form(amgSkerry() ? amgSkerry()->CreateForm<TfrmProject>() : new TfrmProject());
   form->Installation = Installation;
   form->Mode = Mode;

@@ -330,16 +330,16 @@ QTreeWidgetItem* TddSkerry::AddSiteToTree(TMarloSite* Site) {
         if (TNodeManager* first = FirstSiteNodeManager(); first && SiteNodeHooks().AddProject)
           SiteNodeHooks().AddProject(first);
       });
-      if (TNodeManager* first = FirstSiteNodeManager()) first->SetPopup(Explorer->TreePopup);
+      Explorer->FillPopup(FirstSiteNodeManager(), Explorer->TreePopup);
       for (QAction* entry : Explorer->TreePopup->actions()) {
         if (entry->text() == ExplorerRefreshText || entry->text() == "-" || entry->isSeparator()) continue;
         QAction* copy = projects->addAction(entry->text());
         copy->setToolTip(entry->toolTip());
         copy->setShortcut(entry->shortcut());
-        QPointer<QAction> from(entry);
-        QObject::connect(copy, &QAction::triggered, projects, [from] {
-          if (from) from->trigger();
-        });
+        // The tree's popup is refilled whenever the tree is used: the item
+        // keeps the entry's handler, not the entry.
+        if (TPopupClick click = TExplorerManager::PopupClickOf(entry))
+          QObject::connect(copy, &QAction::triggered, projects, [click] { click(nullptr); });
       }
       projects->setEnabled(true);
     }

@@ -69,6 +69,8 @@ public:
   std::unique_ptr<TKelvoNetworkSynchroniserStatus> Status;
   // Read by the agent's wait while a scan runs.
   bool CancelRequested = false;
+  // The user cancelled the scan that runs (or ran last).
+  bool ScanCancelled = false;
   TMarloCommand* RunningCommand = nullptr;
   int32_t RunningCommandID = 0;
   TMessageEvent OnMessage;

@@ -205,7 +205,6 @@ TProjectRestore::TProjectRestore(TKelvoInstallation* Installation) : FInstallati
 }
 
 void TProjectRestore::Execute(const std::function<void()>& RefreshProjects) {
-  RegisterProjectBackupErrors();
   std::vector<std::string> files;
   {
     THourGlassScope hourGlass;

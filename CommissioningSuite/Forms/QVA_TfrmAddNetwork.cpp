@@ -88,7 +88,6 @@ bool TfrmAddNetwork::GetIsWirelessGateway(const std::string& UnitCode) {
 }
 
 TfrmAddNetwork::TfrmAddNetwork(QWidget* Parent) : TfrmHint(Parent) {
-  RegisterNetworkDialogErrors();
   setObjectName("frmAddNetwork");
   setWindowTitle("Add Network");
   auto* layout = new QVBoxLayout(this);

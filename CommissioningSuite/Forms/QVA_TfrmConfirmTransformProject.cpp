@@ -34,7 +34,6 @@ TfrmConfirmTransformProject::TfrmConfirmTransformProject(QWidget* Parent) : Tfrm
   layout->addWidget(chkBackupProject);
   AddButtonRow(layout, btnOK, btnCancel, btnHelp);
   connect(btnOK, &QPushButton::clicked, this, [this] {
-    RegisterDiscoverProjectErrors();
     if (chkBackupProject->isChecked() || QVAError(13088) == 1) accept();
   });
   connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });

@@ -193,13 +193,16 @@ void TfrmDiscoverProject::ScanSerialPorts() {
   if (SerialScanned || !FMarlo) return;
   PortNames.Clear();
   grdSerial->setRowCount(0);
+  bool listed = false;
   try {
     TInterfaceDiscovery(FMarlo).ListPorts(PortNames);
+    listed = true;
   } catch (const std::exception&) {
     // A server that cannot list its ports leaves the page empty.
     LogCaughtException("Listing the server's ports");
   }
-  if (PortNames.Count() == 0) QVAError(NoSerialPortsMessage);
+  // Only a list that came back empty means the server has no serial port.
+  if (listed && PortNames.Count() == 0) QVAError(NoSerialPortsMessage);
   grdSerial->setRowCount(PortNames.Count());
   for (int i = 0; i < PortNames.Count(); ++i) SetCell(grdSerial, i, scPort, PortNames[i]);
   for (int i = 0; i < PortNames.Count(); ++i) IdentifySerialRow(i);

@@ -23,7 +23,6 @@ QString KindText(const char* Pattern, const std::string& Kind) {
 }  // namespace
 
 TfrmGetBridgeSerial::TfrmGetBridgeSerial(QWidget* Parent) : TfrmHint(Parent) {
-  RegisterNetworkDialogErrors();
   setObjectName("frmGetBridgeSerial");
   setWindowTitle("Bridge Unit Serial Number");
   auto* layout = new QVBoxLayout(this);

@@ -77,7 +77,6 @@ void RegisterSkerryPreferencesErrors() {
 }
 
 TfrmSkerryPreferences::TfrmSkerryPreferences(QWidget* Parent) : TfrmHint(Parent) {
-  RegisterSkerryPreferencesErrors();
   setObjectName("frmSkerryPreferences");
   setWindowTitle("Preferences");
   resize(480, 460);
@@ -338,5 +337,7 @@ void TfrmSkerryPreferences::OnOKClick() {
 
 void TfrmSkerryPreferences::OnResetDontAskAgainClick() {
   RegistryDeleteKey(HKEY_CURRENT_USER, std::string(KelvoRegistryRoot) + "DontAskAgain");
+  // The messages already asked this run remember their answers as well.
+  ErrorManager().ForgetRememberedAnswers();
   QVAError(SuppressedDialogsResetMessage);
 }

@@ -613,7 +613,7 @@ void TExplorerManager::TreeViewChange(QObject*, QTreeWidgetItem* Node) {
   manager = NodeManagerOf(Node);
   if (!manager) return;
   NodeManagerChange(manager, true);
-  manager->SetPopup(TreePopup);
+  FillPopup(manager, TreePopup);
   UpdateBrowserActions(false);
   SetHeading(manager->Heading);
   if (CurrentNode != Node) {
@@ -672,7 +672,7 @@ void TExplorerManager::TreeViewDblClick() {
 
 void TExplorerManager::TreeViewEnter() {
   ClearPopup(TreePopup);
-  if (TNodeManager* m = TreeView ? NodeManagerOf(TreeView->currentItem()) : nullptr) m->SetPopup(TreePopup);
+  if (TNodeManager* m = TreeView ? NodeManagerOf(TreeView->currentItem()) : nullptr) FillPopup(m, TreePopup);
 }
 
 bool TExplorerManager::NodeDragAccepted(QObject* Source, QTreeWidgetItem* Target) {
@@ -797,7 +797,7 @@ void TExplorerManager::OnContextPopup(const QPoint& MousePos, bool& Handled) {
   if (!TreeView) return;
   if (QTreeWidgetItem* under = TreeView->itemAt(MousePos)) SelectNode(under);
   if (TNodeManager* m = NodeManagerOf(TreeView->currentItem())) {
-    m->SetPopup(TreePopup);
+    FillPopup(m, TreePopup);
     Handled = false;
   }
 }
@@ -815,7 +815,7 @@ void TExplorerManager::ListViewChange(QTreeWidgetItem* Item) {
   if (!Item || Item == CurrentItem || !manager) return;
   if (TNodeManager* old = NodeManagerOf(CurrentItem)) NodeManagerChange(old, false);
   NodeManagerChange(manager, true);
-  manager->SetPopup(ListPopup);
+  FillPopup(manager, ListPopup);
   UpdateBrowserActions(true);
   CurrentItem = Item;
   manager->OnItemFocus();
@@ -827,7 +827,7 @@ void TExplorerManager::ListViewEnter() {
   if (!m) return;
   m->SetItemFocus();
   ClearPopup(ListPopup);
-  m->SetPopup(ListPopup);
+  FillPopup(m, ListPopup);
 }
 
 void TExplorerManager::ListViewDblClick(QObject*) {
@@ -927,7 +927,7 @@ void TExplorerManager::SetSelectedItem(QTreeWidgetItem* Item) {
   if (Item || !TreeView) return;
   TNodeManager* m = NodeManagerOf(TreeView->currentItem());
   if (!m) return;
-  m->SetPopup(TreePopup);
+  FillPopup(m, TreePopup);
   UpdateBrowserActions(false);
   SeTTBCustomItems(m, true);
 }
@@ -1019,10 +1019,10 @@ void TExplorerManager::UpdateBrowserActions(bool ForList) {
     a->setToolTip(source->toolTip());
     a->setProperty("ImageIndex", source->property("ImageIndex"));
     if (withEnabled) a->setEnabled(source->isEnabled());
-    QPointer<QAction> from(source);
-    QObject::connect(a, &QAction::triggered, a, [from] {
-      if (from) from->trigger();
-    });
+    // The button does what the entry does, also once the popup was refilled
+    // and the entry is gone.
+    if (TPopupClick click = PopupClickOf(source))
+      QObject::connect(a, &QAction::triggered, a, [click] { click(nullptr); });
     BrowserToolbar->addAction(a);
   };
   auto excluded = [](QAction* a) {
@@ -1122,6 +1122,46 @@ void TExplorerManager::RenderSecondPanelDirector(TDialogDirector* Director) {
 // ---------------------------------------------------------------------------
 // Popups and links
 
+namespace {
+
+// The click handler of a popup entry, kept on the entry (as its child) for
+// the entry's copies.
+class TPopupHandler : public QObject {
+public:
+  TPopupHandler(QAction* Entry, TPopupClick AClick) : QObject(Entry), Click(std::move(AClick)) {}
+  TPopupClick Click;
+  bool Owned = false;
+  std::weak_ptr<void> Owner;
+};
+
+TPopupHandler* PopupHandlerOf(const QAction* Entry) {
+  if (!Entry) return nullptr;
+  for (QObject* child : Entry->children())
+    if (auto* h = dynamic_cast<TPopupHandler*>(child)) return h;
+  return nullptr;
+}
+
+}  // namespace
+
+void TExplorerManager::FillPopup(TNodeManager* Manager, QMenu* Popup) {
+  if (!Manager || !Popup) return;
+  Manager->SetPopup(Popup);
+  for (QAction* a : Popup->actions())
+    if (TPopupHandler* h = PopupHandlerOf(a); h && !h->Owned) {
+      h->Owned = true;
+      h->Owner = Manager->AliveToken();
+    }
+}
+
+TPopupClick TExplorerManager::PopupClickOf(const QAction* Entry) {
+  TPopupHandler* h = PopupHandlerOf(Entry);
+  if (!h || !h->Click) return {};
+  return [Click = h->Click, Owned = h->Owned, Owner = h->Owner](TObject* Sender) {
+    if (Owned && Owner.expired()) return;
+    Click(Sender);
+  };
+}
+
 QAction* TExplorerManager::AddPopupItem(QMenu* Popup, const std::string& Caption, bool Enabled,
                                         const QKeySequence& ShortCut, const std::string& Hint, int ImageIndex,
                                         TPopupClick OnClick) {
@@ -1139,7 +1179,10 @@ QAction* TExplorerManager::AddPopupItem(QMenu* Popup, const std::string& Caption
   a->setStatusTip(QString::fromStdString(Hint));
   a->setProperty("ImageIndex", ImageIndex);
   a->setIcon(BrowserIcon(ImageIndex));
-  if (OnClick) QObject::connect(a, &QAction::triggered, a, [OnClick] { OnClick(nullptr); });
+  if (OnClick) {
+    auto* handler = new TPopupHandler(a, std::move(OnClick));
+    QObject::connect(a, &QAction::triggered, handler, [handler] { handler->Click(nullptr); });
+  }
   return a;
 }
 

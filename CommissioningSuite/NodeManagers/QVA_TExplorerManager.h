@@ -154,6 +154,14 @@ public:
   static QAction* AddPopupItem(QMenu* Popup, const std::string& Caption, bool Enabled, const QKeySequence& ShortCut,
                                const std::string& Hint, int ImageIndex, TPopupClick OnClick);
   static void ClearPopup(QMenu* Popup);
+  // The manager fills the popup (SetPopup); its entries remember who made
+  // them, so that their copies go quiet once that manager is freed.
+  void FillPopup(TNodeManager* Manager, QMenu* Popup);
+  // What clicking a popup entry does, to be copied onto a toolbar button or
+  // a menu item: it outlives the entry (the popup is refilled on every focus
+  // and right click) and does nothing once the manager that made the entry
+  // is gone. Empty for an entry without a click handler.
+  static TPopupClick PopupClickOf(const QAction* Entry);
 
   // Where a link may go: web addresses (http and https with a host), and
   // mail addresses when AllowMail.

@@ -115,7 +115,12 @@ public:
   // The deferred refresh through the GUI controller.
   void HandleControlElementOnUpdate(TObject* Sender);
 
+  // Expires when this manager is freed: what a copy of one of its popup
+  // entries still holds checks it before it calls back.
+  std::weak_ptr<void> AliveToken() const { return FAlive; }
+
 private:
+  std::shared_ptr<int> FAlive = std::make_shared<int>(0);
   TCustomFlashObject* FExplorerObject = nullptr;
   bool FExplorerObjectGone = false;
   std::unique_ptr<TFlashElementStateSubscriber> FSubscriber;

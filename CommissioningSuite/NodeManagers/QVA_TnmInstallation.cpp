@@ -114,7 +114,6 @@ public:
 }  // namespace
 
 TnmInstallation::TnmInstallation() {
-  RegisterInstallationNodeErrors();
   AddListViewHeaderInfo("Installation", 200);
   AddListViewHeaderInfo("Detail", 200);
   Heading = WelcomeHeading;

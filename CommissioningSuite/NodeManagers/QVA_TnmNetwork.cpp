@@ -217,8 +217,9 @@ void TnmNetwork::SetPopup(QMenu* Popup) {
                   [this](TObject* S) { OnOpenNetwork(S); });
   M::AddPopupItem(Popup, "Close Network", running, QKeySequence(), "", ImageIndex("BrowserIcons", "CloseNetwork"),
                   [this](TObject* S) { OnCloseNetwork(S); });
-  M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
-                  [this](TObject* S) { OnEditLanguages(S); });
+  if (LabelExplorer())
+    M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
+                    [this](TObject* S) { OnEditLanguages(S); });
   M::AddPopupItem(Popup, "Copy Tags", true, QKeySequence(), "Copy Tag Names and Address from another Network",
                   ImageIndex("BrowserIcons", "Import"), [this](TObject* S) { OnCopyTags(S); });
   M::AddPopupItem(Popup, "Readdress", true, QKeySequence(), "Readdress Network",
@@ -229,7 +230,6 @@ void TnmNetwork::SetPopup(QMenu* Popup) {
 }
 
 void TnmNetwork::OnOpenNetwork(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   network->SetInterfaceState(NetworkOpeningText);
@@ -283,7 +283,6 @@ void TnmNetwork::OnOpenNetwork(TObject*) {
 }
 
 void TnmNetwork::OnCloseNetwork(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   if (NetworkHasPhysicalUnitsGUIOpen()) {
@@ -307,7 +306,6 @@ void TnmNetwork::OnCloseNetwork(TObject*) {
 }
 
 void TnmNetwork::OnDelete(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   if (NetworkHasPhysicalUnitsGUIOpen() || NetworkHasDatabaseUnitsGUIOpen()) {
@@ -322,11 +320,15 @@ void TnmNetwork::OnDelete(TObject*) {
 }
 
 void TnmNetwork::OnEditLanguages(TObject*) {
-  // The label-language editor belongs to the network GUI agent.
+  if (TKelvoNetwork* network = GetNetwork(); network && LabelExplorer()) LabelExplorer()(network);
+}
+
+std::function<void(TKelvoNetwork*)>& TnmNetwork::LabelExplorer() {
+  static std::function<void(TKelvoNetwork*)> explorer;
+  return explorer;
 }
 
 void TnmNetwork::OnCopyTags(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   auto form = std::make_unique<TfrmSelectNetwork>();
@@ -357,7 +359,6 @@ void TnmNetwork::SavingSingleParameterProgressStep(const std::string& Text) {
 }
 
 void TnmNetwork::OnUpdateProjectParameter(TObject*) {
-  RegisterNetworkNodeErrors();
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   if (network->PhysicalUnits->GetCount() == 0) {

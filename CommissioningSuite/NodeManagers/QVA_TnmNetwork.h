@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "QVA_TNodeManager.h"
@@ -33,6 +34,10 @@ public:
   void OnOpenNetwork(TObject* Sender = nullptr);
   void OnCloseNetwork(TObject* Sender = nullptr);
   void OnEditLanguages(TObject* Sender = nullptr);
+  // The network's label explorer, plugged in by the module that has it.
+  // Without one the node offers no "QMX Labels" entry at all: an entry that
+  // did nothing would look broken.
+  static std::function<void(TKelvoNetwork*)>& LabelExplorer();
   void OnCopyTags(TObject* Sender = nullptr);
   void OnReaddressNetwork(TObject* Sender = nullptr);
   void OnUpdateProjectParameter(TObject* Sender = nullptr);

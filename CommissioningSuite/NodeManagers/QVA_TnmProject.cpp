@@ -92,7 +92,6 @@ void MarkLoaded(TProject* Project) {
 }  // namespace
 
 TnmProject::TnmProject() {
-  RegisterProjectNodeErrors();
   AllowInsert = true;
   InsertCaption = "Add Network";
   AllowDelete = true;

@@ -4,13 +4,14 @@
 #include <QEvent>
 
 #include "QVA_Dialogs.h"
-#include "KeyInputModule.h"
+#include "QVA_UnitFamilies.h"
 #include "QVA_Files.h"
 #include "QVA_MarloEventHandlers.h"
 #include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
+#include "QVA_SkerryModules.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TSkerryErrors.h"
@@ -35,19 +36,8 @@ std::unique_ptr<TQVA>& ApplicationObject() {
 }  // namespace
 
 void InitializeSkerryModules() {
-  RegisterSkerryErrors();
-  RegisterSkerryMainErrors();
-  SkerryPreferences();
-  RegisterSkerryPreferencesErrors();
-  // Server lines reach the model through these receivers; the preferences
-  // they read are registered just above.
-  RegisterMarloLineReceivers();
-  RegisterKelvoNetworkSynchroniserMarloAgent();
-  RegisterKeyInputModel();
-  RegisterSkerryGraphics();
-  RegisterSkerryMainDirector();
-  RegisterExplorerNodeManagers();
-  RegisterMarloSiteErrors();
+  RegisterSkerryModules();
+  RegisterUnitFamilies();
   if (!ApplicationObject()) ApplicationObject() = std::make_unique<TQVA>();
 }
 

@@ -6,6 +6,8 @@
 #include <chrono>
 
 #include "MarloCommunicator.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "MarloSim.h"
 #include "QVA_Dialogs.h"
 #include "QVA_MainThread.h"
@@ -23,7 +25,8 @@ protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
     PreferenceManager().RegistryKey = KelvoRegistryRoot;
     ErrorManager().RegistryKey = KelvoRegistryRoot;
     qva = std::make_unique<TQVA>();

@@ -22,6 +22,8 @@
 #include <sstream>
 
 #include "QVA_Dialogs.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "QVA_Files.h"
 #include "QVA_MainThread.h"
 #include "QVA_TApplicationManager.h"
@@ -107,8 +109,8 @@ protected:
     TRegistryFolderTest::SetUp();
     ProjectWorkApp();
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterExplorerNodeManagers();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
     qva = std::make_unique<TQVA>();
     qva->ApplicationManager = std::make_unique<TamgSkerry>();
     director = std::make_unique<TddSkerry>();

@@ -267,9 +267,10 @@ TEST_F(InstallationProjectNodes, FocusingAProjectHoldsLevelLinesOnlyWhileItIsRea
       sim->OverrideReply(pattern, {"[{id}] 408 Operation failed: database unavailable"}, 1);
     sim->DelayReply(pattern, std::chrono::milliseconds(500), 1);
     applied.clear();
-    // A line sent while the project is being read.
+    // A line sent while the project is being read: once its reading was
+    // asked for, however long the program took to get there.
     std::thread during([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      sim->WaitForLine("\\]dbgetxml //" + std::string(c.Project) + "/", std::chrono::milliseconds(10000));
       pushLevel("//" + std::string(c.Project) + "/254/56/1");
     });
     auto reports = [&] {

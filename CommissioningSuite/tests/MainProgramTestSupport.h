@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "KeyInputModule.h"
+#include "QVA_UnitFamilies.h"
 #include "MarloSim.h"
+#include "QVA_SkerryModules.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
@@ -45,13 +46,8 @@ inline std::string Joined(const std::vector<std::string>& Lines) {
 }
 
 inline void RegisterMainProgramModules() {
-  RegisterSkerryErrors();
-  RegisterSkerryMainErrors();
-  RegisterExplorerNodeManagers();
-  RegisterMarloSiteErrors();
-  RegisterInstallationAgent();
-  RegisterProjectAgent();
-  RegisterKeyInputModel();
+  RegisterSkerryModules();
+  RegisterUnitFamilies();
   PreferenceManager().RegistryKey = KelvoRegistryRoot;
   ErrorManager().RegistryKey = KelvoRegistryRoot;
 }

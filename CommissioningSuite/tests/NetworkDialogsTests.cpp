@@ -15,6 +15,8 @@
 #include <regex>
 
 #include "MainProgramTestSupport.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
@@ -319,7 +321,8 @@ protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
     ProjectWorkApp();
-    RegisterSkerryErrors();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
     Installation = dynamic_cast<TKelvoInstallation*>(WorkSpace.Installation);
     ASSERT_NE(Installation, nullptr);
     Project = Installation->Projects->Add();

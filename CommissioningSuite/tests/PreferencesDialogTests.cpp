@@ -21,6 +21,8 @@
 #include "QVA_Dialogs.h"
 #include "QVA_Log.h"
 #include "QVA_Registry.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TRegistry.h"
 #include "QVA_TfrmSkerryPreferences.h"
@@ -310,6 +312,36 @@ TEST_F(PreferencesDialogTest, ResetForgetsRememberedAnswersAndSays11260) {
   EXPECT_TRUE(FForm->isVisible());
   EXPECT_EQ(Read(HKEY_CURRENT_USER, "Default COM Port"), "COM1");
   Click(C<QPushButton>("btnCancel"));
+}
+
+TEST_F(PreferencesDialogTest, ResetTakesEffectAtOnce) {
+  RegisterSkerryModules();
+  RegisterUnitFamilies();
+  auto shown = [this] { return FDialogs.ErrorDialogs().size(); };
+  // 2150 remembers its fixed answer, 1044 the answer the user gave.
+  FDialogs.AnswerNextErrorDialog(1, true);
+  EXPECT_EQ(QVAError(2150), 1);
+  FDialogs.AnswerNextErrorDialog(2, true);
+  EXPECT_EQ(QVAError(1044), 2);
+  EXPECT_EQ(QVAError(2150), 1);
+  EXPECT_EQ(QVAError(1044), 2);
+  ASSERT_EQ(shown(), 2u) << "remembered answers are not asked again";
+
+  Open();
+  FDialogs.AnswerNextErrorDialog(1);
+  Click(C<QPushButton>("btnResetDontAskAgain"));
+  Click(C<QPushButton>("btnCancel"));
+  ASSERT_EQ(shown(), 3u);
+
+  FDialogs.AnswerNextErrorDialog(1);
+  EXPECT_EQ(QVAError(2150), 1);
+  FDialogs.AnswerNextErrorDialog(1, true);
+  EXPECT_EQ(QVAError(1044), 1);
+  ASSERT_EQ(shown(), 5u) << "both are asked again without a restart";
+  EXPECT_EQ(FDialogs.ErrorDialogs()[4].Number, 1044);
+  // The new answer is the one remembered now.
+  EXPECT_EQ(QVAError(1044), 1);
+  EXPECT_EQ(shown(), 5u);
 }
 
 // The size is a spin edit of 100 to 9900 kilobytes with at most four

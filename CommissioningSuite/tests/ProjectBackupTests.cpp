@@ -2,11 +2,15 @@
 // through the simulator as a server on another machine.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "ProjectWorkTestSupport.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_ZipArchive.h"
 
@@ -56,9 +60,20 @@ protected:
     // Private temporary folders are counted in a temporary folder of this
     // test's own, so tests running side by side cannot disturb the count.
     fs::create_directories(FRoot / "tmp");
+    if (const char* was = std::getenv("TMPDIR")) FOldTmpDir = was;
     ::setenv("TMPDIR", (FRoot / "tmp").c_str(), 1);
-    RegisterProjectBackupErrors();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
   }
+  // The folder goes with the test: the tests after it get theirs back.
+  void TearDown() override {
+    if (FOldTmpDir)
+      ::setenv("TMPDIR", FOldTmpDir->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    TProjectWorkTest::TearDown();
+  }
+  std::optional<std::string> FOldTmpDir;
   // A project's files and a neighbour's whose name starts the same.
   void PutProjectFiles(const std::function<void(const std::string&, const std::string&)>& Put) {
     Put("AB.XML", "<Project>AB</Project>\r\n");

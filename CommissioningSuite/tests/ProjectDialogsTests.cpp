@@ -12,13 +12,18 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "MainProgramTestSupport.h"
 #include "ProjectWorkTestSupport.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "QVA_TProjectGUIAgent.h"
 #include "QVA_TfrmDiscoverProject.h"
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_TfrmReaddressNetwork.h"
 #include "QVA_TfrmSelectProjectAction.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -32,9 +37,8 @@ class ProjectDialogs : public TProjectWorkTest {
 protected:
   void SetUp() override {
     TProjectWorkTest::SetUp();
-    RegisterProjectDialogErrors();
-    RegisterOpenNetworksErrors();
-    RegisterDiscoverProjectErrors();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
   }
 };
 
@@ -216,6 +220,41 @@ network 254 tag="Local Network" itype=Serial iaddr=COM1
   EXPECT_LT(at254, at1);
 }
 
+TEST_F(ProjectDialogs, StopAsksWhetherToStopAndEndsTheWalkBeforeTheNextNetwork) {
+  StartSim("127.0.3.65", R"(
+project HOME status=closed
+network 254 tag="Local Network" itype=Serial iaddr=COM1
+network 253 tag="Garden" itype=Serial iaddr=COM2
+)");
+  TProject* home = AddProject("HOME");
+  home->StorageLoad({"Networks"});
+  ASSERT_EQ(home->Networks->GetCount(), 2);
+  // The first network's progress line comes while the user can press Stop.
+  Sim->DelayReply("^net open", 300ms, 1);
+  dialogs.AnswerNextErrorDialog(1);
+  TfrmOpenNetworks form;
+  form.SetProject(home);
+  bool stopped = false, retry = false;
+  QObject::connect(form.lsvNetworks, &QTreeWidget::currentItemChanged, &form, [&] {
+    if (stopped || !form.btnStop->isEnabled()) return;
+    stopped = true;
+    QTest::mouseClick(form.btnStop, Qt::LeftButton);
+  });
+  form.OnAfterShow = [&](QWidget*) {
+    form.HandleAfterShow();
+    retry = form.btnRetry->isEnabled();
+    form.Close(QDialog::Rejected);
+  };
+  form.exec();
+
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(Messages(), (std::vector<int>{StopOpeningNetworksMessage}));
+  int opens = 0;
+  for (const std::string& c : Commands()) opens += c.rfind("net open", 0) == 0;
+  EXPECT_EQ(opens, 1) << Joined(Commands());
+  EXPECT_TRUE(retry);
+}
+
 // ---------------------------------------------------------------------------
 // Discovery
 
@@ -308,6 +347,23 @@ serialport COM1 probe=hif
   // No interface answered the scan: one empty row and nothing to identify.
   EXPECT_EQ(wizard.grdKNI->rowCount(), 1);
   EXPECT_TRUE(wizard.KNIScanned);
+}
+
+TEST_F(ProjectDialogs, NoSerialPortIsToldAPortListThatFailedIsNot) {
+  StartSim("127.0.3.66", "project HOME status=closed\n");
+  {
+    TfrmDiscoverProject wizard;
+    wizard.SetMarlo(WorkSpace->Communicator.get());
+    wizard.ScanSerialPorts();
+    EXPECT_EQ(Messages(), (std::vector<int>{NoSerialPortsMessage}));
+    EXPECT_EQ(wizard.grdSerial->rowCount(), 0);
+  }
+  Sim->CloseConnections(marlosim::PortKind::Tls);
+  TfrmDiscoverProject wizard;
+  wizard.SetMarlo(WorkSpace->Communicator.get());
+  wizard.ScanSerialPorts();
+  EXPECT_EQ(Messages(), (std::vector<int>{NoSerialPortsMessage})) << "no second message";
+  EXPECT_EQ(wizard.grdSerial->rowCount(), 0);
 }
 
 TEST(ProjectPrompts, TheOpenProjectChoiceNamesTheProject) {

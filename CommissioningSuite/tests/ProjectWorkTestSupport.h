@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "MarloCommunicator.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "MarloSim.h"
 #include "QVA_Dialogs.h"
 #include "QVA_MainThread.h"
@@ -70,10 +72,8 @@ protected:
   }
   void StartSim(const std::string& Address, const std::string& Fixture) {
     TMainThread::Instance().BindToCurrentThread();
-    RegisterSkerryErrors();
-    RegisterProjectAgent();
-    RegisterInstallationAgent();
-    RegisterNetworkInterfaceAgents();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
     marlosim::Options options;
     options.Address = Address;
     Sim = std::make_unique<marlosim::Server>(options);

@@ -10,6 +10,8 @@
 #include <QTableWidget>
 
 #include "ProjectWorkTestSupport.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_UnitFamilies.h"
 #include "QVA_SerialNumberBarCode.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TfrmSelectUnitNew.h"
@@ -23,7 +25,8 @@ protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
     ProjectWorkApp();
-    RegisterSkerryErrors();
+    RegisterSkerryModules();
+    RegisterUnitFamilies();
     Installation = dynamic_cast<TKelvoInstallation*>(WorkSpace.Installation);
     ASSERT_NE(Installation, nullptr);
     Catalog = Installation->GetUnitCatalog();

@@ -72,27 +72,42 @@ TEST(MarloCommand, HasResponseIsACaseSensitivePrefixTest) {
   EXPECT_FALSE(TMarloCommand::HasResponse(" 200 OK", "200"));
 }
 
-class CommandWire : public TSimTest {};
-
-TEST_F(CommandWire, FirstCommandCarriesIdentifierTwoAndIdentifiersOnlyGrow) {
-  StartSim("127.0.0.53");
-  ConnectOrFail(/*SkipVersionCheck=*/true);
-  const int32_t expected = CommandsMadeInThisProcess() ? NextCommandID() : 2;
-  CommandsMadeInThisProcess() = true;
-
-  TmrcNoop noop(Comm.get());
-  EXPECT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
-  ASSERT_TRUE(Sim->WaitForLine("noop", 2000ms));
-  auto lines = Sim->ReceivedLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().Text, "&4[" + std::to_string(expected) + "]noop");
-  EXPECT_EQ(lines.back().Port, marlosim::PortKind::Tls);
-
-  // The same object executed again goes out under a new, larger identifier.
-  EXPECT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
-  ASSERT_TRUE(Sim->WaitForLine("\\[" + std::to_string(expected + 1) + "\\]noop", 2000ms));
-  EXPECT_EQ(noop.CommandID, expected + 1);
+// Identifiers are counted for the whole process, so the first command's is
+// seen only in a process of its own: the check runs in a fresh run of this
+// program, whichever tests ran before it here.
+TEST(CommandWireFirst, FirstCommandCarriesIdentifierTwoAndIdentifiersOnlyGrow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int code = 1;
+        {
+          TMainThread::Instance().BindToCurrentThread();
+          TScopedRegistryFolders registry;
+          marlosim::Options o;
+          o.Address = "127.0.0.53";
+          marlosim::Server sim(o);
+          sim.Start();
+          auto comm = TMarloCommunicator::Create(o.Address);
+          comm->UseTLS = true;
+          if (comm->Connect(/*SkipVersionCheck=*/true) == TMarloCommunicator::crConnected) {
+            TmrcNoop noop(comm.get());
+            const bool first = noop.CommandExecute() == TMarloCommand::ceCompleted &&
+                               sim.WaitForLine("^&4\\[2\\]noop$", 2000ms).has_value();
+            // The same object executed again goes out under a new, larger identifier.
+            const bool again = noop.CommandExecute() == TMarloCommand::ceCompleted &&
+                               sim.WaitForLine("^&4\\[3\\]noop$", 2000ms).has_value() && noop.CommandID == 3;
+            code = first && again ? 0 : 2;
+          }
+          comm.reset();
+          sim.Stop();
+          TMainThread::Instance().ProcessMessages();
+        }
+        std::exit(code);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
+
+class CommandWire : public TSimTest {};
 
 TEST_F(CommandWire, NonFinalLineKeepsTheCommandWaitingUntilTheFinalOne) {
   StartSim("127.0.0.54");

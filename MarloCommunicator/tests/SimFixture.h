@@ -18,19 +18,6 @@
 #include "QVA_MainThread.h"
 #include "TestSupport.h"
 
-// True once this process has made a command: only the first command of a
-// process carries identifier 2.
-inline bool& CommandsMadeInThisProcess() {
-  static bool made = false;
-  return made;
-}
-
-// The identifier the next command will carry (spends one).
-inline int32_t NextCommandID() {
-  TmrcNoop probe(nullptr);
-  return probe.CommandID + 1;
-}
-
 class TSimTest : public ::testing::Test {
 protected:
   void StartSim(const std::string& Address, marlosim::Options Options = {}) {
@@ -45,7 +32,6 @@ protected:
     Comm->UseTLS = true;
   }
   void ConnectOrFail(bool SkipVersionCheck = false) {
-    CommandsMadeInThisProcess() = CommandsMadeInThisProcess() || !SkipVersionCheck;
     ASSERT_EQ(Comm->Connect(SkipVersionCheck), TMarloCommunicator::crConnected) << Comm->LastError;
   }
   void TearDown() override {

@@ -50,6 +50,9 @@ public:
   virtual ~TMailLayer() = default;
   // SUCCESS_SUCCESS, MAPI_USER_ABORT or an error code.
   virtual int SendMail(const TMapiMessage& Message, uint32_t Flags) = 0;
+  // The file the last message went into instead of to a mail client; empty
+  // when it was handed to one.
+  virtual std::string LastSavedFile() const { return {}; }
 };
 
 // The layer in force; never null.
@@ -83,7 +86,7 @@ public:
   // composer is closed, so the program does not wait by default).
   bool WaitForClient = false;
   // The .eml file of the last message that was saved instead of handed over.
-  const std::string& LastSavedFile() const { return FLastSavedFile; }
+  std::string LastSavedFile() const override { return FLastSavedFile; }
 
   // The client's full path; empty when there is none.
   std::string FindMailClient() const;

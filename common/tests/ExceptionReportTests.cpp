@@ -114,6 +114,30 @@ TEST_F(ExceptionReportTest, ExceptionReportIsMailedWithItsSectionsInOrder) {
   EXPECT_EQ(m.NoteText, expected);
 }
 
+TEST_F(ExceptionReportTest, WithoutAMailClientTheUserIsToldWhereTheReportWasSaved) {
+  SetAddresses("support@example.com");
+  TDesktopMailLayer desktop;
+  desktop.MailClientProgram = "no-mail-client-on-this-machine";
+  desktop.EmlFolder = TempPath("reports");
+  SetMailLayer(&desktop);
+  Dialogs.AnswerNextReportDialog(true, "It stopped");
+  InvokeException();
+  SetMailLayer(&Mail);
+
+  const std::string saved = desktop.LastSavedFile();
+  ASSERT_FALSE(saved.empty());
+  const auto boxes = Dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find(saved), std::string::npos) << boxes[0].Text;
+  EXPECT_NE(boxes[0].Text.find("support@example.com"), std::string::npos) << boxes[0].Text;
+
+  // A mail client that takes the message leaves nothing to tell.
+  Dialogs.AnswerNextReportDialog(true, "Again");
+  InvokeException();
+  EXPECT_EQ(Mail.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.MessageBoxes().size(), 1u);
+}
+
 TEST_F(ExceptionReportTest, WithoutAddressesTheFormOnlyShowsTheMessageAndCloses) {
   Dialogs.AnswerNextReportDialog(true, "whatever");  // no Send button: the form can only close
   InvokeException();

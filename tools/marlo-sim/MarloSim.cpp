@@ -114,6 +114,7 @@ struct Server::Impl : ConnectionOwner, CommandHost {
   std::mutex& StateMutex() override { return StateMx; }
   Installation& State() override { return Inst; }
   std::chrono::milliseconds ProgressInterval() const override { return Opts.ProgressInterval; }
+  const Options& SimOptions() const override { return Opts; }
   bool Stopping() const override { return StoppingFlag; }
 
   size_t Push(PortKind kind, const std::string& line) override {

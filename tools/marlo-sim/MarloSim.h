@@ -45,6 +45,23 @@ struct Options {
   // "120-saved", scans); keep it short in tests.
   std::chrono::milliseconds ProgressInterval{2};
   bool LogToStderr = false;  // every line in and out, for running by hand
+
+  // Replies that no document of the server gives. Each is off unless a test
+  // turns it on by name, to see what a client does with such a server.
+  //
+  // After "STOP <id>" of a running NET SYNC the scan ends with
+  // "[<id>] 408 Operation failed: stopped" (off: the scan ends silently).
+  bool ReplyToStoppedScan = false;
+  // "pp end" with an empty or unknown session answers "200 OK" (off: "400
+  // Syntax Error" for an empty name, "401 Bad object or device ID" for an
+  // unknown one).
+  bool EndUnknownSessionOk = false;
+  // "project use" of a closed project also loads it (off: it only makes the
+  // project the connection's current one).
+  bool UseLoadsProject = false;
+  // "DBAdd" adds the record but answers "200 OK" without its OID (a reply the
+  // server is documented to give; off: "301 OID=<new>").
+  bool AddAnswersOk = false;
 };
 
 struct ReceivedLine {

@@ -27,6 +27,7 @@ class CommandHost {
   virtual Installation& State() = 0;
   virtual size_t Push(PortKind port, const std::string& line) = 0;
   virtual std::chrono::milliseconds ProgressInterval() const = 0;
+  virtual const Options& SimOptions() const = 0;
   // "confirm" after "shutdown": the server goes away once the reply is out.
   virtual void ShutdownConfirmed(Connection& conn) = 0;
   virtual bool Stopping() const = 0;

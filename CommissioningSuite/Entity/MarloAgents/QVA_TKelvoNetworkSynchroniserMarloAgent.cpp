@@ -49,7 +49,11 @@ void TKelvoNetworkSynchroniserMarloAgent::Report(uint8_t Kind, const std::string
 }
 
 bool TKelvoNetworkSynchroniserMarloAgent::SynchroniseUnits() {
-  if (!NetSyncCommand()) throw EMarloNetworkSyncFailed("Synchronise failed : " + LastFailure);
+  if (!NetSyncCommand()) {
+    // A scan the user stopped has not failed; it just ends.
+    if (GetKelvoNetworkSynchroniser()->ScanCancelled) return false;
+    throw EMarloNetworkSyncFailed("Synchronise failed : " + LastFailure);
+  }
   SynchroniseUnits_Parameters();
   return true;
 }
@@ -57,6 +61,7 @@ bool TKelvoNetworkSynchroniserMarloAgent::SynchroniseUnits() {
 bool TKelvoNetworkSynchroniserMarloAgent::NetSyncCommand() {
   LastFailure.clear();
   TKelvoNetworkSynchroniser* synchroniser = GetKelvoNetworkSynchroniser();
+  synchroniser->ScanCancelled = false;
   TKelvoNetworkSynchroniserStatus* status = synchroniser->Status.get();
 
   TmrcNetSync command(Marlo());
@@ -142,7 +147,14 @@ bool TKelvoNetworkSynchroniserMarloAgent::SynchroniseUnits_Parameters() {
 void TKelvoNetworkSynchroniserMarloAgent::NetSyncCommandStop() {
   TKelvoNetworkSynchroniser* synchroniser = GetKelvoNetworkSynchroniser();
   if (synchroniser->RunningCommandID == 0 || !synchroniser->RunningCommand) return;
-  TMarloCommunicator* communicator = synchroniser->RunningCommand->Communicator;
+  TMarloCommand* command = synchroniser->RunningCommand;
+  TMarloCommunicator* communicator = command->Communicator;
   if (auto* admin = communicator ? communicator->GetConnectionAdministrator() : nullptr)
-    admin->StopCommand(synchroniser->RunningCommand, "User cancelled Network Scan");
+    admin->StopCommand(command, "User cancelled Network Scan");
+  // The server owes no answer to a stop: the scan's wait ends as soon as the
+  // reply line in whose handling the cancel came is done with, instead of
+  // when the scan's time-out runs out.
+  command->LastError = "User cancelled Network Scan";
+  command->State = TMarloCommand::csFailed;
+  synchroniser->ScanCancelled = true;
 }

@@ -266,7 +266,10 @@ void TKelvoUnitMarloAgent::SetupProgrammingInformation(const TVerbs& Verbs) {
 void TKelvoUnitMarloAgent::StopProgrammingInformation(bool Database) {
   const bool locked = Database ? Network()->DBProgrammingLocked : Network()->ProgrammingLocked;
   if (!locked) return;
-  ParameterProgrammingEnd(Database, std::string());
+  // Another unit may hold the network's lock while this one has no session:
+  // there is nothing of this unit's to end, and the server has no answer to
+  // "pp end" without a session.
+  if (!SessionNameOf(Database).empty()) ParameterProgrammingEnd(Database, std::string());
   ParameterProgrammingUnlock(Database);
 }
 

@@ -50,12 +50,12 @@ bool Pump(const std::function<bool()>& Done, int Milliseconds = 5000) {
 
 class PushLineModel : public ::testing::Test {
 protected:
-  void StartSim(const std::string& Address, std::chrono::milliseconds Progress = 2ms) {
+  void StartSim(const std::string& Address, std::chrono::milliseconds Progress = 2ms,
+                marlosim::Options options = {}) {
     TMainThread::Instance().BindToCurrentThread();
     RegisterMarloLineReceivers();
     FRegistry.emplace();
     FRegistryDir = FRegistry->Root;
-    marlosim::Options options;
     options.Address = Address;
     options.ProgressInterval = Progress;
     Sim = std::make_unique<marlosim::Server>(options);
@@ -309,23 +309,33 @@ TEST_F(PushLineModel, ScanReportsEveryStepThenWalksTheDatabaseUnits) {
   EXPECT_EQ(sync->RunningCommandID, 0);
 }
 
-TEST_F(PushLineModel, CancelStopsTheRunningScan) {
-  StartSim("127.0.0.78", 300ms);
+// The server owes no answer to a stopped scan; whether it goes quiet or
+// answers, the cancelled scan ends at once and without a failure.
+class PushLineModelCancel : public PushLineModel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PushLineModelCancel, CancelStopsTheRunningScanAtOnceWithoutAFailure) {
+  marlosim::Options options;
+  options.ReplyToStoppedScan = GetParam();
+  StartSim(GetParam() ? "127.0.3.67" : "127.0.0.78", 300ms, options);
   TKelvoNetworkSynchroniser* sync = Network->GetSynchroniser();
   sync->Cancel();  // no scan runs: nothing is sent
   int32_t id = 0;
+  std::vector<int> kinds;
   sync->OnMessage = [&](TKelvoNetworkSynchroniser* Sender, const TSyncMessage& M) {
+    kinds.push_back(M.Kind);
     if (M.Kind != TSyncMessage::smUnitCount) return;
     id = Sender->RunningCommandID;
     Sender->Cancel();
   };
-  try {
-    sync->Synchronise();
-    FAIL() << "a cancelled scan does not succeed";
-  } catch (const EMarloNetworkSyncFailed& e) {
-    EXPECT_EQ(e.Message, "Synchronise failed : EMarloCommand Sync Failed");
-  }
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(sync->Synchronise());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_TRUE(sync->ScanCancelled);
+  // Neither a time-out nor the pass over the database units follows.
+  EXPECT_EQ(kinds, (std::vector<int>{int(TSyncMessage::smUnitCount)}));
   ASSERT_NE(id, 0);
+  // The stop line goes out from the socket thread, after the wait ended.
+  EXPECT_TRUE(Sim->WaitForLine("^STOP " + std::to_string(id) + " # User cancelled Network Scan$", 2s));
   std::vector<std::string> stops;
   for (const auto& l : Sim->ReceivedLines())
     if (l.Text.rfind("STOP ", 0) == 0) stops.push_back(l.Text);
@@ -333,5 +343,8 @@ TEST_F(PushLineModel, CancelStopsTheRunningScan) {
   EXPECT_FALSE(sync->CancelRequested);
   EXPECT_EQ(sync->RunningCommandID, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoppedReply, PushLineModelCancel, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Answered" : "Quiet"; });
 
 }  // namespace

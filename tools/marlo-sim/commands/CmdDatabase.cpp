@@ -84,6 +84,7 @@ void DbAdd(Command& cmd) {
   }
   if (!r.Record) return cmd.Final(401, BadObject("Object is null"));
   DbRecord& rec = st.AddRecord(r.Record->Oid, known, "dbadd:" + r.Record->Oid + "/" + known);
+  if (cmd.Host().SimOptions().AddAnswersOk) return cmd.Ok();
   cmd.Final(301, "OID=" + rec.Oid);
 }
 

@@ -25,14 +25,15 @@ void Dir(Command& cmd) {
   cmd.Final(123, "project=" + names.back());
 }
 
-// "project use" loads a project that is not loaded yet.
+// "project use" names the project later commands address; loading it is
+// "project load"'s work.
 void Use(Command& cmd) {
   std::string name = cmd.Token(2);
   if (name.empty()) return cmd.Final(400, "Syntax Error: project use <project>");
   auto lk = cmd.LockState();
   Project* p = cmd.State().FindProject(name);
   if (!p) return cmd.Final(401, std::string(replies::BadObject) + ": Project " + name + " not found");
-  if (p->Status == "closed" && !p->NeedsTransform) p->Status = "loaded";
+  if (cmd.Host().SimOptions().UseLoadsProject && p->Status == "closed" && !p->NeedsTransform) p->Status = "loaded";
   cmd.SetCurrentProject(p->Name);
   cmd.Ok();
 }
@@ -113,7 +114,9 @@ void Stop(Command& cmd) {
   Project* p = cmd.State().FindProject(cmd.Token(2));
   if (!p) return NotFound(cmd, cmd.Token(2));
   if (p->Status == "closed") return cmd.Final(220, "Project not open");
+  // A stopped project holds no network open: its ports are free again.
   p->Status = "loaded";
+  for (auto& [n, net] : p->Networks) net.InterfaceState = "closed";
   cmd.Ok();
 }
 

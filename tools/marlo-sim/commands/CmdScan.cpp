@@ -59,9 +59,10 @@ void NetSync(Command& cmd) {
     auto lk = cmd.LockState();
     if (LiveNetwork* n = NetOf(cmd, path)) n->Syncing = false;
   }
+  // A stopped scan has no documented last line: it just ends.
   if (completed)
     cmd.Ok();
-  else if (!cmd.Host().Stopping())
+  else if (!cmd.Host().Stopping() && cmd.Host().SimOptions().ReplyToStoppedScan)
     cmd.FinalAfterStop(408, "Operation failed: stopped");
 }
 

@@ -175,11 +175,11 @@ void PPSave(Command& cmd) {
 }
 
 void PPEnd(Command& cmd) {
-  // An empty or unknown session ends quietly: the client ends what it
-  // believes open when the dialog closes.
+  std::string name = cmd.Token(2);
   auto lk = cmd.LockState();
-  cmd.State().Sessions.erase(cmd.Token(2));
-  cmd.Ok();
+  if (cmd.State().Sessions.erase(name) || cmd.Host().SimOptions().EndUnknownSessionOk) return cmd.Ok();
+  if (name.empty()) return cmd.Final(400, "Syntax Error: pp end <session>");
+  cmd.Final(401, std::string(replies::BadObject) + ": Session " + name + " not found");
 }
 
 void PPUnlock(Command& cmd) {

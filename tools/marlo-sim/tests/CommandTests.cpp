@@ -337,5 +337,20 @@ TEST(SimLabels, LabelLinesAreKeptInOrder) {
   EXPECT_TRUE(t.C->Command("send 254 \\0663002130", 200ms).empty());
 }
 
+TEST(SimDatabase, AddAnswersOkWithoutTheOidWhenTurnedOn) {
+  Options o;
+  o.AddAnswersOk = true;
+  auto sim = StartSim(73, o);
+  auto c = SimClient::Connect(TestAddress(73), 20023);
+  ASSERT_TRUE(c);
+  c->Command("project use HOME");
+  auto children = [&] {
+    return sim->WithState([](Installation& i) { return i.Record(i.FindProject("HOME")->RootOid)->Children.size(); });
+  };
+  const size_t before = children();
+  EXPECT_THAT(Responses(c->Command("DBAdd HOME Network")), ElementsAre("200 OK"));
+  EXPECT_EQ(children(), before + 1) << "the record is added all the same";
+}
+
 }  // namespace
 }  // namespace marlosim::test

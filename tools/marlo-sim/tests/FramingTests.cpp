@@ -84,26 +84,40 @@ TEST(SimFraming, RepliesOfConcurrentCommandsInterleaveById) {
   EXPECT_GT(pos("[" + noop + "] 200 OK"), pos("[" + load + "] 120-read 11/203"));
 }
 
-TEST(SimFraming, StopCancelsAScanWithOneFinalFailureLine) {
-  Options o;
-  o.ProgressInterval = 30ms;
-  auto sim = StartSim(25, o);
-  auto c = SimClient::Connect(TestAddress(25), 20023);
-  ASSERT_TRUE(c);
-  c->Command("project use HOME");
-  std::string id = c->Send("NET SYNC 254 fast 2");
-  auto first = c->ReadLine();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(*first, "[" + id + "] 120-Unit count: 5");
-  ASSERT_TRUE(c->SendLine("STOP " + id + " # User cancelled Network Scan"));
-  auto lines = c->ReadReply(id);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "[" + id + "] 408 Operation failed: stopped");
-  EXPECT_TRUE(sim->WaitForLine("^STOP " + id + " # User cancelled Network Scan$", 1s));
-  // The network is free for the next scan.
-  auto again = c->Command("NET SYNC 254 2");
-  ASSERT_FALSE(again.empty());
-  EXPECT_THAT(again.back(), HasSubstr("200 OK"));
+TEST(SimFraming, StopEndsAScanSilentlyUnlessTheStoppedReplyIsTurnedOn) {
+  struct {
+    int Host;
+    bool Reply;
+  } cases[] = {{25, false}, {32, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Reply ? "ReplyToStoppedScan" : "default");
+    Options o;
+    o.ProgressInterval = 30ms;
+    o.ReplyToStoppedScan = k.Reply;
+    auto sim = StartSim(k.Host, o);
+    auto c = SimClient::Connect(TestAddress(k.Host), 20023);
+    ASSERT_TRUE(c);
+    c->Command("project use HOME");
+    std::string id = c->Send("NET SYNC 254 fast 2");
+    auto first = c->ReadLine();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, "[" + id + "] 120-Unit count: 5");
+    ASSERT_TRUE(c->SendLine("STOP " + id + " # User cancelled Network Scan"));
+    EXPECT_TRUE(sim->WaitForLine("^STOP " + id + " # User cancelled Network Scan$", 1s));
+    std::vector<std::string> after;
+    while (auto l = c->ReadLine(300ms)) after.push_back(*l);
+    if (k.Reply) {
+      ASSERT_FALSE(after.empty());
+      EXPECT_EQ(after.back(), "[" + id + "] 408 Operation failed: stopped");
+    } else {
+      // At most a progress line that was on its way: no last line.
+      for (const auto& l : after) EXPECT_THAT(l, StartsWith("[" + id + "] 120-"));
+    }
+    // The network is free for the next scan.
+    auto again = c->Command("NET SYNC 254 2");
+    ASSERT_FALSE(again.empty());
+    EXPECT_THAT(again.back(), HasSubstr("200 OK"));
+  }
 }
 
 TEST(SimFraming, StopDuringADelayedReplyCancelsIt) {

@@ -135,8 +135,8 @@ TEST(SimSessions, ErrorRepliesCarryTheTextsTheClientTestsFor) {
       {"pp save RO_RO p/254/12", "408 Operation failed: Store failed, session RO_RO is read only"},
       {"pp quickget 254/p/12 Nothing", "401 Parameter not found: Nothing"},
       {"pp quickget 254/p/77 UnitName", "401 Bad object or device ID: Element 254/p/77 not found"},
-      {"pp end NoSuchSession", "200 OK"},
-      {"pp end ", "200 OK"},
+      {"pp end NoSuchSession", "401 Bad object or device ID: Session NoSuchSession not found"},
+      {"pp end ", "400 Syntax Error: pp end <session>"},
       {"pp lock X 999", "401 Bad object or device ID: Network not found"},
       {"pp set", "400 Syntax Error: pp set <session> <name> <value>"},
   };
@@ -205,6 +205,46 @@ TEST(SimSessions, UnitCatalogueComesAs347PiecesThatJoinToTheDocument) {
   EXPECT_THAT(xml, HasSubstr("<UnitSpecName>padm4.spec</UnitSpecName>"));
   t.Sim->WithState([](Installation& i) { i.Catalogue.clear(); });
   EXPECT_THAT(t.R("pp get_unit_catalog "), ElementsAre("408 Operation failed: No Catalog Available"));
+}
+
+TEST(SimSessions, EndOfAnUnknownSessionAnswersOkOnlyWhenTurnedOn) {
+  Options o;
+  o.EndUnknownSessionOk = true;
+  auto sim = StartSim(49, o);
+  auto c = SimClient::Connect(TestAddress(49), 20023);
+  ASSERT_TRUE(c);
+  c->Command("project use HOME");
+  for (const char* command : {"pp end NoSuchSession", "pp end "})
+    EXPECT_THAT(Responses(c->Command(command)), ElementsAre("200 OK")) << command;
+}
+
+TEST(SimProjects, UseOnlyNamesTheProjectAndStopClosesItsNetworks) {
+  auto status = [](Server& sim, const char* name) {
+    return sim.WithState([&](Installation& i) { return i.FindProject(name)->Status; });
+  };
+  {
+    Conn t(50, "");
+    ASSERT_TRUE(t.C);
+    t.Sim->WithState([](Installation& i) { i.FindProject("HOME")->Status = "closed"; });
+    EXPECT_THAT(t.R("project use HOME"), ElementsAre("200 OK"));
+    EXPECT_EQ(status(*t.Sim, "HOME"), "closed");
+    EXPECT_THAT(t.R("project load HOME"), ElementsAre("200 OK"));
+    EXPECT_THAT(t.R("net load db"), ElementsAre(StartsWith("200 OK")));
+    EXPECT_THAT(t.R("net open 254"), testing::Contains(StartsWith("200 OK")));
+    EXPECT_EQ(t.Sim->WithState([](Installation& i) { return i.FindProject("HOME")->Networks.at(254).InterfaceState; }),
+              "running");
+    EXPECT_THAT(t.R("project stop HOME"), ElementsAre("200 OK"));
+    EXPECT_EQ(t.Sim->WithState([](Installation& i) { return i.FindProject("HOME")->Networks.at(254).InterfaceState; }),
+              "closed");
+  }
+  Options o;
+  o.UseLoadsProject = true;
+  auto sim = StartSim(51, o);
+  sim->WithState([](Installation& i) { i.FindProject("OFFICE")->Status = "closed"; });
+  auto c = SimClient::Connect(TestAddress(51), 20023);
+  ASSERT_TRUE(c);
+  EXPECT_THAT(Responses(c->Command("project use OFFICE")), ElementsAre("200 OK"));
+  EXPECT_EQ(status(*sim, "OFFICE"), "loaded");
 }
 
 }  // namespace

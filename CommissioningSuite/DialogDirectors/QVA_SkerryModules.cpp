@@ -1,0 +1,46 @@
+#include "QVA_SkerryModules.h"
+
+#include "QVA_MarloEventHandlers.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TNodeManager.h"
+#include "QVA_TNodeManagerFactories.h"
+#include "QVA_TProjectBackup.h"
+#include "QVA_TSkerryErrors.h"
+#include "QVA_TSkerryGraphics.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TfrmAddNetwork.h"
+#include "QVA_TfrmDiscoverProject.h"
+#include "QVA_TfrmOpenNetworks.h"
+#include "QVA_TfrmProject.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "QVA_TfrmSkerryPreferences.h"
+#include "QVA_TnmInstallation.h"
+#include "QVA_TnmNetwork.h"
+#include "QVA_TnmProject.h"
+
+void RegisterSkerryModules() {
+  RegisterSkerryErrors();
+  RegisterSkerryMainErrors();
+  SkerryPreferences();
+  RegisterSkerryPreferencesErrors();
+  // Server lines reach the model through these receivers; the preferences
+  // they read are registered just above.
+  RegisterMarloLineReceivers();
+  RegisterKelvoNetworkSynchroniserMarloAgent();
+  RegisterSkerryGraphics();
+  RegisterSkerryMainDirector();
+  RegisterExplorerNodeManagers();
+  RegisterMarloSiteErrors();
+  // The messages of the explorer's nodes and of the dialogs they open.
+  RegisterNodeManagerErrors();
+  RegisterInstallationNodeErrors();
+  RegisterProjectNodeErrors();
+  RegisterNetworkNodeErrors();
+  RegisterProjectBackupErrors();
+  RegisterProjectDialogErrors();
+  RegisterNetworkDialogErrors();
+  RegisterOpenNetworksErrors();
+  RegisterDiscoverProjectErrors();
+}

@@ -1,0 +1,7 @@
+#include "QVA_UnitFamilies.h"
+
+#include "KeyInputModule.h"
+
+void RegisterUnitFamilies() {
+  RegisterKeyInputModel();
+}

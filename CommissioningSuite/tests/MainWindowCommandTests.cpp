@@ -1,0 +1,143 @@
+// The main window as a user works it: the context toolbar, the "&Projects"
+// menu and F2 still do their work after the tree was clicked, focused and
+// refilled, against the simulator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "MainProgramTestSupport.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TfrmDiscoverProject.h"
+#include "QVA_TfrmScanDefaultInterface.h"
+
+namespace {
+
+std::string SampleFixture() {
+  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/marlo-sim/fixtures/sample.fixture")
+      .lexically_normal()
+      .string();
+}
+
+QTreeWidgetItem* ChildStartingWith(QTreeWidgetItem* Node, const std::string& Text) {
+  for (int i = 0; i < Node->childCount(); ++i)
+    if (Node->child(i)->text(0).toStdString().rfind(Text, 0) == 0) return Node->child(i);
+  return nullptr;
+}
+
+class MainWindowCommands : public TMainWindowSiteTest {
+protected:
+  // The program's main window shown on a server at Address: its first
+  // activation opens the local site, as at start-up.
+  void OpenMainWindow(const std::string& Address) {
+    marlosim::Options o;
+    o.Address = Address;
+    sim = std::make_unique<marlosim::Server>(o);
+    sim->SetVersion("2.5.3", "100");
+    sim->LoadFixture(SampleFixture());
+    sim->Start();
+    director = std::make_unique<TddSkerry>();
+    director->CommandLine = {"prjSkerry"};
+    director->LocalSite->HostName->SetAsString("");
+    director->LocalSite->IPAddress->SetAsString(Address);
+    director->Mode = TDialogDirector::dmModeless;
+    director->Direct();
+    form = director->MainForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 5000));
+    tree = form->TreeView1;
+    ASSERT_EQ(tree->topLevelItemCount(), 1) << "the site did not open";
+    if (!form->pnltreeside->isVisible()) QTest::mouseClick(form->btnShowHideTree, Qt::LeftButton);
+    ASSERT_TRUE(tree->isVisible());
+  }
+  void TearDown() override {
+    if (form) form->hide();
+    TMainWindowSiteTest::TearDown();
+  }
+  // A click on a node, then a turn of the event loop (where entries of a
+  // refilled popup are freed).
+  void Click(QTreeWidgetItem* Node) {
+    tree->scrollToItem(Node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(Node).center());
+    QTest::qWait(30);
+  }
+  void ClickToolbar(const std::string& Caption) {
+    QAction* action = director->Explorer->ToolbarButtonByCaption(Caption);
+    ASSERT_NE(action, nullptr) << Caption;
+    QWidget* button = form->tbContext->widgetForAction(action);
+    ASSERT_NE(button, nullptr) << Caption;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void ClickProjectsMenu(const QString& Caption) {
+    QMenu* projects = form->mnuBrowserActions;
+    QTest::mouseClick(form->MenuToolbar, Qt::LeftButton, {},
+                      form->MenuToolbar->actionGeometry(projects->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(projects, 2000));
+    QAction* entry = nullptr;
+    for (QAction* a : projects->actions())
+      if (a->text() == Caption) entry = a;
+    ASSERT_NE(entry, nullptr) << Caption.toStdString();
+    QTest::mouseClick(projects, Qt::LeftButton, {}, projects->actionGeometry(entry).center());
+  }
+  int Count(const std::string& Command) {
+    int n = 0;
+    for (const std::string& c : sim->ReceivedCommands()) n += c.rfind(Command, 0) == 0;
+    return n;
+  }
+
+  TfrmSkerryMain* form = nullptr;
+  QTreeWidget* tree = nullptr;
+};
+
+TEST_F(MainWindowCommands, ToolbarMenuAndF2WorkAfterTheTreeWasUsed) {
+  OpenMainWindow("127.0.3.64");
+  QTreeWidgetItem* site = tree->topLevelItem(0);
+  director->Explorer->ExpandNode(site);
+  QTreeWidgetItem* home = ChildStartingWith(site, "Project - HOME");
+  ASSERT_NE(home, nullptr);
+  Click(home);
+  director->Explorer->ExpandNode(home);
+  QTreeWidgetItem* local = ChildStartingWith(home, "Network (254)");
+  ASSERT_NE(local, nullptr);
+  // Clicked twice, with the focus going away and back in between: every
+  // click and every focus refills the tree's popup.
+  Click(local);
+  form->lsvMain->setFocus();
+  Click(local);
+
+  // No label explorer is plugged in: the node offers no entry that does nothing.
+  EXPECT_EQ(director->Explorer->ToolbarButtonByCaption("QMX Labels"), nullptr);
+  for (QAction* entry : form->PopupMenu2->actions()) EXPECT_NE(entry->text(), "QMX Labels");
+
+  ClickToolbar("Close Network");
+  EXPECT_EQ(Count("net close"), 1) << Joined(sim->ReceivedCommands());
+
+  // The menu copies the site's popup once, when the site opens; the tree
+  // has been used a lot since.
+  Click(site);
+  Click(home);
+  int discover = 0;
+  WhenModal<TfrmDiscoverProject>([&](TfrmDiscoverProject* Wizard) {
+    ++discover;
+    Wizard->reject();
+  });
+  ClickProjectsMenu("Searc&h for Networks...");
+  EXPECT_EQ(discover, 1);
+
+  Click(local);
+  int scans = 0;
+  WhenModal<TfrmScanDefaultInterface>([&](TfrmScanDefaultInterface* Scan) {
+    ++scans;
+    Scan->reject();
+  });
+  QTest::keyClick(tree, Qt::Key_F2);
+  EXPECT_EQ(scans, 1);
+  EXPECT_GE(Count("net project_identify serial@COM1"), 1) << Joined(sim->ReceivedCommands());
+}
+
+}  // namespace
