@@ -20,9 +20,7 @@
 namespace {
 
 std::string SampleFixture() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/marlo-sim/fixtures/sample.fixture")
-      .lexically_normal()
-      .string();
+  return std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture";
 }
 
 QTreeWidgetItem* ChildStartingWith(QTreeWidgetItem* Node, const std::string& Text) {
