@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "ProjectWorkTestSupport.h"
@@ -56,8 +57,17 @@ protected:
     // Private temporary folders are counted in a temporary folder of this
     // test's own, so tests running side by side cannot disturb the count.
     fs::create_directories(FRoot / "tmp");
+    if (const char* tmp = std::getenv("TMPDIR")) FOldTmpDir = tmp;
     ::setenv("TMPDIR", (FRoot / "tmp").c_str(), 1);
     RegisterProjectBackupErrors();
+  }
+  // The next test of the program must not find TMPDIR in a folder that went.
+  void TearDown() override {
+    if (FOldTmpDir)
+      ::setenv("TMPDIR", FOldTmpDir->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    TProjectWorkTest::TearDown();
   }
   // A project's files and a neighbour's whose name starts the same.
   void PutProjectFiles(const std::function<void(const std::string&, const std::string&)>& Put) {
@@ -69,6 +79,7 @@ protected:
     Put("AB.TXT", "not a label text\r\n");
   }
   fs::path TagDir;
+  std::optional<std::string> FOldTmpDir;
 };
 
 }  // namespace
