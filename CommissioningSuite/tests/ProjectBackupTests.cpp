@@ -2,10 +2,9 @@
 // through the simulator as a server on another machine.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "ProjectWorkTestSupport.h"
@@ -84,6 +83,7 @@ protected:
     Put("AB.TXT", "not a label text\r\n");
   }
   fs::path TagDir;
+  std::optional<std::string> FOldTmpDir;
 };
 
 }  // namespace
