@@ -78,6 +78,11 @@ std::string ReadSourceFile(const std::string& FileName) {
 TFlashCachedObject::TFlashCachedObject() : FSessionID(GenerateNextSessionID()) {}
 
 void TFlashCachedObject::AddAttribute(const std::string& Name, const std::string& Value) {
+  // A record stands for one object: a second identifier is a damaged
+  // document, not a programming error.
+  if (Name == "OID" && FOIDSet)
+    throw EFlashObjectToXMLError("The record \"" + FName + "\" with OID \"" + FOID + "\" holds a second OID \"" +
+                                 Value + "\"");
   TValue v;
   if (Value.find_first_of("\r\n") != std::string::npos) {
     v.Multi = true;

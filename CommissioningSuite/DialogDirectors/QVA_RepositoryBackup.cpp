@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
+
+#include <stdlib.h>
 
 #include "QVA_Exception.h"
 #include "QVA_Files.h"
@@ -136,31 +140,143 @@ std::string TRepositoryBackup::DestinationOf(const std::string& EntryName, bool 
   return destination;
 }
 
+namespace {
+
+// One archive entry that the restore writes.
+struct TPlannedFile {
+  size_t Index;
+  std::string Relative;
+};
+
+std::string ParentOf(const std::string& Relative) {
+  const size_t slash = Relative.find_last_of('/');
+  return slash == std::string::npos ? std::string() : Relative.substr(0, slash);
+}
+
+[[noreturn]] void Conflict(const std::string& A, const std::string& B) {
+  throw ECorruptProjectBackup("The archive's entries " + A + " and " + B + " cannot both be restored");
+}
+
+// A file and a folder of the same path cannot both exist, neither within the
+// archive nor against what the tag folder already holds.
+void CheckConflicts(const std::vector<TPlannedFile>& Files, const std::set<std::string>& Folders,
+                    const fs::path& Root) {
+  std::set<std::string> folders = Folders;
+  for (const TPlannedFile& f : Files)
+    for (std::string p = ParentOf(f.Relative); !p.empty(); p = ParentOf(p)) folders.insert(p);
+  for (const TPlannedFile& f : Files)
+    if (folders.count(f.Relative)) Conflict(f.Relative, f.Relative + "/");
+  std::error_code ec;
+  for (const std::string& folder : folders)
+    if (fs::exists(Root / folder, ec) && !fs::is_directory(Root / folder, ec))
+      Conflict(folder + "/", "the existing file " + (Root / folder).string());
+  for (const TPlannedFile& f : Files)
+    if (fs::is_directory(Root / f.Relative, ec))
+      Conflict(f.Relative, "the existing folder " + (Root / f.Relative).string());
+}
+
+// The nearest folder that exists: where free space is asked for.
+fs::path ExistingFolderOf(fs::path Path) {
+  std::error_code ec;
+  while (!Path.empty() && !fs::is_directory(Path, ec)) Path = Path.parent_path();
+  return Path.empty() ? fs::current_path() : Path;
+}
+
+// The folder the archive is unpacked into before anything is moved into the
+// tag folder: beside it, so that moving is a rename on the same disk.
+class TStagingFolder {
+public:
+  explicit TStagingFolder(const fs::path& Root) {
+    const fs::path parent = Root.parent_path().empty() ? fs::path(".") : Root.parent_path();
+    fs::create_directories(parent);
+    std::string pattern = (parent / ("." + Root.filename().string() + "-restore-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw Exception("Cannot create a temporary folder beside " + Root.string());
+    Path = pattern;
+  }
+  ~TStagingFolder() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+  TStagingFolder(const TStagingFolder&) = delete;
+  TStagingFolder& operator=(const TStagingFolder&) = delete;
+  fs::path Path;
+};
+
+void StreamEntryTo(const TZipReader& Zip, size_t Index, const fs::path& Destination) {
+  std::ofstream out(Destination, std::ios::binary | std::ios::trunc);
+  if (!out) throw Exception("Cannot write file " + Destination.string());
+  Zip.ReadEntry(Index, [&out](const char* Data, size_t Count) { out.write(Data, static_cast<std::streamsize>(Count)); });
+  out.close();
+  if (!out) throw Exception("Cannot write file " + Destination.string());
+}
+
+}  // namespace
+
 void TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
                                                const TRepositoryOverwritePrompt& MayOverwrite) {
   std::error_code ec;
   // An empty file would read as an archive without entries.
   if (!fs::is_regular_file(Archive, ec) || fs::file_size(Archive, ec) == 0 || ec)
     throw ECorruptProjectBackup("Corrupt zip file");
-  const std::vector<TProjectBackup::TEntry> entries = TProjectBackup::ReadArchive(Archive);
+  std::unique_ptr<TZipReader> zip;
+  try {
+    zip = std::make_unique<TZipReader>(Archive);
+  } catch (const EZipError& e) {
+    throw ECorruptProjectBackup("Corrupt zip file: " + e.Message);
+  }
+  const std::vector<TZipReader::TEntry>& entries = zip->Entries();
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.Name);
   const bool flat = ContainsFullPath(names);
 
+  // Every name is checked before anything is written.
   const fs::path root(TagFolder);
-  fs::create_directories(root);
-  for (const auto& e : entries) {
-    const bool isFolder = !e.Name.empty() && (e.Name.back() == '/' || e.Name.back() == '\\');
+  std::vector<TPlannedFile> files;
+  std::set<std::string> folders;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& name = entries[i].Name;
+    const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     if (isFolder && flat) continue;
-    const std::string relative = DestinationOf(e.Name, flat);
+    const std::string relative = DestinationOf(name, flat);
     if (relative.empty()) continue;
-    const fs::path destination = root / relative;
-    if (isFolder) {
-      fs::create_directories(destination);
-      continue;
+    if (isFolder)
+      folders.insert(relative);
+    else
+      files.push_back({i, relative});
+  }
+  CheckConflicts(files, folders, root);
+
+  uint64_t needed = 0;
+  for (const TPlannedFile& f : files) needed += entries[f.Index].Size;
+  const fs::space_info space = fs::space(ExistingFolderOf(root), ec);
+  if (!ec && needed > space.available)
+    throw ERepositoryRestoreSpace("Not enough free disk space to restore " + Archive + " into " + TagFolder + ": " +
+                                  std::to_string(needed) + " bytes needed, " + std::to_string(space.available) +
+                                  " bytes available");
+
+  // Every entry is read whole before the first question: a damaged archive
+  // is reported, not asked about.
+  TStagingFolder staging(root);
+  for (const std::string& folder : folders) fs::create_directories(staging.Path / folder);
+  try {
+    for (const TPlannedFile& f : files) {
+      fs::create_directories((staging.Path / f.Relative).parent_path());
+      StreamEntryTo(*zip, f.Index, staging.Path / f.Relative);
     }
-    if (fs::exists(destination, ec) && !(MayOverwrite && MayOverwrite(destination.string()))) continue;
-    fs::create_directories(destination.parent_path());
-    WriteWholeFile(destination, e.Data);
+  } catch (const EZipError& e) {
+    throw ECorruptProjectBackup("Corrupt zip file: " + e.Message);
+  }
+
+  std::vector<TPlannedFile> chosen;
+  for (const TPlannedFile& f : files)
+    if (!fs::exists(root / f.Relative, ec) || (MayOverwrite && MayOverwrite((root / f.Relative).string())))
+      chosen.push_back(f);
+
+  // Every entry is good: only now does the tag folder change.
+  fs::create_directories(root);
+  for (const std::string& folder : folders) fs::create_directories(root / folder);
+  for (const TPlannedFile& f : chosen) {
+    fs::create_directories((root / f.Relative).parent_path());
+    fs::rename(staging.Path / f.Relative, root / f.Relative);
   }
 }

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "QVA_Exception.h"
+
+// The tag folder's disk cannot take what the archive holds.
+QVA_DECLARE_EXCEPTION(ERepositoryRestoreSpace, Exception);
+
 inline constexpr const char* RepositoryBackupFilter = "Project Repository Backup files (*.kvz)|*.KVZ";
 
 // The archive chooser of the restore: the chosen file, empty when
@@ -52,10 +57,15 @@ public:
   // is not written.
   static std::string DestinationOf(const std::string& EntryName, bool Flat);
 
-  // Reads and checks the whole archive first (ECorruptProjectBackup when it
-  // is damaged or no zip archive at all, with nothing written), then writes
-  // its files below TagFolder. A file already there is overwritten only when
-  // MayOverwrite says so; new files are always written.
+  // Reads the archive's directory once and checks every entry's name and
+  // size before anything is written: ECorruptProjectBackup when the archive
+  // is damaged, no zip archive at all, or holds entries that cannot stand
+  // together (a file and a folder of one name, in the archive or against the
+  // tag folder); ERepositoryRestoreSpace when the disk cannot take it. The
+  // entries are then streamed into a folder beside TagFolder and moved into
+  // place only when all of them were read whole, so a failure changes
+  // nothing. A file already there is overwritten only when MayOverwrite says
+  // so; new files are always written.
   static void UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
                                      const TRepositoryOverwritePrompt& MayOverwrite);
 };

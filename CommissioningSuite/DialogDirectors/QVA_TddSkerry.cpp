@@ -21,6 +21,7 @@
 #include "QVA_TcpClient.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_Log.h"
 #include "QVA_Preferences.h"
 #include "QVA_Registry.h"
 #include "QVA_RepositoryBackup.h"
@@ -485,8 +486,12 @@ void TddSkerry::OnRestoreProjects() {
     else
       QVAError(2164, {archive});
     StoreBackupsFolderOf(archive);
-  } catch (const ECorruptProjectBackup&) {
+  } catch (const ECorruptProjectBackup& e) {
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive()) log.Add("Repository restore from " + archive + " refused: " + e.Message);
     QVAError(24003, {archive});
+  } catch (const ERepositoryRestoreSpace& e) {
+    QVAError(2066, {e.Message});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QVA_ObjectAttribute.h"
 #include "QVA_TKelvoNetwork.h"
@@ -139,6 +140,9 @@ public:
   TObjectAttribute* InstallationDetail;
   // Set once the server's list of projects has been read.
   bool ProjectsLoaded = false;
+  // Why records of the last project listing were left out, one line each
+  // naming the record; the explorer shows them.
+  std::vector<std::string> SkippedProjects;
 
 private:
   TMarloUnitCatalog* FUnitCatalog = nullptr;

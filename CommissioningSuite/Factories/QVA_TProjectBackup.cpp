@@ -180,8 +180,8 @@ std::string TProjectBackup::ProjectNameOfEntries(const std::vector<std::string>&
 std::vector<TProjectBackup::TEntry> TProjectBackup::ReadArchive(const std::string& Archive) {
   std::vector<TEntry> entries;
   try {
-    for (const TZipEntryInfo& info : ZipListEntries(Archive))
-      entries.push_back({info.Name, ZipReadEntry(Archive, std::string(), info.Name)});
+    const TZipReader zip(Archive);
+    for (size_t i = 0; i < zip.Entries().size(); ++i) entries.push_back({zip.Entries()[i].Name, zip.ReadEntry(i)});
   } catch (const EZipError&) {
     throw ECorruptProjectBackup("Corrupt zip file");
   }
@@ -261,6 +261,21 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.Name);
   const std::string projectName = TProjectBackup::ProjectNameOfEntries(names);
+  if (projectName.empty()) {
+    QVAError(NoProjectsInArchiveMessage, {fs::path(File).filename().string()});
+    return false;
+  }
+  // Only the project asked about is restored: another project's files in
+  // the archive would replace that project without a question.
+  std::vector<TProjectBackup::TEntry> own;
+  std::string skipped;
+  for (const auto& e : entries) {
+    const size_t slash = e.Name.find_last_of("/\\");
+    if (TProjectBackup::IsProjectFile(projectName, slash == std::string::npos ? e.Name : e.Name.substr(slash + 1)))
+      own.push_back(e);
+    else
+      skipped += (skipped.empty() ? "" : ", ") + e.Name;
+  }
   if (TProject* existing = FInstallation->Projects->ItemByTagName(projectName)) {
     if (!MayOverwrite(projectName, Single)) return false;
     if (existing->Status != psUnloaded) {
@@ -271,16 +286,19 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
       existing->Status = psUnloaded;
     }
   }
+  if (!skipped.empty())
+    QVAError(PlainErrorMessage, {"Project Backup file \"" + File + "\" holds files that are not of the project " +
+                                    projectName + "; they were not restored: " + skipped});
   if (remote) {
     TTempFolder temp;
-    TProjectBackup::ExtractTo(entries, temp.Path);
+    TProjectBackup::ExtractTo(own, temp.Path);
     TProjectTagFiles(FCommunicator).Upload(temp.Path);
   } else {
     std::string tagDir;
     GetMarloTagDir(tagDir);
     std::error_code ec;
     fs::create_directories(tagDir, ec);
-    TProjectBackup::ExtractTo(entries, tagDir);
+    TProjectBackup::ExtractTo(own, tagDir);
   }
   LastProjectName = projectName;
   return true;

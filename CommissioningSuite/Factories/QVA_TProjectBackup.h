@@ -28,6 +28,8 @@ inline constexpr int ProjectExistsMessage = 10349;
 inline constexpr int ProjectExistsManyMessage = 10350;
 inline constexpr int BackupFileNotFoundMessage = 10351;
 inline constexpr int BackupFileCorruptMessage = 24003;
+// The catalogue's message that shows its one argument as it stands.
+inline constexpr int PlainErrorMessage = 2066;
 
 // The file choosers of backup and restore. The program uses the Qt dialogs;
 // tests install answers.

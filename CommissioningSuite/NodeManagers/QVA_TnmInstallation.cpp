@@ -264,6 +264,11 @@ bool TnmInstallation::LoadInstallation() {
   // The server can leave the list unread without failing; focusing again
   // would only load again, so that case is answered as a failed load.
   if (!installation->ProjectsLoaded) return false;
+  if (!installation->SkippedProjects.empty()) {
+    std::string text;
+    for (const std::string& line : installation->SkippedProjects) text += (text.empty() ? "" : "\n") + line;
+    ShowPlainMessage(text);
+  }
   OnNodeFocus();
   SetHeading(WelcomeHeading);
   return true;

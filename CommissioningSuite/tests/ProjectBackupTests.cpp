@@ -83,7 +83,6 @@ protected:
     Put("AB.TXT", "not a label text\r\n");
   }
   fs::path TagDir;
-  std::optional<std::string> FOldTmpDir;
 };
 
 }  // namespace
@@ -172,10 +171,12 @@ TEST_F(ProjectBackup, ALocalRestoreNamesTheProjectAfterItsFirstXmlEntry) {
   EXPECT_TRUE(refreshed);
   EXPECT_EQ(Read(TagDir / "ab.xml"), "<Project/>");
   EXPECT_EQ(Read(TagDir / "ab-1.bmp"), "BMxx");
-  EXPECT_TRUE(fs::exists(TagDir / "escape.txt"));
+  // No file of the project: named, not written.
+  EXPECT_FALSE(fs::exists(TagDir / "escape.txt"));
   EXPECT_FALSE(fs::exists(FRoot / "escape.txt"));
-  ASSERT_EQ(dialogs.ErrorDialogs().size(), 1u);
-  EXPECT_EQ(dialogs.ErrorDialogs()[0].Text, "The Project AB has been restored");
+  ASSERT_EQ(dialogs.ErrorDialogs().size(), 2u);
+  EXPECT_NE(dialogs.ErrorDialogs()[0].Text.find("../../escape.txt"), std::string::npos);
+  EXPECT_EQ(dialogs.ErrorDialogs()[1].Text, "The Project AB has been restored");
   std::string folder;
   GetProjectRepositoryBackupsFolder("", folder);
   EXPECT_EQ(folder, (FRoot / "backups").string() + "/");
@@ -224,4 +225,35 @@ TEST_F(ProjectBackup, ExistingProjectsAreOverwrittenOnlyAsAnswered) {
   EXPECT_EQ(TProjectRestore(Installation).RestoreFiles({ab}), 0);
   EXPECT_EQ(Messages().back(), 10349);
   EXPECT_EQ(Sim->FileData("tag\\AB.XML").value_or(""), "old AB");
+}
+
+TEST_F(ProjectBackup, ARestoreTakesOnlyTheFilesOfTheProjectItAskedAbout) {
+  StartSim("127.0.3.132", ABFixture);
+  WorkSpace->Communicator->SetHost("localhost");
+  AddProject("OFFICE");
+  Write(TagDir / "OFFICE.XML", "old OFFICE");
+  Write(TagDir / "OFFICE-1.BMP", "BMold");
+  const std::string archive = (FRoot / "home.kv3").string();
+  ZipAddEntry(archive, "", "HOME.XML", "<Project>HOME</Project>");
+  ZipAddEntry(archive, "", "HOME-1.BMP", "BMhome");
+  ZipAddEntry(archive, "", "OFFICE.XML", "new OFFICE");
+  ZipAddEntry(archive, "", "OFFICE-1.BMP", "BMnew");
+
+  EXPECT_EQ(TProjectRestore(Installation).RestoreFiles({archive}), 1);
+
+  EXPECT_EQ(Read(TagDir / "HOME.XML"), "<Project>HOME</Project>");
+  EXPECT_EQ(Read(TagDir / "HOME-1.BMP"), "BMhome");
+  EXPECT_EQ(Read(TagDir / "OFFICE.XML"), "old OFFICE");
+  EXPECT_EQ(Read(TagDir / "OFFICE-1.BMP"), "BMold");
+  ASSERT_EQ(Messages(), (std::vector<int>{PlainErrorMessage}));  // no question about HOME, which is new
+  const std::string text = dialogs.ErrorDialogs().back().Text;
+  EXPECT_NE(text.find("OFFICE.XML"), std::string::npos) << text;
+  EXPECT_NE(text.find("OFFICE-1.BMP"), std::string::npos) << text;
+
+  // An archive without a project file restores nothing at all.
+  const std::string none = (FRoot / "none.kv3").string();
+  ZipAddEntry(none, "", "notes.txt", "x");
+  EXPECT_EQ(TProjectRestore(Installation).RestoreFiles({none}), 0);
+  EXPECT_EQ(Messages().back(), NoProjectsInArchiveMessage);
+  EXPECT_FALSE(fs::exists(TagDir / "notes.txt"));
 }

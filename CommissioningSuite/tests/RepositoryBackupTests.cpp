@@ -6,6 +6,7 @@
 
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -405,4 +406,71 @@ TEST_F(RepositoryBackup, RestoreMakesTheShownSiteReadItsProjectsAgain) {
   ASSERT_EQ(director->MainForm()->TreeView1->topLevelItemCount(), 1);
   EXPECT_EQ(director->MainForm()->TreeView1->topLevelItem(0)->childCount(), projects);
   EXPECT_EQ(Messages().back(), 2164);
+}
+
+TEST_F(RepositoryBackup, EntriesThatCannotStandTogetherAreReportedAndChangeNothing) {
+  struct {
+    const char* What;
+    std::vector<std::pair<const char*, const char*>> Entries;
+    const char* ExistingFile;  // already in the tag folder, besides AB.XML
+  } cases[] = {
+      {"a file and a file below it", {{"NEW.XML", "x"}, {"a", "file"}, {"a/b", "below"}}, nullptr},
+      {"a folder and a file of its name", {{"NEW.XML", "x"}, {"c/", ""}, {"c", "file"}}, nullptr},
+      {"a file below an existing file", {{"NEW.XML", "x"}, {"labels/AB-1.BMP", "BM"}}, "labels"},
+      {"a file over an existing folder", {{"NEW.XML", "x"}, {"deep", "file"}}, "deep/notes.txt"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(TagDir);
+    Write(TagDir / "AB.XML", "old");
+    if (c.ExistingFile) Write(TagDir / c.ExistingFile, "there");
+    const auto before = FolderContent(TagDir);
+    const std::string archive = (FRoot / ("conflict" + std::to_string(++n) + ".kvz")).string();
+    for (const auto& [name, data] : c.Entries) ZipAddEntry(archive, "", name, data);
+    OpenAnswer = archive;
+    const size_t shown = dialogs.ErrorDialogs().size();
+
+    Restore();
+
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), shown + 1);
+    EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 24003);
+    EXPECT_EQ(FolderContent(TagDir), before);
+    // Nothing is left beside the tag folder either.
+    for (const auto& e : fs::directory_iterator(TagDir.parent_path()))
+      EXPECT_EQ(e.path().filename(), "tag") << e.path();
+  }
+}
+
+namespace {
+// Peak resident memory since the last reset, and the current one, in kB.
+long StatusKb(const char* Field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(Field, 0) == 0) return std::stol(line.substr(std::strlen(Field)));
+  return -1;
+}
+}  // namespace
+
+TEST_F(RepositoryBackup, ALargeEntryIsStreamedToDiskNotHeldInMemory) {
+  const size_t size = 96u << 20;
+  const std::string archive = (FRoot / "large.kvz").string();
+  {
+    const std::string zeros(size, '\0');
+    ZipAddEntry(archive, "", "labels/LARGE.BMP", zeros);
+  }
+  ASSERT_LT(fs::file_size(archive), size / 100);
+  OpenAnswer = archive;
+  // Start counting the peak afresh from what the process holds now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKb("VmRSS:");
+
+  Restore();
+
+  const long growth = StatusKb("VmHWM:") - before;
+  EXPECT_EQ(fs::file_size(TagDir / "labels" / "LARGE.BMP"), size);
+  EXPECT_EQ(Messages().back(), 2164);
+  // Holding the entry would take at least its 96 MB.
+  EXPECT_LT(growth, 24 * 1024) << "peak grew by " << growth << " kB";
 }

@@ -37,7 +37,7 @@ std::string QuotedFileName(const std::string& Response) {
 
 void TmrcDBGet::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "dbget " + Path;
+  CommandText = "dbget " + CommandArgument("database path", Path);
   TimeOut = 8000;
 }
 
@@ -67,7 +67,7 @@ void TmrcDBGet::OnProcessResults(TObject* Sender, const std::string& Response, T
 
 void TmrcDBSet::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "dbset " + Path + " " + Value;
+  CommandText = "dbset " + CommandArgument("database path", Path) + " " + Value;
   TimeOut = 28000;
 }
 
@@ -100,7 +100,7 @@ void TmrcDBSet::OnProcessResults(TObject* Sender, const std::string& Response, T
 
 void TmrcDBAdd::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "DBAdd " + Path + " " + Name;
+  CommandText = "DBAdd " + CommandArgument("database path", Path) + " " + Name;
   TimeOut = 18000;
 }
 
@@ -130,7 +130,7 @@ void TmrcDBAdd::OnProcessResults(TObject* Sender, const std::string& Response, T
 
 void TmrcDBDelete::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "DBDelete " + Path;
+  CommandText = "DBDelete " + CommandArgument("database path", Path);
   TimeOut = 8000;
 }
 
@@ -146,7 +146,7 @@ void TmrcDBDelete::OnProcessResults(TObject* Sender, const std::string& Response
 
 void TmrcDBCopy::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "dbcopy " + Source + " " + Destination;
+  CommandText = "dbcopy " + CommandArgument("database path", Source) + " " + CommandArgument("database path", Destination);
   TimeOut = 8000;
 }
 
@@ -187,7 +187,7 @@ void TmrcDBSave::OnProcessResults(TObject* Sender, const std::string& Response, 
 
 void TmrcDBGetXML::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "dbgetxml " + Path;
+  CommandText = "dbgetxml " + CommandArgument("database path", Path);
   XML.clear();
 }
 

@@ -42,6 +42,23 @@ bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandRespons
   return true;
 }
 
+const std::string& CommandArgument(const std::string& What, const std::string& Value) {
+  const bool splits = std::any_of(Value.begin(), Value.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '\x7f';
+  });
+  // "!" alone names an object by an empty identifier.
+  if (Value.empty() || Value == "!" || splits)
+    throw EMarloCommandInvalidText("The command was not sent: the " + What + " \"" + Value +
+                                   "\" cannot stand as one argument of a server command");
+  const std::string marker = std::string("!") + PlaceholderOIDPrefix;
+  const size_t placeholder = Value.find(marker);
+  const size_t after = placeholder + marker.size();
+  if (placeholder != std::string::npos && after < Value.size() && Value[after] >= '0' && Value[after] <= '9')
+    throw EMarloCommandInvalidText("The command was not sent: the " + What + " \"" + Value +
+                                   "\" names an object the server has not given an identifier yet");
+  return Value;
+}
+
 void TAutoResetEvent::SetEvent() {
   {
     std::lock_guard g(FLock);

@@ -23,7 +23,8 @@ class TMarloCommand;
 QVA_DECLARE_EXCEPTION(EMarloCommand, Exception);
 QVA_DECLARE_EXCEPTION(EMarloCommandTimeOut, EMarloCommand);
 // A command line that would carry a line break or NUL: it could smuggle a
-// second command onto the wire, so it is never sent.
+// second command onto the wire, so it is never sent. Also a name or
+// identifier that would not stand as one argument of its line.
 QVA_DECLARE_EXCEPTION(EMarloCommandInvalidText, EMarloCommand);
 QVA_DECLARE_EXCEPTION(EMarloUploadFileNotFound, EMarloCommand);
 QVA_DECLARE_EXCEPTION(EMarloDownloadFileNotFound, EMarloCommand);
@@ -50,6 +51,16 @@ public:
 // A reply line split into identifier and response; false when the line does
 // not start with "[". A malformed identifier raises EThreadedSocketException.
 bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandResponse& Parsed);
+
+// A name or identifier (most come from the server) put into a command line
+// as one argument. Returns Value; raises EMarloCommandInvalidText naming
+// What and Value when it is empty (or "!" alone) or holds a blank, a control character or
+// ";", which would shift the arguments after it, so nothing is sent.
+// An identifier the server never gave ("!" + PlaceholderOIDPrefix + a
+// number, made up for an object the server has not stored yet) is refused
+// the same way.
+inline constexpr const char* PlaceholderOIDPrefix = "BLANK";
+const std::string& CommandArgument(const std::string& What, const std::string& Value);
 
 // An automatic-reset event.
 class TAutoResetEvent {

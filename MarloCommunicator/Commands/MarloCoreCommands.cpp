@@ -18,7 +18,7 @@ void TmrcSimpleCommand::OnProcessResults(TObject* Sender, const std::string& Res
 
 void TmrcGet::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "get " + ObjectName + " " + Parameter;
+  CommandText = "get " + CommandArgument("object name", ObjectName) + " " + CommandArgument("parameter name", Parameter);
 }
 
 void TmrcGet::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {

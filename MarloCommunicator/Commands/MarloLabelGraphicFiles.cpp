@@ -19,7 +19,7 @@ std::string ProjectGraphicsIndexFilePath(const std::string& ProjectTagName) {
 }
 
 bool IsPlainGraphicFileName(std::string_view FileName) {
-  if (FileName == "." || FileName == "..") return false;
+  if (FileName.empty() || FileName == "." || FileName == "..") return false;
   for (char c : FileName) {
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                        c == '_' || c == '-';
@@ -50,8 +50,10 @@ std::vector<TGraphicsIndexRecord> ReadGraphicsIndex(const std::string& FileData,
     ParseRecord(line, valid, r.Identifier, r.Description, r.FileName);
     if (!valid) continue;
     if (!IsPlainGraphicFileName(r.FileName)) {
-      const std::string message = "Label graphic " + IntToStr(r.Identifier) + " skipped: its file name \"" +
-                                  r.FileName + "\" in the graphics index is not a plain file name";
+      const std::string message =
+          "Label graphic " + IntToStr(r.Identifier) + " skipped: " +
+          (r.FileName.empty() ? std::string("it has no file name in the graphics index")
+                              : "its file name \"" + r.FileName + "\" in the graphics index is not a plain file name");
       if (Messages) Messages->Add(message);
       TZippedLog& log = LogManager().GetLog();
       if (log.GetActive()) log.Add(message);
@@ -65,13 +67,25 @@ std::vector<TGraphicsIndexRecord> ReadGraphicsIndex(const std::string& FileData,
 std::string WriteGraphicsIndex(const std::vector<TGraphicsIndexRecord>& Records) {
   std::string text;
   for (const auto& r : Records) {
-    if (!FitsInField(r.Description))
-      throw EMarloGraphicsIndexError("The description of label graphic " + IntToStr(r.Identifier) +
-                                     " holds a comma or line break, which the graphics index cannot hold");
-    if (!FitsInField(r.FileName))
-      throw EMarloGraphicsIndexError("The file name of label graphic " + IntToStr(r.Identifier) +
-                                     " holds a comma or line break, which the graphics index cannot hold");
-    text += IntToStr(r.Identifier) + "," + r.Description + "," + r.FileName + "\r\n";
+    const std::string graphic = "label graphic " + IntToStr(r.Identifier);
+    auto refuse = [&](const std::string& Why) {
+      throw EMarloGraphicsIndexError("The graphics index cannot hold " + graphic + ": " + Why);
+    };
+    if (r.Identifier <= 0) refuse("its number is not above 0");
+    if (!FitsInField(r.Description)) refuse("its description holds a comma or line break");
+    if (!FitsInField(r.FileName)) refuse("its file name holds a comma or line break");
+    // Reading skips empty fields and takes a line whose fields start with
+    // "//" for a comment.
+    if (r.Description.empty()) refuse("its description is empty");
+    if (r.Description.starts_with("//")) refuse("its description starts with \"//\"");
+    if (!IsPlainGraphicFileName(r.FileName)) refuse("its file name \"" + r.FileName + "\" is not a plain file name");
+    const std::string line = IntToStr(r.Identifier) + "," + r.Description + "," + r.FileName;
+    TGraphicsIndexRecord back;
+    bool valid = false;
+    ParseRecord(line, valid, back.Identifier, back.Description, back.FileName);
+    if (!valid || back.Identifier != r.Identifier || back.Description != r.Description || back.FileName != r.FileName)
+      refuse("the line \"" + line + "\" would not read back as written");
+    text += line + "\r\n";
   }
   return text;
 }

@@ -30,7 +30,7 @@ std::string QMXGraphicFilePath(const std::optional<std::string>& ProjectTagName,
 // "tag\<PROJECT>-QMXD-index.txt".
 std::string ProjectGraphicsIndexFilePath(const std::string& ProjectTagName);
 
-// Only letters, digits, ".", "_" and "-", and not "." or "..": a name read
+// Only letters, digits, ".", "_" and "-", and not empty, "." or "..": a name read
 // from the server is put after the project's prefix in the tag folder and
 // must not lead anywhere else.
 bool IsPlainGraphicFileName(std::string_view FileName);
@@ -42,11 +42,13 @@ void ParseRecord(const std::string& Line, bool& Valid, int32_t& Identifier, std:
                  std::string& FileName);
 
 // The valid records of an index, in order; any line break ends a line.
-// Records whose file name is not plain are left out, each with a line in
-// Messages (when given) and in the feedback log.
+// Records whose file name is missing or not plain are left out, each with a
+// line in Messages (when given) and in the feedback log.
 std::vector<TGraphicsIndexRecord> ReadGraphicsIndex(const std::string& FileData, TStringList* Messages = nullptr);
 
-// The index text: one line per record, CR LF after each. A comma or line
-// break in a description or file name would shift the fields when the index
-// is read again, so it raises EMarloGraphicsIndexError and nothing is written.
+// The index text: one line per record, CR LF after each. A record that would
+// not read back as it stands (a number not above 0, a comma or line break in
+// a field, an empty description or one starting with "//", a file name that
+// is empty or not plain) raises EMarloGraphicsIndexError naming the graphic,
+// and nothing is written.
 std::string WriteGraphicsIndex(const std::vector<TGraphicsIndexRecord>& Records);

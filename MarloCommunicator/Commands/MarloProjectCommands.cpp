@@ -15,7 +15,7 @@ bool TmrcProjectCommand::ApplySyntaxRule(const std::string& Response) {
 
 void TmrcProjectUse::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project use " + Project;
+  CommandText = "project use " + CommandArgument("project name", Project);
   SetTimeOut(8000);
 }
 
@@ -70,19 +70,19 @@ void TmrcProjectNew::GenerateCommandText() {
 
 void TmrcProjectRename::GenerateCommandText() {
   TmrcProjectCreating::GenerateCommandText();
-  CommandText = "project rename " + Project + " " + NewProject;
+  CommandText = "project rename " + CommandArgument("project name", Project) + " " + NewProject;
   SetTimeOut(1000);
 }
 
 void TmrcProjectCopy::GenerateCommandText() {
   TmrcProjectCreating::GenerateCommandText();
-  CommandText = "project copy " + Project + " " + NewProject;
+  CommandText = "project copy " + CommandArgument("project name", Project) + " " + NewProject;
   SetTimeOut(1000);
 }
 
 void TmrcProjectStart::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project start " + Project;
+  CommandText = "project start " + CommandArgument("project name", Project);
   SetTimeOut(1000);
 }
 
@@ -110,7 +110,7 @@ bool ProjectNotFound(const std::string& Response) {
 
 void TmrcProjectStop::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project stop " + Project;
+  CommandText = "project stop " + CommandArgument("project name", Project);
   SetTimeOut(1000);
 }
 
@@ -134,7 +134,7 @@ TmrcProjectLoad::TmrcProjectLoad(TMarloCommunicator* ACommunicator) : TmrcProjec
 
 void TmrcProjectLoad::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project load " + Project;
+  CommandText = "project load " + CommandArgument("project name", Project);
 }
 
 void TmrcProjectLoad::OnProcessResults(TObject* Sender, const std::string& Response,
@@ -157,7 +157,7 @@ void TmrcProjectLoad::OnProcessResults(TObject* Sender, const std::string& Respo
 
 void TmrcProjectClose::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project close " + Project;
+  CommandText = "project close " + CommandArgument("project name", Project);
   SetTimeOut(1000);
 }
 
@@ -177,7 +177,7 @@ void TmrcProjectClose::OnProcessResults(TObject* Sender, const std::string& Resp
 
 void TmrcProjectSave::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project save " + Project;
+  CommandText = "project save " + CommandArgument("project name", Project);
   SetTimeOut(5000);
 }
 
@@ -210,7 +210,7 @@ void TmrcProjectSave::OnProcessResults(TObject* Sender, const std::string& Respo
 
 void TmrcProjectDelete::GenerateCommandText() {
   TmrcProjectCommand::GenerateCommandText();
-  CommandText = "project delete " + Project;
+  CommandText = "project delete " + CommandArgument("project name", Project);
   SetTimeOut(1000);
 }
 
@@ -226,7 +226,7 @@ void TmrcProjectDelete::OnProcessResults(TObject* Sender, const std::string& Res
 
 void TmrcTransform::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "transform project " + std::string(Test ? "--test " : "") + Project;
+  CommandText = "transform project " + std::string(Test ? "--test " : "") + CommandArgument("project name", Project);
   SetTimeOut(120000);
 }
 

@@ -56,6 +56,11 @@ R OrNeutral(R Neutral, F&& Query) {
 
 }  // namespace
 
+void TmrcGetCustom::GenerateCommandText() {
+  TMarloCoreCommand::GenerateCommandText();
+  CommandArgument("object path", ObjectPath);
+}
+
 void TmrcGetCustom::OnProcessResults(TObject* Sender, const std::string& Response,
                                      TCommandResponse* CommandResponse) {
   TmrcGet::OnProcessResults(Sender, Response, CommandResponse);

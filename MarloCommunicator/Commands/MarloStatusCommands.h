@@ -38,6 +38,8 @@ class TmrcGetCustom : public TmrcGet {
   QVA_CLASS(TmrcGetCustom, TmrcGet)
 public:
   using TmrcGet::TmrcGet;
+  // Checks ObjectPath only: each kind writes its own text after it.
+  void GenerateCommandText() override;
   void OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) override;
 
   // The unit's path, or the path of one of its channels.

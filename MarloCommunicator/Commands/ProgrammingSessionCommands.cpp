@@ -75,7 +75,7 @@ void TmrcPPStart::OnProcessResults(TObject* Sender, const std::string& Response,
 
 void TmrcPPLoad::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "pp load " + SessionName + " " + Source;
+  CommandText = "pp load " + SessionName + " " + CommandArgument("unit path", Source);
   if (All) CommandText += " all";
 }
 

@@ -1,6 +1,12 @@
 #include "TmrcGeneric.h"
 
+#include <algorithm>
+
 #include "QVA_SysUtils.h"
+
+namespace {
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+}  // namespace
 
 void TmrcGeneric::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
@@ -11,11 +17,11 @@ void TmrcGeneric::OnProcessResults(TObject* Sender, const std::string& Response,
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   ResetCommandTimeOut();
   if (OnPartialResults) OnPartialResults(Response);
-  const size_t blank = Response.find(' ');
-  // Any final reply with a code above 100 ends the command.
-  if (Response.size() >= 4 && Response[3] == ' ' && StrToIntDef(Response.substr(0, blank), 0) > 100)
-    SetCompleted(true);
-  else if (std::string_view("200 OK").starts_with(Response))
+  // Only a whole status ends the command: three digits, then the end of the
+  // line or a blank. A partial "2" or an empty reply is no status.
+  const bool status = Response.size() >= 3 && std::all_of(Response.begin(), Response.begin() + 3, IsDigit) &&
+                      (Response.size() == 3 || Response[3] == ' ');
+  if (status && StrToIntDef(Response.substr(0, 3), 0) > 100)
     SetCompleted(true);
   else if (Response.find("Done") != std::string::npos)
     SetCompleted(true);

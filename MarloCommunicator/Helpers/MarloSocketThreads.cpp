@@ -222,7 +222,17 @@ void TBaseThreadedSocket::ReadData() {
 TThreadSimpleSocket::~TThreadSimpleSocket() { TerminateAndWait(); }
 
 void TThreadSimpleSocket::PerformTask() {
-  if (GetConnected()) ReadData();
+  if (!GetConnected()) return;
+  try {
+    ReadData();
+  } catch (const ETcpLineTooLong& e) {
+    // A receiver that stopped here would leave the site connected but deaf:
+    // the line is dropped and the lines after it still arrive.
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive())
+      log.Add("RX: a line longer than " + std::to_string(MarloMaxLineLength) + " characters on port " +
+              std::to_string(Port) + " was dropped (" + e.Message + ")");
+  }
 }
 
 void TThreadSimpleSocket::DataReceived(const std::string& Line) {

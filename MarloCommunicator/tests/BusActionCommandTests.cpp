@@ -337,6 +337,13 @@ TEST_F(BusActionWire, GenericCommandEndsOnAnyFinalCodeAboveOneHundred) {
       {{"[{id}] 120-still Done"}, true},
       {{"[{id}] 120-progress"}, false},
       {{"[{id}] 100 continue"}, false},
+      // Parts of a status are no status: the real reply still ends it.
+      {{"[{id}] 2", "[{id}] 200 OK"}, true},
+      {{"[{id}] ", "[{id}] 200 OK"}, true},
+      {{"[{id}] 20", "[{id}] 2001 x", "[{id}] 200 OK"}, true},
+      // A stray CR inside a line hides nothing.
+      {{"[{id}] 300-first\rsecond", "[{id}] 200 OK"}, true},
+      {{"[{id}] 300-first\r", "[{id}] 200 OK"}, true},
   };
   for (const auto& c : cases) {
     Sim->OverrideReply("^any text$", c.Reply, 1);

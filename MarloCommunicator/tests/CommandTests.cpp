@@ -5,7 +5,9 @@
 #include <chrono>
 
 #include "Commands/MarloCommand.h"
+#include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloProjectCommands.h"
 #include "Commands/QVA_MarloStringRoutines.h"
 #include "Commands/TmrcGeneric.h"
 #include "SimFixture.h"
@@ -183,6 +185,46 @@ TEST_F(CommandWire, TextWithLineBreakOrNulIsNeverSent) {
     EXPECT_EQ(l.Text.find("shutdown"), std::string::npos);
     EXPECT_EQ(l.Text.find("confirm"), std::string::npos);
   }
+}
+
+TEST_F(CommandWire, ANameThatIsNoSingleArgumentIsRefusedBeforeSending) {
+  StartSim("127.0.3.130");
+  ConnectOrFail(true);
+  const std::string bad[] = {"A2 noop", "x;shutdown", "a\tb", "", "id\r\n"};
+  auto refused = [](TMarloCommand& Command, const std::string& Name) {
+    try {
+      Command.CommandExecute();
+      ADD_FAILURE() << "sent with \"" << Name << "\"";
+    } catch (const EMarloCommandInvalidText& e) {
+      EXPECT_NE(e.Message.find("\"" + Name + "\""), std::string::npos) << e.Message;
+    }
+  };
+  for (const std::string& name : bad) {
+    SCOPED_TRACE(name);
+    TmrcProjectLoad load(Comm.get());
+    load.Project = name;
+    refused(load, name);
+    TmrcDBGetXML xml(Comm.get());
+    xml.Path = "!" + name;
+    refused(xml, "!" + name);
+    TmrcGet get(Comm.get());
+    get.ObjectName = "!" + name;
+    get.Parameter = "state";
+    refused(get, "!" + name);
+  }
+  // An identifier made up for an object the server has not stored yet.
+  TmrcDBGetXML placeholder(Comm.get());
+  placeholder.Path = "!BLANK11/Installation/Project";
+  refused(placeholder, "!BLANK11/Installation/Project");
+  for (const auto& l : Sim->ReceivedLines()) {
+    EXPECT_EQ(l.Text.find("project load"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("dbgetxml"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("get !"), std::string::npos) << l.Text;
+  }
+  TmrcGet ok(Comm.get());
+  ok.ObjectName = "marlo";
+  ok.Parameter = "version";
+  EXPECT_EQ(ok.CommandExecute(), TMarloCommand::ceCompleted);
 }
 
 TEST_F(CommandWire, NoWaitSendsWithoutReadingTheReply) {

@@ -237,7 +237,9 @@ TEST(LabelGraphicFiles, IndexFileNamesThatAreNotPlainAreSkippedWithAMessage) {
       "10,Slash,a/b.bmp\r\n"
       "11,Dots,..\r\n"
       "//12,Old,old.bmp\r\n"
-      "13,Under score,Arrow_up-2.BMP";
+      "13,Under score,Arrow_up-2.BMP\r\n"
+      "14,No file\r\n"
+      "15,No file either,\r\n";
   TStringList messages;
   const auto records = ReadGraphicsIndex(index, &messages);
   ASSERT_EQ(records.size(), 2u);
@@ -247,8 +249,9 @@ TEST(LabelGraphicFiles, IndexFileNamesThatAreNotPlainAreSkippedWithAMessage) {
   EXPECT_EQ(records[1].Identifier, 13);
   EXPECT_EQ(records[1].Description, "Under score");
   EXPECT_EQ(records[1].FileName, "Arrow_up-2.BMP");
-  ASSERT_EQ(messages.Count(), 4);
+  ASSERT_EQ(messages.Count(), 6);
   EXPECT_NE(messages[0].find("Label graphic 8 skipped"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[4], "Label graphic 14 skipped: it has no file name in the graphics index");
   EXPECT_NE(messages[0].find("..\\..\\marlo.jar"), std::string::npos) << messages[0];
 }
 
@@ -264,8 +267,20 @@ TEST(LabelGraphicFiles, WritingRefusesFieldsThatWouldShiftOnReading) {
   EXPECT_EQ(back[1].FileName, "up.bmp");
 
   for (const auto& bad : std::vector<TGraphicsIndexRecord>{
-           {7, "Logo, large", "logo.bmp"}, {7, "Logo", "a,b.bmp"}, {7, "Two\r\nlines", "logo.bmp"}}) {
-    EXPECT_THROW(WriteGraphicsIndex({good[0], bad}), EMarloGraphicsIndexError) << bad.Description << bad.FileName;
+           {7, "Logo, large", "logo.bmp"},
+           {7, "Logo", "a,b.bmp"},
+           {7, "Two\r\nlines", "logo.bmp"},
+           {7, "", "logo.bmp"},         // would read back with the file name as description
+           {7, "//old", "logo.bmp"},    // would not read back at all
+           {7, "Logo", ""},             // no file to read the graphic from
+           {7, "Logo", "..\\x.bmp"},  // would be skipped on reading
+           {0, "Logo", "logo.bmp"}}) {
+    try {
+      WriteGraphicsIndex({good[0], bad});
+      ADD_FAILURE() << bad.Description << bad.FileName;
+    } catch (const EMarloGraphicsIndexError& e) {
+      EXPECT_NE(e.Message.find("label graphic " + std::to_string(bad.Identifier)), std::string::npos) << e.Message;
+    }
   }
 }
 

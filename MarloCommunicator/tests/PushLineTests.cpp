@@ -9,6 +9,7 @@
 #include "Commands/MarloCoreCommands.h"
 #include "Helpers/MarloEventAdministrator.h"
 #include "Helpers/MarloLoadChangeReceiver.h"
+#include "Helpers/MarloSocketThreads.h"
 #include "SimFixture.h"
 
 namespace {
@@ -151,6 +152,21 @@ TEST_F(PushLines, LearnModeEndReachesTheAdministratorWhileAFailingHandlerKeepsFa
   Sim->Push(marlosim::PortKind::Events, "E z master learn ended sourceunit=//proj/254/p/14");
   ASSERT_TRUE(PumpUntil([&] { return ended.size() == 3; }));
   EXPECT_EQ(ended[2], std::make_pair(254, 14));
+}
+
+TEST_F(PushLines, AnOverLongLineIsDroppedAndTheLinesAfterItStillArrive) {
+  StartSim("127.0.3.129");
+  ConnectOrFail(true);
+  std::vector<std::pair<int32_t, int32_t>> ended;
+  Events()->OnLearnModeFinished = [&](TObject*, int32_t Network, int32_t Unit) { ended.emplace_back(Network, Unit); };
+
+  const std::string tooLong = "E x master learn ended sourceunit=//proj/254/p/11 " + std::string(MarloMaxLineLength, 'x');
+  ASSERT_EQ(Sim->Push(marlosim::PortKind::Events, tooLong), 1u);
+  Sim->Push(marlosim::PortKind::Events, "E y master learn ended sourceunit=//proj/254/p/12");
+  ASSERT_TRUE(PumpUntil([&] { return !ended.empty(); }, 20000));
+  EXPECT_EQ(ended, (std::vector<std::pair<int32_t, int32_t>>{{254, 12}}));
+  EXPECT_TRUE(Comm->GetEventReceiver()->GetConnected());
+  EXPECT_TRUE(Comm->GetConnected());
 }
 
 TEST_F(PushLines, ConfigurationLinesGoToTheConfigurationHandlersOnly) {

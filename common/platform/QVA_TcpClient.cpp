@@ -134,6 +134,7 @@ void TTcpClient::Connect(uint32_t TimeoutMs) {
 
   FBuffer.clear();
   FScanned = 0;
+  FDiscarding = false;
   if (FTlsSettings) {
     try {
       HandshakeTls(deadline);
@@ -191,6 +192,7 @@ void TTcpClient::CloseSocket() {
   }
   FBuffer.clear();
   FScanned = 0;
+  FDiscarding = false;
 }
 
 void TTcpClient::Disconnect() {
@@ -283,10 +285,27 @@ std::string TTcpClient::ReadLn(uint32_t TimeoutMs, size_t MaxLength) {
   const int64_t deadline = NowMs() + TimeoutMs;
   for (;;) {
     const size_t lf = FBuffer.find('\n', FScanned);
+    if (FDiscarding) {
+      // The rest of an over-long line: dropped as it comes, never held.
+      if (lf == std::string::npos) {
+        FBuffer.clear();
+        FScanned = 0;
+        if (!Fill(deadline)) return {};
+        continue;
+      }
+      FBuffer.erase(0, lf + 1);
+      FScanned = 0;
+      FDiscarding = false;
+      continue;
+    }
     if (lf != std::string::npos) {
       size_t len = lf;
       if (len > 0 && FBuffer[len - 1] == '\r') --len;
-      if (len > MaxLength) throw ETcpLineTooLong("Max line length exceeded.");
+      if (len > MaxLength) {
+        FBuffer.erase(0, lf + 1);
+        FScanned = 0;
+        throw ETcpLineTooLong("Max line length exceeded.");
+      }
       std::string line = FBuffer.substr(0, len);
       FBuffer.erase(0, lf + 1);
       FScanned = 0;
@@ -294,7 +313,12 @@ std::string TTcpClient::ReadLn(uint32_t TimeoutMs, size_t MaxLength) {
     }
     FScanned = FBuffer.size();
     // One more byte may still be the CR of a line of exactly MaxLength.
-    if (FBuffer.size() > MaxLength + 1) throw ETcpLineTooLong("Max line length exceeded.");
+    if (FBuffer.size() > MaxLength + 1) {
+      FBuffer.clear();
+      FScanned = 0;
+      FDiscarding = true;
+      throw ETcpLineTooLong("Max line length exceeded.");
+    }
     if (!Fill(deadline)) return {};
   }
 }

@@ -50,7 +50,8 @@ public:
   void WriteLine(std::string_view Line);
   // The next line up to LF, a CR before the LF removed. Empty when no whole
   // line arrived within TimeoutMs (an empty line reads the same way). A line
-  // longer than MaxLength raises ETcpLineTooLong. When the peer closed or the
+  // longer than MaxLength raises ETcpLineTooLong; the line is dropped, so
+  // the next read starts with the line after it. When the peer closed or the
   // socket failed, the connection is closed here, without OnDisconnected,
   // and ETcpClosedGracefully or ETcpSocketError is raised.
   std::string ReadLn(uint32_t TimeoutMs, size_t MaxLength);
@@ -75,4 +76,5 @@ private:
   int FFd = -1;
   std::string FBuffer;
   size_t FScanned = 0;  // bytes of FBuffer already searched for LF
+  bool FDiscarding = false;  // inside an over-long line, up to its LF
 };

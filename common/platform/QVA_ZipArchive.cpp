@@ -123,3 +123,53 @@ std::string ZipReadEntry(const std::string& Archive, const std::string& Password
   zip_fclose(f);
   return data;
 }
+
+TZipReader::TZipReader(const std::string& Archive) : FName(Archive) {
+  int err = 0;
+  FZip = zip_open(Archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!FZip) throw EZipError("Cannot open archive " + Archive + ": " + ErrorText(err));
+  const zip_int64_t n = zip_get_num_entries(FZip, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool known = zip_stat_index(FZip, static_cast<zip_uint64_t>(i), 0, &st) == 0;
+    if (!known || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+      zip_discard(FZip);
+      FZip = nullptr;
+      throw EZipError("Damaged directory entry " + std::to_string(i) + " in archive " + Archive);
+    }
+    FEntries.push_back({st.name, st.size, (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0});
+  }
+}
+
+TZipReader::~TZipReader() {
+  if (FZip) zip_discard(FZip);
+}
+
+void TZipReader::ReadEntry(size_t Index, const TSink& Sink) const {
+  const TEntry& entry = FEntries.at(Index);
+  zip_file_t* f = zip_fopen_index(FZip, Index, 0);
+  if (!f) throw EZipError("Cannot open " + entry.Name + " in archive " + FName + ": " + zip_strerror(FZip));
+  struct TClose {
+    zip_file_t* F;
+    ~TClose() { zip_fclose(F); }
+  } close{f};
+  uint64_t total = 0;
+  char buf[65536];
+  for (;;) {
+    const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+    if (n < 0) throw EZipError("Cannot read " + entry.Name + " in archive " + FName + ": " + zip_file_strerror(f));
+    if (n == 0) break;
+    total += static_cast<uint64_t>(n);
+    // The declared size is what space was checked against.
+    if (total > entry.Size) throw EZipError(entry.Name + " is longer than declared in archive " + FName);
+    Sink(buf, static_cast<size_t>(n));
+  }
+  if (total != entry.Size) throw EZipError(entry.Name + " is shorter than declared in archive " + FName);
+}
+
+std::string TZipReader::ReadEntry(size_t Index) const {
+  std::string data;
+  ReadEntry(Index, [&data](const char* Data, size_t Count) { data.append(Data, Count); });
+  return data;
+}

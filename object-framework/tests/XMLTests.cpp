@@ -256,6 +256,31 @@ TEST_F(XMLTest, ARejectedDocumentLeavesTheTargetAndTheWorkSpaceAsTheyWere) {
   EXPECT_THROW(u->StreamInFromXML("/nonexistent/unit.xml"), EInOutError);
 }
 
+TEST_F(XMLTest, ARecordWithTwoIdentifiersIsALoadErrorThatNamesIt) {
+  TUnit* u = Unit();
+  u->Name->SetAsString("kept");
+  const int listed = Listed();
+  struct {
+    std::string Xml;
+    std::string Error;
+  } cases[] = {
+      {"<Unit><OID>u1</OID><Name>x</Name><OID>u2</OID></Unit>",
+       "The record \"Unit\" with OID \"u1\" holds a second OID \"u2\""},
+      {"<Unit><Groups><Group><OID>g1</OID><OID>g2</OID><Name>g</Name></Group></Groups><Name>x</Name></Unit>",
+       "The record \"Group\" with OID \"g1\" holds a second OID \"g2\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      u->LoadFromXMLString(c.Xml);
+      ADD_FAILURE() << c.Xml;
+    } catch (const EFlashObjectToXMLError& e) {
+      EXPECT_EQ(e.Message, c.Error);
+    }
+    EXPECT_EQ(u->Name->AsString(), "kept") << c.Xml;
+    EXPECT_EQ(Listed(), listed) << c.Xml;
+  }
+}
+
 TEST_F(XMLTest, AFileLoadsAsItsText) {
   TUnit* u = Unit();
   u->Name->SetAsString("From file");

@@ -4,6 +4,7 @@
 #include "Commands/MarloNetworkCommands.h"
 #include "Commands/MarloProjectCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
+#include "QVA_Log.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TMarloAgentFactory.h"
@@ -69,10 +70,23 @@ bool TKelvoInstallationMarloAgent::LoadProjects() {
   if (!CommandProjectDir(names)) return false;
   TKelvoInstallation* installation = GetKelvoInstallation();
   installation->Projects->Clear();
+  installation->SkippedProjects.clear();
   for (int i = 0; i < names.Count(); ++i) {
+    const std::string& name = names[i];
+    // One record the model cannot hold must not cost the others.
     TProject* project = installation->Projects->Add();
-    project->Address->SetAsString(names[i]);
-    project->TagName->SetAsString(names[i]);
+    try {
+      if (name.empty()) throw Exception("it has no name");
+      CommandArgument("project name", name);
+      project->Address->SetAsString(name);
+      project->TagName->SetAsString(name);
+    } catch (const Exception& e) {
+      installation->Projects->Delete(installation->Projects->GetCount() - 1);
+      const std::string message = "The project \"" + name + "\" of the server's list is not shown: " + e.Message;
+      installation->SkippedProjects.push_back(message);
+      TZippedLog& log = LogManager().GetLog();
+      if (log.GetActive()) log.Add(message);
+    }
   }
   installation->Changed();
   installation->ProjectsLoaded = true;

@@ -10,6 +10,7 @@
 #include "Commands/MarloStatusCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
 #include "QVA_CaughtExceptions.h"
+#include "QVA_ServerValues.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
@@ -511,7 +512,9 @@ void TKelvoNetworkMarloAgent::LoadAllUnitApplications() {
     const std::string application = eq == std::string::npos ? std::string() : Trim(rest.substr(eq + 1));
     int32_t unitAddress = 0;
     int32_t applicationNumber = 0;
+    // Lines of other forms are not this listing's; a number out of range is.
     if (!TryStrToInt(address, unitAddress) || !TryStrToInt(application, applicationNumber)) continue;
+    ServerNumber("Application", application, 0, 255);
     if (TKELVOUnit* unit = network->Units->UnitByAddress(unitAddress))
       unit->SetApplicationObject(network->Applications->ApplicationByAddress(applicationNumber, true));
   }
@@ -543,12 +546,17 @@ void TKelvoNetworkMarloAgent::SetApplicationsFromText(TKELVOUnit* Unit, const st
   TKelvoNetwork* network = GetNetwork();
   TStringList numbers;
   numbers.SetCommaText(Trim(Text.empty() ? std::string("255") : Text));
-  int32_t number = 0;
-  if (numbers.Count() > 0 && TryStrToInt(Trim(numbers[0]), number))
-    Unit->SetApplicationObject(network->Applications->ApplicationByAddress(number, true));
+  // Both numbers are checked before either application is made.
+  auto number = [&numbers](int Index) {
+    return numbers.Count() > Index && !Trim(numbers[Index]).empty() ? ServerNumber("Application", numbers[Index], 0, 255)
+                                                                      : -1;
+  };
+  const int32_t primary = number(0);
+  const int32_t secondary = number(1);
+  if (primary >= 0) Unit->SetApplicationObject(network->Applications->ApplicationByAddress(primary, true));
   // A unit reported with one application has no secondary one.
-  if (numbers.Count() > 1 && TryStrToInt(Trim(numbers[1]), number))
-    Unit->SetApplication2Object(network->Applications->ApplicationByAddress(number, true));
+  if (secondary >= 0)
+    Unit->SetApplication2Object(network->Applications->ApplicationByAddress(secondary, true));
   else
     Unit->SetApplication2Object(nullptr);
 }

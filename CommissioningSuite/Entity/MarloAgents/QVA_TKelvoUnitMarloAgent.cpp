@@ -14,6 +14,7 @@
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_Tick.h"
+#include "QVA_ServerValues.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
@@ -331,6 +332,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingGetAll(bool Database) {
   } catch (const EMarloReadFailed&) {
     throw EMarloUnitParameterLoadTimeout();
   }
+  RaiseParameterFormatError();
   // The session would otherwise keep a value the unit cannot hold.
   for (int i = 0; i < command.FormatErrorParameters.Count(); ++i)
     ParameterProgrammingSetOne(Database, command.FormatErrorParameters[i], "0");
@@ -348,6 +350,7 @@ std::string TKelvoUnitMarloAgent::ParameterProgrammingGetOne(bool Database, cons
   } catch (const EMarloUnitParametersEmpty& e) {
     throw EMarloUnitParametersEmpty(e.Message);
   }
+  RaiseParameterFormatError();
   return command.SingleParameterResult;
 }
 
@@ -446,8 +449,21 @@ void TKelvoUnitMarloAgent::SetParameter(const std::string& Name, const std::stri
   TAttributeManager* am = GetAttributeManager();
   for (int i = 0; i < am->GetCount(); ++i) {
     TQVAAttribute* a = am->GetItem(i);
-    if (SameText(a->GetName(), Name)) a->SetAsString(Value);
+    if (!SameText(a->GetName(), Name)) continue;
+    // Raising here would leave the reply half read on the connection.
+    try {
+      SetServerValue(a, Value);
+    } catch (const EMarloUnitParameterFormatError& e) {
+      if (FParameterFormatError.empty()) FParameterFormatError = e.Message;
+    }
   }
+}
+
+void TKelvoUnitMarloAgent::RaiseParameterFormatError() {
+  if (FParameterFormatError.empty()) return;
+  const std::string message = FParameterFormatError;
+  FParameterFormatError.clear();
+  throw EMarloUnitParameterFormatError(message);
 }
 
 // ---------------------------------------------------------------------------
@@ -730,6 +746,8 @@ void TKelvoUnitMarloAgent::SaveProgrammingInformation(const TVerbs& Verbs) {
 
 void TKelvoUnitMarloAgent::SetUnitApplications() {
   TKELVOUnit* unit = GetKelvoUnit();
+  // Both numbers are checked before either application is made.
+  ApplicationNumbers();
   TUnitUpdate update(unit);
   unit->SetApplicationObject(GetApplicationObject());
   unit->SetApplication2Object(GetApplication2Object());
@@ -768,26 +786,28 @@ void TKelvoUnitMarloAgent::UpdateEditedState() {
   UnitName->Edited = unit->UnitName->Edited;
 }
 
+std::vector<int32_t> TKelvoUnitMarloAgent::ApplicationNumbers() {
+  return ServerNumbers("Application", Application->GetAsString(), 0, 255);
+}
+
 TKELVOApplication* TKelvoUnitMarloAgent::GetApplicationObject() {
   TKelvoNetwork* network = Network();
   if (Application->GetAsString().empty()) Application->SetAsString("255");
-  const std::vector<std::string> numbers = SplitAtBlanks(Application->GetAsString());
+  const std::vector<int32_t> numbers = ApplicationNumbers();
   if (numbers.empty()) return nullptr;
-  return network->Applications->ApplicationByAddress(StrToInt(numbers[0]), true);
+  return network->Applications->ApplicationByAddress(numbers[0], true);
 }
 
 TKELVOApplication* TKelvoUnitMarloAgent::GetApplication2Object() {
-  const std::vector<std::string> numbers = SplitAtBlanks(Application->GetAsString());
+  const std::vector<int32_t> numbers = ApplicationNumbers();
   if (numbers.size() < 2) return nullptr;
-  const int32_t address = StrToInt(numbers[1]);
-  if (address > 255) return nullptr;
-  return Network()->Applications->ApplicationByAddress(address, true);
+  return Network()->Applications->ApplicationByAddress(numbers[1], true);
 }
 
 void TKelvoUnitMarloAgent::FormatMarloApplication() {
   const std::string text = Application->GetAsString();
   const std::vector<std::string> numbers = SplitAtBlanks(text);
-  std::string first = numbers.empty() ? std::string() : IntToStr(StrToInt(numbers[0]));
+  std::string first = numbers.empty() ? std::string() : IntToStr(ServerNumber("Application", numbers[0], 0, 255));
   std::string second;
   if (Trim(text).find(' ') != std::string::npos && numbers.size() > 1) second = numbers[1];
   if (first.empty()) first = "56";
@@ -1099,10 +1119,14 @@ void TKelvoUnitMarloAgent::GetCachedPhysicalGroups(const std::string& Text) {
   TKELVOApplication* application = unit->GetApplicationObject();
   TStringList items;
   items.SetCommaText(Text);
-  for (int i = 0; i < items.Count(); ++i) {
-    const std::string item = Trim(items[i]);
-    if (!IsIntegerStr(item) || !application) continue;
-    TKelvoGroup* group = application->Groups->FindOrCreateGroupByAddress(StrToInt(item));
+  // Every address is checked before the first group is made; items that are
+  // no number ("FF" for an unused slot) hold no group.
+  std::vector<int32_t> addresses;
+  for (int i = 0; i < items.Count(); ++i)
+    if (IsIntegerStr(Trim(items[i]))) addresses.push_back(ServerNumber("Groups", items[i], 0, 255));
+  if (!application) return;
+  for (int32_t address : addresses) {
+    TKelvoGroup* group = application->Groups->FindOrCreateGroupByAddress(address);
     TFlashWorkSpace* workspace = group->GetWorkSpace();
     QVAAssert(workspace != nullptr, "Workspace is nil");
     QVAAssert(workspace->FindObjectByOID(group->GetOID()) == group, "Newly Added Group not found in its own workspace");
@@ -1171,7 +1195,7 @@ void TKelvoUnitMarloAgent::LoadDatabaseUnitGroups() {
     groupsText.clear();
     flagsText.clear();
   }
-  const std::vector<std::string> groups = SplitAtBlanks(groupsText);
+  const std::vector<int32_t> groups = ServerNumbers("GroupAddress", groupsText, 0, 255);
   const std::vector<std::string> flags = SplitAtBlanks(flagsText);
   // A flag says the slot's group lives in the secondary application; flags
   // count only when there is one for every slot.
@@ -1182,7 +1206,7 @@ void TKelvoUnitMarloAgent::LoadDatabaseUnitGroups() {
     const bool inSecondary = useFlags && (SameText(flags[i], "true") || StrToIntSafe(flags[i]) != 0);
     TKELVOApplication* application = inSecondary ? secondary : primary;
     if (!application) continue;
-    if (TKelvoGroup* group = application->Groups->FindGroupByAddress(StrToIntSafe(groups[i]), false))
+    if (TKelvoGroup* group = application->Groups->FindGroupByAddress(groups[i], false))
       unit->Groups->Append(group);
   }
   unit->DatabaseGroupsLoaded = true;

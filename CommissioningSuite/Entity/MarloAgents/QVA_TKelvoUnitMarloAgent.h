@@ -81,6 +81,8 @@ public:
   // network 50 is no session of network 5.
   int32_t CountSessionsPerLock(const std::string& LockName);
   // IMarloParameterReceiver: every attribute of that name (case ignored).
+  // A value the attribute cannot take is kept as the load's failure, raised
+  // once the reply is read (RaiseParameterFormatError).
   void SetParameter(const std::string& Name, const std::string& Value) override;
   void SetProjectActive();
   std::string GetPhysicalAddress();
@@ -187,6 +189,9 @@ protected:
   void LoadNetworkStatus();
 
 private:
+  void RaiseParameterFormatError();
+  // The applications text "<primary> <secondary>" as numbers, checked.
+  std::vector<int32_t> ApplicationNumbers();
   void LoadVerbs(const TVerbs& Verbs);
   void SaveVerbs(const TVerbs& Verbs);
   void CreateDatabaseRecord();
@@ -201,4 +206,6 @@ private:
   std::string& LockNameOf(bool Database);
   int32_t& LockCountOf(bool Database);
   void SetLockNameOf(bool Database, const std::string& Name);
+
+  std::string FParameterFormatError;
 };

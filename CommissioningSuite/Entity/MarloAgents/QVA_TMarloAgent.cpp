@@ -4,6 +4,7 @@
 
 #include "Agent/ServerMarloAgent.h"
 #include "Commands/DatabaseCommands.h"
+#include "Commands/MarloCommand.h"
 #include "Commands/MarloCoreCommands.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarloObject.h"
@@ -11,7 +12,7 @@
 
 std::string NextBlankOID() {
   static std::atomic<int32_t> counter{0};
-  return "BLANK" + std::to_string(++counter);
+  return PlaceholderOIDPrefix + std::to_string(++counter);
 }
 
 TMarloOID::TMarloOID() { SetID(NextBlankOID()); }

@@ -124,6 +124,29 @@ TEST_F(CoreAgents, InstallationListsProjectsOpenNetworksAndHostDetails) {
   EXPECT_THROW(Installation->StorageLoad({"ServerVersion"}), EAssertionFailed);
 }
 
+TEST_F(CoreAgents, AProjectRecordTheModelCannotHoldIsSkippedAndTheOthersListed) {
+  StartSim("127.0.3.131", Home);
+  const std::string tooLong(33, 'L');
+  Sim->OverrideReply("^project dir", {"[{id}] 123-project=HOME", "[{id}] 123-project=" + tooLong, "[{id}] 123-",
+                                      "[{id}] 123-project=", "[{id}] 123-project=A2 noop", "[{id}] 123 project=OFFICE"},
+                     1);
+  Installation->StorageLoad({"Projects"});
+  std::vector<std::string> names;
+  for (int i = 0; i < Installation->Projects->GetCount(); ++i)
+    names.push_back(Installation->Projects->GetItem(i)->TagName->GetAsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"HOME", "OFFICE"}));
+  EXPECT_TRUE(Installation->ProjectsLoaded);
+  ASSERT_EQ(Installation->SkippedProjects.size(), 4u);
+  EXPECT_NE(Installation->SkippedProjects[0].find("\"" + tooLong + "\""), std::string::npos);
+  EXPECT_NE(Installation->SkippedProjects[1].find("\"\""), std::string::npos);
+  EXPECT_NE(Installation->SkippedProjects[3].find("\"A2 noop\""), std::string::npos);
+
+  // A listing the model can hold whole leaves nothing to report.
+  Installation->StorageLoad({"Projects"});
+  EXPECT_EQ(Installation->Projects->GetCount(), 4);
+  EXPECT_TRUE(Installation->SkippedProjects.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Groups
 

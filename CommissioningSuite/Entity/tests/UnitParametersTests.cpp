@@ -282,3 +282,46 @@ TEST(UnitApplicationsText, IsCompletedWithTheDefaults) {
   }
   agent->Free();
 }
+
+TEST_F(UnitParameters, AServerNumberTheModelCannotHoldFailsTheLoadAndWritesNothing) {
+  // One unit per bad value.
+  struct {
+    int32_t Unit;
+    const char* Parameter;
+    const char* Value;
+  } cases[] = {
+      {12, "Application", "-5 255"},  {13, "Application", "300 255"}, {14, "Application", "5x 255"},
+      {15, "Application", "56 256"},  {16, "Application", "56 -1"},   {17, "Level", "1 x 3"},
+      {18, "UnitAddress", "12ab"},
+  };
+  std::string fixture = "project HOME status=loaded\nnetwork 5 state=ok interface=running\n";
+  for (const auto& c : cases)
+    fixture += "unit " + std::to_string(c.Unit) + " type=SWTDN12 fw=1.4 name=U" + std::to_string(c.Unit) +
+               "\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\nparam " + c.Parameter + "=" +
+               c.Value + "\n";
+  StartSim("127.0.3.128", fixture);
+  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Parameter) + "=" + c.Value);
+    TTestFamilyUnit* unit = AddFamilyUnit(network, c.Unit);
+    Sim->ClearReceivedLines();
+    AgentCalls().clear();
+
+    try {
+      unit->StorageLoad({"ProgrammingParameters"});
+      ADD_FAILURE() << "the load went through";
+    } catch (const EMarloUnitParameterFormatError& e) {
+      EXPECT_NE(e.Message.find(c.Parameter), std::string::npos) << e.Message;
+    }
+
+    for (const std::string& command : Commands()) {
+      EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
+      EXPECT_NE(command.rfind("DBAdd", 0), 0u) << command;
+      EXPECT_NE(command.rfind("project save", 0), 0u) << command;
+    }
+    for (const TAgentCall& call : AgentCalls()) EXPECT_NE(call.Operation, "save") << call.ClassName;
+    EXPECT_EQ(network->Applications->GetCount(), 0);
+    unit->StorageLoad({"ProgrammingUnlock"});
+  }
+}

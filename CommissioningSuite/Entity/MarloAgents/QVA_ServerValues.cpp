@@ -1,0 +1,50 @@
+#include "QVA_ServerValues.h"
+
+#include "QVA_FlashAttribute.h"
+#include "QVA_FlashAttributeKinds.h"
+#include "QVA_MarloAttributes.h"
+#include "QVA_SysUtils.h"
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& Name, const std::string& Text, const std::string& Why) {
+  throw EMarloUnitParameterFormatError("The server's value \"" + Text + "\" of " + Name + " " + Why);
+}
+
+}  // namespace
+
+int32_t ServerNumber(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max) {
+  const std::string t = Trim(Text);
+  bool digits = !t.empty();
+  for (size_t i = 0; digits && i < t.size(); ++i)
+    digits = (t[i] >= '0' && t[i] <= '9') || (i == 0 && t[i] == '-' && t.size() > 1);
+  int32_t value = 0;
+  if (!digits || !TryStrToInt(t, value)) Refuse(Name, Text, "is no number");
+  if (value < Min || value > Max)
+    Refuse(Name, Text, "is outside " + IntToStr(Min) + " to " + IntToStr(Max));
+  return value;
+}
+
+std::vector<int32_t> ServerNumbers(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max) {
+  std::vector<int32_t> values;
+  size_t start = 0;
+  while ((start = Text.find_first_not_of(' ', start)) != std::string::npos) {
+    const size_t end = Text.find(' ', start);
+    values.push_back(ServerNumber(Name, Text.substr(start, end == std::string::npos ? end : end - start), Min, Max));
+    start = end;
+  }
+  return values;
+}
+
+void SetServerValue(TQVAAttribute* Attribute, const std::string& Text) {
+  if (dynamic_cast<TIntArrayMarloAttribute*>(Attribute))
+    ServerNumbers(Attribute->GetName(), Text, INT32_MIN, INT32_MAX);
+  try {
+    Attribute->SetAsString(Text);
+  } catch (const EFlashAttributeValidationException& e) {
+    if (!dynamic_cast<TIntegerAttribute*>(Attribute)) throw;
+    Refuse(Attribute->GetName(), Text, "is not taken: " + e.Message);
+  } catch (const EConvertError& e) {
+    Refuse(Attribute->GetName(), Text, "is not taken: " + e.Message);
+  }
+}
