@@ -93,7 +93,7 @@ public:
   virtual void RefreshMacroFunctionOverrides() {}
   virtual void RefreshKeyBlockOverrides() {}
 
-  // From firmware "1.2.63" on, compared as plain text.
+  // From firmware "1.2.63" on, versions compared part by part.
   bool LearnModePropertiesEnabled() override;
   // The addresses 0 to 3.
   bool IsInteractionGroup(int Address) override;
