@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "KeyInputModule.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
 #include "QVA_MarloEventHandlers.h"
 #include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
-#include "QVA_TKeyMacroFunction.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
@@ -43,7 +43,8 @@ void InitializeSkerryModules() {
   // they read are registered just above.
   RegisterMarloLineReceivers();
   RegisterKelvoNetworkSynchroniserMarloAgent();
-  RegisterKeyFunctions();
+  // The unit families: their types, agents and vocabularies.
+  RegisterKeyInputModel();
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyInputModule.h"
 #include "MarloSim.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_DialogService.h"
@@ -50,6 +51,7 @@ inline void RegisterMainProgramModules() {
   RegisterMarloSiteErrors();
   RegisterInstallationAgent();
   RegisterProjectAgent();
+  RegisterKeyInputModel();
   PreferenceManager().RegistryKey = KelvoRegistryRoot;
   ErrorManager().RegistryKey = KelvoRegistryRoot;
 }
