@@ -235,7 +235,8 @@ void TCustomSceneControllerMarloAgent::AfterLoadProgrammingInformation() {
   const TQuillRampRate masterOff = QuillRate(MasterOffRampRate, Number(MasterOffRampRate, 0, 0, 255));
   unit->SetMasterOffRampRate(
       QuillRampRateToKelvoRampRate(masterOff, IntegerToKelvoRampRate(Number(MasterOffCustomRampRate, 0, 0, 255))));
-  unit->SetMasterOffTriggerLevel(controlGroup->Levels->FindLevelByAddress(Number(MasterOffTriggerLevel, 255, 0, 255), true));
+  unit->SetMasterOffTriggerLevel(
+      controlGroup->Levels->FindLevelByAddress(Number(MasterOffTriggerLevel, 255, 0, 255), true));
 
   unit->SetLongPressTimeStore(MSecSetting(LongPressTimeStore));
   unit->SetClockGenEnable(ClockGenerationEnabled->AsBoolean());

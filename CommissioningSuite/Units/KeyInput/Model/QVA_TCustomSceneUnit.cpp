@@ -183,7 +183,9 @@ void TCustomSceneControllerUnit::SetControlAppGroup(TKelvoGroup* Value) { Contro
 TLevel* TCustomSceneControllerUnit::GetMasterOffTriggerLevel() {
   return dynamic_cast<TLevel*>(MasterOffTriggerLevel->GetFlashObject());
 }
-void TCustomSceneControllerUnit::SetMasterOffTriggerLevel(TLevel* Value) { MasterOffTriggerLevel->SetFlashObject(Value); }
+void TCustomSceneControllerUnit::SetMasterOffTriggerLevel(TLevel* Value) {
+  MasterOffTriggerLevel->SetFlashObject(Value);
+}
 
 void TCustomSceneControllerUnit::RefreshSceneActionSelectorsToUnused() {
   TKelvoGroup* group = GetControlAppGroup();

@@ -75,7 +75,8 @@ protected:
     TMarloAgentFactory& program = MarloAgentFactory();
     for (int i = 0; i < program.GetCount(); ++i) {
       TFlashAgentRegistration* r = program.GetItem(i);
-      if (r->ModelClass->InheritsFrom(TKelvoInputUnit::StaticClass())) Agents.RegisterAgent(r->ModelClass, r->AgentClass);
+      if (r->ModelClass->InheritsFrom(TKelvoInputUnit::StaticClass()))
+        Agents.RegisterAgent(r->ModelClass, r->AgentClass);
     }
     Network = AddNetwork(AddProject("HOME"), 254);
     Network->Project()->StorageLoad({"SetActive"});

@@ -17,7 +17,9 @@ namespace {
 
 class SceneKey : public TKeyInputAgentTest<TPADCUE4, TCustomSceneKeyMarloAgent> {
 protected:
-  TSceneCommand* Command(int Scene, int Number) { return Unit->Scenes->GetItem(Scene - 1)->Commands->GetItem(Number - 1); }
+ TSceneCommand* Command(int Scene, int Number) {
+   return Unit->Scenes->GetItem(Scene - 1)->Commands->GetItem(Number - 1);
+ }
   void Turn(int Number, int32_t GroupAddress, bool On) {
     Command(1, Number)->SetGroup(Group(56, GroupAddress));
     Command(1, Number)->SetRampRate(rrNone);
@@ -38,7 +40,9 @@ protected:
 
 class SceneController : public TKeyInputAgentTest<TCUECT5, TCustomSceneControllerMarloAgent> {
 protected:
-  TSceneCommand* Command(int Scene, int Number) { return Unit->Scenes->GetItem(Scene - 1)->Commands->GetItem(Number - 1); }
+ TSceneCommand* Command(int Scene, int Number) {
+   return Unit->Scenes->GetItem(Scene - 1)->Commands->GetItem(Number - 1);
+ }
   TKELVOApplication* Control() { return Network->GetTriggerControlApplication(); }
 };
 
@@ -152,7 +156,9 @@ TEST_F(SceneKey, TablesAreReadCommandByCommandSkippingStrayBytes) {
 }
 
 TEST_F(SceneKey, AnOversizedTableFillsTheScenesCommandsAndNoMore) {
-  EXPECT_NO_THROW(Load(Unit, {{"SceneSize", "40"}, {"Scene1Table", std::string(20, ' ') + "9 1 9 2 9 3 9 4 9 5 9 6 9 7 9 8 9 9 9 10 9 11"}}));
+  EXPECT_NO_THROW(Load(
+      Unit,
+      {{"SceneSize", "40"}, {"Scene1Table", std::string(20, ' ') + "9 1 9 2 9 3 9 4 9 5 9 6 9 7 9 8 9 9 9 10 9 11"}}));
   EXPECT_EQ(Command(1, 9)->GetGroup(), FindGroup(56, 9));
   EXPECT_THROW(Load(Unit, {{"SceneSize", "4"}, {"Scene1Table", "9 3 x 7"}}), EMarloUnitParameterFormatError);
 }
@@ -161,7 +167,8 @@ TEST_F(SceneKey, AnOversizedTableFillsTheScenesCommandsAndNoMore) {
 // Scene controller
 
 TEST_F(SceneController, MasterOffRateAndFallbackAreWrittenInTheControllersForms) {
-  auto* agent = Load(Unit, {{"IlluminationFallback", "2"}, {"MasterOffRampRate", "5"}, {"MasterOffCustomRampRate", "2"}});
+  auto* agent =
+      Load(Unit, {{"IlluminationFallback", "2"}, {"MasterOffRampRate", "5"}, {"MasterOffCustomRampRate", "2"}});
   EXPECT_EQ(Unit->GetIndicatorFallback(), ifHalf);
   EXPECT_EQ(Unit->GetMasterOffRampRate(), rr8Seconds);
   EXPECT_EQ(Written(agent, "IlluminationFallback"), "2");
