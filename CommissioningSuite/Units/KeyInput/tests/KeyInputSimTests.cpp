@@ -64,6 +64,41 @@ param StatusReportInterval=0
 param LearnMode=1
 param LearnAnyApp=1
 param LearnedFlag=1
+unit 30 type=CUECT5 fw=1.0 serial=100.30 name=CONTROL
+param Application=56 202
+param Project=HOME
+param AreaGroupAddress=255
+param StatusReportInterval=0
+param LearnMode=1
+param LearnAnyApp=1
+param LearnedFlag=1
+param DebounceTime=3
+param LongPressTime=20
+param ControlAppGroupAddress=4
+param SceneTriggerLevel=1 2 3 4 5
+param MasterOffTriggerLevel=0
+param MasterOffRampRate=5
+param MasterOffCustomRampRate=2
+param SceneRampRate=1 1 2 3 4
+param SceneCustomRampRate=0
+param PrimaryGroupAddress=10 11 12
+param PrimaryGroupAddressLevel=255 255 255 0 0 0 128 128 128 1 2 3 4 5 6
+param SecondaryMasterOffEnabled=1 1 1 1 1 1 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
+param Scene1SecondaryGroupTable=26 20 100 2 21 0 2 255 0 2 255 0 2 255 0 2 255 0
+param Scene2SecondaryGroupTable=2 255 0 2 255 0 2 255 0 2 255 0 2 255 0 2 255 0
+param Scene3SecondaryGroupTable=2 255 0 2 255 0 2 255 0 2 255 0 2 255 0 2 255 0
+param Scene4SecondaryGroupTable=2 255 0 2 255 0 2 255 0 2 255 0 2 255 0 2 255 0
+param Scene5SecondaryGroupTable=2 255 0 2 255 0 2 255 0 2 255 0 2 255 0 2 255 0
+param LongPressTimeStore=40
+param ClockGenerationEnabled=0
+param EEPROMLevelStoreEnabled=1
+param LearnOptionEnabled=0
+param SetupModeEnabled=0
+param EEPROMChecksumAlarm=1
+param IlluminationFallback=2
+param NightlightEnabled=1
+param InfraredEnabled=0
+param ControlAppStatusReportInterval=60
 )";
 
 class KeyInputSim : public TAgentSimTest {
@@ -211,4 +246,40 @@ TEST_F(KeyInputSim, AReportedSceneKeyUnitReadsAndWritesItsSceneTables) {
   cue->StorageSave({"ProgrammingParameters"});
   EXPECT_EQ(Stored(20, "Scene1Table"), "121 3 1 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
   EXPECT_EQ(Stored(20, "SceneSize"), "4 0 0 0");
+}
+
+TEST_F(KeyInputSim, AReportedSceneControllerReadsAndWritesItsScenes) {
+  StartKeySim("127.0.2.5", KeyFixture);
+  auto* controller = dynamic_cast<TCUECT5*>(ReportedUnit(30));
+  ASSERT_NE(controller, nullptr);
+
+  controller->StorageLoad({"ProgrammingParameters"});
+
+  ASSERT_NE(controller->GetControlAppGroup(), nullptr);
+  EXPECT_EQ(controller->GetControlAppGroup()->GetAddressAsInteger(), 4);
+  EXPECT_EQ(controller->GetControlAppGroup()->GetApplication()->GetAddressAsInteger(), 202);
+  EXPECT_EQ(controller->Scenes->GetItem(2)->GetTriggerLevel()->GetAddressAsInteger(), 3);
+  EXPECT_EQ(controller->GetMasterOffRampRate(), rr8Seconds);
+  EXPECT_EQ(controller->GetIndicatorFallback(), ifHalf);
+  EXPECT_EQ(controller->GetLongPressTimeStore(), dt640MSecs);
+  TSceneCommandCollection* scene3 = controller->Scenes->GetItem(2)->Commands;
+  EXPECT_EQ(scene3->GetItem(1)->GetGroup()->GetAddressAsInteger(), 11);
+  EXPECT_EQ(scene3->GetItem(1)->GetLevel(), 128);
+  EXPECT_EQ(scene3->GetItem(0)->GetQuillRampRate(), drr12Seconds);
+  EXPECT_FALSE(controller->Scenes->GetItem(1)->Commands->GetItem(3)->GetMasterOffAllowed());
+
+  // The user moves the first primary command of every scene to group 14.
+  controller->Scenes->GetItem(0)->Commands->GetItem(0)->SetGroup(
+      controller->GetApplicationObject()->Groups->FindOrCreateGroupByAddress(14));
+  Sim->ClearReceivedLines();
+  controller->StorageSave({"ProgrammingParameters"});
+
+  EXPECT_EQ(Stored(30, "PrimaryGroupAddress"), "14 11 12");
+  EXPECT_EQ(Stored(30, "MasterOffRampRate"), "5");
+  EXPECT_EQ(Stored(30, "MasterOffCustomRampRate"), "2");
+  EXPECT_EQ(Stored(30, "IlluminationFallback"), "2");
+  EXPECT_EQ(Stored(30, "SceneRampRate"), "1 1 2 3 4");
+  EXPECT_EQ(Stored(30, "Scene1SecondaryGroupTable"), "26 20 100 2 21 0 2 255 0 2 255 0 2 255 0 2 255 0");
+  // The learn option is off: the learn settings are not written.
+  EXPECT_EQ(Set("LearnMode"), "(not written)");
 }
