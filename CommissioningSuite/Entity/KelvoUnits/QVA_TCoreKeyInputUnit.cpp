@@ -158,9 +158,11 @@ void TCoreKeyInputUnit::SizeKeys() {
   InputKeys->SetCount(count);
 }
 
-// Part by part: as text 1.2.9 would sort after 1.2.63 and 1.10.0 before it.
-bool TCoreKeyInputUnit::LearnModePropertiesEnabled() {
-  return VersionStringCompare(GetFirmwareVersion(), LearnModeFirmware) >= 0;
+bool TCoreKeyInputUnit::LearnModePropertiesEnabled() { return FirmwareVersionAtLeast(LearnModeFirmware); }
+
+// As text 1.2.9 would sort after 1.2.63 and 1.10.0 before it.
+bool TCoreKeyInputUnit::FirmwareVersionAtLeast(const std::string& Version) {
+  return VersionStringCompare(GetFirmwareVersion(), Version) >= 0;
 }
 
 bool TCoreKeyInputUnit::IsInteractionGroup(int Address) { return Address >= 0 && Address <= 3; }
