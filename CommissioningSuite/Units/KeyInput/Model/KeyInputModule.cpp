@@ -1,5 +1,24 @@
 #include "KeyInputModule.h"
 
+#include "QVA_TCustomSceneMarloAgent.h"
+#include "QVA_TCustomSceneUnit.h"
+#include "QVA_TKelvoInputUnitMarloAgent.h"
+#include "QVA_TKelvoKeyInputMarloAgent.h"
+#include "QVA_TKelvoKeyInputUnit.h"
 #include "QVA_TKeyMacroFunction.h"
+#include "QVA_TScene.h"
 
-void RegisterKeyInputModel() { RegisterKeyFunctions(); }
+void RegisterKeyInputModel() {
+  // The unit-type and agent registries take duplicates, so only the first call registers.
+  static const bool registered = [] {
+    RegisterKeyFunctions();
+    RegisterKeyInputUnitTypes();
+    RegisterInputUnitAgents();
+    RegisterKeyInputAgents();
+    RegisterSceneDescriptions();
+    RegisterSceneUnitTypes();
+    RegisterSceneAgents();
+    return true;
+  }();
+  (void)registered;
+}

@@ -1,6 +1,6 @@
-// The key input family's start-up: everything the family registers with the
-// bus model's factories and registries. Programs call it once at start, with
-// the other module registrations; the shell never calls it.
+// The key input family's registrations: the key vocabulary, the unit types
+// of every key input and scene model, and their agents. Programs call it
+// once at start, before a unit is made; later calls do nothing.
 #pragma once
 
 void RegisterKeyInputModel();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "QVA_Strings.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKeyMacroFunction.h"
@@ -157,7 +158,12 @@ void TCoreKeyInputUnit::SizeKeys() {
   InputKeys->SetCount(count);
 }
 
-bool TCoreKeyInputUnit::LearnModePropertiesEnabled() { return !(GetFirmwareVersion() < LearnModeFirmware); }
+bool TCoreKeyInputUnit::LearnModePropertiesEnabled() { return FirmwareVersionAtLeast(LearnModeFirmware); }
+
+// As text 1.2.9 would sort after 1.2.63 and 1.10.0 before it.
+bool TCoreKeyInputUnit::FirmwareVersionAtLeast(const std::string& Version) {
+  return VersionStringCompare(GetFirmwareVersion(), Version) >= 0;
+}
 
 bool TCoreKeyInputUnit::IsInteractionGroup(int Address) { return Address >= 0 && Address <= 3; }
 

@@ -93,8 +93,12 @@ public:
   virtual void RefreshMacroFunctionOverrides() {}
   virtual void RefreshKeyBlockOverrides() {}
 
-  // From firmware "1.2.63" on, compared as plain text.
+  // From firmware "1.2.63" on.
   bool LearnModePropertiesEnabled() override;
+  // The unit's firmware is Version or later, compared part by part (1.2.9
+  // is older than 1.2.63): every firmware threshold of the key and sensor
+  // units asks this.
+  bool FirmwareVersionAtLeast(const std::string& Version);
   // The addresses 0 to 3.
   bool IsInteractionGroup(int Address) override;
   void ApplicationChanged() override;

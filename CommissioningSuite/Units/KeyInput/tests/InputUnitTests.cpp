@@ -182,10 +182,11 @@ TEST_F(KeyInputUnit, IndicatorBrightnessByteRoundTrips) {
   EXPECT_EQ(Unit->GetIndicatorBrightnessLevel(), ibl_50Percent);
 }
 
-TEST_F(KeyInputUnit, LearnSettingsFollowTheFirmwareTextAndInteractionGroupsAreTheFirstFour) {
-  // Compared as text, so 1.2.9 is newer than 1.2.63 and 1.10.0 older.
-  const std::pair<const char*, bool> firmware[] = {{"1.2.9", true},  {"1.10.0", false}, {"1.3.0", true},
-                                                   {"1.2.63", true}, {"1.2.62", false}, {"", false}};
+TEST_F(KeyInputUnit, LearnSettingsFollowTheFirmwareVersionAndInteractionGroupsAreTheFirstFour) {
+  // Part by part: as plain text 1.2.9 would pass and 1.10.0 would not.
+  const std::pair<const char*, bool> firmware[] = {{"1.2.9", false}, {"1.10.0", true},  {"1.3.0", true},
+                                                   {"1.2.63", true}, {"1.2.62", false}, {"2", true},
+                                                   {"", false}};
   for (auto [version, enabled] : firmware) {
     Unit->SetFirmwareVersion(version);
     EXPECT_EQ(Unit->LearnModePropertiesEnabled(), enabled) << version;

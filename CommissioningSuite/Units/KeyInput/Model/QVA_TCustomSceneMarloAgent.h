@@ -1,0 +1,88 @@
+// Agents of the scene units: the press timing of both, the scene key unit's
+// 18-byte scene tables, and the scene controller's control group, trigger
+// levels, master off, ramp rates, options and its primary and secondary
+// commands.
+#pragma once
+
+#include <string>
+
+#include "QVA_TCustomSceneUnit.h"
+#include "QVA_TKelvoInputUnitMarloAgent.h"
+
+class TCustomSceneMarloAgent : public TKelvoInputUnitMarloAgent {
+  QVA_CLASS(TCustomSceneMarloAgent, TKelvoInputUnitMarloAgent)
+public:
+  TCustomSceneMarloAgent();
+
+  TCustomSceneUnit* GetSceneUnit();
+
+  void AfterLoadProgrammingInformation() override;
+  void BeforeSaveProgrammingInformation() override;
+
+  TMarloAttribute* DebounceTime;
+  TMarloAttribute* LongPressTime;
+};
+
+// Bytes in one scene table of the scene key unit.
+inline constexpr int SceneTableSize = 18;
+// Scenes with a table on the scene key unit.
+inline constexpr int SceneKeyTableCount = 4;
+
+class TCustomSceneKeyMarloAgent : public TCustomSceneMarloAgent {
+  QVA_CLASS(TCustomSceneKeyMarloAgent, TCustomSceneMarloAgent)
+public:
+  TCustomSceneKeyMarloAgent();
+
+  void AfterLoadProgrammingInformation() override;
+  void BeforeSaveProgrammingInformation() override;
+
+  TIntArrayMarloAttribute* SceneSize;
+  TIntArrayMarloAttribute* SceneTable[SceneKeyTableCount];
+};
+
+// Scenes with a secondary table on the scene controller.
+inline constexpr int SceneControllerTableCount = 5;
+
+class TCustomSceneControllerMarloAgent : public TCustomSceneMarloAgent {
+  QVA_CLASS(TCustomSceneControllerMarloAgent, TCustomSceneMarloAgent)
+public:
+  TCustomSceneControllerMarloAgent();
+
+  TCustomSceneControllerUnit* GetControllerUnit();
+
+  void AfterLoadProgrammingInformation() override;
+  void BeforeSaveProgrammingInformation() override;
+
+  TIntArrayMarloAttribute* PrimaryGroupAddressLevel;
+  TMarloAttribute* MasterOffRampRate;
+  TIntArrayMarloAttribute* SceneRampRate;
+  TMarloAttribute* MasterOffCustomRampRate;
+  TMarloAttribute* SceneCustomRampRate;
+  TBooleanArrayMarloAttribute* SecondaryMasterOffEnabled;
+  TMarloAttribute* LongPressTimeStore;
+  TMarloAttribute* MasterOffTriggerLevel;
+  TIntArrayMarloAttribute* SceneTriggerLevel;
+  TBooleanMarloAttribute* ClockGenerationEnabled;
+  TBooleanMarloAttribute* EEPROMLevelStoreEnabled;
+  TBooleanMarloAttribute* LearnOptionEnabled;
+  TBooleanMarloAttribute* SetupModeEnabled;
+  TBooleanMarloAttribute* EEPROMChecksumAlarm;
+  TMarloAttribute* IlluminationFallback;
+  TBooleanMarloAttribute* NightlightEnabled;
+  TBooleanMarloAttribute* InfraredEnabled;
+  TMarloAttribute* ControlAppStatusReportInterval;
+  TIntArrayMarloAttribute* PrimaryGroupAddress;
+  TMarloAttribute* ControlAppGroupAddress;
+  TIntArrayMarloAttribute* SecondaryGroupTable[SceneControllerTableCount];
+
+private:
+  void LoadScenes(TCustomSceneControllerUnit* Unit, TKelvoGroup* ControlGroup);
+  void SaveScenes(TCustomSceneControllerUnit* Unit);
+};
+
+// The scene controller's own form of a bus ramp rate: one of its five
+// fixed rates, or 5 (custom) with the bus rate's index given apart.
+int32_t SceneControllerRampRate(TKelvoRampRate Rate);
+int32_t SceneControllerCustomRampRate(TKelvoRampRate Rate);
+
+void RegisterSceneAgents();

@@ -1,0 +1,83 @@
+// Agents of the key input units: the core agent carries the blocks, the
+// press timing, ramp rates, indicator brightness and infrared bank between
+// the model and the unit's programming parameters; the key agent adds the
+// keys' micro functions, the indicators and the group address broadcast of
+// the plain key input models. A parameter the model lacks the capability for
+// is never written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "QVA_TCoreKeyInputUnit.h"
+#include "QVA_TKelvoInputUnitMarloAgent.h"
+
+class TCoreKeyInputMarloAgent : public TKelvoInputUnitMarloAgent {
+  QVA_CLASS(TCoreKeyInputMarloAgent, TKelvoInputUnitMarloAgent)
+public:
+  TCoreKeyInputMarloAgent();
+
+  TCoreKeyInputUnit* GetCoreKeyInputUnit();
+
+  void AfterLoadProgrammingInformation() override;
+  void BeforeSaveProgrammingInformation() override;
+  int32_t GetProgrammingTimeout() override { return 9; }
+  // The ranges with blocks on two applications set the blocks' flags here.
+  virtual void GetBlockApplications() {}
+
+  TMarloAttribute* GroupAddress;
+  TMarloAttribute* DebounceTime;
+  TMarloAttribute* IndicatorBrightness;
+  TMarloAttribute* LongPressTime;
+  TBooleanMarloAttribute* EEPROMLevelStore;
+  TMarloAttribute* RampRate;
+  TMarloAttribute* InfraRedBank;
+  TMarloAttribute* JPCommand;
+  TMarloAttribute* SRCommand;
+  TMarloAttribute* LPCommand;
+  TMarloAttribute* LRCommand;
+  TIntArrayMarloAttribute* BlockAllocation;
+  TIntArrayMarloAttribute* IndicatorBlockAssignment;
+  TIntArrayMarloAttribute* IndicatorFunction;
+  TMarloAttribute* LightIndex;
+  TIntArrayMarloAttribute* LightLevel;
+  TMarloAttribute* LightLevelStore1;
+  TMarloAttribute* LightLevelStore2;
+  TMarloAttribute* TimerHighByte;
+  TMarloAttribute* TimerLowByte;
+  TMarloAttribute* TimerExpiryCommand;
+
+protected:
+  // The stage's command list of a key agent.
+  TMarloAttribute* CommandParameter(TKeyPressStage Stage);
+
+private:
+  void LoadUnitSettings(TCoreKeyInputUnit* Unit);
+  void LoadBlockValues(TCoreKeyInputUnit* Unit);
+  void LoadKeyBlocks(TCoreKeyInputUnit* Unit);
+  void SaveBlockValues(TCoreKeyInputUnit* Unit);
+};
+
+class TKelvoKeyInputMarloAgent : public TCoreKeyInputMarloAgent {
+  QVA_CLASS(TKelvoKeyInputMarloAgent, TCoreKeyInputMarloAgent)
+public:
+  TKelvoKeyInputMarloAgent();
+
+  void AfterLoadProgrammingInformation() override;
+  void BeforeSaveProgrammingInformation() override;
+  int32_t GetProgrammingTimeout() override { return 9; }
+
+  TMarloAttribute* GAVBroadcastFlag;
+
+private:
+  void LoadKeyValues(TCoreKeyInputUnit* Unit);
+  void LoadIndicators(TCoreKeyInputUnit* Unit);
+};
+
+// The unit's bank numbers: 0 to 2 are banks A to C, 3 is no bank. Any other
+// value raises "Invalid TKelvoInfraredBank index".
+TKelvoInfraredBank DataToInfraredBank(int32_t Value);
+int32_t InfraredBankToData(TKelvoInfraredBank Bank);
+
+// The key agent serves the plain key input unit and every model of it.
+void RegisterKeyInputAgents();
