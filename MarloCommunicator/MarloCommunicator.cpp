@@ -7,6 +7,7 @@
 #include "Helpers/MarloDebugAdministrator.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_FlashAttributeKinds.h"
+#include "QVA_ExceptionTracer.h"
 #include "QVA_Files.h"
 #include "QVA_Log.h"
 #include "QVA_MainThread.h"
@@ -71,6 +72,8 @@ void TmrHeartBeat::SetFrequency(uint32_t Milliseconds) {
 }
 
 void TmrHeartBeat::Start() {
+  // A site connected again reports its next failure anew.
+  LastFailure.clear();
   if (FTimerId == 0)
     FTimerId = TMainThread::Instance().SetTimer(std::chrono::milliseconds(FFrequency), [this] { Beat(); });
 }
@@ -90,27 +93,34 @@ void TmrHeartBeat::Beat() {
     ~TReset() { Flag = false; }
   } reset{FBeating};
   bool ok = false;
+  std::exception_ptr failure;
   try {
     TmrcNoop noop(GetCommunicator());
     noop.SetTimeOut(10000);
     ok = noop.CommandExecute() == TMarloCommand::ceCompleted;
+    if (!ok) throw EMarloCommand("The server did not answer the heartbeat: " + noop.LastError);
   } catch (const std::exception& e) {
-    // A timer tick is no place to raise: the exception would surface in
-    // whatever happened to be processing messages. A server that stops
-    // answering is reported once, not at every beat.
+    // Reported once, not at every beat: the site goes down with it, which
+    // also stops the beats until it is connected again.
     if (LastFailure.empty()) {
       LastFailure = e.what();
       if (LastFailure.empty()) LastFailure = "Heartbeat failed";
       TZippedLog& log = LogManager().GetLog();
       if (log.GetActive()) log.Add("Heartbeat failed: " + LastFailure);
+      failure = std::current_exception();
     }
   }
   if (ok) {
     LastFailure.clear();
     OnBeat.NotifyListeners();
-  } else {
-    OnFail.NotifyListeners();
+    return;
   }
+  TMarloCommunicator* comm = GetCommunicator();
+  if (comm->GetConnected() && !comm->Disconnecting) comm->Disconnect();
+  OnFail.NotifyListeners();
+  // The user hears of it through the program's exception handling, whether
+  // or not the feedback log is on.
+  if (failure) ExceptionTracer().HandleException(failure);
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +324,12 @@ bool TMarloCommunicator::WaitForConnect() {
 }
 
 bool TMarloCommunicator::AttemptServerStart() {
-  if (Connect(false) == crConnected && CanPingServer()) return true;
+  if (Connect(false) == crConnected) {
+    if (CanPingServer()) return true;
+    // A server that does not answer its first noop is not used: the site
+    // stays disconnected whatever comes next.
+    Disconnect();
+  }
   if (!IsLocalHost()) {
     ServerStartedHere = false;
     throw EMarloServerCannotStart("Cannot start this Marlo server.");
@@ -331,6 +346,7 @@ bool TMarloCommunicator::AttemptServerStart() {
     throw EMarloServerFailedToConnect("Failed to connect to server.");
   }
   if (CanPingServer()) return true;
+  Disconnect();
   ServerStartedHere = false;
   throw EMarloServerFailedToPing("Unable to ping server.");
 }

@@ -40,7 +40,8 @@ QVA_DECLARE_EXCEPTION(EMarloServerFailedToConnect, EMarloServerException);
 QVA_DECLARE_EXCEPTION(EMarloServerFailedToPing, EMarloServerException);
 QVA_DECLARE_EXCEPTION(EMarloServerRefused, EMarloServerException);
 
-// Sends "noop" every Frequency ms while the communicator is connected.
+// Sends "noop" every Frequency ms while the communicator is connected. A
+// beat that fails takes the site down and is reported once.
 class TmrHeartBeat : public TMarloCommunicatorHelper {
   QVA_CLASS(TmrHeartBeat, TMarloCommunicatorHelper)
 public:

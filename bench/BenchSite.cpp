@@ -58,7 +58,7 @@ void UseHome(TMarloCommunicator* Comm) {
 
 }  // namespace
 
-TBenchSite::TBenchSite(const std::string& AAddress) : Address(AAddress) {
+TBenchSite::TBenchSite(const std::string& AAddress, const std::string& Fixture) : Address(AAddress) {
   TMainThread::Instance().BindToCurrentThread();
   marlosim::Options o;
   o.Address = Address;
@@ -66,7 +66,7 @@ TBenchSite::TBenchSite(const std::string& AAddress) : Address(AAddress) {
   // so what is measured is the client.
   o.ProgressInterval = std::chrono::milliseconds(0);
   Sim = std::make_unique<marlosim::Server>(o);
-  Sim->LoadFixtureText(BenchInstallation::FixtureText());
+  Sim->LoadFixtureText(Fixture);
   Sim->Start();
 }
 

@@ -34,7 +34,7 @@ private:
 
 class TBenchSite {
 public:
-  explicit TBenchSite(const std::string& Address);
+  explicit TBenchSite(const std::string& Address, const std::string& Fixture = BenchInstallation::FixtureText());
   ~TBenchSite();
 
   // Our stack: the communicator with all its connections (command over TLS),

@@ -310,14 +310,12 @@ void Guarded(benchmark::State& State) {
 
 }  // namespace
 
-// Our stack takes about 10 ms per line received, so the pushed lines run
-// once: that alone is most of the two minutes of a run.
 BENCHMARK(Guarded<BM_NoopRoundTrip>)
     ->Name("NoopRoundTrip")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(Guarded<BM_UnitRead200>)
-    ->Name("UnitRead200Parameters")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+    ->Name("UnitRead200Parameters")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Guarded<BM_PushedLevelLines>)
-    ->Name("PushedLevelLines10000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Name("PushedLevelLines10000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv) {
   TBenchEnvironment environment;

@@ -72,7 +72,11 @@ void TFlashObjectList::FlushAll() {
 // ---------------------------------------------------------------------------
 // TIndexedFlashObjectList
 
-TIndexedFlashObjectList::TIndexedFlashObjectList() { FOIDIndex.reserve(ReservedEntries); }
+bool TIndexedFlashObjectList::TTextLess::operator()(std::string_view A, std::string_view B) const {
+  return CompareText(A, B) < 0;
+}
+
+TIndexedFlashObjectList::TIndexedFlashObjectList() { FIndexedUnder.reserve(ReservedEntries); }
 
 void TIndexedFlashObjectList::Add(IFlashObject* Element) {
   TFlashObjectList::Add(Element);
@@ -93,53 +97,31 @@ void TIndexedFlashObjectList::AddIndextoObject(IFlashObject* Element) {
 }
 
 void TIndexedFlashObjectList::InsertOID(const std::string& OID, IFlashObject* Element) {
-  if (IndexOfOID(OID) >= 0) return;
-  auto at = std::lower_bound(FOIDIndex.begin(), FOIDIndex.end(), OID,
-                             [](const auto& entry, const std::string& key) { return CompareText(entry.first, key) < 0; });
-  FOIDIndex.insert(at, {OID, Element});
+  // The first element keeps an identifier; a later one with the same text is
+  // not indexed.
+  if (FOIDIndex.emplace(OID, Element).second) FIndexedUnder[Element] = OID;
 }
 
-int TIndexedFlashObjectList::FindEntry(const std::string& Key, IFlashObject* Element) const {
-  const int i = IndexOfOID(Key);
-  if (i >= 0 && FOIDIndex[static_cast<size_t>(i)].second == Element) return i;
-  for (size_t j = 0; j < FOIDIndex.size(); ++j)
-    if (FOIDIndex[j].second == Element) return static_cast<int>(j);
-  return -1;
+void TIndexedFlashObjectList::EraseOID(IFlashObject* Element) {
+  auto under = FIndexedUnder.find(Element);
+  if (under == FIndexedUnder.end()) return;
+  auto entry = FOIDIndex.find(under->second);
+  if (entry != FOIDIndex.end() && entry->second == Element) FOIDIndex.erase(entry);
+  FIndexedUnder.erase(under);
 }
 
 void TIndexedFlashObjectList::RemoveIndextoObject(IFlashObject* Element) {
   // Only the element's own entry goes: another element indexed under the same
   // text keeps being found.
-  const int i = FindEntry(Element->GetOID(), Element);
-  if (i >= 0) FOIDIndex.erase(FOIDIndex.begin() + i);
+  EraseOID(Element);
   auto s = FSessionIndex.find(Element->GetSessionID());
   if (s != FSessionIndex.end() && s->second == Element) FSessionIndex.erase(s);
 }
 
-int TIndexedFlashObjectList::IndexOfOID(const std::string& OID) const {
-  int low = 0;
-  int high = static_cast<int>(FOIDIndex.size()) - 1;
-  bool found = false;
-  while (high >= low) {
-    const int mid = (low + high) / 2;
-    const int c = CompareText(FOIDIndex[static_cast<size_t>(mid)].first, OID);
-    if (c < 0) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-      if (c == 0) {
-        low = mid;
-        found = true;
-      }
-    }
-  }
-  return found ? low : -1;
-}
-
 void TIndexedFlashObjectList::FindObjectByOID(const std::string& OID, IFlashObject*& Element) const {
   Element = nullptr;
-  const int i = IndexOfOID(OID);
-  if (i >= 0) Element = FOIDIndex[static_cast<size_t>(i)].second;
+  auto i = FOIDIndex.find(OID);
+  if (i != FOIDIndex.end()) Element = i->second;
 }
 
 void TIndexedFlashObjectList::FindObjectBySessionID(int32_t SessionID, IFlashObject*& Element) const {
@@ -149,9 +131,9 @@ void TIndexedFlashObjectList::FindObjectBySessionID(int32_t SessionID, IFlashObj
 }
 
 void TIndexedFlashObjectList::FlashObjectChangedOID(IFlashObject* Element) {
-  const int i = FindEntry(Element->GetCachedOID(), Element);
-  if (i < 0) return;
-  FOIDIndex.erase(FOIDIndex.begin() + i);
+  // Only an element that holds an entry moves to its new identifier.
+  if (FIndexedUnder.find(Element) == FIndexedUnder.end()) return;
+  EraseOID(Element);
   const std::string oid = Element->GetOID();
   InsertOID(oid, Element);
   Element->SetCachedOID(oid);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,8 +54,6 @@ public:
 
   void Add(IFlashObject* Element) override;
   bool Remove(IFlashObject* Element) override;
-  // The first index entry for OID, or -1.
-  int IndexOfOID(const std::string& OID) const;
   void FindObjectByOID(const std::string& OID, IFlashObject*& Element) const;
   void FindObjectBySessionID(int32_t SessionID, IFlashObject*& Element) const;
   // Re-indexes an element whose identifier changed.
@@ -64,10 +64,16 @@ private:
   void AddIndextoObject(IFlashObject* Element);
   void RemoveIndextoObject(IFlashObject* Element);
   void InsertOID(const std::string& OID, IFlashObject* Element);
-  // The index entry of Element: under Key first, else found by a scan.
-  int FindEntry(const std::string& Key, IFlashObject* Element) const;
+  // Takes Element's own entry out of the identifier index, if it has one.
+  void EraseOID(IFlashObject* Element);
 
-  std::vector<std::pair<std::string, IFlashObject*>> FOIDIndex;
+  struct TTextLess {
+    bool operator()(std::string_view A, std::string_view B) const;
+  };
+  // Identifier to the element that holds it, and back: a workspace of many
+  // thousand objects finds, adds and removes in logarithmic time.
+  std::map<std::string, IFlashObject*, TTextLess> FOIDIndex;
+  std::unordered_map<IFlashObject*, std::string> FIndexedUnder;
   std::map<int32_t, IFlashObject*> FSessionIndex;
 };
 

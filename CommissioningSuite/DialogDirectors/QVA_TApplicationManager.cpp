@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <filesystem>
 
 #include "MarloCommunicator.h"
@@ -135,11 +136,16 @@ void TApplicationManager::DisplaySplash() {
 
 void TApplicationManager::CloseSplash() {
   if (!SplashForm) return;
-  if (SplashForm->isVisible())
+  if (SplashForm->isVisible()) {
+    // The loop sleeps until an event comes; the ticker is such an event, so
+    // the clock (and a click that shortened the wait) is looked at again.
+    QTimer ticker;
+    ticker.start(50);
     while (uint32_t(GetTickCount() - SplashShownTick) < 3000 && SplashForm->isVisible()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       TMainThread::Instance().ProcessMessages();
     }
+  }
   SplashForm->close();
   SplashForm.reset();
 }
@@ -396,6 +402,10 @@ TCustomFlashObject* TamgSkerry::GetInstallation(TMarloSite* Site) {
   } catch (const EMarloServerCannotStart&) {
     QVAError(2080);
   } catch (const EMarloServerFailedToStart&) {
+    QVAError(2080);
+  } catch (const EMarloServerFailedToPing&) {
+    // Connected but silent: the site is left disconnected, as for a server
+    // that cannot be reached.
     QVAError(2080);
   } catch (const EMarloServerRejectConnection& e) {
     e.Display();

@@ -96,6 +96,18 @@ TEST_F(SiteConnection, AnotherServerVersionIsRefusedWithItsMessage) {
   EXPECT_EQ(IndexOf("shutdown"), SIZE_MAX);
 }
 
+TEST_F(SiteConnection, AServerThatLeavesTheFirstNoopUnansweredIsNotUsed) {
+  StartSim("127.0.4.21");
+  sim->DropReply("^noop$");
+  EXPECT_EQ(amg->GetInstallation(site), nullptr);
+  ASSERT_EQ(dialogs.ErrorDialogs().size(), 1u);
+  EXPECT_EQ(dialogs.ErrorDialogs()[0].Number, 2080);
+  TKelvoInstallationConnection* c = amg->Connections->GetItem(0);
+  EXPECT_FALSE(c->GetConnected());
+  EXPECT_FALSE(c->Communicator()->GetHeartBeat()->GetRunning());
+  EXPECT_TRUE(sim->WaitForConnections(marlosim::PortKind::Tls, 0, 3000ms));
+}
+
 TEST_F(SiteConnection, ARefusedServerThisProgramStartedIsShutDown) {
   StartSim("127.0.0.202", "3.0.0");
   TKelvoInstallationConnection* c = amg->Connections->Add();

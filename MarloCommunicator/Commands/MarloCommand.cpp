@@ -67,6 +67,11 @@ void TAutoResetEvent::SetEvent() {
   FCond.notify_one();
 }
 
+void TAutoResetEvent::ResetEvent() {
+  std::lock_guard g(FLock);
+  FSignalled = false;
+}
+
 bool TAutoResetEvent::WaitFor(uint32_t Milliseconds) {
   std::unique_lock g(FLock);
   if (!FCond.wait_for(g, std::chrono::milliseconds(Milliseconds), [this] { return FSignalled; })) return false;
@@ -78,26 +83,68 @@ TThreadCommandSynchroniser::TThreadCommandSynchroniser(TMarloCommand* ACommand) 
   QVAAssert(ACommand != nullptr, "Command is Nil");
 }
 
+void TThreadCommandSynchroniser::QueueResponse(int32_t Code, const std::string& Text, bool Final,
+                                               const std::string& Response) {
+  std::unique_lock g(FLock);
+  FResponses.push_back(std::make_unique<TCommandResponse>(Code, Final, Text, Response));
+}
+
 void TThreadCommandSynchroniser::AddResponse(int32_t Code, const std::string& Text, bool Final,
                                              const std::string& Response) {
+  QueueResponse(Code, Text, Final, Response);
+  FEvent.SetEvent();
+}
+
+void TThreadCommandSynchroniser::Reset() {
   {
     std::unique_lock g(FLock);
-    FResponses.push_back(std::make_unique<TCommandResponse>(Code, Final, Text, Response));
+    FAbortReason.clear();
+    FResponses.clear();
   }
+  FEvent.ResetEvent();
+}
+
+void TThreadCommandSynchroniser::Abort(const std::string& Reason) {
+  {
+    std::unique_lock g(FLock);
+    FAbortReason = Reason;
+  }
+  WaitState = wsAborted;
   FEvent.SetEvent();
 }
 
 void TThreadCommandSynchroniser::SetInternalError() {
-  FCommand->SetRealExceptionToRaise(EThreadedSocketException("Internal error occured processing command"));
+  std::string reason;
+  {
+    std::unique_lock g(FLock);
+    reason.swap(FAbortReason);
+  }
+  if (reason.empty()) reason = "Internal error occured processing command";
+  FCommand->SetRealExceptionToRaise(EThreadedSocketException(reason));
+}
+
+bool TThreadCommandSynchroniser::WaitForEvent() {
+  // The 500 ms step is what the time-out is measured in; within it the main
+  // thread's windows get their repaint every slice.
+  using namespace std::chrono;
+  TMainThread& main = TMainThread::Instance();
+  const auto end = steady_clock::now() + milliseconds(500);
+  for (;;) {
+    const auto left = ceil<milliseconds>(end - steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (FEvent.WaitFor(uint32_t(std::min<int64_t>(left.count(), (TMainThread::BlockedWaitSlice / 2).count())))) return true;
+    main.BlockedWaitTick();
+  }
 }
 
 void TThreadCommandSynchroniser::ProcessResponses() {
+  TMainThread::TBlockedWait blocked;
   for (;;) {
     if (WaitState == wsAborted) {
       SetInternalError();
       return;
     }
-    if (FEvent.WaitFor(500)) {
+    if (WaitForEvent()) {
       uint8_t expected = wsSent;
       WaitState.compare_exchange_strong(expected, wsReceiving);
       if (WaitState == wsReceiving) {
@@ -122,7 +169,13 @@ bool TThreadCommandSynchroniser::ProcessData() {
     std::unique_lock g(FLock);
     batch.swap(FResponses);
   }
-  for (auto& r : batch) FCommand->OnProcessResults(FCommand, r->Response, r.get());
+  // A command that has ended takes no more lines, even of the same batch:
+  // what follows its last line is not its reply any more.
+  for (auto& r : batch) {
+    FCommand->OnProcessResults(FCommand, r->Response, r.get());
+    if (FCommand->GetCompleted()) break;
+  }
+  TMainThread::Instance().BlockedWaitTick();
   if (FCommand->GetCompleted()) {
     FCommand->RemoveFromPending();
     return false;
@@ -238,6 +291,7 @@ uint8_t TMarloCommand::CommandExecute() {
   if (breaksLine(CommandText) || std::any_of(ContinuationLines.begin(), ContinuationLines.end(), breaksLine))
     throw EMarloCommandInvalidText("The command was not sent: its text holds a line break or NUL character");
   State = csNotCompleted;
+  Synchroniser->Reset();
   Synchroniser->WaitState = TThreadCommandSynchroniser::wsSent;
   handedOver = true;
   InternalSendCommand();

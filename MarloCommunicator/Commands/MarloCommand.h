@@ -66,6 +66,7 @@ const std::string& CommandArgument(const std::string& What, const std::string& V
 class TAutoResetEvent {
 public:
   void SetEvent();
+  void ResetEvent();
   // True when signalled within Milliseconds (and resets it).
   bool WaitFor(uint32_t Milliseconds);
 
@@ -86,9 +87,17 @@ public:
 
   // Socket thread.
   void AddResponse(int32_t Code, const std::string& Text, bool Final, const std::string& Response);
+  // As AddResponse, without waking the wait: the socket thread queues a
+  // whole batch and wakes the command once.
+  void QueueResponse(int32_t Code, const std::string& Text, bool Final, const std::string& Response);
+  // Ends the wait at once; the command fails with EThreadedSocketException
+  // carrying Reason.
+  void Abort(const std::string& Reason);
   // Main thread: waits until the command ends.
   void ProcessResponses();
   void Yieldwait() { FEvent.SetEvent(); }
+  // Main thread, before each execution: nothing of an earlier one is left.
+  void Reset();
 
   std::atomic<uint8_t> WaitState{wsIdle};
 
@@ -96,11 +105,15 @@ private:
   // False when the wait should end.
   bool ProcessData();
   void SetInternalError();
+  // True when the event came within one time-out step (500 ms); the main
+  // thread's windows are kept alive meanwhile.
+  bool WaitForEvent();
 
   std::shared_mutex FLock;
   TAutoResetEvent FEvent;
   TMarloCommand* FCommand;
   std::vector<std::unique_ptr<TCommandResponse>> FResponses;
+  std::string FAbortReason;
 };
 
 class TMarloCommand : public TBASEObject {

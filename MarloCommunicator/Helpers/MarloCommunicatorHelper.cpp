@@ -1,6 +1,7 @@
 #include "MarloCommunicatorHelper.h"
 
 #include "MarloCommunicator.h"
+#include "QVA_ExceptionTracer.h"
 
 class TMarloCommunicatorHelper::TWindow : public TMessageTarget {
 public:
@@ -29,12 +30,19 @@ void TMarloBaseSocketHelper::HandleMessage(const TMessage& Message, bool& Handle
       break;
     case WM_MARLO_REMOTE_DISCONNECT:
       Handled = true;
-      Disconnect();
-      OnDisconnectedInternal();
+      // Already dealt with, or connected again since: the message is stale.
+      HandleRemoteClose();
       break;
     default:
       break;
   }
+}
+
+bool TMarloBaseSocketHelper::HandleRemoteClose() {
+  if (!GetSocket()->TakeRemoteClose()) return false;
+  Disconnect();
+  OnDisconnectedInternal();
+  return true;
 }
 
 void TMarloBaseSocketHelper::OnDisconnectedInternal() {
@@ -102,3 +110,20 @@ void TMarloCommunicatorCommandSocketHelper::Disconnect() {
 }
 
 void TMarloCommunicatorCommandSocketHelper::OnDataReceived(TObject*, const std::string&) {}
+
+void TmrConnectionAdministrator::SendCommand(TMarloCommand* Command) {
+  // A command ended by the loss of the connection leaves the communicator
+  // disconnected before its caller hears of it, not at the next pass of the
+  // message loop.
+  struct TNoticeLoss {
+    TmrConnectionAdministrator* Self;
+    ~TNoticeLoss() {
+      try {
+        Self->HandleRemoteClose();
+      } catch (...) {
+        ExceptionTracer().HandleCurrentException();
+      }
+    }
+  } notice{this};
+  FThread->ProcessCommand(Command);
+}

@@ -40,12 +40,17 @@ public:
   virtual void Disconnect() = 0;
   virtual bool GetConnected() const = 0;
   void HandleMessage(const TMessage& Message, bool& Handled) override;
+  // Deals with a loss of the connection the thread reported and the main
+  // thread has not dealt with yet (as message 1027 does); false when there
+  // is none.
+  bool HandleRemoteClose();
 
   std::function<void(TObject* Sender)> OnDisconnected;
   bool DisconnectRequested = false;
 
 protected:
   void OnDisconnectedInternal();
+  virtual TBaseThreadedSocket* GetSocket() const = 0;
 };
 
 // A receive-only connection (events, level changes, configuration changes).
@@ -61,6 +66,9 @@ public:
   // Main thread, one line at a time in the order read; empty here.
   virtual void OnDataReceived(TObject* Sender, const std::string& Line);
   TThreadSimpleSocket* GetThread() const { return FThread.get(); }
+
+protected:
+  TBaseThreadedSocket* GetSocket() const override { return FThread.get(); }
 
 private:
   void OnNewDataReceived(const std::string& Line);
@@ -80,6 +88,7 @@ public:
   TThreadCommandSocket* GetThread() const { return FThread.get(); }
 
 protected:
+  TBaseThreadedSocket* GetSocket() const override { return FThread.get(); }
   // Kept apart from the inherited flag, so that a remote close of the command
   // connection does reach OnDisconnected.
   bool FCommandDisconnectRequested = false;
@@ -92,7 +101,7 @@ class TmrConnectionAdministrator : public TMarloCommunicatorCommandSocketHelper 
 public:
   using TMarloCommunicatorCommandSocketHelper::TMarloCommunicatorCommandSocketHelper;
 
-  void SendCommand(TMarloCommand* Command) { FThread->ProcessCommand(Command); }
+  void SendCommand(TMarloCommand* Command);
   void RemoveCommand(TMarloCommand* Command) { FThread->RemoveCommand(Command); }
   void StopCommand(TMarloCommand* Command, const std::string& Reason) { FThread->StopCommand(Command, Reason); }
 };

@@ -1,6 +1,13 @@
 #include "MarloSocketThreads.h"
 
+#include "QVA_CaughtExceptions.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <typeinfo>
@@ -9,6 +16,15 @@
 #include "QVA_Log.h"
 #include "QVA_SysUtils.h"
 #include "QVA_Tick.h"
+
+namespace {
+const char* const InternalError = "Internal error occured processing command";
+
+void LogConnectionFailure(const std::string& Where, const std::string& What) {
+  TZippedLog& log = LogManager().GetLog();
+  if (log.GetActive()) log.Add("Connection to " + Where + " closed: " + What);
+}
+}  // namespace
 
 void LogMarloLine(const char* Direction, const std::string& Line) {
   TZippedLog& log = LogManager().GetLog();
@@ -19,11 +35,16 @@ void LogMarloLine(const char* Direction, const std::string& Line) {
 TBaseThreadedSocket::TBaseThreadedSocket(TMarloCommunicatorHelper* Owner) {
   QVAAssert(Owner != nullptr, "Socket thread needs a communicator helper");
   FWindow = Owner->GetWindow();
+  FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (FWakeFd < 0) throw EThreadedSocketException("Cannot make the wake-up of a socket thread");
   FClient.OnConnected = [this] { OnThreadConnect(); };
   FClient.OnDisconnected = [this] { OnThreadDisconnect(); };
 }
 
-TBaseThreadedSocket::~TBaseThreadedSocket() { TerminateAndWait(); }
+TBaseThreadedSocket::~TBaseThreadedSocket() {
+  TerminateAndWait();
+  ::close(FWakeFd);
+}
 
 void TBaseThreadedSocket::Start() {
   if (!FThread.joinable()) FThread = std::thread([this] { Execute(); });
@@ -31,8 +52,15 @@ void TBaseThreadedSocket::Start() {
 
 void TBaseThreadedSocket::TerminateAndWait() {
   FTerminated = true;
+  WakeUp();
   FSyncCond.notify_all();
   if (FThread.joinable()) FThread.join();
+}
+
+void TBaseThreadedSocket::WakeUp() {
+  const uint64_t one = 1;
+  // A full counter already means "wake up"; nothing else can fail here.
+  [[maybe_unused]] const ssize_t n = ::write(FWakeFd, &one, sizeof one);
 }
 
 bool TBaseThreadedSocket::GetConnected() const {
@@ -48,8 +76,11 @@ bool TBaseThreadedSocket::GetReadyForConnection() const {
   return FReadyForConnection;
 }
 void TBaseThreadedSocket::SetReadyForConnection(bool Value) {
-  std::unique_lock g(FStateLock);
-  FReadyForConnection = Value;
+  {
+    std::unique_lock g(FStateLock);
+    FReadyForConnection = Value;
+  }
+  FReadyCond.notify_all();
 }
 std::string TBaseThreadedSocket::GetLastErrorClass() const {
   std::shared_lock g(FStateLock);
@@ -58,6 +89,13 @@ std::string TBaseThreadedSocket::GetLastErrorClass() const {
 std::string TBaseThreadedSocket::GetLastErrorMessage() const {
   std::shared_lock g(FStateLock);
   return FLastErrorMessage;
+}
+
+bool TBaseThreadedSocket::TakeConnected() {
+  std::unique_lock g(FStateLock);
+  const bool was = FConnected;
+  FConnected = false;
+  return was;
 }
 
 void TBaseThreadedSocket::PostToOwner(uint32_t Msg) {
@@ -75,79 +113,106 @@ void TBaseThreadedSocket::OnThreadConnect() {
 }
 
 void TBaseThreadedSocket::OnThreadDisconnect() {
-  std::unique_lock g(FStateLock);
-  if (!FConnected) return;
-  FConnected = false;
-  g.unlock();
+  if (!TakeConnected()) return;
+  ConnectionLost("Socket Closed, the connection was closed by this program");
   PostToOwner(WM_MARLO_DISCONNECTED);
 }
 
-void TBaseThreadedSocket::DoOnRemoteDisconnect() {
-  std::unique_lock g(FStateLock);
-  if (!FConnected) return;
-  FConnected = false;
-  g.unlock();
+void TBaseThreadedSocket::DoOnRemoteDisconnect(const std::string& Why) {
+  if (!TakeConnected()) return;
+  ConnectionLost("The connection to the server was lost: " + Why);
+  FRemoteClosed = true;
   PostToOwner(WM_MARLO_REMOTE_DISCONNECT);
 }
 
-void TBaseThreadedSocket::Execute() {
-  try {
-    {
-      std::unique_lock s(FSocketLock);
-      FClient.SetHost(Host);
-      FClient.SetPort(uint16_t(Port));
-      if (UseTLS) FClient.SetTls(TlsSettings);
-    }
-    SetReadyForConnection(true);
-    while (!FTerminated) {
-      PerformTask();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::unique_lock s(FSocketLock);
-    FClient.OnConnected = nullptr;
-    FClient.OnDisconnected = nullptr;
-    FClient.Disconnect();
-  } catch (const std::exception& e) {
-    const auto* qe = dynamic_cast<const Exception*>(&e);
-    {
-      std::unique_lock g(FStateLock);
-      FLastErrorClass = qe ? qe->ClassName() : typeid(e).name();
-      FLastErrorMessage = e.what();
-    }
-    // Waiting commands return at once instead of running into their time-out.
-    BeforeSynchronize();
-    {
-      std::unique_lock s(FSocketLock);
-      FClient.OnConnected = nullptr;
-      FClient.OnDisconnected = nullptr;
-      FClient.Disconnect();
-    }
-    // A dead thread reads and writes nothing more, so its connection must not
-    // keep claiming to be connected: report it as closed by the server.
-    DoOnRemoteDisconnect();
+void TBaseThreadedSocket::CloseAfterFailure(const std::string& ErrorClass, const std::string& Message) {
+  {
+    std::unique_lock g(FStateLock);
+    FLastErrorClass = ErrorClass;
+    FLastErrorMessage = Message;
   }
-  FFinished = true;
+  LogConnectionFailure(Host + ":" + std::to_string(Port), ErrorClass + ":" + Message);
+  const bool was = TakeConnected();
+  {
+    // Marked closed first, so the client's own notice posts nothing: the
+    // owner hears of it as of a close by the server.
+    std::unique_lock s(FSocketLock);
+    FClient.Disconnect();
+  }
+  if (!was) return;
+  // Waiting commands return at once instead of running into their time-out.
+  ConnectionLost(InternalError);
+  FRemoteClosed = true;
+  PostToOwner(WM_MARLO_REMOTE_DISCONNECT);
+}
+
+void TBaseThreadedSocket::WaitForWork() {
+  pollfd fds[2] = {{FWakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
+  nfds_t count = 1;
+  if (GetConnected()) {
+    std::shared_lock s(FSocketLock);
+    fds[1].fd = FClient.GetHandle();
+    if (fds[1].fd >= 0) count = 2;
+  }
+  const int timeout = FMoreToRead ? 0 : -1;
+  while (::poll(fds, count, timeout) < 0 && errno == EINTR) {
+  }
+  uint64_t wakes;
+  while (::read(FWakeFd, &wakes, sizeof wakes) > 0) {
+  }
+}
+
+void TBaseThreadedSocket::Execute() {
+  {
+    std::unique_lock s(FSocketLock);
+    FClient.SetHost(Host);
+    FClient.SetPort(uint16_t(Port));
+    if (UseTLS) FClient.SetTls(TlsSettings);
+  }
+  SetReadyForConnection(true);
+  while (!FTerminated) {
+    WaitForWork();
+    if (FTerminated) break;
+    try {
+      PerformTask();
+    } catch (const std::exception& e) {
+      // A malformed or over-long line, or a handler that raised: this
+      // connection cannot go on, but the thread stays for the next connect.
+      const auto* qe = dynamic_cast<const Exception*>(&e);
+      CloseAfterFailure(qe ? qe->ClassName() : typeid(e).name(), e.what());
+    }
+  }
+  std::unique_lock s(FSocketLock);
+  FClient.OnConnected = nullptr;
+  FClient.OnDisconnected = nullptr;
+  FClient.Disconnect();
 }
 
 void TBaseThreadedSocket::Connect() {
   if (GetConnected()) return;
-  if (FFinished)
-    throw EThreadedSocketException("The connection to " + Host + ":" + std::to_string(Port) +
-                                   " has stopped working (" + GetLastErrorClass() + ":" + GetLastErrorMessage() + ")");
-  const uint32_t start = GetTickCount();
-  while (!GetReadyForConnection()) {
-    if (uint32_t(GetTickCount() - start) >= 20000)
+  {
+    std::unique_lock g(FStateLock);
+    if (!FReadyCond.wait_for(g, std::chrono::milliseconds(20000), [this] { return FReadyForConnection; }))
       throw EThreadedSocketException("Communications failed to initialise within timout period");
-    Sleep(100);
+    FLastErrorClass.clear();
+    FLastErrorMessage.clear();
   }
-  std::unique_lock s(FSocketLock);
-  FClient.Connect();
+  // A loss not yet dealt with belongs to the connection before this one.
+  FRemoteClosed = false;
+  {
+    std::unique_lock s(FSocketLock);
+    FClient.Connect();
+  }
+  WakeUp();
 }
 
 void TBaseThreadedSocket::Disconnect() {
   if (!GetConnected()) return;
-  std::unique_lock s(FSocketLock);
-  FClient.Disconnect();
+  {
+    std::unique_lock s(FSocketLock);
+    FClient.Disconnect();
+  }
+  WakeUp();
 }
 
 bool TBaseThreadedSocket::CallSynchronize(const std::function<void()>& Method) {
@@ -198,54 +263,72 @@ bool TBaseThreadedSocket::CallSynchronize(const std::function<void()>& Method) {
 
 void TBaseThreadedSocket::DataReceived(const std::string& Line) { LogMarloLine("RX", Line); }
 
+void TBaseThreadedSocket::PerformTask() {
+  if (GetConnected()) ReadData();
+}
+
 void TBaseThreadedSocket::ReadData() {
-  if (!GetConnected()) throw EThreadedSocketException("Socket Closed, cannot read data");
-  std::string line;
-  try {
+  std::vector<std::string> lines;
+  std::optional<std::string> closed;
+  std::exception_ptr fatal;
+  FMoreToRead = false;
+  {
     std::unique_lock s(FSocketLock);
     if (!FClient.Connected()) return;  // closed by the main thread a moment ago
-    line = FClient.ReadLn(MarloReadTimeOut, MarloMaxLineLength);
-  } catch (const ETcpLineTooLong&) {
-    throw;
-  } catch (const ETcpClosedGracefully&) {
-    DoOnRemoteDisconnect();
-    return;
-  } catch (const ETcpSocketError&) {
-    DoOnRemoteDisconnect();
-    return;
+    try {
+      std::string line;
+      for (;;) {
+        try {
+          if (!FClient.TryReadLn(line, MarloMaxLineLength)) break;
+        } catch (const ETcpLineTooLong& e) {
+          if (!DropsOverLongLines()) throw;
+          // A receiver that stopped here would leave the site connected but
+          // deaf: the line is dropped and the lines after it still arrive.
+          LogCaughtException("RX: a line longer than " + std::to_string(MarloMaxLineLength) +
+                             " characters on port " + std::to_string(Port) + " was dropped");
+          continue;
+        }
+        if (line.empty()) continue;
+        lines.push_back(std::move(line));
+        if (lines.size() >= MarloMaxBatchLines) {
+          FMoreToRead = true;
+          break;
+        }
+      }
+    } catch (const ETcpClosedGracefully& e) {
+      closed = e.Message;
+    } catch (const ETcpSocketError& e) {
+      closed = e.Message;
+    } catch (...) {
+      fatal = std::current_exception();
+    }
   }
   // Handed on outside the socket lock: the main thread may disconnect this
-  // very connection while it handles the line.
-  if (!line.empty()) DataReceived(line);
+  // very connection while it handles the lines. What came before a close or a
+  // failure still goes on first.
+  if (!lines.empty()) {
+    for (const auto& l : lines) DataReceived(l);
+    LinesReceived(lines);
+  }
+  if (fatal) std::rethrow_exception(fatal);
+  if (closed) DoOnRemoteDisconnect(*closed);
 }
 
 TThreadSimpleSocket::~TThreadSimpleSocket() { TerminateAndWait(); }
 
-void TThreadSimpleSocket::PerformTask() {
-  if (!GetConnected()) return;
-  try {
-    ReadData();
-  } catch (const ETcpLineTooLong& e) {
-    // A receiver that stopped here would leave the site connected but deaf:
-    // the line is dropped and the lines after it still arrive.
-    TZippedLog& log = LogManager().GetLog();
-    if (log.GetActive())
-      log.Add("RX: a line longer than " + std::to_string(MarloMaxLineLength) + " characters on port " +
-              std::to_string(Port) + " was dropped (" + e.Message + ")");
-  }
-}
-
-void TThreadSimpleSocket::DataReceived(const std::string& Line) {
-  TBaseThreadedSocket::DataReceived(Line);
-  FLastLine = Line;
-  CallSynchronize([this] {
-    if (OnDataReceived) OnDataReceived(nullptr, FLastLine);
+void TThreadSimpleSocket::LinesReceived(std::vector<std::string>& Lines) {
+  CallSynchronize([this, &Lines] {
+    for (const auto& l : Lines)
+      if (OnDataReceived) OnDataReceived(nullptr, l);
   });
 }
 
 void TBaseThreadWriteSocket::WriteLine(const std::string& Line) {
-  std::unique_lock g(FQueueLock);
-  FWriteQueue.push_back(Line);
+  {
+    std::unique_lock g(FQueueLock);
+    FWriteQueue.push_back(Line);
+  }
+  WakeUp();
 }
 
 bool TBaseThreadWriteSocket::WritesPending() const {
@@ -255,40 +338,44 @@ bool TBaseThreadWriteSocket::WritesPending() const {
 
 void TBaseThreadWriteSocket::PerformTask() {
   if (WritesPending()) WriteData();
+  TBaseThreadedSocket::PerformTask();
 }
 
 void TBaseThreadWriteSocket::WriteData() {
-  if (!GetConnected()) {
-    // Lines queued for a connection that has closed meanwhile (a stop line
-    // after a time-out) have nobody to go to; the thread stays alive for the
-    // next connect.
-    std::unique_lock g(FQueueLock);
-    FWriteQueue.clear();
-    return;
-  }
-  std::string line;
+  std::deque<std::string> lines;
   {
     std::unique_lock g(FQueueLock);
-    if (FWriteQueue.empty()) return;
-    line = std::move(FWriteQueue.front());
-    FWriteQueue.pop_front();
+    lines.swap(FWriteQueue);
   }
-  LogMarloLine("TX", line);
-  std::unique_lock s(FSocketLock);
-  FClient.WriteLine(line.substr(0, line.find('\0')));
+  // Lines queued for a connection that has closed meanwhile (a stop line
+  // after a time-out) have nobody to go to.
+  if (lines.empty() || !GetConnected()) return;
+  // One write for the whole batch; each line ends at its first NUL.
+  std::string data;
+  for (const auto& l : lines) {
+    LogMarloLine("TX", l);
+    if (!data.empty()) data += "\r\n";
+    data.append(l, 0, l.find('\0'));
+  }
+  try {
+    std::unique_lock s(FSocketLock);
+    if (!FClient.Connected()) return;
+    FClient.WriteLine(data);
+  } catch (const ETcpError& e) {
+    {
+      std::unique_lock s(FSocketLock);
+      FClient.Disconnect();
+    }
+    DoOnRemoteDisconnect(e.Message);
+  }
 }
 
 TThreadCommandSocket::~TThreadCommandSocket() { TerminateAndWait(); }
 
-void TThreadCommandSocket::PerformTask() {
-  TBaseThreadWriteSocket::PerformTask();
-  if (GetConnected()) ReadData();
-}
-
 void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
-  if (!GetConnected()) throw EThreadedSocketException("Socket Closed, cannot write data");
   const std::string line = Command->BuildCommandLine();
   if (Command->NoWait) {
+    if (!GetConnected()) throw EThreadedSocketException("Socket Closed, cannot write data");
     WriteLine(line);
     return;
   }
@@ -299,6 +386,9 @@ void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
 
 void TThreadCommandSocket::AddCommandToResponseQueue(TMarloCommand* Command) {
   std::lock_guard g(FPendingLock);
+  // Checked under the list's lock: a connection lost after this point finds
+  // the command in the list and ends its wait.
+  if (!GetConnected()) throw EThreadedSocketException("Socket Closed, cannot write data");
   if (std::find(FPending.begin(), FPending.end(), Command) == FPending.end()) FPending.push_back(Command);
 }
 
@@ -311,21 +401,35 @@ void TThreadCommandSocket::StopCommand(TMarloCommand* Command, const std::string
   WriteLine("STOP " + std::to_string(Command->CommandID) + " # " + Reason);
 }
 
-void TThreadCommandSocket::DataReceived(const std::string& Line) {
-  TBaseThreadedSocket::DataReceived(Line);
+void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
   std::lock_guard g(FPendingLock);
   if (FPending.empty()) return;
-  int32_t id = 0;
-  TCommandResponse r;
-  if (!ParseReplyLine(Line, id, r)) return;
-  for (TMarloCommand* c : FPending)
-    if (c->CommandID == id) c->Synchroniser->AddResponse(r.Code, r.Text, r.Final, r.Response);
-}
-
-void TThreadCommandSocket::BeforeSynchronize() {
-  std::lock_guard g(FPendingLock);
-  for (TMarloCommand* c : FPending) {
-    c->Synchroniser->WaitState = TThreadCommandSynchroniser::wsAborted;
-    c->Synchroniser->Yieldwait();
+  // Each command woken once for the batch, and while the list is held: a
+  // command taken off it may be freed at once.
+  struct TWaker {
+    std::vector<TThreadCommandSynchroniser*> Woken;
+    ~TWaker() {
+      for (auto* s : Woken) s->Yieldwait();
+    }
+  } waker;
+  for (const auto& line : Lines) {
+    int32_t id = 0;
+    TCommandResponse r;
+    if (!ParseReplyLine(line, id, r)) continue;
+    for (TMarloCommand* c : FPending) {
+      if (c->CommandID != id) continue;
+      c->Synchroniser->QueueResponse(r.Code, r.Text, r.Final, r.Response);
+      if (std::find(waker.Woken.begin(), waker.Woken.end(), c->Synchroniser.get()) == waker.Woken.end())
+        waker.Woken.push_back(c->Synchroniser.get());
+    }
   }
 }
+
+void TThreadCommandSocket::AbortWaits(const std::string& Reason) {
+  std::lock_guard g(FPendingLock);
+  for (TMarloCommand* c : FPending) c->Synchroniser->Abort(Reason);
+}
+
+void TThreadCommandSocket::BeforeSynchronize() { AbortWaits(InternalError); }
+
+void TThreadCommandSocket::ConnectionLost(const std::string& Why) { AbortWaits(Why); }

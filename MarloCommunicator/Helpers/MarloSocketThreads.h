@@ -1,5 +1,6 @@
-// The socket threads: one per server connection. Each loops on one unit of
-// work (write one queued line, read one line) followed by a short sleep, and
+// The socket threads: one per server connection. Each sleeps until its socket
+// has data or the main thread wakes it (a queued line, a connect, the end),
+// then writes every queued line and reads every whole line there is; it
 // reaches the main thread only through posted messages and synchronised calls.
 #pragma once
 
@@ -26,9 +27,11 @@ constexpr uint32_t WM_MARLO_CONNECTED = 1025;
 constexpr uint32_t WM_MARLO_DISCONNECTED = 1026;
 constexpr uint32_t WM_MARLO_REMOTE_DISCONNECT = 1027;
 
-// Read limits of every server connection.
-constexpr uint32_t MarloReadTimeOut = 50;
+// Read limit of every server connection.
 constexpr size_t MarloMaxLineLength = 10485750;
+// Lines taken in one wake before the thread hands them on: a server that
+// sends without pause must not grow one batch without end.
+constexpr size_t MarloMaxBatchLines = 4096;
 
 // The RX/TX lines of the feedback log (no blank after the colon).
 void LogMarloLine(const char* Direction, const std::string& Line);
@@ -60,49 +63,73 @@ public:
   void SetConnected(bool Value);
   bool GetReadyForConnection() const;
   void SetReadyForConnection(bool Value);
-  // True once the thread has ended; then LastErrorClass/LastErrorMessage say why.
-  bool GetFinished() const { return FFinished; }
+  // What last closed the connection from this side of the wire (a malformed
+  // line, a line too long); empty when nothing did.
   std::string GetLastErrorClass() const;
   std::string GetLastErrorMessage() const;
+  // Main thread: true once for each loss of the connection that the main
+  // thread has not dealt with yet (the server closed it, or it failed).
+  bool TakeRemoteClose() { return FRemoteClosed.exchange(false); }
 
-  void Socket_BeginWrite() { FSocketLock.lock(); }
-  void Socket_EndWrite() { FSocketLock.unlock(); }
+  // Any thread: makes the thread look at its queue and its socket again.
+  void WakeUp();
 
 protected:
   virtual void Execute();
+  // Logs the RX line.
   virtual void DataReceived(const std::string& Line);
-  virtual void PerformTask() = 0;
+  // The whole lines of one wake, in the order read (none empty).
+  virtual void LinesReceived(std::vector<std::string>& Lines) = 0;
+  virtual void PerformTask();
+  // Push connections drop a line over the length limit and read on; on the
+  // command connection such a line ends the connection.
+  virtual bool DropsOverLongLines() const { return false; }
   virtual void BeforeSynchronize() {}
+  // The connection is gone: whoever waits on it must stop waiting.
+  virtual void ConnectionLost(const std::string&) {}
 
   bool Terminated() const { return FTerminated; }
   void ReadData();
   // Runs Method in the main thread and waits for it; returns false without
   // running it when the thread is told to end first.
   bool CallSynchronize(const std::function<void()>& Method);
-  void DoOnRemoteDisconnect();
+  void DoOnRemoteDisconnect(const std::string& Why);
   void OnThreadConnect();
   void OnThreadDisconnect();
   void PostToOwner(uint32_t Msg);
+  // Closes the socket after a failure of this side and reports the
+  // connection lost.
+  void CloseAfterFailure(const std::string& ErrorClass, const std::string& Message);
 
   mutable std::shared_mutex FSocketLock;
   mutable std::shared_mutex FStateLock;
   TTcpClient FClient;
 
 private:
+  void WaitForWork();
+  // True when it was connected; marks it closed.
+  bool TakeConnected();
+
   TMessageTarget* FWindow;
   bool FReadyForConnection = false;
+  std::condition_variable_any FReadyCond;
   bool FConnected = false;
   std::string FLastErrorClass;
   std::string FLastErrorMessage;
   std::atomic<bool> FTerminated{false};
-  std::atomic<bool> FFinished{false};
+  std::atomic<bool> FRemoteClosed{false};
+  // A batch stopped at its limit: more may wait inside the TLS layer, where
+  // the socket does not show it.
+  bool FMoreToRead = false;
+  int FWakeFd = -1;
   std::thread FThread;
   // Wakes a thread waiting in CallSynchronize when it is told to end.
   std::mutex FSyncLock;
   std::condition_variable FSyncCond;
 };
 
-// A receive-only connection: every line read goes to the main thread.
+// A receive-only connection: every line read goes to the main thread, one
+// batch per wake.
 class TThreadSimpleSocket : public TBaseThreadedSocket {
 public:
   using TBaseThreadedSocket::TBaseThreadedSocket;
@@ -112,11 +139,8 @@ public:
   std::function<void(TObject* Sender, const std::string& Line)> OnDataReceived;
 
 protected:
-  void PerformTask() override;
-  void DataReceived(const std::string& Line) override;
-
-private:
-  std::string FLastLine;
+  void LinesReceived(std::vector<std::string>& Lines) override;
+  bool DropsOverLongLines() const override { return true; }
 };
 
 class TBaseThreadWriteSocket : public TBaseThreadedSocket {
@@ -129,6 +153,7 @@ public:
 
 protected:
   void PerformTask() override;
+  // Writes every queued line, in order.
   void WriteData();
 
 private:
@@ -148,11 +173,13 @@ public:
   void StopCommand(TMarloCommand* Command, const std::string& Reason);
 
 protected:
-  void PerformTask() override;
-  void DataReceived(const std::string& Line) override;
+  void LinesReceived(std::vector<std::string>& Lines) override;
   void BeforeSynchronize() override;
+  void ConnectionLost(const std::string& Why) override;
 
 private:
+  void AbortWaits(const std::string& Reason);
+
   std::mutex FPendingLock;
   std::vector<TMarloCommand*> FPending;
 };

@@ -289,7 +289,7 @@ TEST_F(CommandWire, GetReadsTheValueAndMapsServerErrors) {
   }
 }
 
-TEST_F(CommandWire, MalformedReplyEndsTheThreadAbortsTheWaitAndDisconnects) {
+TEST_F(CommandWire, MalformedReplyAbortsTheWaitDisconnectsAndTheSiteConnectsAgain) {
   StartSim("127.0.0.59");
   ConnectOrFail();
   Sim->OverrideReply("^noop$", {"[x] 200 OK"}, 1);
@@ -304,20 +304,19 @@ TEST_F(CommandWire, MalformedReplyEndsTheThreadAbortsTheWaitAndDisconnects) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5000ms);
   EXPECT_EQ(noop.LastError, "EThreadedSocketException Internal error occured processing command");
 
-  // The dead thread's connection reports itself closed, so the communicator
-  // goes down instead of letting every later command time out.
-  EXPECT_TRUE(PumpUntil([&] { return !Comm->GetConnected(); }));
+  // The connection that read it goes down with the communicator, instead of
+  // letting every later command time out; the thread keeps what it met.
+  EXPECT_FALSE(Comm->GetConnected());
   EXPECT_FALSE(Comm->GetConnectionAdministrator()->GetConnected());
+  EXPECT_NE(Comm->GetConnectionAdministrator()->GetThread()->GetLastErrorMessage().find("Bad Command ID"),
+            std::string::npos);
   EXPECT_TRUE(SimConnections(marlosim::PortKind::Tls, 0));
   TmrcNoop after(Comm.get());
   EXPECT_THROW(after.CommandExecute(), EThreadedSocketException);
-  // A reconnect says what happened rather than connecting a dead thread.
-  try {
-    Comm->Connect(true);
-    FAIL() << "connected a connection whose thread has ended";
-  } catch (const EThreadedSocketException& e) {
-    EXPECT_NE(e.Message.find("Bad Command ID"), std::string::npos) << e.Message;
-  }
+  // Connecting the site again works without a new program.
+  ConnectOrFail();
+  TmrcNoop again(Comm.get());
+  EXPECT_EQ(again.CommandExecute(), TMarloCommand::ceCompleted);
 }
 
 TEST(MarloStringRoutines, SplitKeepsInnerEmptyPiecesButNotAnEmptyLastOne) {

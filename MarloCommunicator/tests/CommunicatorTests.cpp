@@ -270,7 +270,7 @@ TEST_F(Communicator, FeedbackLogCarriesTxAndRxLines) {
   EXPECT_TRUE(rx) << lines.Text();
 }
 
-TEST_F(Communicator, HeartbeatFailuresAreReportedOnceNotAtEveryBeat) {
+TEST_F(Communicator, AHeartbeatThatFailsTakesTheSiteDownAndIsReportedOnce) {
   StartSim("127.0.0.68");
   ConnectOrFail(true);
   TmrHeartBeat* beat = Comm->GetHeartBeat();
@@ -281,17 +281,19 @@ TEST_F(Communicator, HeartbeatFailuresAreReportedOnceNotAtEveryBeat) {
   EXPECT_TRUE(PumpUntil([&] { return beats >= 1; }));
   EXPECT_TRUE(Sim->WaitForLine("\\]noop$", 2000ms));
 
-  // The command connection goes away under the running heartbeat: every beat
-  // fails at once, none of them raises out of the timer.
+  // The command connection goes away under the running heartbeat: the next
+  // beat fails at once, without raising out of the timer.
   StartLog();
   Comm->GetConnectionAdministrator()->Disconnect();
-  EXPECT_NO_THROW(PumpUntil([&] { return fails >= 4; }));
-  EXPECT_GE(fails, 4);
+  EXPECT_NO_THROW(PumpUntil([&] { return fails >= 1; }));
+  EXPECT_NO_THROW(PumpUntil([] { return false; }, 300));
+  EXPECT_EQ(fails, 1);
   EXPECT_EQ(beat->LastFailure, "Socket Closed, cannot write data");
+  EXPECT_FALSE(Comm->GetConnected());
+  EXPECT_FALSE(beat->GetRunning());
   const std::string text = StopLog();
   size_t reports = 0;
   for (size_t p = text.find("Heartbeat failed"); p != std::string::npos; p = text.find("Heartbeat failed", p + 1))
     ++reports;
   EXPECT_EQ(reports, 1u) << text;
-  beat->Stop();
 }

@@ -1,6 +1,8 @@
 #include "QVA_MainThread.h"
 
 #include <exception>
+
+#include "QVA_ExceptionTracer.h"
 #include <future>
 #include <vector>
 
@@ -92,10 +94,10 @@ int TMainThread::ProcessMessages() {
       FQueue.pop_front();
     }
     if (job.Fn) {
-      job.Fn();
+      RunReporting(job.Fn);
       ++ran;
     } else if (job.Target) {
-      job.Target->HandleMessage(job.Message);
+      RunReporting([&job] { job.Target->HandleMessage(job.Message); });
       ++ran;
     }
   }
@@ -121,7 +123,7 @@ int TMainThread::RunDueTimers() {
       it->second.Due = now + it->second.Interval;
       fn = it->second.Fn;
     }
-    fn();
+    RunReporting(fn);
     ++ran;
   }
   if (!due.empty()) Reschedule();
@@ -183,4 +185,45 @@ void TMainThread::Reschedule() {
     for (auto& [id, t] : FTimers) due = std::min(due, t.Due);
   }
   if (backend) backend->ScheduleTimer(due);
+}
+
+void TMainThread::RunReporting(const std::function<void()>& Fn) {
+  // Whatever processes messages (a command waiting for its reply, the GUI's
+  // event loop) has its own work to finish: a failure of unrelated work that
+  // ran inside it is the program's to report, not the caller's to receive.
+  try {
+    Fn();
+  } catch (...) {
+    ExceptionTracer().HandleCurrentException();
+  }
+}
+
+TMainThread::TBlockedWait::TBlockedWait() {
+  TMainThread& mt = Instance();
+  if (mt.FBlockedDepth++ == 0) mt.FBlockedSince = mt.FLastBlockedTick = Clock::now();
+}
+
+TMainThread::TBlockedWait::~TBlockedWait() {
+  TMainThread& mt = Instance();
+  if (--mt.FBlockedDepth > 0) return;
+  TMainThreadBackend* backend;
+  {
+    std::lock_guard g(mt.FLock);
+    backend = mt.FBackend;
+  }
+  if (backend) backend->BlockedWaitEnded();
+}
+
+void TMainThread::BlockedWaitTick() {
+  if (FBlockedDepth == 0) return;
+  const auto now = Clock::now();
+  // Half the promised interval: a busy machine may be late by as much again.
+  if (now - FLastBlockedTick < BlockedWaitSlice / 2) return;
+  FLastBlockedTick = now;
+  TMainThreadBackend* backend;
+  {
+    std::lock_guard g(FLock);
+    backend = FBackend;
+  }
+  if (backend) backend->BlockedWaitTick(std::chrono::duration_cast<std::chrono::milliseconds>(now - FBlockedSince));
 }

@@ -44,6 +44,13 @@ public:
   // Called in the main thread when the earliest timer changes; Due is absent
   // when no timer is left.
   virtual void ScheduleTimer(std::chrono::steady_clock::time_point Due) = 0;
+  // The main thread is blocked in a command's wait and has been for Waited;
+  // called at least every 100 ms while it lasts. The GUI repaints its
+  // windows here and shows the busy cursor; it must run nothing else, and
+  // user input stays queued until the wait ends.
+  virtual void BlockedWaitTick(std::chrono::milliseconds Waited) { (void)Waited; }
+  // The outermost blocked wait has ended.
+  virtual void BlockedWaitEnded() {}
 };
 
 class TMainThread {
@@ -65,7 +72,9 @@ public:
   // Queues a message for Target; dropped if Target is destroyed first.
   void Post(TMessageTarget* Target, const TMessage& Message);
 
-  // Runs everything queued and every due timer; returns how many ran.
+  // Runs everything queued and every due timer; returns how many ran. An
+  // exception raised by one of them goes to the program's exception handling
+  // and ends neither this call nor whoever called it.
   int ProcessMessages();
   // Waits up to Timeout for work to arrive, processing it; returns when
   // Done() is true (checked after each pass) or the time is up. Returns Done().
@@ -78,6 +87,19 @@ public:
   void KillTimer(uint32_t Id);
 
   void SetBackend(TMainThreadBackend* Backend);
+
+  // A wait that blocks the main thread (a command waiting for its reply):
+  // while one lasts, BlockedWaitTick is to be called every BlockedWaitSlice
+  // at least, so the GUI can keep its windows painted. Waits may nest.
+  static constexpr std::chrono::milliseconds BlockedWaitSlice{40};
+  class TBlockedWait {
+  public:
+    TBlockedWait();
+    ~TBlockedWait();
+    TBlockedWait(const TBlockedWait&) = delete;
+    TBlockedWait& operator=(const TBlockedWait&) = delete;
+  };
+  void BlockedWaitTick();
 
   // For TMessageTarget.
   void Unregister(TMessageTarget* Target);
@@ -97,6 +119,13 @@ private:
   void Wake();
   void Reschedule();
   int RunDueTimers();
+  // Runs Fn; an exception it raises is reported, not passed on.
+  static void RunReporting(const std::function<void()>& Fn);
+
+  // Main thread only.
+  int FBlockedDepth = 0;
+  Clock::time_point FBlockedSince;
+  Clock::time_point FLastBlockedTick;
 
   mutable std::mutex FLock;
   std::condition_variable FWork;

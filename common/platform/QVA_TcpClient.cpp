@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -133,6 +134,7 @@ void TTcpClient::Connect(uint32_t TimeoutMs) {
   if (FFd < 0) throw ETcpConnectFailed("Cannot connect to " + where + ": " + why);
 
   FBuffer.clear();
+  FHead = 0;
   FScanned = 0;
   FDiscarding = false;
   if (FTlsSettings) {
@@ -191,6 +193,7 @@ void TTcpClient::CloseSocket() {
     FFd = -1;
   }
   FBuffer.clear();
+  FHead = 0;
   FScanned = 0;
   FDiscarding = false;
 }
@@ -280,45 +283,75 @@ bool TTcpClient::Fill(int64_t DeadlineMs) {
   }
 }
 
-std::string TTcpClient::ReadLn(uint32_t TimeoutMs, size_t MaxLength) {
-  if (!Connected()) throw ETcpSocketError("Not connected");
-  const int64_t deadline = NowMs() + TimeoutMs;
+bool TTcpClient::TakeLine(std::string& Line, size_t MaxLength) {
   for (;;) {
-    const size_t lf = FBuffer.find('\n', FScanned);
+    const size_t lf = FBuffer.find('\n', std::max(FScanned, FHead));
     if (FDiscarding) {
       // The rest of an over-long line: dropped as it comes, never held.
       if (lf == std::string::npos) {
         FBuffer.clear();
-        FScanned = 0;
-        if (!Fill(deadline)) return {};
-        continue;
+        FHead = FScanned = 0;
+        return false;
       }
-      FBuffer.erase(0, lf + 1);
-      FScanned = 0;
       FDiscarding = false;
+      DropThrough(lf);
       continue;
     }
-    if (lf != std::string::npos) {
-      size_t len = lf;
-      if (len > 0 && FBuffer[len - 1] == '\r') --len;
-      if (len > MaxLength) {
-        FBuffer.erase(0, lf + 1);
-        FScanned = 0;
+    if (lf == std::string::npos) {
+      FScanned = FBuffer.size();
+      // One more byte may still be the CR of a line of exactly MaxLength.
+      if (FBuffer.size() - FHead > MaxLength + 1) {
+        FBuffer.clear();
+        FHead = FScanned = 0;
+        FDiscarding = true;
         throw ETcpLineTooLong("Max line length exceeded.");
       }
-      std::string line = FBuffer.substr(0, len);
-      FBuffer.erase(0, lf + 1);
-      FScanned = 0;
-      return line;
+      // Read lines are dropped from the front only now and then: erasing
+      // each line at once would move the rest of a large batch every time.
+      if (FHead > 0 && FHead >= FBuffer.size() / 2) {
+        FBuffer.erase(0, FHead);
+        FScanned -= FHead;
+        FHead = 0;
+      }
+      return false;
     }
-    FScanned = FBuffer.size();
-    // One more byte may still be the CR of a line of exactly MaxLength.
-    if (FBuffer.size() > MaxLength + 1) {
-      FBuffer.clear();
-      FScanned = 0;
-      FDiscarding = true;
+    size_t end = lf;
+    if (end > FHead && FBuffer[end - 1] == '\r') --end;
+    if (end - FHead > MaxLength) {
+      // The line is dropped, so the next read starts with the line after it.
+      DropThrough(lf);
       throw ETcpLineTooLong("Max line length exceeded.");
     }
+    Line.assign(FBuffer, FHead, end - FHead);
+    DropThrough(lf);
+    return true;
+  }
+}
+
+void TTcpClient::DropThrough(size_t Lf) {
+  FHead = Lf + 1;
+  FScanned = FHead;
+  if (FHead == FBuffer.size()) {
+    FBuffer.clear();
+    FHead = FScanned = 0;
+  }
+}
+
+std::string TTcpClient::ReadLn(uint32_t TimeoutMs, size_t MaxLength) {
+  if (!Connected()) throw ETcpSocketError("Not connected");
+  const int64_t deadline = NowMs() + TimeoutMs;
+  std::string line;
+  for (;;) {
+    if (TakeLine(line, MaxLength)) return line;
     if (!Fill(deadline)) return {};
+  }
+}
+
+bool TTcpClient::TryReadLn(std::string& Line, size_t MaxLength) {
+  if (!Connected()) throw ETcpSocketError("Not connected");
+  for (;;) {
+    if (TakeLine(Line, MaxLength)) return true;
+    // A deadline already passed: Fill takes what is there and never waits.
+    if (!Fill(0)) return false;
   }
 }

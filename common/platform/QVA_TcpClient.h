@@ -55,6 +55,13 @@ public:
   // socket failed, the connection is closed here, without OnDisconnected,
   // and ETcpClosedGracefully or ETcpSocketError is raised.
   std::string ReadLn(uint32_t TimeoutMs, size_t MaxLength);
+  // Takes the next whole line without waiting: false when none is there
+  // yet. Failures as for ReadLn. After false, nothing more is buffered
+  // inside the TLS layer either, so waiting on GetHandle() is enough to learn
+  // of the next line.
+  bool TryReadLn(std::string& Line, size_t MaxLength);
+  // The socket to wait on for more data; -1 when not connected.
+  int GetHandle() const { return FFd; }
 
   // Called in the thread that connects or disconnects.
   std::function<void()> OnConnected;
@@ -65,6 +72,10 @@ private:
   void HandshakeTls(int64_t DeadlineMs);
   // Reads what is there into FBuffer; false when nothing came before the deadline.
   bool Fill(int64_t DeadlineMs);
+  // Moves the next whole buffered line into Line; false when there is none.
+  bool TakeLine(std::string& Line, size_t MaxLength);
+  // Forgets the buffer up to and with the LF at Lf.
+  void DropThrough(size_t Lf);
   [[noreturn]] void FailRead(bool Graceful, const std::string& Why);
   bool WaitFor(short Events, int64_t DeadlineMs);
 
@@ -75,6 +86,7 @@ private:
   struct ssl_st* FSsl = nullptr;
   int FFd = -1;
   std::string FBuffer;
+  size_t FHead = 0;     // start of the unread part of FBuffer
   size_t FScanned = 0;  // bytes of FBuffer already searched for LF
   bool FDiscarding = false;  // inside an over-long line, up to its LF
 };

@@ -1,6 +1,9 @@
 #include "TQtMainThreadBackend.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 
 TQtMainThreadBackend::TQtMainThreadBackend(QObject* Parent) : QObject(Parent) {
@@ -51,4 +54,22 @@ void TQtMainThreadBackend::TimerFired() {
     return;
   }
   TMainThread::Instance().ProcessMessages();
+}
+
+void TQtMainThreadBackend::BlockedWaitTick(std::chrono::milliseconds Waited) {
+  if (!FBusyCursor && Waited >= BusyCursorDelay) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    FBusyCursor = true;
+  }
+  // Only painting: the event loop is not entered, so no input, timer or
+  // queued work of the window system runs inside the command's wait.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->paintingActive()) w->repaint();
+}
+
+void TQtMainThreadBackend::BlockedWaitEnded() {
+  if (!FBusyCursor) return;
+  FBusyCursor = false;
+  QGuiApplication::restoreOverrideCursor();
 }

@@ -242,8 +242,10 @@ TEST_F(PushLineModel, EventLinesReachUnitsNetworksAndLearnListeners) {
 
   ASSERT_TRUE(PushEventsAndWait({"752 x #State=ok #OID=" + kitchen->GetOID()}));
   EXPECT_EQ(kitchen->State->GetAsString(), "ok ");
-  ASSERT_TRUE(PushEventsAndWait({"752 x #State=Online now #OID=" + dimmer->GetOID()}, PortKind::Config));
-  EXPECT_EQ(dimmer->State->GetAsString(), "Online ");
+  // Lines keep their order on one connection only: the configuration line is
+  // waited for itself, not through a marker on the event connection.
+  Sim->Push(PortKind::Config, "752 x #State=Online now #OID=" + dimmer->GetOID());
+  EXPECT_TRUE(Pump([&] { return dimmer->State->GetAsString() == "Online "; }));
 
   ASSERT_TRUE(PushEventsAndWait({"a b c " + net + " Orphaned command reply unit=12 (dup)",
                                  "a b c " + net + " Orphaned command reply unit=40",

@@ -1,0 +1,219 @@
+// The bus model over the wire and from XML: every unit of a 250-unit network
+// read through the unit agent, side by side with the bare client sending the
+// very lines our agent sent; and a project of 16,000 units loaded through
+// the framework XML loader, against the same load at 1,000 units.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchSite.h"
+#include "Commands/TmrcGeneric.h"
+#include "QVA_MainThread.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoNetworkMarloAgent.h"
+#include "QVA_TKelvoUnitMarloAgent.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_TUnitTypeFactory.h"
+
+namespace {
+
+void Check(bool Condition, const std::string& What) {
+  if (!Condition) throw std::runtime_error(What);
+}
+
+// Stands in for the agents a read of unit programming does not reach.
+class TIdleAgent : public TFlashAgent {
+  QVA_CLASS(TIdleAgent, TFlashAgent)
+public:
+  void AgentSave(const TVerbs&) override {}
+  void AgentLoad(const TVerbs&) override {}
+  void AgentDelete() override {}
+};
+
+// ---------------------------------------------------------------------------
+// Every unit of a network of 250, each with 40 programming parameters.
+
+constexpr int32_t NetworkUnits = 250;
+constexpr int32_t ParametersPerUnit = 40;
+
+std::string NetworkFixture() {
+  std::string t =
+      "version 2.5.3 1234\n"
+      "project HOME status=loaded\n"
+      "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
+      "application 56 tag=Lighting\n";
+  for (int32_t u = 0; u < NetworkUnits; ++u) {
+    const int32_t address = 2 + u;
+    t += "unit " + std::to_string(address) + " type=GENIM8 fw=2.1 serial=4000." + std::to_string(address) +
+         " name=U" + std::to_string(address) + "\n";
+    t += "param Application=56 255\nparam Project=HOME\n";
+    for (int32_t p = 2; p < ParametersPerUnit; ++p)
+      t += "param Setting" + std::to_string(p) + "=" + std::to_string((p * 7 + u) % 256) + "\n";
+  }
+  return t;
+}
+
+void BM_NetworkRead250(benchmark::State& State) {
+  TBenchSite site("127.0.4.201", NetworkFixture());
+  site.ConnectBaseline();
+  TFlashAgentFactory agents;
+  agents.RegisterAgent(TKelvoNetwork::StaticClass(), TKelvoNetworkMarloAgent::StaticClass());
+  agents.RegisterAgent(TKELVOUnit::StaticClass(), TKelvoUnitMarloAgent::StaticClass());
+  agents.RegisterAgent(TKelvoUnitGeneric::StaticClass(), TKelvoUnitMarloAgent::StaticClass());
+  for (TClass c : {TKelvoInstallation::StaticClass(), TProject::StaticClass(), TKELVOApplication::StaticClass(),
+                   TKelvoGroup::StaticClass(), TLevel::StaticClass(), TNetworkInterface::StaticClass()})
+    agents.RegisterAgent(c, TIdleAgent::StaticClass());
+  auto workspace = std::make_unique<TMarloWorkSpace>();
+  workspace->AgentFactory = &agents;
+  workspace->Communicator = TMarloCommunicator::Create(site.Address);
+  workspace->Communicator->UseTLS = true;
+  Check(workspace->Communicator->Connect(true) == TMarloCommunicator::crConnected,
+        "communicator: " + workspace->Communicator->LastError);
+  TmrcGeneric use(workspace->Communicator.get());
+  use.CommandTextToSend = "project use HOME";
+  Check(use.CommandExecute() == TMarloCommand::ceCompleted, "project use HOME failed");
+  UnitTypeFactory().SetWorkSpace(workspace.get());
+  struct TFactoryReset {
+    ~TFactoryReset() { UnitTypeFactory().SetWorkSpace(nullptr); }
+  } factoryReset;
+
+  auto* installation = dynamic_cast<TKelvoInstallation*>(workspace->Installation);
+  Check(installation != nullptr, "the workspace has no installation");
+  TProject* project = installation->Projects->Add();
+  project->TagName->SetAsString("HOME");
+  project->Address->SetAsString("HOME");
+  TKelvoNetwork* network = project->Networks->Add(254);
+  network->Get_OID()->SetAsString(site.Sim->Oid("//HOME/254"));
+  std::vector<TKELVOUnit*> units;
+  for (int32_t u = 0; u < NetworkUnits; ++u) {
+    const int32_t address = 2 + u;
+    TKELVOUnit* unit = network->Units->Add();
+    unit->SetAddressAsInteger(address);
+    unit->SetUnitAddress(address);
+    unit->SetUnitType("GENIM8");
+    unit->Get_OID()->SetAsString(site.Sim->Oid("//HOME/254/p/" + std::to_string(address)));
+    units.push_back(unit);
+  }
+
+  // Our read, once untimed, gives the lines the bare client sends.
+  auto ours = [&] {
+    for (TKELVOUnit* unit : units) {
+      unit->StorageLoad({"ProgrammingParameters"});
+      unit->StorageLoad({"ProgrammingUnlock"});
+    }
+  };
+  site.Sim->ClearReceivedLines();
+  ours();
+  std::vector<std::string> texts;
+  for (const std::string& c : site.Sim->ReceivedCommands())
+    if (c != "noop") texts.push_back(c);
+  Check(texts.size() >= size_t(NetworkUnits) * 4, "our read sent only " + std::to_string(texts.size()) + " commands");
+  auto baseline = [&] {
+    for (const std::string& t : texts) site.Baseline.Exchange(t);
+  };
+
+  double oursTime = 0, baselineTime = 0;
+  uint64_t turn = 0;
+  for (auto _ : State) {
+    const bool baselineFirst = (turn++ % 2) == 0;
+    double b = 0, o = 0;
+    for (int side = 0; side < 2; ++side) {
+      const auto start = TBenchClock::now();
+      if ((side == 0) == baselineFirst)
+        baseline();
+      else
+        ours();
+      ((side == 0) == baselineFirst ? b : o) = SecondsSince(start);
+    }
+    baselineTime += b;
+    oursTime += o;
+    State.SetIterationTime(o);
+  }
+  const auto n = static_cast<double>(State.iterations());
+  State.counters["commands"] = static_cast<double>(texts.size());
+  State.counters["baseline_ms"] = baselineTime / n * 1e3;
+  State.counters["ours_ms"] = oursTime / n * 1e3;
+  State.counters["ratio"] = baselineTime > 0 ? oursTime / baselineTime : 0;
+  units.clear();
+  workspace->Communicator->Disconnect();
+  workspace.reset();
+  TMainThread::Instance().ProcessMessages();
+}
+
+// ---------------------------------------------------------------------------
+// A project loaded through the framework XML loader, one network of 250
+// units at a time as the network agent loads them, into one workspace.
+
+constexpr int32_t UnitsPerNetwork = 250;
+
+std::string NetworkXML(int32_t Number) {
+  std::string x = "<Network><NetworkNumber>" + std::to_string(Number) + "</NetworkNumber><Units>";
+  for (int32_t u = 0; u < UnitsPerNetwork; ++u) {
+    char oid[40];
+    std::snprintf(oid, sizeof oid, "{%08X-0000-4000-8000-%012X}", unsigned(Number), unsigned(u));
+    x += "<KELVOUnit><OID>";
+    x += oid;
+    x += "</OID><UnitType>GENIM8</UnitType><FirmwareVersion>2.1</FirmwareVersion><UnitAddress>" +
+         std::to_string(2 + u) + "</UnitAddress><UnitName>U" + std::to_string(u) + "</UnitName></KELVOUnit>";
+  }
+  return x + "</Units></Network>";
+}
+
+void BM_ProjectXMLLoad(benchmark::State& State) {
+  const int32_t networks = static_cast<int32_t>(State.range(0)) / UnitsPerNetwork;
+  std::vector<std::string> xml;
+  for (int32_t n = 0; n < networks; ++n) xml.push_back(NetworkXML(1000 + n));
+  TFlashAgentFactory agents;
+  for (TClass c : {TKelvoInstallation::StaticClass(), TProject::StaticClass(), TKelvoNetwork::StaticClass(),
+                   TKELVOApplication::StaticClass(), TKelvoGroup::StaticClass(), TLevel::StaticClass(),
+                   TKELVOUnit::StaticClass(), TKelvoUnitGeneric::StaticClass()})
+    agents.RegisterAgent(c, TIdleAgent::StaticClass());
+  int64_t loaded = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto workspace = std::make_unique<TMarloWorkSpace>();
+    workspace->AgentFactory = &agents;
+    UnitTypeFactory().SetWorkSpace(workspace.get());
+    auto* installation = dynamic_cast<TKelvoInstallation*>(workspace->Installation);
+    TProject* project = installation->Projects->Add();
+    project->TagName->SetAsString("HOME");
+    State.ResumeTiming();
+    for (int32_t n = 0; n < networks; ++n) {
+      TKelvoNetwork* network = project->Networks->Add(1000 + n);
+      network->LoadFromXMLString(xml[static_cast<size_t>(n)]);
+      loaded += network->Units->GetCount();
+    }
+    State.PauseTiming();
+    UnitTypeFactory().SetWorkSpace(nullptr);
+    workspace.reset();
+    State.ResumeTiming();
+  }
+  Check(loaded == int64_t(networks) * UnitsPerNetwork * int64_t(State.iterations()),
+        "loaded " + std::to_string(loaded) + " units");
+  State.SetItemsProcessed(loaded);
+  State.counters["units"] = static_cast<double>(networks * UnitsPerNetwork);
+  State.counters["us_per_unit"] =
+      benchmark::Counter(static_cast<double>(loaded) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <void (*Bench)(benchmark::State&)>
+void Guarded(benchmark::State& State) {
+  try {
+    Bench(State);
+  } catch (const std::exception& e) {
+    State.SkipWithError(e.what());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(Guarded<BM_NetworkRead250>)
+    ->Name("NetworkRead250Units")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Guarded<BM_ProjectXMLLoad>)
+    ->Name("ProjectXMLLoad")->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
