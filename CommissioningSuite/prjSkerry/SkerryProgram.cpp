@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "OutputGuiModule.h"
+#include "OutputModule.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
 #include "QVA_MarloEventHandlers.h"
@@ -18,6 +20,7 @@
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TddSkerry.h"
+#include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmHint.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_UnhandledExceptionManager.h"
@@ -47,6 +50,9 @@ void InitializeSkerryModules() {
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();
+  RegisterUnitDialogModule();
+  RegisterOutputModel();
+  RegisterOutputGui();
   RegisterMarloSiteErrors();
   if (!ApplicationObject()) ApplicationObject() = std::make_unique<TQVA>();
 }
