@@ -395,10 +395,15 @@ TEST_F(UnitsExplorer, ADoubleClickOpensTheDatabaseUnitInADatabaseSessionAndCance
   EXPECT_EQ(form->btnCancel->x() + 75 + 4, form->btnApply->x());
   EXPECT_EQ(form->btnOk->x() + 75 + 4, form->btnCancel->x());
 
-  // The status page of a unit not on the network.
+  // The status page of a unit not on the network, in advanced mode, where
+  // the pages show.
+  EXPECT_FALSE(form->pcMain->isVisible());
+  QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
+  EXPECT_EQ(form->btnAdvanced->text(), "&Simple <<");
   form->pcMain->setCurrentWidget(form->tsStatus);
   auto* status = form->tsStatus->findChild<TfrmStatus*>();
   ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->isVisible());
   EXPECT_EQ(status->Message(), "Unit not found at this address on network");
   EXPECT_FALSE(status->btnUpdateStatus->isVisibleTo(status));
 

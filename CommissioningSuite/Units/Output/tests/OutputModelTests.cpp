@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "OutputModule.h"
+#include "QVA_FlashWorkSpaces.h"
 #include "QVA_TKelvoDINRailOutputUnit.h"
 #include "QVA_TKelvoDimmerUnit.h"
 
 TEST(OutputModel, OnlyADimmerFlaggedAsMarshallingBoxAnswersThatItIsOne) {
-  auto* plain = NewFlash<TKELVOUnit>();
-  auto* dimmer = NewFlash<TKelvoDimmerUnit>();
+  TFlashMemoryWorkSpace space;
+  auto* plain = NewFlash<TKELVOUnit>(&space);
+  auto* dimmer = NewFlash<TKelvoDimmerUnit>(&space);
   EXPECT_FALSE(plain->IsMarshallingBox());
   EXPECT_FALSE(dimmer->IsMarshallingBox());
   dimmer->MarshallingBox = true;
