@@ -5,6 +5,7 @@
 #include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManager.h"
+#include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_TSkerryErrors.h"
@@ -32,6 +33,7 @@ void RegisterSkerryModules() {
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();
+  RegisterUnitDialogModule();
   RegisterMarloSiteErrors();
   // The messages of the explorer's nodes and of the dialogs they open.
   RegisterNodeManagerErrors();

@@ -236,6 +236,20 @@ bool TKELVOUnit::Clone() {
   return !CloneReference.empty();
 }
 
+double TKELVOUnit::ReadStatusVoltage(bool& Reachable) {
+  NetworkVoltage = 0;
+  StatusReadReachable = true;
+  StorageLoad({"StatusVoltage"});
+  Reachable = StatusReadReachable;
+  return NetworkVoltage;
+}
+
+std::optional<std::string> TKELVOUnit::ReadStatusParameter(const std::string& Name) {
+  StatusReadValue.reset();
+  StorageLoad({"StatusParameter", "Name=" + Name});
+  return StatusReadValue;
+}
+
 std::string TKELVOUnit::GetFirmwareVersionDisplayName() { return "Firmware Version"; }
 
 std::string TKELVOUnit::DisplayPrimaryApplication() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "QVA_ObjectAttribute.h"
@@ -91,6 +92,13 @@ public:
   void TransferDatabaseToNetwork();
   void TransferNetworkToDatabase();
   bool Clone();
+  // Live reads of the status page, through the unit's agent. The voltage is
+  // 0 when the unit gives none; Reachable turns false when the server does
+  // not know the unit or does not answer in time.
+  double ReadStatusVoltage(bool& Reachable);
+  // A status parameter's value; absent when the unit has no such parameter,
+  // is unknown or does not answer.
+  std::optional<std::string> ReadStatusParameter(const std::string& Name);
 
   // The catalogue of the installation above the unit's network; nullptr
   // when the unit is not placed in one.
@@ -104,6 +112,8 @@ public:
   virtual bool GetSupportsSecondaryApp() { return false; }
   virtual bool GetUseVersion2() { return false; }
   virtual bool GetStrictTypeMatch() { return false; }
+  // A marshalling box shows no learn, burden or local toggle lamps.
+  virtual bool IsMarshallingBox() { return false; }
   virtual TKelvoGroup* GetAreaIfAvailable() { return nullptr; }
   virtual bool IsInteractionGroup(int /*Index*/) { return true; }
   virtual void DescribeGroupDependency() {}
@@ -140,6 +150,10 @@ public:
   bool NewlyAdded = false;
   int32_t MoveToAddress = 0;
   bool ReadOnlyProgramming = false;
+  // The model can save only its changed parameters.
+  bool PartialSave = false;
+  // True while a unit dialog saves the unit.
+  bool Saving = false;
   std::string ProgrammingSessionName;
   std::string DBProgrammingSessionName;
   bool ProgrammingInSync = false;
@@ -156,6 +170,9 @@ public:
   TKELVOUnit* AlignSource = nullptr;
   TConversionTweaker* AlignTweaker = nullptr;
   std::function<void(TObject* Sender, int32_t Percent)> OnProgress;
+  // Where the agent leaves the answer of the last status read.
+  std::optional<std::string> StatusReadValue;
+  bool StatusReadReachable = true;
 };
 
 // A unit of a type that no model class is registered for.

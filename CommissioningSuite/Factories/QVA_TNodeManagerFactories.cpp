@@ -8,8 +8,8 @@
 #include "QVA_TDialogDirector.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TnmApplication.h"
-#include "QVA_TnmHIF4.h"
 #include "QVA_TnmKelvoUnit.h"
+#include "QVA_TnmUnits.h"
 
 namespace {
 
@@ -95,6 +95,7 @@ void RegisterExplorerNodeManagers() {
   applications.RegisterNodeManager(56, TnmApplicationLighting::StaticClass());
   applications.RegisterNodeManager(224, TnmApplicationTelephony::StaticClass());
   applications.RegisterNodeManager(255, TnmApplicationUnused::StaticClass());
-  RegisterPCInterfaceNodeManager();
   RegisterNodeManagerErrors();
+  RegisterUnitsNodeErrors();
+  RegisterUnitNodeErrors();
 }

@@ -58,6 +58,6 @@ public:
 TApplicationNodeManagerFactory& ApplicationNodeManagerFactory();
 
 // The explorer's start-up registrations: the three applications with node
-// managers of their own, and the PC-interface node manager for the unit-type
-// catalogue. Later calls do nothing.
+// managers of their own and the messages of the explorer's nodes. Later
+// calls do nothing.
 void RegisterExplorerNodeManagers();

@@ -26,6 +26,7 @@
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TfrmReaddressNetwork.h"
 #include "QVA_TfrmSelectNetwork.h"
+#include "QVA_TnmUnits.h"
 
 namespace {
 
@@ -163,8 +164,12 @@ void TnmNetwork::OnModify(TObject* Sender) {
 
 void TnmNetwork::OnNodeExpand(bool& Allow) {
   THourGlassScope hourGlass;
-  if (TKelvoNetwork* network = GetNetwork()) network->CheckStandardConfiguration();
+  TKelvoNetwork* network = GetNetwork();
+  if (network) network->CheckStandardConfiguration();
   Allow = true;
+  if (!network || !ExplorerManager) return;
+  auto* units = new TnmUnits();
+  if (!ExplorerManager->AddNode(Node, network, units)) delete units;
 }
 
 void TnmNetwork::OnNodeFocus() {

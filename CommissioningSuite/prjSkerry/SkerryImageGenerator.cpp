@@ -12,12 +12,16 @@
 #include <set>
 #include <string>
 
+#include "QVA_MicroButtons.h"
 #include "QVA_TSkerryGraphics.h"
 
 namespace {
 
 QSize SizeFor(const TSkerryImageRegistration& R) {
   if (R.SetName == "BrowserIcons") return {24, 24};
+  // Micro button glyphs hold the normal and the disabled picture side by side.
+  if (R.SetName == "TinyIcons") return R.ImageName.ends_with("SD") ? QSize(20, 10) : QSize(10, 10);
+  if (R.SetName == "TinyIconsMenu") return {10, 16};
   if (R.SetName == "TreeNodes" || R.SetName == "SceneIcons") return {16, 16};
   if (R.SetName == "ButtonIcons") return R.FileName.find("button23") != std::string::npos ? QSize(23, 23) : QSize(16, 16);
   if (R.SetName == "Connection") return {48, 32};
@@ -88,7 +92,9 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QDir root = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteDir();
   std::set<std::string> written;
-  for (const TSkerryImageRegistration& r : SkerryImageRegistrations()) {
+  std::vector<TSkerryImageRegistration> all = SkerryImageRegistrations();
+  all.insert(all.end(), MicroButtonImageRegistrations().begin(), MicroButtonImageRegistrations().end());
+  for (const TSkerryImageRegistration& r : all) {
     std::string relative = r.FileName;
     for (char& ch : relative)
       if (ch == '\\') ch = '/';

@@ -39,7 +39,6 @@
 #include "QVA_TddSkerry.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TnmApplication.h"
-#include "QVA_TnmHIF4.h"
 #include "QVA_TnmKelvoUnit.h"
 #include "ProjectWorkTestSupport.h"
 #include "SuiteTestSupport.h"
@@ -446,14 +445,14 @@ class NodeManagerFactories : public Explorer {};
 
 TEST_F(NodeManagerFactories, UnitCodesAreFoundWithoutRegardToASCIICaseFirstRegistrationWinning) {
   TUnitNodeManagerFactory& units = UnitNodeManagerFactory();
-  units.RegisterNodeManager("PADM4", TnmHIF4::StaticClass());
+  units.RegisterNodeManager("PADM4", TnmInputUnit::StaticClass());
   units.RegisterNodeManager("padm4", TnmTestNode::StaticClass());
   units.RegisterNodeManager("\xC3\x84PAD", TnmTestNode::StaticClass());  // "ÄPAD"
   struct Case {
     const char* Code;
     TClass Expected;
-  } cases[] = {{"padm4", TnmHIF4::StaticClass()},
-               {"PaDm4", TnmHIF4::StaticClass()},
+  } cases[] = {{"padm4", TnmInputUnit::StaticClass()},
+               {"PaDm4", TnmInputUnit::StaticClass()},
                {"\xC3\x84PAD", TnmTestNode::StaticClass()},
                {"\xC3\xA4PAD", TnmKelvoUnit::StaticClass()},  // "äPAD": not ASCII, not the same
                {"NOSUCH", TnmKelvoUnit::StaticClass()}};
@@ -494,8 +493,6 @@ TEST_F(NodeManagerFactories, ApplicationsWithAMeaningGetTheirOwnManager) {
     std::unique_ptr<TNodeManager> m(ApplicationNodeManagerFactory().GetNodeManager(c.Number));
     EXPECT_EQ(m->ClassType(), c.Expected) << c.Number;
   }
-  // The catalogue's extra interface types are shown with the PC-interface manager.
-  EXPECT_EQ(PCInterfaceNodeManagerClass(), TnmHIF4::StaticClass());
 }
 
 }  // namespace

@@ -534,6 +534,12 @@ void TKelvoUnitMarloAgent::LoadVerbs(const TVerbs& Verbs) {
     LoadBurden();
     LoadClockGenActive();
   }
+  if (IsInVerbs("StatusVoltage", Verbs)) ReadStatusVoltage();
+  if (IsInVerbs("StatusParameter", Verbs)) {
+    std::string name;
+    IsVarInVerbs("Name", Verbs, name);
+    GetKelvoUnit()->StatusReadValue = ReadStatusParameter(name);
+  }
   if (IsInVerbs("Partname", Verbs)) LoadPartname();
   if (IsInVerbs("CloneUnit", Verbs)) CloneUnit();
   if (IsInVerbs("ProgrammingUnlock", Verbs)) StopProgrammingInformation(database);
@@ -1272,6 +1278,46 @@ void TKelvoUnitMarloAgent::PhysicalUnitGetVoltage() {
   }
   unit->NetworkVoltage = std::max(0.0, command.GetVoltage());
   unit->Changed();
+}
+
+void TKelvoUnitMarloAgent::ReadStatusVoltage() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TmrcGetVoltage command(Marlo());
+  command.ObjectPath = GetUnitTarget();
+  unit->NetworkVoltage = 0;
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return;
+  } catch (const EmrcGetBadObject&) {
+    unit->StatusReadReachable = false;
+    return;
+  } catch (const EmrcGetUnitNotFound&) {
+    unit->StatusReadReachable = false;
+    return;
+  } catch (const EMarloCommandTimeOut&) {
+    unit->StatusReadReachable = false;
+    return;
+  }
+  unit->NetworkVoltage = std::max(0.0, command.GetVoltage());
+}
+
+std::optional<std::string> TKelvoUnitMarloAgent::ReadStatusParameter(const std::string& Name) {
+  TmrcGet command(Marlo());
+  command.ObjectName = GetUnitTarget();
+  command.Parameter = Name;
+  try {
+    command.CommandExecute();
+  } catch (const EmrcGetParameterNotFound&) {
+    return std::nullopt;
+  } catch (const EmrcGetBadObject&) {
+    return std::nullopt;
+  } catch (const EmrcGetUnitNotFound&) {
+    return std::nullopt;
+  } catch (const EMarloCommandTimeOut&) {
+    return std::nullopt;
+  }
+  return command.Value;
 }
 
 // A live "yes"/"no" flag of the unit; absent when the unit or the parameter

@@ -124,6 +124,9 @@ public:
   void GetPhysicalApplication();
   void PhysicalUnitGetVoltage();
   std::optional<bool> LiveFlag(const std::string& Parameter, uint32_t TimeOut = 0);
+  // The status page's reads: a time-out or an unknown unit is no answer.
+  void ReadStatusVoltage();
+  std::optional<std::string> ReadStatusParameter(const std::string& Name);
   void LoadBurden();
   void LoadClockGenActive();
 

@@ -7,7 +7,3 @@
 class TnmHIF4 : public TnmKelvoUnit {
   QVA_CLASS(TnmHIF4, TnmKelvoUnit)
 };
-
-// Names TnmHIF4 to the headless unit-type catalogue, which registers the
-// server's extra interface types with it.
-void RegisterPCInterfaceNodeManager();

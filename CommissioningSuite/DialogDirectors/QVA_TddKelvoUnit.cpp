@@ -1,0 +1,662 @@
+#include "QVA_TddKelvoUnit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloObjectExceptions.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Graphics.h"
+#include "QVA_Log.h"
+#include "QVA_MicroButtons.h"
+#include "QVA_SerialNumberBarCode.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TNodeManager.h"
+#include "QVA_TNodeManagerFactories.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmSaveUnit.h"
+#include "TFlashComboBox.h"
+#include "TFlashEdit.h"
+
+namespace {
+
+constexpr const char* LoadingText = "Loading unit data from Network: %d%% complete";
+constexpr const char* SavingText = "Saving unit data to Network: %d%% complete";
+constexpr const char* BurdenText = "Applying Burden change to Network: %d%% complete";
+
+std::string Formatted(const char* Format, int Percent) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, Format, Percent);
+  return buf;
+}
+
+void LogCaught(const std::string& Where, const std::exception& E) {
+  LogManager().GetLog().Add(Where + ": " + E.what());
+}
+
+bool BasicMode() { return amgSkerry() && amgSkerry()->BasicMode; }
+
+QAbstractButton* ButtonNamed(QWidget* Form, const QString& Name) {
+  if (!Form) return nullptr;
+  for (QAbstractButton* b : Form->findChildren<QAbstractButton*>())
+    if (b->objectName().compare(Name, Qt::CaseInsensitive) == 0) return b;
+  return nullptr;
+}
+
+// F10 on a unit form starts the bar-code scan and goes no further.
+class TUnitFormKeyFilter : public QObject {
+public:
+  explicit TUnitFormKeyFilter(TddKelvoUnit* Director) : FDirector(Director) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F10) {
+      FDirector->StartBarCodeScan();
+      return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  TddKelvoUnit* FDirector;
+};
+
+}  // namespace
+
+TddKelvoUnit::TddKelvoUnit() { RegisterUnitDirectorErrors(); }
+
+TddKelvoUnit::~TddKelvoUnit() {
+  delete ApplicationButtons.data();
+  delete Application2Buttons.data();
+  delete AreaButtons.data();
+  ValidationMessages.reset();
+  InformationMessages.reset();
+  if (Form && FKeyFilter) Form->removeEventFilter(FKeyFilter);
+  delete FKeyFilter;
+}
+
+TKELVOUnit* TddKelvoUnit::GetKelvoUnit() const { return dynamic_cast<TKELVOUnit*>(FoundationObject); }
+
+TfSkerryBaseGUI* TddKelvoUnit::BaseForm() const { return dynamic_cast<TfSkerryBaseGUI*>(Form); }
+
+TKELVOUnit* TddKelvoUnit::Counterpart() const {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKelvoNetwork* network = unit ? unit->GetNetwork() : nullptr;
+  if (!network) return nullptr;
+  const int address = unit->GetAddressAsInteger();
+  if (unit->IsPhysicalUnit)
+    return unit->HasMatchingDatabaseUnit() ? network->Units->UnitByAddress(address) : nullptr;
+  return unit->HasMatchingPhysicalUnit() ? network->PhysicalUnits->UnitByAddress(address) : nullptr;
+}
+
+void TddKelvoUnit::ShowProgress(const std::string& Format, int Percent) {
+  const std::string text = Formatted(Format.c_str(), Percent);
+  if (amgSkerry()) amgSkerry()->ProgressDisplay(text, Percent, Form);
+  if (OnProgressShown) OnProgressShown(text, Percent);
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TddKelvoUnit::Initialise() {
+  if (Flag) return;
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit) throw EDirectorFailed("No unit to edit");
+  TamgSkerry* amg = amgSkerry();
+  const bool physical = unit->IsPhysicalUnit;
+  if (amg) amg->AddHourGlass();
+  if (physical) {
+    ShowProgress(LoadingText, 0);
+    unit->OnProgress = [this](TObject*, int32_t Percent) { ShowProgress(LoadingText, std::min(Percent, 100)); };
+  }
+  auto finish = [&] {
+    unit->OnProgress = nullptr;
+    if (physical && amg) amg->ProgressDisplayFinished();
+    if (amg) amg->RemoveHourGlass();
+  };
+  try {
+    TKELVOUnit* other = Counterpart();
+    const bool otherOpen =
+        other && (physical ? other->GetIsInDBProgrammingSession() : other->GetIsInProgrammingSession());
+    if (otherOpen) {
+      if (QVAError(physical ? 3165 : 3164) != 1) throw EDirectorFailed("Opened elsewhere");
+      OpenUnit(true);
+    } else {
+      OpenUnit(false);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  ValidationMessages = std::make_unique<TStringList>();
+  TddFoundationObject::Initialise();
+}
+
+void TddKelvoUnit::LoadForProgramming(bool ReadOnly) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  unit->ReadOnlyProgramming = ReadOnly;
+  const std::string side = unit->IsPhysicalUnit ? "" : "Database";
+  const std::string mode = ReadOnly ? "ReadOnly" : "";
+  unit->StorageLoad({"UnitAttributes", side, mode});
+  unit->StorageLoad({"ProgrammingParameters", side, mode});
+}
+
+void TddKelvoUnit::OpenUnit(bool ReadOnly) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  bool lockedOnServer = false;
+  try {
+    LoadForProgramming(ReadOnly);
+  } catch (const EMarloSessionAlreadyOpen&) {
+    lockedOnServer = true;
+  } catch (const EMarloUnitSpecParseError&) {
+    QVAError(20043);
+    CancelDisplay();
+  } catch (const EMarloUnitParameterFormatError&) {
+    QVAError(20042);
+    CancelDisplay();
+  } catch (const EMarloNoUnitSpecAvailable&) {
+    QVAError(20040);
+    CancelDisplay();
+  } catch (const EMarloRunHaltFlagFailed&) {
+    QVAError(20046);
+    CancelDisplay();
+  } catch (const EMarloBadUnitSpec&) {
+    QVAError(20036);
+    CancelDisplay();
+  } catch (const EMarloNetworkLockFailed&) {
+    QVAError(20038);
+    CancelDisplay();
+  } catch (const EMarloFailedToStartProgrammingSesssion&) {
+    QVAError(20033);
+    CancelDisplay();
+  } catch (const EMarloUnitParameterLoadTimeout&) {
+    QVAError(20044);
+    CancelDisplay();
+  } catch (const EMarloCommandTimeOut&) {
+    QVAError(20044);
+    CancelDisplay();
+  } catch (const EMarloUnitAddressNotFound&) {
+    QVAError(20051, {std::to_string(unit->GetAddressAsInteger())});
+    CancelDisplay();
+  } catch (const EMarloReadFailed&) {
+    QVAError(2065);
+    CancelDisplay();
+  } catch (...) {
+    CancelLock();
+    throw;
+  }
+  if (!lockedOnServer) return;
+  TfrmSelectUnitOpenAction question(Form);
+  question.lblUnitIsLocked->setText(QString::fromStdString(unit->IsPhysicalUnit ? "The Physical" : "The Database") +
+                                    " " + question.lblUnitIsLocked->text());
+  if (question.exec() != QDialog::Accepted) throw EDirectorFailed("Unit is locked");
+  if (question.rbReadOnly->isChecked()) {
+    OpenUnit(true);
+    return;
+  }
+  unit->ReadOnlyProgramming = false;
+  // The agent recorded the session it found on the unit: this ends it.
+  CancelLock();
+  OpenUnit(false);
+}
+
+void TddKelvoUnit::CancelLock() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKelvoNetwork* network = unit ? unit->GetNetwork() : nullptr;
+  if (!network) return;
+  try {
+    if (unit->GetIsInProgrammingSession() && !network->ProgrammingLockName.empty())
+      unit->StorageLoad({"ProgrammingUnlock"});
+    if (unit->GetIsInDBProgrammingSession() && !network->DBProgrammingLockName.empty())
+      unit->StorageLoad({"ProgrammingUnlock", "Database"});
+  } catch (const std::exception& e) {
+    LogCaught("Ending a unit's session", e);
+  }
+}
+
+void TddKelvoUnit::CancelDisplay() {
+  CancelLock();
+  throw EDirectorFailed("Unit not opened");
+}
+
+// ---------------------------------------------------------------------------
+// The form's events
+
+void TddKelvoUnit::SetEvents() {
+  TddFoundationObject::SetEvents();
+  if (!Form) return;
+  if (auto* hint = dynamic_cast<TfrmHint*>(Form))
+    hint->OnClose = [this](QWidget*) {
+      if (Finished) return;
+      Finished = true;
+      OnDirectorFinished();
+    };
+  if (QAbstractButton* ok = ButtonNamed(Form, "btnOK"))
+    QObject::connect(ok, &QAbstractButton::clicked, Form, [this] { OnOK(); });
+  if (QAbstractButton* apply = ButtonNamed(Form, "btnApply"))
+    QObject::connect(apply, &QAbstractButton::clicked, Form, [this] { OnApply(); });
+}
+
+void TddKelvoUnit::SetValues() {
+  TddFoundationObject::SetValues();
+  if (Form && !Form->property("OwnKeyDown").toBool() && !FKeyFilter) {
+    FKeyFilter = new TUnitFormKeyFilter(this);
+    Form->installEventFilter(FKeyFilter);
+    if (TfSkerryBaseGUI* form = BaseForm()) {
+      TfrmUnitIdentification* page = form->IdentificationForm;
+      page->lblScanHint->setVisible(!BasicMode());
+      page->lblScanMessage->hide();
+      page->lblScanSeconds->hide();
+      page->lblScanMessage2->hide();
+    }
+  }
+  SetupForm();
+}
+
+void TddKelvoUnit::SetupForm() {
+  TfSkerryBaseGUI* form = BaseForm();
+  if (!form) return;
+  TfrmUnitIdentification* page = form->IdentificationForm;
+  auto filter = [](std::function<void(TKELVOApplication*, bool&)> Allow) {
+    return [Allow](QObject*, TFlashElement* Item, TFlashHandle*, bool& Include) {
+      if (auto* application = dynamic_cast<TKELVOApplication*>(Item)) Allow(application, Include);
+    };
+  };
+  page->cmbApplication->OnIncludeItem = filter([this](TKELVOApplication* A, bool& I) { AllowApplication1(A, I); });
+  page->cmbApplication2->OnIncludeItem = filter([this](TKELVOApplication* A, bool& I) { AllowApplication2(A, I); });
+  if (!ApplicationButtons && page->cmbApplication->isVisibleTo(form))
+    ApplicationButtons = new TcdApplicationComboMicroButtons(page->cmbApplication, false);
+  if (!Application2Buttons && page->cmbApplication2->isVisibleTo(form))
+    Application2Buttons = new TcdApplicationComboMicroButtons(page->cmbApplication2, false);
+  if (!AreaButtons && page->cmbArea->isVisibleTo(form)) AreaButtons = new TcdGroupComboMicroButtons(page->cmbArea, false);
+  if (TKELVOUnit* unit = GetKelvoUnit(); unit && unit->ReadOnlyProgramming) {
+    form->btnApply->setEnabled(false);
+    form->btnOk->setEnabled(false);
+  }
+}
+
+void TddKelvoUnit::OnFormShown() {
+  // A unit form is a window of its own, with its own taskbar button: it is
+  // made without a parent.
+  TddFoundationObject::OnFormShown();
+}
+
+void TddKelvoUnit::SetSpeedButtonGlyph(QAbstractButton* Button, const std::string& SetName,
+                                       const std::string& ImageName) {
+  ::SetSpeedButtonGlyph(Button, SetName, ImageName);
+}
+
+void TddKelvoUnit::SetProgress() {
+  if (amgSkerry()) amgSkerry()->ProgressUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// The bar-code scan
+
+void TddKelvoUnit::StartBarCodeScan() {
+  TfSkerryBaseGUI* form = BaseForm();
+  if (!form) return;
+  TfrmUnitIdentification* page = form->IdentificationForm;
+  if (page->isEnabled() && form->tsUnitIdentification->isEnabled()) {
+    form->pcMain->setCurrentWidget(form->tsUnitIdentification);
+    page->edtSerial->setFocus();
+  }
+  std::string text;
+  if (amgSkerry()) amgSkerry()->AcquireBarCode(text);
+  if (!text.empty()) ProcessScannedBarCode(text);
+}
+
+void TddKelvoUnit::ProcessScannedBarCode(const std::string& Text) {
+  TfSkerryBaseGUI* form = BaseForm();
+  if (!form) return;
+  std::string serial;
+  if (!IsSerialNumber(Text, serial)) return;
+  if (!form->pnlAdvanced->isVisibleTo(form)) form->btnAdvancedClick();
+  TfrmUnitIdentification* page = form->IdentificationForm;
+  page->edtSerial->setText(QString::fromStdString(serial));
+  if (Text.size() == 28) page->edtCatalogNumber->setText(QString::fromStdString(Trim(Text.substr(0, 11))));
+  if (form->pcMain->currentWidget() == form->tsUnitIdentification) page->edtSerial->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// OK and Apply
+
+void TddKelvoUnit::OnOK() { SaveFromForm(true); }
+
+void TddKelvoUnit::OnApply() { SaveFromForm(false); }
+
+void TddKelvoUnit::SaveFromForm(bool Close) {
+  QPointer<TfSkerryBaseGUI> form = BaseForm();
+  if (form) form->SetEnabled(false);
+  struct TEnable {
+    QPointer<TfSkerryBaseGUI>& F;
+    ~TEnable() {
+      if (F) F->SetEnabled(true);
+    }
+  } enable{form};
+  if (!ValidateProgramming()) {
+    ValidateProgrammingDisplay();
+    return;
+  }
+  if (!UnitInformationDisplay()) return;
+  EnsureUpdateOfControls();
+  // The dialog may be finished and this director freed once it returns.
+  SaveProgramming(Close);
+}
+
+void TddKelvoUnit::EnsureUpdateOfControls() {
+  if (!Form) return;
+  for (TFlashEdit* edit : Form->findChildren<TFlashEdit*>()) edit->DoExit();
+  for (TFlashComboBox* combo : Form->findChildren<TFlashComboBox*>()) combo->DoExit();
+  if (auto* page = BaseForm() ? BaseForm()->IdentificationForm : nullptr)
+    if (page->edtSerial->isModified()) {
+      page->SerialExit();
+      page->edtSerial->setModified(false);
+    }
+}
+
+bool TddKelvoUnit::ValidateProgrammingCondition(bool Condition, const std::string& Message) {
+  if (!Condition) {
+    if (!ValidationMessages) ValidationMessages = std::make_unique<TStringList>();
+    ValidationMessages->Add(Message);
+  }
+  return Condition;
+}
+
+bool TddKelvoUnit::ValidateProgramming() {
+  if (!ValidationMessages) ValidationMessages = std::make_unique<TStringList>();
+  ValidationMessages->Clear();
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit) return false;
+  if (!ValidateProgrammingCondition(!Trim(unit->GetUnitName()).empty(), "Unit Name cannot be empty")) return false;
+  const std::string tag = unit->TagName->GetAsString();
+  return ValidateProgrammingCondition(tag.empty() || !Trim(tag).empty(),
+                                      "Tag Name cannot contain only space characters");
+}
+
+void TddKelvoUnit::ValidateProgrammingDisplay() {
+  if (!ValidationMessages) return;
+  std::string text;
+  for (int i = 0; i < ValidationMessages->Count(); ++i) text += (i ? "\r\n" : "") + (*ValidationMessages)[i];
+  if (!Trim(text).empty()) QVAError(2066, {text});
+}
+
+void TddKelvoUnit::UnitInformationAdd(const std::string& Text) {
+  if (!InformationMessages) InformationMessages = std::make_unique<TStringList>();
+  InformationMessages->Add(Text);
+}
+
+bool TddKelvoUnit::UnitInformationDisplay() {
+  UnitInformationGather();
+  if (!InformationMessages || InformationMessages->Count() == 0) return true;
+  std::string text = "Please note : \r\n\r\n";
+  for (int i = 0; i < InformationMessages->Count(); ++i) text += (*InformationMessages)[i] + "\r\n";
+  text += "\r\nDo you wish to proceed with the save operation?";
+  const bool proceed = QVAError(2067, {text}) == 1;
+  InformationMessages->Clear();
+  return proceed;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+void TddKelvoUnit::InitialiseEmptyStringParameters() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (unit->TagName->GetAsString().empty()) unit->TagName->SetAsString("NEWUNIT");
+  if (unit->GetUnitName().empty()) unit->SetUnitName("NEWUNIT");
+}
+
+void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit) return;
+  TKelvoNetwork* network = unit->GetNetwork();
+  TProject* project = network ? network->Project() : nullptr;
+  TamgSkerry* amg = amgSkerry();
+  // Owned here, not parented: the unit form is disabled while it saves.
+  auto saveForm = std::make_unique<TfrmSaveUnit>(nullptr);
+  if (amg) amg->AddHourGlass();
+  if (project) project->BeginSaveLock();
+  unit->Saving = true;
+  bool toDatabase = false, toUnit = false, databaseSaved = true, unitSaved = true;
+  auto finish = [&] {
+    unit->Saving = false;
+    unit->DatabaseGroupsLoaded = false;
+    if (amg) amg->RemoveHourGlass();
+    if (CloseAfterSave) {
+      try {
+        if (toUnit && unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
+        if (toDatabase && unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+      } catch (const std::exception& e) {
+        LogCaught("Ending a unit's session after saving", e);
+      }
+    }
+    saveForm.reset();
+    if (project) project->EndSaveLock();
+  };
+  try {
+    InitialiseEmptyStringParameters();
+    if (!unit->IsPhysicalUnit) {
+      const bool matching = unit->HasMatchingPhysicalUnit();
+      saveForm->chkUnit->setChecked(matching);
+      saveForm->chkUnit->setEnabled(matching);
+    } else {
+      saveForm->chkDatabase->setChecked(unit->HasMatchingDatabaseUnit());
+      saveForm->chkUnit->setChecked(true);
+    }
+    saveForm->SetEnablePartialSave(unit->PartialSave);
+    if (Form) Form->raise();
+    if (saveForm->exec() == QDialog::Accepted) {
+      toDatabase = saveForm->chkDatabase->isChecked();
+      toUnit = saveForm->chkUnit->isChecked();
+      const bool changesOnly = saveForm->rbSaveChangesOnly->isChecked();
+      if (toDatabase) {
+        if (unit->IsPhysicalUnit && !unit->HasMatchingDatabaseUnit()) AddUnit();
+        databaseSaved = SaveProgramming_Database();
+      }
+      if (toUnit) unitSaved = SaveProgramming_Network(changesOnly);
+      if (toDatabase || toUnit) {
+        unit->DatabaseGroupsLoaded = false;
+        unit->StateLoaded = false;
+        unit->Changed();
+      }
+    } else {
+      CloseAfterSave = false;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (!CloseAfterSave || !databaseSaved || !unitSaved) {
+    if (Form) Form->raise();
+    return;
+  }
+  Form->setResult(QDialog::Accepted);
+  Finished = true;
+  if (Mode == dmModal)
+    Form->done(QDialog::Accepted);
+  else
+    Form->hide();
+  // May free this director.
+  OnDirectorFinished();
+}
+
+bool TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
+  const std::string side = UnitSide ? "the Physical Unit" : "the Database";
+  TKELVOUnit* unit = GetKelvoUnit();
+  try {
+    throw;
+  } catch (const EMarloUnitFailedToSave&) {
+    QVAError(20037, {side});
+    return false;
+  } catch (const EMarloBadUnitSpec&) {
+    QVAError(20036);
+  } catch (const EMarloUnitSaveParameterNoValue&) {
+    QVAError(20032);
+  } catch (const EMarloUnitSaveParameterRangeError&) {
+    QVAError(20034);
+  } catch (const EMarloRunHaltFlagFailed&) {
+    QVAError(UnitSide ? 20046 : 20037, {side});
+  } catch (const EMarloSessionAlreadyOpen&) {
+    (UnitSide ? unit->ProgrammingSessionName : unit->DBProgrammingSessionName).clear();
+    QVAError(20049, {side});
+  } catch (const EUnitProgrammingNotAllowed&) {
+    if (UnitSide)
+      QVAError(20050);
+    else
+      QVAError(20037, {side});
+  } catch (const std::exception& e) {
+    LogCaught("Unit save", e);
+    QVAError(20037, {side});
+  }
+  return true;
+}
+
+bool TddKelvoUnit::SaveProgramming_Database() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  bool result = true;
+  auto refreshCounterpart = [&] {
+    TKELVOUnit* other = unit->IsPhysicalUnit ? Counterpart() : nullptr;
+    if (!other) return;
+    try {
+      other->Groups->Clear();
+      other->StateLoaded = false;
+      other->DatabaseGroupsLoaded = false;
+      other->StorageLoad({"Groups"});
+      other->StateLoaded = true;
+      other->DatabaseGroupsLoaded = true;
+      other->Groups->Changed();
+      other->SetApplicationObject(unit->GetApplicationObject());
+      other->SetApplication2Object(unit->GetApplication2Object());
+      other->Changed();
+    } catch (const std::exception& e) {
+      LogCaught("Re-reading the database unit", e);
+    }
+  };
+  try {
+    unit->StorageSave({"ProgrammingParameters", "Database"});
+  } catch (const std::exception&) {
+    result = HandleSaveFailure(false);
+  }
+  refreshCounterpart();
+  return result;
+}
+
+void TddKelvoUnit::ApplyBurdenChange() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  ShowProgress(BurdenText, 0);
+  for (int step = 1; step <= 9; ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ShowProgress(BurdenText, step * 10);
+  }
+  unit->StorageSave({"Burden", "Unit"});
+  ShowProgress(BurdenText, 100);
+  unit->LoadedBurden = unit->GetHasBurden();
+}
+
+bool TddKelvoUnit::SaveProgramming_Network(bool ChangesOnly) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  ShowProgress(SavingText, 0);
+  unit->OnProgress = [this](TObject*, int32_t Percent) { ShowProgress(SavingText, std::min(Percent, 100)); };
+  bool result = true;
+  try {
+    if (ChangesOnly && unit->PartialSave)
+      unit->StorageSave({"ProgrammingParameters", "Unit", "ChangesOnly"});
+    else
+      unit->StorageSave({"ProgrammingParameters", "Unit"});
+    if (unit->WasBurdenChanged()) ApplyBurdenChange();
+  } catch (const std::exception&) {
+    result = HandleSaveFailure(true);
+  }
+  unit->OnProgress = nullptr;
+  if (result) {
+    try {
+      if (unit->IsPhysicalUnit) {
+        unit->Groups->Clear();
+        unit->StorageLoad({"ResyncUnitQuick"});
+        unit->StorageLoad({"PhysicalApplication"});
+        unit->StorageLoad({"PhysicalGroups"});
+        unit->Changed();
+      } else if (TKELVOUnit* other = Counterpart()) {
+        other->Groups->Clear();
+        other->StorageLoad({"ResyncUnitQuick"});
+        other->StorageLoad({"PhysicalGroups"});
+        other->SetUnitName(unit->GetUnitName());
+        other->SetApplicationObject(unit->GetApplicationObject());
+        other->SetApplication2Object(unit->GetApplication2Object());
+        other->Changed();
+      }
+    } catch (const std::exception& e) {
+      LogCaught("Re-reading the unit on the network", e);
+    }
+  }
+  if (amgSkerry()) amgSkerry()->ProgressDisplayFinished();
+  return result;
+}
+
+void TddKelvoUnit::AddUnit() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  TKelvoNetwork* network = unit->GetNetwork();
+  if (!network) return;
+  const std::string firmware = unit->GetFirmwareVersion().empty() ? "1.00" : unit->GetFirmwareVersion();
+  TKELVOUnit* added = UnitTypeFactory().GetUnit(unit->GetUnitType(), firmware);
+  added->SerialNumber->SetAsString(unit->GetSerialNumber());
+  added->CatalogNumber->SetAsString(unit->CatalogNumber->GetAsString());
+  added->SetUnitType(unit->GetUnitType());
+  added->SetAddressAsInteger(unit->GetAddressAsInteger());
+  added->SetUnitAddress(unit->GetAddressAsInteger());
+  added->SetState("New");
+  added->SetFirmwareVersion(unit->GetFirmwareVersion());
+  added->TagName->SetAsString(unit->TagName->GetAsString());
+  network->Units->Append(added);
+  added->StorageSave({std::string()});
+  if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});
+  if (!ExplorerManager) return;
+  TNodeManager* manager = TUnitNodeManagers::GetNodeManager(added->GetUnitType());
+  ExplorerManager->AddItem(added, manager);
+  if (TNodeManager* selected = ExplorerManager->SelectListItemByFlashObject(added)) selected->SetItemFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TddKelvoUnit::OnDirectorFinished() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (unit) {
+    try {
+      if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
+      if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+      if (Form && Form->result() != QDialog::Accepted) {
+        if (unit->IsPhysicalUnit)
+          unit->StorageLoad({"UnitAttributes"});
+        else
+          unit->StorageLoad({"UnitAttributes", "Database"});
+      }
+    } catch (const std::exception& e) {
+      LogCaught("Closing a unit dialog", e);
+    }
+  }
+  TddFoundationObject::OnDirectorFinished();
+}
+
+void RegisterUnitDirectorErrors() { RegisterUnitDialogModule(); }

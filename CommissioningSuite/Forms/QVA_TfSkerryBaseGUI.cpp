@@ -1,0 +1,557 @@
+#include "QVA_TfSkerryBaseGUI.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "QVA_FlashController.h"
+#include "QVA_FlashGUI.h"
+#include "QVA_Graphics.h"
+#include "QVA_KelvoConversions.h"
+#include "QVA_MicroButtons.h"
+#include "QVA_Registry.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TRegistry.h"
+#include "QVA_TfrmStatus.h"
+#include "TFlashComboBox.h"
+#include "TFlashEdit.h"
+
+namespace {
+
+constexpr int RowStep = 26;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonGap = 4;
+constexpr int ButtonsPanelHeight = 41;
+constexpr int AdvancedDesignedHeight = 330;
+constexpr int FormWidth = 520;
+
+bool BasicMode() { return amgSkerry() && amgSkerry()->BasicMode; }
+
+template <class T>
+T* Named(T* Widget, const char* Name) {
+  Widget->setObjectName(Name);
+  return Widget;
+}
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int X, int Y) {
+  auto* l = Named(new QLabel(Text, Parent), Name);
+  l->move(X, Y + 3);
+  l->adjustSize();
+  return l;
+}
+
+void MoveBy(QWidget* W, int DX, int DY) { W->move(W->x() + DX, W->y() + DY); }
+
+std::string WithoutBlanks(std::string Text) {
+  std::erase(Text, ' ');
+  return Text;
+}
+
+}  // namespace
+
+void TcdBase::InitialiseFormAsTab(QWidget* Form) {
+  if (!Form) return;
+  Form->setWindowFlags(Qt::Widget);
+  if (QWidget* parent = Form->parentWidget()) {
+    if (!parent->layout()) {
+      auto* layout = new QVBoxLayout(parent);
+      layout->setContentsMargins(0, 0, 0, 0);
+    }
+    parent->layout()->addWidget(Form);
+  }
+  Form->show();
+}
+
+TfrmTab::TfrmTab(QWidget* Parent) : TfrmHint(Parent) { setWindowFlags(Qt::Widget); }
+
+// ---------------------------------------------------------------------------
+// The identification page
+
+TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Parent) {
+  setObjectName("frmUnitIdentification");
+  setWindowFlags(Qt::Widget);
+  ObjectLink = new TFlashObjectLink(&Links);
+  NetworkObjectLink = new TFlashObjectLink(&Links);
+  ApplicationObjectLink = new TFlashExpressionLink(&Links);
+  ApplicationObjectLink->GetFlashController()->SetRootLink(ObjectLink);
+  ApplicationObjectLink->GetFlashController()->SetExpression("ApplicationObject");
+  ApplicationObjectLink->Loaded();
+
+  const int lx = 8, ex = 120, ew = 180;
+  auto edit = [&](const char* Name, int Y, const char* Expression, int MaxLength, bool ReadOnly) {
+    auto* e = Named(new TFlashEdit(this), Name);
+    e->setGeometry(ex, Y, ew, 21);
+    if (MaxLength > 0) e->setMaxLength(MaxLength);
+    PrepareFlashEdit(e, ObjectLink, Expression, "", false, umExit);
+    if (ReadOnly) e->SetReadOnly(true);
+    return e;
+  };
+  auto combo = [&](const char* Name, int Y, TFlashLink* ListLink, const char* List, const char* Value,
+                   const char* Nil) {
+    auto* c = Named(new TFlashComboBox(this), Name);
+    c->setGeometry(ex, Y, ew, 21);
+    PrepareFlashComboBox(c, ListLink, List, ObjectLink, Value, false, umChange, Nil, false, umChange, fssAscending);
+    return c;
+  };
+  int y = 8;
+  Label9 = MakeLabel(this, "Label9", "Part Name", lx, y);
+  edtUnitName = edit("edtUnitName", y, "UnitName", 8, false);
+  y += RowStep;
+  Label11 = MakeLabel(this, "Label11", "Address", lx, y);
+  edtUnitAddress = edit("edtUnitAddress", y, "Address", 0, true);
+  y += RowStep;
+  lblApplication = MakeLabel(this, "lblApplication", "Application", lx, y);
+  cmbApplication = combo("cmbApplication", y, NetworkObjectLink, "Applications", "ApplicationObject", "<nil>");
+  lblApplication2 = MakeLabel(this, "lblApplication2", "Secondary Application", lx, y + RowStep);
+  cmbApplication2 = combo("cmbApplication2", y + RowStep, NetworkObjectLink, "Applications", "Application2Object",
+                          "<nil>");
+  lblApplication2->hide();
+  cmbApplication2->hide();
+  y += RowStep;
+  lblArea = MakeLabel(this, "lblArea", "Area", lx, y);
+  cmbArea = combo("cmbArea", y, ApplicationObjectLink, "Groups", "", "Unused");
+  y += RowStep;
+  lblTagName = MakeLabel(this, "lblTagName", "Tag Name", lx, y);
+  lblTagNameDBSuffix = MakeLabel(this, "lblTagNameDBSuffix", "(db)", 80, y);
+  edtTagname = edit("edtTagname", y, "TagName", 32, false);
+  y += RowStep;
+  lblDescription = MakeLabel(this, "lblDescription", "Notes", lx, y);
+  lblDescriptionDBSuffix = MakeLabel(this, "lblDescriptionDBSuffix", "(db)", 80, y);
+  edtDescription = edit("edtDescription", y, "Description", 255, false);
+
+  // The right column: where the unit is and what it is.
+  const int rx = 320, rex = 420, rew = 150;
+  auto plain = [&](const char* Name, int Y) {
+    auto* e = Named(new QLineEdit(this), Name);
+    e->setGeometry(rex, Y, rew, 21);
+    return e;
+  };
+  int r = 8;
+  Label10 = MakeLabel(this, "Label10", "Network", rx, r);
+  edtNetwork = plain("edtNetwork", r);
+  edtNetwork->setReadOnly(true);
+  r += RowStep;
+  Label8 = MakeLabel(this, "Label8", "Project", rx, r);
+  edtProject = plain("edtProject", r);
+  edtProject->setReadOnly(true);
+  r += RowStep;
+  lblFirmwareVersion = MakeLabel(this, "lblFirmwareVersion", "Firmware Version", rx, r);
+  edtFirmwareVersion = Named(new TFlashEdit(this), "edtFirmwareVersion");
+  edtFirmwareVersion->setGeometry(rex, r, rew, 21);
+  PrepareFlashEdit(edtFirmwareVersion, ObjectLink, "FirmwareVersion", "", false, umExit);
+  edtFirmwareVersion->SetReadOnly(true);
+  r += RowStep;
+  lblVersion2 = MakeLabel(this, "lblVersion2", "Additional Version", rx, r);
+  edtVersion2 = Named(new TFlashEdit(this), "edtVersion2");
+  edtVersion2->setGeometry(rex, r, rew, 21);
+  PrepareFlashEdit(edtVersion2, ObjectLink, "Version2", "", false, umExit);
+  lblVersion2->hide();
+  edtVersion2->hide();
+  lblSerial = MakeLabel(this, "lblSerial", "Serial Number", rx, r);
+  edtSerial = plain("edtSerial", r);
+  edtSerial->setMaxLength(12);
+  r += RowStep;
+  lblCatalogNumber = MakeLabel(this, "lblCatalogNumber", "Catalog Number", rx, r);
+  lblCatalogNumberDBSuffix = MakeLabel(this, "lblCatalogNumberDBSuffix", "(db)", rx + 82, r);
+  edtCatalogNumber = Named(new TFlashEdit(this), "edtCatalogNumber");
+  edtCatalogNumber->setGeometry(rex, r, rew, 21);
+  edtCatalogNumber->setMaxLength(12);
+  PrepareFlashEdit(edtCatalogNumber, ObjectLink, "CatalogNumber", "", false, umExit);
+
+  pnlScan = Named(new QFrame(this), "pnlScan");
+  pnlScan->setGeometry(rx, r + RowStep + 8, 250, 60);
+  lblScanMessage = MakeLabel(pnlScan, "lblScanMessage", "Ready to scan a Product Barcode...", 0, 0);
+  lblScanSeconds = MakeLabel(pnlScan, "lblScanSeconds", "10", 0, 18);
+  lblScanMessage2 = MakeLabel(pnlScan, "lblScanMessage2", "seconds remaining", 20, 18);
+  lblScanHint = MakeLabel(pnlScan, "lblScanHint", "Press F10 to scan a Product Barcode", 0, 36);
+  for (QLabel* l : {lblScanMessage, lblScanSeconds, lblScanMessage2, lblScanHint}) l->hide();
+
+  actSupport = new QAction("Support", this);
+  actUnitSpecs = new QAction("Unit Specs", this);
+  btnSupport = Named(new QPushButton("Support", this), "btnSupport");
+  btnUnitSpecs = Named(new QPushButton("Unit Specs", this), "btnUnitSpecs");
+  btnSupport->setGeometry(lx, 220, 75, 25);
+  btnUnitSpecs->setGeometry(lx + 80, 220, 75, 25);
+  btnSupport->hide();
+  btnUnitSpecs->hide();
+  connect(actSupport, &QAction::triggered, this, [this] {
+    if (OnSupport) OnSupport(this);
+  });
+  connect(actUnitSpecs, &QAction::triggered, this, [this] {
+    if (OnUnitSpecs) OnUnitSpecs(this);
+  });
+  connect(btnSupport, &QPushButton::clicked, actSupport, &QAction::trigger);
+  connect(btnUnitSpecs, &QPushButton::clicked, actUnitSpecs, &QAction::trigger);
+  UpdateActions();
+
+  for (QWidget* w : {static_cast<QWidget*>(edtUnitName), static_cast<QWidget*>(edtCatalogNumber),
+                     static_cast<QWidget*>(edtSerial)})
+    w->installEventFilter(this);
+  SetFormGraphic(this, "FormIcons", "VIRA");
+  resize(600, 260);
+}
+
+TfrmUnitIdentification::~TfrmUnitIdentification() {
+  // The controls let go of the links before the links go.
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+}
+
+void TfrmUnitIdentification::UpdateActions() {
+  actSupport->setEnabled(static_cast<bool>(OnSupport));
+  actUnitSpecs->setEnabled(static_cast<bool>(OnUnitSpecs));
+}
+
+bool TfrmUnitIdentification::FilterNameKey(QChar& Key) {
+  const ushort code = Key.unicode();
+  if (code == 8 || code == 3 || code == 24 || code == 22) return true;
+  Key = Key.toUpper();
+  if (Key.unicode() > 0x7F) return false;
+  return CharIsKelvoName(static_cast<char>(Key.unicode()));
+}
+
+bool TfrmUnitIdentification::eventFilter(QObject* Watched, QEvent* Event) {
+  if ((Watched == edtUnitName || Watched == edtCatalogNumber) && Event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(Event);
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint()) {
+      QChar ch = text[0];
+      if (!FilterNameKey(ch)) return true;
+      if (ch != text[0]) {
+        QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(ch));
+        QApplication::sendEvent(Watched, &upper);
+        return true;
+      }
+    }
+  }
+  if (Watched == edtSerial || Watched == edtCatalogNumber) {
+    if (Event->type() == QEvent::FocusIn && OnIdentityFieldEnter) OnIdentityFieldEnter(this);
+    if (Event->type() == QEvent::FocusOut) {
+      if (Watched == edtSerial)
+        SerialExit();
+      else if (OnIdentityFieldExit)
+        OnIdentityFieldExit(this);
+    }
+  }
+  return TfrmHint::eventFilter(Watched, Event);
+}
+
+void TfrmUnitIdentification::SerialExit() {
+  if (FUnit) {
+    const std::string text = edtSerial->text().toStdString();
+    FUnit->SetSerialNumber(text != "000000000000" ? WithoutBlanks(text) : std::string());
+  }
+  if (OnIdentityFieldExit) OnIdentityFieldExit(this);
+}
+
+void TfrmUnitIdentification::Init(bool AHideArea, bool AHideApplication, bool HideApplication2, bool HideVersion2) {
+  if (AHideArea) HideArea();
+  if (AHideApplication) HideApplication();
+  if (!HideApplication2) ShowApplication2();
+  if (!HideVersion2) ShowVersion2();
+}
+
+void TfrmUnitIdentification::MoveUpControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{lblTagName, lblTagNameDBSuffix, edtTagname, lblDescription,
+                                                    lblDescriptionDBSuffix, edtDescription})
+    MoveBy(w, 0, -RowStep);
+}
+
+void TfrmUnitIdentification::MoveDownControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{lblTagName, lblTagNameDBSuffix, edtTagname, lblDescription,
+                                                    lblDescriptionDBSuffix, edtDescription})
+    MoveBy(w, 0, RowStep);
+}
+
+void TfrmUnitIdentification::HideUnitName() {
+  edtUnitName->GetFlashController()->SetExpression(std::string());
+  edtUnitName->hide();
+  Label9->hide();
+  MoveUpControls();
+}
+
+void TfrmUnitIdentification::HideArea() {
+  FAreaHidden = true;
+  cmbArea->GetFlashController()->SetExpression(std::string());
+  cmbArea->GetFlashListController()->SetExpression(std::string());
+  cmbArea->hide();
+  lblArea->hide();
+  MoveUpControls();
+}
+
+void TfrmUnitIdentification::HideApplication() {
+  cmbApplication->hide();
+  lblApplication->hide();
+  MoveUpControls();
+}
+
+void TfrmUnitIdentification::ShowApplication2() {
+  lblApplication->setText("Primary Application");
+  for (QWidget* w : std::initializer_list<QWidget*>{edtUnitName, cmbApplication, cmbApplication2, cmbArea,
+                                                    edtTagname, edtDescription})
+    MoveBy(w, 40, 0);
+  lblApplication2->show();
+  cmbApplication2->show();
+  MoveBy(lblArea, 0, RowStep);
+  MoveBy(cmbArea, 0, RowStep);
+  MoveDownControls();
+}
+
+void TfrmUnitIdentification::ShowVersion2() {
+  lblVersion2->show();
+  edtVersion2->show();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblSerial, lblCatalogNumber, edtCatalogNumber,
+                                                    lblCatalogNumberDBSuffix})
+    MoveBy(w, 0, RowStep);
+  edtSerial->move(edtSerial->x(), edtVersion2->y() + RowStep);
+}
+
+TKELVOUnit* TfrmUnitIdentification::GetData() const { return FUnit; }
+
+void TfrmUnitIdentification::SetData(TKELVOUnit* Unit) {
+  FUnit = Unit;
+  // Only the unit models with an area carry the attribute the chooser shows.
+  if (!FAreaHidden)
+    cmbArea->GetFlashController()->SetExpression(
+        Unit && Unit->GetAttributeManager()->AttributeByName("AreaGroup") ? "AreaGroup" : "");
+  ObjectLink->SetFlashObject(Unit);
+  TKelvoNetwork* network = Unit ? Unit->GetNetwork() : nullptr;
+  NetworkObjectLink->SetFlashObject(network);
+  if (!Unit) return;
+  edtNetwork->setText(network ? QString::fromStdString(network->TagName->GetAsString()) : QString());
+  std::string project = Unit->GetProject();
+  if (!Unit->IsPhysicalUnit && network && network->Project()) project = network->Project()->GetAsString();
+  edtProject->setText(QString::fromStdString(project));
+  std::string serial = WithoutBlanks(Unit->DisplayableSerialNumber());
+  if (Unit->DisplayableSerialNumber() == "No serial #" || Unit->DisplayableSerialNumber() == "N/A")
+    serial = "000000000000";
+  edtSerial->setText(QString::fromStdString(serial));
+  edtSerial->setReadOnly(Unit->IsPhysicalUnit);
+  QPalette p = edtSerial->palette();
+  p.setColor(QPalette::Base, QApplication::palette().color(Unit->IsPhysicalUnit ? QPalette::Button : QPalette::Base));
+  edtSerial->setPalette(p);
+  if (BasicMode()) HideDBOnlyFields();
+  UpdateFirmwareFields();
+}
+
+void TfrmUnitIdentification::HideDBOnlyFields() {
+  for (QWidget* w : std::initializer_list<QWidget*>{edtTagname, lblTagName, lblTagNameDBSuffix, edtCatalogNumber,
+                                                    lblCatalogNumber, lblCatalogNumberDBSuffix, edtDescription,
+                                                    lblDescription, lblDescriptionDBSuffix, lblScanHint})
+    w->hide();
+}
+
+void TfrmUnitIdentification::UpdateFirmwareFields() {
+  if (!FUnit) return;
+  lblFirmwareVersion->setText(QString::fromStdString(FUnit->GetFirmwareVersionDisplayName()));
+  lblVersion2->setText(QString::fromStdString(FUnit->GetVersion2DisplayName()));
+}
+
+// ---------------------------------------------------------------------------
+// The base form
+
+TfSkerryBaseGUI::TfSkerryBaseGUI(QWidget* Parent) : TfrmHint(Parent) {
+  setObjectName("fSkerryBaseGUI");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  FlashDataLink = new TFlashObjectLink(&Links);
+  NetworkObjectLink = new TFlashObjectLink(&Links);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  pnlNormal = Named(new QWidget(this), "pnlNormal");
+  pnlNormal->setFixedHeight(0);
+  pnlAdvanced = Named(new QWidget(this), "pnlAdvanced");
+  pnlAdvanced->setFixedHeight(AdvancedDesignedHeight);
+  pnlButtons = Named(new QWidget(this), "pnlButtons");
+  pnlButtons->setFixedHeight(ButtonsPanelHeight);
+  layout->addWidget(pnlNormal);
+  layout->addWidget(pnlAdvanced);
+  layout->addWidget(pnlButtons);
+
+  auto* advancedLayout = new QVBoxLayout(pnlAdvanced);
+  advancedLayout->setContentsMargins(4, 4, 4, 0);
+  pcMain = Named(new QTabWidget(pnlAdvanced), "pcMain");
+  advancedLayout->addWidget(pcMain);
+  tsUnitIdentification = Named(new QWidget(), "tsUnitIdentification");
+  tsStatus = Named(new QWidget(), "tsStatus");
+  tsXML = Named(new QWidget(), "tsXML");
+  pcMain->addTab(tsUnitIdentification, "Unit &Identification");
+  pcMain->addTab(tsStatus, "Status");
+  pcMain->addTab(tsXML, "XML");
+  auto* xmlLayout = new QVBoxLayout(tsXML);
+  edtXML = Named(new QTextEdit(tsXML), "edtXML");
+  xmlLayout->addWidget(edtXML);
+
+  resize(FormWidth, AdvancedDesignedHeight + ButtonsPanelHeight);
+  auto button = [&](const char* Name, const char* Caption, const char* Hint, int Slot) {
+    auto* b = Named(new QPushButton(Caption, pnlButtons), Name);
+    b->setToolTip(Hint);
+    b->setAutoDefault(false);
+    b->setGeometry(FormWidth - 8 - (4 - Slot) * (ButtonWidth + ButtonGap) + ButtonGap, 8, ButtonWidth, 25);
+    return b;
+  };
+  btnOk = button("btnOk", "&OK", "Save changes and close form", 0);
+  btnCancel = button("btnCancel", "Cancel", "Close form and discard any changes", 1);
+  btnHelp = button("btnHelp", "&Help", "", 2);
+  btnApply = button("btnApply", "A&pply", "Save changes and leave form open", 3);
+  btnIdentify = Named(new QPushButton("Identify Wizard", pnlButtons), "btnIdentify");
+  btnIdentify->setGeometry(8, 8, 100, 25);
+  btnIdentify->hide();
+  btnAdvanced = Named(new QPushButton("Advanced", pnlButtons), "btnAdvanced");
+  btnAdvanced->setGeometry(8, 8, 90, 25);
+  btnAdvanced->setAutoDefault(false);
+  ProgressBar1 = Named(new QProgressBar(pnlButtons), "ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setGeometry(110, 12, 120, 17);
+  ProgressBar1->hide();
+  connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
+  connect(pcMain, &QTabWidget::currentChanged, this, [this] { PageControlChanged(pcMain); });
+  FormCreate();
+}
+
+TfSkerryBaseGUI::~TfSkerryBaseGUI() {
+  FormDestroy();
+  // The pages let go of the links before the links go.
+  delete IdentificationForm;
+  IdentificationForm = nullptr;
+  StatusController.reset();
+  // So do the pages a unit family added.
+  qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TfSkerryBaseGUI::FormCreate() {
+  if (QScreen* screen = QApplication::primaryScreen()) move((screen->geometry().width() - width()) / 2, 10);
+  pnlAdvanced->setProperty("tag", pnlAdvanced->maximumHeight());
+  IdentificationForm = new TfrmUnitIdentification(tsUnitIdentification);
+  TcdBase::InitialiseFormAsTab(IdentificationForm);
+  IdentificationForm->cmbApplication->AutoDisable = true;
+  pcMain->setCurrentIndex(0);
+  // The status page goes last, behind every page a unit family adds.
+  pcMain->tabBar()->moveTab(pcMain->indexOf(tsStatus), pcMain->count() - 1);
+  CreateStatusForm();
+  pcMain->setTabText(pcMain->indexOf(tsStatus), "Stat&us");
+  if (StatusController) StatusController->Initialise(tsStatus);
+  pcMain->setTabVisible(pcMain->indexOf(tsXML), false);
+  Created = true;
+}
+
+void TfSkerryBaseGUI::CreateStatusForm() { StatusController = std::make_unique<TcdKelvoUnitStatus>(); }
+
+std::string TfSkerryBaseGUI::UnitDialogsRegistryKey() { return std::string(KelvoRegistryRoot) + "UnitDialogs\\"; }
+
+void TfSkerryBaseGUI::FormDestroy() {
+  if (!Created || !GetData()) return;
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKey(UnitDialogsRegistryKey() + GetData()->ClassName(), true))
+      reg.WriteInteger("AdvancedView", Advanced ? 1 : 0);
+  } catch (const ERegistryException&) {
+    // The mode is a convenience; the next dialog opens in simple mode.
+  }
+}
+
+void TfSkerryBaseGUI::ShowHelp(bool Show) {
+  if (Show || FHelpHidden) return;
+  FHelpHidden = true;
+  const QPoint helpPos = btnHelp->pos();
+  const QPoint cancelPos = btnCancel->pos();
+  btnHelp->hide();
+  btnOk->move(cancelPos);
+  btnCancel->move(helpPos);
+}
+
+TKELVOUnit* TfSkerryBaseGUI::GetData() const { return dynamic_cast<TKELVOUnit*>(FlashDataLink->GetFlashObject()); }
+
+void TfSkerryBaseGUI::SetData(TKELVOUnit* AUnit) {
+  Unit = AUnit;
+  SetCaption();
+  FlashDataLink->SetFlashObject(AUnit);
+  IdentificationForm->SetData(AUnit);
+  if (StatusController) StatusController->SetData(AUnit);
+  NetworkObjectLink->SetFlashObject(AUnit ? AUnit->GetNetwork() : nullptr);
+  const TSkerryPreferences& prefs = SkerryPreferences();
+  if (prefs.UnitDialogOverride->Value) {
+    SetAdvanced(prefs.UnitDialogModeAdvanced->Value);
+  } else if (Created && AUnit) {
+    bool stored = false;
+    try {
+      TRegistry reg(HKEY_CURRENT_USER);
+      if (reg.OpenKey(UnitDialogsRegistryKey() + AUnit->ClassName(), false) && reg.ValueExists("AdvancedView"))
+        stored = reg.ReadInteger("AdvancedView") != 0;
+    } catch (const ERegistryException&) {
+    }
+    SetAdvanced(stored);
+  }
+}
+
+void TfSkerryBaseGUI::SetCaption() {
+  if (!Unit) return;
+  const std::string type = Unit->GetUnitType();
+  std::string caption = type + " - " + (Unit->IsPhysicalUnit ? "Unit on Network" : "Unit in Database") +
+                        " at Address " + std::to_string(Unit->GetAddressAsInteger());
+  TKelvoNetwork* network = Unit->GetNetwork();
+  if (!network || network->GetInterfaceState().find("running") == std::string::npos)
+    caption += " (Network not open)";
+  else if (!Unit->HasMatchingPhysicalUnit())
+    caption += " (no matching unit on Network)";
+  setWindowTitle(QString::fromStdString(caption));
+  btnIdentify->setToolTip(QString::fromStdString("Set the " + type + " into identify mode"));
+  btnHelp->setToolTip(QString::fromStdString("Open the " + type + " help file"));
+}
+
+int TfSkerryBaseGUI::NormalHeight() const {
+  return pnlNormal->maximumHeight() < QWIDGETSIZE_MAX ? pnlNormal->maximumHeight() : pnlNormal->height();
+}
+int TfSkerryBaseGUI::ButtonsHeight() const { return ButtonsPanelHeight; }
+
+void TfSkerryBaseGUI::SetAdvanced(bool Value) {
+  Advanced = Value;
+  if (Value) {
+    const int remembered = pnlAdvanced->property("tag").toInt();
+    pnlAdvanced->setFixedHeight(remembered);
+    pnlAdvanced->show();
+    btnAdvanced->setText("&Simple <<");
+    btnAdvanced->setToolTip("Hide advanced programming features for the unit");
+    setFixedHeight(NormalHeight() + ButtonsHeight() + remembered);
+  } else {
+    if (pnlAdvanced->isVisibleTo(this)) pnlAdvanced->setProperty("tag", pnlAdvanced->maximumHeight());
+    pnlAdvanced->hide();
+    btnAdvanced->setText("&Advanced >>");
+    btnAdvanced->setToolTip("Show advanced programming features for the unit");
+    setFixedHeight(NormalHeight() + ButtonsHeight());
+  }
+}
+
+void TfSkerryBaseGUI::btnAdvancedClick() {
+  if (btnAdvanced->isVisible()) SetAdvanced(!Advanced);
+}
+
+void TfSkerryBaseGUI::PageControlChanged(QObject*) {
+  if (pcMain->currentWidget() == tsStatus && StatusController) StatusController->RefreshData();
+}
+
+void TfSkerryBaseGUI::SetEnabled(bool Value) {
+  for (QPushButton* b : {btnAdvanced, btnIdentify, btnCancel, btnHelp}) b->setEnabled(Value);
+  const bool writable = Value && !(Unit && Unit->ReadOnlyProgramming);
+  btnOk->setEnabled(writable);
+  btnApply->setEnabled(writable);
+  QApplication::processEvents();
+  setEnabled(Value);
+}
+
+void RegisterUnitDialogModule() { RegisterMicroButtonImages(); }
