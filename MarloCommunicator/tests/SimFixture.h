@@ -35,8 +35,6 @@ protected:
     ASSERT_EQ(Comm->Connect(SkipVersionCheck), TMarloCommunicator::crConnected) << Comm->LastError;
   }
   void TearDown() override {
-    // Whatever the test ran, the next command of this process is not its first.
-    CommandsMadeInThisProcess() = true;
     Comm.reset();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
