@@ -84,3 +84,4 @@ void RemoveDirAndFiles(const std::string& Folder) {
   });
   if (::rmdir(Folder.c_str()) != 0) throw Exception(Format("Cannot delete directory %s", Folder.c_str()));
 }
+

@@ -15,6 +15,7 @@
 #include "QVA_TApplicationManager.h"
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TSkerryGraphics.h"
+#include "QVA_TSkerryRenderers.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TddSkerry.h"
@@ -47,6 +48,7 @@ void InitializeSkerryModules() {
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();
+  RegisterSkerryRenderers();
   RegisterMarloSiteErrors();
   if (!ApplicationObject()) ApplicationObject() = std::make_unique<TQVA>();
 }

@@ -25,6 +25,7 @@
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TProjectMarloAgent.h"
 #include "QVA_TSkerryErrors.h"
+#include "QVA_TSkerryRenderers.h"
 #include "QVA_TfrmSkerryMain.h"
 
 // The index of the first command at or after From that matches Pattern
@@ -47,6 +48,7 @@ inline void RegisterMainProgramModules() {
   RegisterSkerryErrors();
   RegisterSkerryMainErrors();
   RegisterExplorerNodeManagers();
+  RegisterSkerryRenderers();
   RegisterMarloSiteErrors();
   RegisterInstallationAgent();
   RegisterProjectAgent();
