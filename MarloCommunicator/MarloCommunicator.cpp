@@ -233,8 +233,7 @@ uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
   } catch (const EMarloCommandTimeOut& e) {
     LastError = e.Message;
   }
-  // The push connections opened before the command port failed are closed too.
-  Disconnect();
+  SetConnectedState(false);
   return crFailed;
 }
 

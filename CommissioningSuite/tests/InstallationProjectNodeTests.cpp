@@ -48,11 +48,7 @@ namespace {
 
 // The simulator's sample installation: projects HOME and OFFICE besides the
 // server's own "system" project.
-std::string SampleFixture() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/marlo-sim/fixtures/sample.fixture")
-      .lexically_normal()
-      .string();
-}
+std::string SampleFixture() { return SampleFixturePath(); }
 
 std::vector<std::string> ChildTexts(QTreeWidgetItem* Node) {
   std::vector<std::string> texts;

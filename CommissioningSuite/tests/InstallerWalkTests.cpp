@@ -27,6 +27,7 @@
 
 #include "MainProgramTestSupport.h"
 #include "MarloCommunicator.h"
+#include "QVA_SkerryPreferences.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TProjectBackup.h"
@@ -43,11 +44,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string SampleFixture() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/marlo-sim/fixtures/sample.fixture")
-      .lexically_normal()
-      .string();
-}
+std::string SampleFixture() { return SampleFixturePath(); }
 
 // Every port of the simulator.
 constexpr marlosim::PortKind AllPorts[] = {marlosim::PortKind::Tls, marlosim::PortKind::Plain,
@@ -287,6 +284,10 @@ TEST_F(InstallerWalk, ALostServerLeavesTheMenusUsableAndCtrlLReconnectsOnceItIsB
 // projects the program read, and the default interface.
 TEST_F(InstallerWalk, TheSitesPageShowsItsDetailsProjectsAndDefaultInterface) {
   StartSim("127.0.3.3");
+  const TSkerryPreferences& p = SkerryPreferences();
+  const std::string savedType = p.DefaultInterfaceType->GetValue(), savedPort = p.DefaultCOMPort->GetValue();
+  p.DefaultInterfaceType->SetValue("serial");
+  p.DefaultCOMPort->SetValue("COM1");
   std::string page;
   RunWindow("127.0.3.3", [&](TfrmSkerryMain* Form) {
     ASSERT_NE(Site(), nullptr);
@@ -295,6 +296,8 @@ TEST_F(InstallerWalk, TheSitesPageShowsItsDetailsProjectsAndDefaultInterface) {
     EXPECT_TRUE(Form->pnlHTML->isVisible());
     page = Form->HTMLViewer1->toPlainText().toStdString();
   });
+  p.DefaultInterfaceType->SetValue(savedType);
+  p.DefaultCOMPort->SetValue(savedPort);
   for (const char* expected : {"Plant room", "marlo-sim", "HOME", "OFFICE", "HIF/COM1", "Test Installer"})
     EXPECT_NE(page.find(expected), std::string::npos) << expected << " in\n" << page;
   EXPECT_EQ(page.find("!"), std::string::npos) << page;
@@ -529,7 +532,7 @@ TEST_F(InstallerWalk, AProjectsStateTextFollowsTheServerAfterACancelledSearch) {
     after = home->text(0);
   });
   EXPECT_EQ(before, "Project - HOME (Open Networks)");
-  EXPECT_EQ(after, "Project - HOME") << Joined(sim->ReceivedCommands());
+  EXPECT_EQ(after, "Project - HOME");
 }
 
 // A server whose certificate is not trusted is refused in those words, with

@@ -3,6 +3,7 @@
 // program's registry key (the test's own registry folders).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -42,6 +43,19 @@ inline std::string Joined(const std::vector<std::string>& Lines) {
   std::string out;
   for (const std::string& l : Lines) out += l + "\n";
   return out;
+}
+
+// The simulator's sample installation in the source tree. The compiler may
+// write this file's name relative to where it ran, so the folders above the
+// test's working folder are searched for it.
+inline std::string SampleFixturePath() {
+  const std::filesystem::path relative = "tools/marlo-sim/fixtures/sample.fixture";
+  const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path() / "../.." / relative;
+  if (std::filesystem::exists(here)) return here.lexically_normal().string();
+  std::filesystem::path folder = std::filesystem::current_path();
+  for (int up = 0; up < 8 && !folder.empty(); ++up, folder = folder.parent_path())
+    if (std::filesystem::exists(folder / relative)) return (folder / relative).string();
+  return here.lexically_normal().string();
 }
 
 inline void RegisterMainProgramModules() {
