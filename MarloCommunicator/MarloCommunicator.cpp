@@ -15,6 +15,7 @@
 #include "QVA_SysUtils.h"
 #include "QVA_TRegistry.h"
 #include "QVA_Tick.h"
+#include "QVA_TlsContext.h"
 
 QVA_CONSTRUCTOR(TMarloCommunicatorSocketHelper, TMarloCommunicatorSocketHelper, TMarloCommunicator*, bool, int32_t);
 
@@ -231,6 +232,15 @@ uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
     FHeartBeat->Start();
     SetConnectedState(true);
     return crConnected;
+  } catch (const ETlsPeerRejected& e) {
+    // No other server answers in its place: say why, and leave nothing open.
+    Disconnect();
+    throw EMarloServerRefused(e.Message +
+                              ". The connection was closed. Check that \"cacert.pem\" beside the program is the "
+                              "certificate authority of this server.");
+  } catch (const ETlsSetupError& e) {
+    Disconnect();
+    throw EMarloServerRefused(e.Message);
   } catch (const ETcpError& e) {
     LastError = e.Message;
   } catch (const EMarloCommandTimeOut& e) {

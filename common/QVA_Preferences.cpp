@@ -69,7 +69,7 @@ void TPreferenceManager::SavePreferences() {
   for (int i = 0; i < GetCount(); ++i) {
     TQVAPreference* p = GetItem(i);
     if (p->ReadOnly) continue;
-    if (p->MachineWide) {
+    if (p->MachineWide && WriteMachineWide) {
       if (!machineKeyMade) {
         TRegistry(HKEY_LOCAL_MACHINE).CreateKey(key);
         machineKeyMade = true;

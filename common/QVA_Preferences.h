@@ -67,6 +67,11 @@ class TPreferenceManager : public TObjectManager {
   QVA_CLASS(TPreferenceManager, TObjectManager)
 public:
   std::string RegistryKey;
+  // The machine's settings are an administrator's: only an administrator's
+  // explicit step sets this. Otherwise a machine-wide preference the user
+  // changes is kept in the user's settings, where it applies while the
+  // machine gives no value.
+  bool WriteMachineWide = false;
 
   void LoadPreferences();
   // A value that cannot be stored raises EJclRegistryError; the preferences

@@ -61,21 +61,24 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
   FCopyBody = Body;
   FSendBody = Body;
   FSent = false;
-  FForm.ShowComment = !Email.empty();
+  // A report the user started is always sendable: without a configured
+  // address the mail program asks for one, or the message is kept as a file.
+  const bool sendable = !Email.empty() || FUserReport;
+  FForm.ShowComment = sendable;
   FForm.ShowAddress = FShowAddress;
-  FForm.EmailDisplay = Email;
+  FForm.EmailDisplay = Email.empty() && FUserReport ? std::string("(chosen in your mail program)") : Email;
   FForm.ErrorMessage = ErrorMessage;
-  FForm.CancelCaption = Email.empty() ? "Close" : "Cancel";
+  FForm.CancelCaption = sendable ? "Cancel" : "Close";
   // The user sees which files would leave the machine before anything is sent.
-  FForm.Attachments = Email.empty() ? std::vector<std::string>{}
-                                    : ResolveReportAttachments(Attachment, ReportAttachmentFolders());
+  FForm.Attachments = sendable ? ResolveReportAttachments(Attachment, ReportAttachmentFolders())
+                               : std::vector<std::string>{};
   FForm.ConfirmSend = [this](const std::string& Comment) { return ConfirmSend(Comment); };
   FForm.CopyText = [this](const std::string& Comment) { return FormatReportBody(FCopyBody, Comment); };
 
   const TReportDialogResult result = DialogService().ReportDialog(FForm);
   FForm.ConfirmSend = nullptr;
   FForm.CopyText = nullptr;
-  if (result.Send && !Email.empty()) {
+  if (result.Send && sendable) {
     TEmailSender sender;
     sender.SendEmail(Email, Subject, FormatReportBody(FSendBody, result.Comment), Attachment);
     FSent = true;
@@ -93,6 +96,12 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
 }
 
 TddReportProblem::TddReportProblem() {
+  FUserReport = true;
+  FForm.Caption = "Report a problem";
+  FForm.CommentHeader =
+      "Describe the problem and what you were doing when it happened. An email containing your comments, "
+      "diagnostic information and the files listed below is prepared for Norvane Rudevidivo Systems; your mail "
+      "program shows it before it is sent.";
   FForm.ShowTitleImage = false;
   FForm.Title = "Report a problem";
   FForm.ShowMessage = false;

@@ -32,6 +32,8 @@ public:
 
 protected:
   TReportDialogRequest FForm;
+  // A report the user started rather than one an exception raised.
+  bool FUserReport = false;
 
 private:
   bool ConfirmSend(const std::string& Comment);

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program and the simulator and starts the program, with the
+# simulator's sample installation when no Marlo server answers here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset dev
-cmake --build --preset dev -j "$(nproc)"
+# Only what is run here: the program (with the files beside it) and the
+# simulator; the test programs are built by scripts/test-all.sh.
+cmake --build --preset dev -j "$(nproc)" --target prjSkerry marlo-sim
 prog=build/dev/CommissioningSuite/prjSkerry/prjSkerry
 sim=build/dev/tools/marlo-sim/marlo-sim
-if [ ! -x "$prog" ]; then
-  echo "Built the libraries; the program itself is not part of this build yet."
-  exit 0
-fi
 # The program always opens the server on this machine. When none answers,
 # the simulator stands in for it with a sample installation.
 sim_pid=

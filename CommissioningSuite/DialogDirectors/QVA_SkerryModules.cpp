@@ -10,6 +10,7 @@
 #include "QVA_TProjectBackup.h"
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TSkerryGraphics.h"
+#include "QVA_TSkerryRenderers.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TfrmAddNetwork.h"
 #include "QVA_TfrmDiscoverProject.h"
@@ -33,6 +34,7 @@ void RegisterSkerryModules() {
   RegisterSkerryGraphics();
   RegisterSkerryMainDirector();
   RegisterExplorerNodeManagers();
+  RegisterSkerryRenderers();
   RegisterUnitDialogModule();
   RegisterMarloSiteErrors();
   // The messages of the explorer's nodes and of the dialogs they open.

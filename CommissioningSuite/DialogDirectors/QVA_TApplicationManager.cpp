@@ -10,6 +10,7 @@
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_UserFiles.h"
 #include "QVA_FlashWorkSpaces.h"
 #include "QVA_Log.h"
 #include "QVA_MainThread.h"
@@ -37,6 +38,7 @@ TQVA*& GlobalQVA() {
 
 // The archive password of the feedback log, fixed in the program.
 constexpr const char* FeedbackLogArchivePassword = DefaultFeedbackLogPassword;
+constexpr const char* DefaultFeedbackLogName = "feedback.log";
 
 QWidget* OwnerOrMainForm(QWidget* Owner) {
   if (Owner) return Owner;
@@ -315,7 +317,8 @@ TamgSkerry::TamgSkerry() {
   Studio = TFlashStudio::Create();
 
   const std::string folder = GetAppPath();
-  if (FileExists(folder + "marlosites.xml")) SiteDetails->StreamInFromXML(folder + "marlosites.xml");
+  // The sites the user added live in the user's folder.
+  if (const std::string sites = UserFile("marlosites.xml"); FileExists(sites)) SiteDetails->StreamInFromXML(sites);
   if (auto* catalog = dynamic_cast<TFoundationObject*>(LocalUnitCatalog); catalog && FileExists(folder + "kelvounits.xml"))
     catalog->StreamInFromXML(folder + "kelvounits.xml");
 
@@ -326,7 +329,11 @@ TamgSkerry::TamgSkerry() {
 
   TZippedLog& log = LogManager().GetLog();
   log.SetPassword(FeedbackLogArchivePassword);
-  log.SetFileName(folder + std::filesystem::path(prefs.FeedbackLogFile->GetValue()).filename().string());
+  // Only a name is taken from the setting; without one the log still has a
+  // file of its own rather than the folder's name.
+  std::string logName = std::filesystem::path(prefs.FeedbackLogFile->GetValue()).filename().string();
+  if (logName.empty()) logName = DefaultFeedbackLogName;
+  log.SetFileName(GetUserDataFolder() + logName);
   log.SetZipLimit(prefs.FeedbackLogSize->Value * 1000);
   log.Enabled = prefs.FeedbackLog->Value;
 
@@ -403,6 +410,10 @@ TCustomFlashObject* TamgSkerry::GetInstallation(TMarloSite* Site) {
     QVAError(2080);
   } catch (const EMarloServerFailedToStart&) {
     QVAError(2080);
+  } catch (const EMarloServerRefused& e) {
+    // Our own words on why, once: a certificate or key that is refused is
+    // not a server that failed to start.
+    QVAToolbox().DialogFunctions->Error(e.what(), 0);
   } catch (const EMarloServerFailedToPing&) {
     // Connected but silent: the site is left disconnected, as for a server
     // that cannot be reached.

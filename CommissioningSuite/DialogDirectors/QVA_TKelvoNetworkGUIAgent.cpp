@@ -6,11 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloPortCommands.h"
 #include "MarloCommunicator.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TcpClient.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoBridgeGUIAgent.h"
@@ -21,6 +26,7 @@
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TfrmAddNetwork.h"
 #include "TIPEdit.h"
+#include "TQVAToolbox.h"
 
 namespace {
 
@@ -44,6 +50,41 @@ bool RunNetworkForm(TfrmAddNetwork* Form) {
   const bool accepted = Form->exec() == QDialog::Accepted;
   Form->RethrowPendingError();
   return accepted;
+}
+
+// What the edit dialog changes on a network, to put back when its save
+// did not reach the server.
+struct TNetworkDetails {
+  std::string TagName;
+  TNetworkInterfaceType Type = nitSerial;
+  std::string Address;
+  std::vector<std::pair<std::string, std::string>> Properties;
+
+  static TNetworkDetails Of(TKelvoNetwork* Network) {
+    TNetworkDetails d;
+    TNetworkInterface* itf = Network->GetInterfaceObject();
+    d.TagName = Network->TagName->GetAsString();
+    d.Type = itf->GetInterfaceType();
+    d.Address = itf->InterfaceAddress->GetAsString();
+    for (const char* name : {"number", "username", "password", "init"})
+      d.Properties.emplace_back(name, itf->Property->GetPropertyValue(name));
+    return d;
+  }
+  void RestoreTo(TKelvoNetwork* Network) const {
+    TNetworkInterface* itf = Network->GetInterfaceObject();
+    Network->TagName->SetAsString(TagName);
+    itf->SetInterfaceType(Type);
+    itf->InterfaceAddress->SetAsString(Address);
+    for (const auto& [name, value] : Properties)
+      if (itf->Property->GetPropertyValue(name) != value) itf->Property->SetPropertyValue(name, value);
+  }
+};
+
+// The failures of a server that went away or does not answer, as opposed
+// to one that refused what was sent.
+bool IsServerUnreachable(const std::exception& E) {
+  return dynamic_cast<const EThreadedSocketException*>(&E) || dynamic_cast<const EMarloCommandTimeOut*>(&E) ||
+         dynamic_cast<const ETcpError*>(&E) || dynamic_cast<const EMarloServerException*>(&E);
 }
 
 }  // namespace
@@ -206,18 +247,33 @@ void TKelvoNetworkGUIAgent::EditNetwork(TKelvoNetwork* ANetwork) {
     default:
       break;
   }
-  if (!RunNetworkForm(form.get())) return;
-
-  ApplyDialogResults(form.get(), ANetwork);
-  ANetwork->StorageSave(TVerbs{std::string()});
-  itf->StorageSave(TVerbs{std::string()});
-  if (project) {
-    project->StorageSave({"ProjectSave"});
-    project->StorageLoad({"ProjectStop"});
-    project->StorageLoad({"ProjectClose"});
-    project->StorageLoad({"ProjectLoad"});
-    project->Status = psLoaded;
-    project->Changed();
+  // A save the server never got leaves the network as it was and the
+  // dialog open with the user's entries, so that OK can be pressed again.
+  const TNetworkDetails before = TNetworkDetails::Of(ANetwork);
+  for (;;) {
+    if (!RunNetworkForm(form.get())) return;
+    try {
+      ApplyDialogResults(form.get(), ANetwork);
+      ANetwork->StorageSave(TVerbs{std::string()});
+      itf->StorageSave(TVerbs{std::string()});
+      if (project) {
+        project->StorageSave({"ProjectSave"});
+        project->StorageLoad({"ProjectStop"});
+        project->StorageLoad({"ProjectClose"});
+        project->StorageLoad({"ProjectLoad"});
+        project->Status = psLoaded;
+        project->Changed();
+      }
+      break;
+    } catch (const std::exception& E) {
+      if (!IsServerUnreachable(E)) throw;
+      before.RestoreTo(ANetwork);
+      QVAToolbox().DialogFunctions->Error(
+          "The network \"" + form->ResultName + "\" could not be saved: the Marlo server cannot be reached (" +
+              E.what() + ").\n\nYour changes are still in the dialog. Press OK to save them once the server is "
+              "back, or Cancel to leave the network as it was.",
+          0);
+    }
   }
   if (TfrmAddNetwork::IsBridgeType(form->ResultType) && form->chkAddBridge->isChecked() &&
       !TfrmAddNetwork::IsBridgeType(oldType) && project)

@@ -212,6 +212,7 @@ void TddSkerry::OnFormShown() {
     FirstShowDone = true;
     ProcessCommandLineParams();
     UpdateShowHideTreeCaptions();
+    StartupDone = true;
   }
   if (GetBasicMode()) SetBasicPreferences();
 }
@@ -240,6 +241,14 @@ void TddSkerry::EnableRepositoryMenuItems() {
 void TddSkerry::OnSelectOpenLocalMarlo() {
   TfrmSkerryMain* form = MainForm();
   if (form->TreeView1->topLevelItemCount() > 0) {
+    // A site whose server went away is connected again rather than refused.
+    TNodeManager* first = FirstSiteNodeManager();
+    TMarloCommunicator* communicator = FirstSiteCommunicator();
+    if (first && communicator && !communicator->GetConnected() && SiteNodeHooks().ConnectInstallation) {
+      SiteNodeHooks().ConnectInstallation(first);
+      if (communicator->GetConnected()) EnableRepositoryMenuItems();
+      return;
+    }
     ErrorManager().QVAMessage(2116);
     return;
   }
@@ -264,6 +273,14 @@ void TddSkerry::OnSelectOpenLocalMarlo() {
 void TddSkerry::OnSelectOpenNewSite() {
   TfrmSkerryMain* form = MainForm();
   if (form->TreeView1->topLevelItemCount() > 0) {
+    // A site whose server went away is connected again rather than refused.
+    TNodeManager* first = FirstSiteNodeManager();
+    TMarloCommunicator* communicator = FirstSiteCommunicator();
+    if (first && communicator && !communicator->GetConnected() && SiteNodeHooks().ConnectInstallation) {
+      SiteNodeHooks().ConnectInstallation(first);
+      if (communicator->GetConnected()) EnableRepositoryMenuItems();
+      return;
+    }
     ErrorManager().QVAMessage(2116);
     return;
   }

@@ -72,6 +72,9 @@ public:
   std::unique_ptr<TMenuSiteMapManager> SiteMenuMap;
   std::unique_ptr<TExplorerManager> Explorer;
   bool FirstShowDone = false;
+  // The work of the first show (the command line, the site on this
+  // machine) has finished.
+  bool StartupDone = false;
   TMarloSite* LocalSite = nullptr;  // owned
   int RestoreAnswer = 0;
   std::string RepositoryFolder;

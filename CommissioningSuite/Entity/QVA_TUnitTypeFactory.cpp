@@ -5,6 +5,7 @@
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Files.h"
+#include "QVA_UserFiles.h"
 #include "QVA_IniFile.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -133,7 +134,15 @@ void TRegisterExtraUnits::RegisterExtraUnits(TUnitTypeManager* Units) {
   RegisterTypeCompatibleUnits();
 }
 
-std::string TRegisterExtraUnits::GetUnitTypeIniFileName() { return GetProgramDataFolder() + "UnitTypes.ini"; }
+std::string TRegisterExtraUnits::GetUnitTypeIniFileName() {
+  // The program may write the file: the user's copy, unless a test points
+  // the data folder elsewhere.
+  {
+    std::lock_guard<std::mutex> lock(FolderLock());
+    if (!FolderOverride().empty()) return FolderOverride() + "UnitTypes.ini";
+  }
+  return UserFile("UnitTypes.ini");
+}
 
 void TRegisterExtraUnits::RegisterTypeCompatibleUnits() {
   const std::string fileName = GetUnitTypeIniFileName();

@@ -96,9 +96,12 @@ int ReadIntOr(const TRegistry& Reg, const char* Name, int Default) {
   return Default;
 }
 
-QSize ScreenSize(const QWidget* Form) {
-  const QScreen* screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().size() : QSize(1024, 768);
+// The usable area of the screen a stored position lies on; the form's own
+// screen when the position lies on none (a screen unplugged since).
+QRect ScreenAreaFor(const QWidget* Form, const QPoint& Stored) {
+  const QScreen* screen = QGuiApplication::screenAt(Stored);
+  if (!screen) screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 }  // namespace
@@ -125,8 +128,8 @@ void FormStateSave(const QWidget* Form, const std::string& Key) {
   TRegistry reg(HKEY_CURRENT_USER);
   if (!reg.OpenKey(SectionKey(Key, Form), true)) return;
   const QRect g = Form->geometry();
-  reg.WriteInteger("Left", g.left());
-  reg.WriteInteger("Top", g.top());
+  reg.WriteInteger("Left", Form->pos().x());
+  reg.WriteInteger("Top", Form->pos().y());
   reg.WriteInteger("Height", g.height());
   reg.WriteInteger("Width", g.width());
   reg.WriteInteger("WindowState", WindowStateAsInteger(Form));
@@ -143,13 +146,16 @@ void FormStateRestore(QWidget* Form, const std::string& Key) {
     width = ReadIntOr(reg, "Width", -1);
     state = ReadIntOr(reg, "WindowState", -1);
   }
-  const QSize screen = ScreenSize(Form);
+  const QRect area = ScreenAreaFor(Form, QPoint(left, top));
   // Each value is kept on the screen, in this order, before the form's own
   // minimum size applies.
-  height = std::clamp(height, 0, std::max(0, screen.height() - 40));
-  width = std::clamp(width, 0, std::max(0, screen.width()));
-  top = std::clamp(top, 0, std::max(0, screen.height() - height - 40));
-  left = std::clamp(left, 0, std::max(0, screen.width() - width));
-  Form->setGeometry(left, top, std::max(width, Form->minimumWidth()), std::max(height, Form->minimumHeight()));
+  height = std::clamp(height, 0, std::max(0, area.height() - 40));
+  width = std::clamp(width, 0, std::max(0, area.width()));
+  top = std::clamp(top - area.top(), 0, std::max(0, area.height() - height - 40)) + area.top();
+  left = std::clamp(left - area.left(), 0, std::max(0, area.width() - width)) + area.left();
+  // Left and Top place the window's frame, so its title bar stays on the
+  // screen; the size is that of the inner area.
+  Form->resize(std::max(width, Form->minimumWidth()), std::max(height, Form->minimumHeight()));
+  Form->move(left, top);
   Form->setWindowState(IntegerAsWindowState(state));
 }

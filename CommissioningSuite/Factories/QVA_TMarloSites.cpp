@@ -8,6 +8,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_FlashOID.h"
 #include "QVA_Files.h"
+#include "QVA_UserFiles.h"
 #include "QVA_TApplicationManager.h"
 
 TMarloSite::TMarloSite(TFlashWorkSpace* AWorkSpace) : TKELVONonPersistantObject(AWorkSpace) {
@@ -127,7 +128,7 @@ bool SaveSitesListToXML() {
   try {
     TamgSkerry* amg = amgSkerry();
     if (!amg || !amg->SiteDetails) throw Exception("No sites");
-    const std::string file = GetAppPath() + "marlosites.xml";
+    const std::string file = UserFile("marlosites.xml");
     const std::string temp = file + ".tmp";
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);

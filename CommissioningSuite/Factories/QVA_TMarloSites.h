@@ -1,5 +1,5 @@
 // The server sites the program can open: the local machine or a remote host
-// by name or IPv4 address, kept in "marlosites.xml" beside the program.
+// by name or IPv4 address, kept in the user's "marlosites.xml".
 #pragma once
 
 #include <string>
@@ -65,8 +65,8 @@ std::string LocalComputerName();
 // The sites file as it is written: no XML declaration, one element per
 // line, no indentation, CR LF line ends, values with &quot; &amp; &lt; &gt;.
 std::string MarloSitesXML(TMarloSiteDetails* Details);
-// Writes the application manager's sites to "marlosites.xml" beside the
-// program; a failure is reported ("Failed to save marlosites.xml") and the
+// Writes the application manager's sites to the user's "marlosites.xml";
+// a failure is reported ("Failed to save marlosites.xml") and the
 // program goes on. False when it failed.
 bool SaveSitesListToXML();
 // Registers the sites' numbered messages; later calls do nothing.

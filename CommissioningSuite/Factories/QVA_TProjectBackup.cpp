@@ -135,17 +135,35 @@ bool TProjectBackup::IsProjectFile(const std::string& TagName, const std::string
 
 bool TProjectBackup::IsPlainFileName(const std::string& Name) { return TProjectTagFiles::IsPlainFileName(Name); }
 
-void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::string& TagFolder,
-                                      const std::string& TagName) {
+namespace {
+
+// The archive of the project's files in Folder; false, and nothing written,
+// when there is none.
+bool ZipProjectFiles(const std::string& Archive, const std::string& Folder, const std::string& TagName) {
   std::vector<fs::path> files;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(TagFolder, ec))
-    if (entry.is_regular_file() && IsProjectFile(TagName, entry.path().filename().string()))
-      files.push_back(entry.path());
+  if (!Folder.empty())
+    for (const auto& entry : fs::directory_iterator(Folder, ec))
+      if (entry.is_regular_file() && TProjectBackup::IsProjectFile(TagName, entry.path().filename().string()))
+        files.push_back(entry.path());
+  if (files.empty()) return false;
   std::sort(files.begin(), files.end());
   std::vector<TZipNewEntry> entries;
   for (const fs::path& f : files) entries.push_back({f.filename().string(), ReadFileContent(f.string())});
   ZipWriteArchive(Archive, entries, 9);
+  return true;
+}
+
+}  // namespace
+
+void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::string& TagFolder,
+                                      const std::string& TagName) {
+  if (ZipProjectFiles(Archive, TagFolder, TagName)) return;
+  if (TagFolder.empty())
+    throw ENoProjectFilesToBackup("The server's tag folder is not set (the machine setting \"PathToMarlo\"). "
+                                  "The Project Backup file of " + TagName + " has not been created.");
+  throw ENoProjectFilesToBackup("No files of the project " + TagName + " were found in the tag folder " + TagFolder +
+                                ". The Project Backup file has not been created.");
 }
 
 std::string TProjectBackup::MakePrivateTempFolder() {
@@ -162,7 +180,9 @@ void TProjectBackup::BackupFromServer(const std::string& Archive, TMarloCommunic
     TProjectTagFiles(Communicator)
         .Download([&TagName](const std::string& Name) { return IsProjectFile(TagName, Name); }, temp.Path);
   }
-  BackupFromFolder(Archive, temp.Path, TagName);
+  if (!ZipProjectFiles(Archive, temp.Path, TagName))
+    throw ENoProjectFilesToBackup("The server holds no files of the project " + TagName +
+                                  " in its tag folder. The Project Backup file has not been created.");
 }
 
 // ---------------------------------------------------------------------------

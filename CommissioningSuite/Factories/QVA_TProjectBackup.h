@@ -17,6 +17,8 @@ class TMarloCommunicator;
 
 // The archive is not a complete zip archive.
 QVA_DECLARE_EXCEPTION(ECorruptProjectBackup, Exception);
+// No file of the project was found, so no archive was written.
+QVA_DECLARE_EXCEPTION(ENoProjectFilesToBackup, Exception);
 
 inline constexpr const char* ProjectBackupFilter = "Project Backup files (*.kv3)|*.KV3";
 
@@ -60,7 +62,9 @@ public:
   // A name with no folder part that stays inside the folder it is put in.
   static bool IsPlainFileName(const std::string& Name);
 
-  // Writes the archive from a local tag folder.
+  // Writes the archive from a local tag folder. Both backups raise
+  // ENoProjectFilesToBackup when the project has no file to put in it: an
+  // archive without entries is never written.
   static void BackupFromFolder(const std::string& Archive, const std::string& TagFolder, const std::string& TagName);
   // Downloads the project's files from the server into a private temporary
   // folder, deleted afterwards, and writes the archive from it. The event

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_CommandIcons.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -35,6 +37,8 @@ QToolButton* ToolButton(QToolBar* Bar, const char* Name, const char* Caption, co
                         bool Enabled) {
   auto* button = Named(new QToolButton(Bar), Name);
   button->setText(Caption);
+  button->setToolTip(QString(Caption).remove('&'));
+  button->setIcon(CommandIcon(Caption));
   button->setShortcut(Shortcut);
   button->setEnabled(Enabled);
   Bar->addWidget(button);
@@ -98,6 +102,9 @@ TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
   mnuLaunchDownload = Named(mnuHelp->addAction("Check for new version..."), "mnuLaunchDownload");
   mnuReportProblem = Named(mnuHelp->addAction("&Report a problem..."), "mnuReportProblem");
   mnuAbout = Named(mnuHelp->addAction("&About..."), "mnuAbout");
+  for (QMenu* menu : {mnuFile, mnuHelp})
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && !a->menu() && a->isEnabled()) a->setIcon(CommandIcon(a->text()));
   PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
   PopupMenu2 = Named(new QMenu(this), "PopupMenu2");
 
@@ -155,6 +162,8 @@ TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
   Splitter2 = Named(new QSplitter(Qt::Vertical, Panel6), "Splitter2");
   lsvMain = Named(new QTreeWidget(Splitter2), "lsvMain");
   lsvMain->setRootIsDecorated(false);
+  // No column until a node gives its own: Qt would head the one it makes "1".
+  lsvMain->setHeaderLabels({QString()});
   lsvMain->setSelectionBehavior(QAbstractItemView::SelectRows);
   lsvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pnlSecondPanel = Named(new QWidget(Splitter2), "pnlSecondPanel");
@@ -193,6 +202,18 @@ void TfrmSkerryMain::showEvent(QShowEvent* Event) {
   setWindowTitle(QString::fromStdString(SkerryMainFormCaption()));
   lblHeading->setText(SkerryProductName);
   TfrmHint::showEvent(Event);
+}
+
+void TfrmSkerryMain::reject() { close(); }
+
+void TfrmSkerryMain::keyPressEvent(QKeyEvent* Event) {
+  // Escape belongs to the dialogs: in the main window it would end the
+  // program without the shutdown question.
+  if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+    Event->accept();
+    return;
+  }
+  TfrmHint::keyPressEvent(Event);
 }
 
 void RegisterSkerryMainErrors() {

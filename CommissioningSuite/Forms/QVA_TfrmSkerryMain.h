@@ -72,8 +72,13 @@ public:
   // unreadable, kept within 150 to 400.
   int TreePanelWidth() const { return FTreePanelWidth; }
 
+  // The main window is left through File > Exit or its close button, both
+  // of which ask before closing; a dialog's way out would skip that.
+  void reject() override;
+
 protected:
   void showEvent(QShowEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   int FTreePanelWidth = 240;

@@ -268,6 +268,13 @@ void TfrmSkerryPreferences::showEvent(QShowEvent* Event) {
   LoadFromPreferences();
   pgcPreferences->setCurrentWidget(tshFeatures);
   TfrmHint::showEvent(Event);
+  // A wrapped text takes its height from the width it gets, which a tab page
+  // does not pass on to the dialog: each page asks for the height its texts
+  // need at the pages' width, and the dialog grows to hold the tallest.
+  const int width = pgcPreferences->currentWidget()->width();
+  for (int i = 0; i < pgcPreferences->count(); ++i)
+    if (QWidget* page = pgcPreferences->widget(i); page->layout())
+      page->setMinimumHeight(page->layout()->totalHeightForWidth(width));
 }
 
 void TfrmSkerryPreferences::LoadFromPreferences() {

@@ -29,6 +29,7 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_Files.h"
+#include "QVA_UserFiles.h"
 #include "QVA_IniFile.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -37,6 +38,7 @@
 #include "QVA_TDialogDirector.h"
 #include "QVA_TGuiController.h"
 #include "QVA_TImageFactory.h"
+#include "QVA_CommandIcons.h"
 #include "QVA_TNodeManager.h"
 #include "TQVAToolbox.h"
 
@@ -120,20 +122,19 @@ int CountNodes(QTreeWidget* Tree) {
 
 bool IsSeparatorCaption(const QAction* Action) { return Action->isSeparator() || Action->text() == "-"; }
 
-bool HasImage(const QAction* Action) {
-  return !Action->icon().isNull() || Action->property("ImageIndex").toInt() >= 0;
+// Every command shows a picture; those the node gave an image of its set
+// are the ones the list's toolbar takes over from the tree's popup.
+bool HasImage(const QAction* Action) { return Action->property("ImageIndex").toInt() >= 0; }
+
+QIcon TreeNodeIcon(int ImageIndex) {
+  TImageList* list = ImageFactory().FindImageList("TreeNodes");
+  if (!list || ImageIndex < 0 || ImageIndex >= list->Count()) return QIcon();
+  return QIcon(QPixmap::fromImage(list->Images[static_cast<size_t>(ImageIndex)]));
 }
 
 int64_t TickCount() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-QIcon BrowserIcon(int ImageIndex) {
-  if (ImageIndex < 0) return QIcon();
-  TImageList* list = ImageFactory().FindImageList("BrowserIcons");
-  if (!list || ImageIndex >= list->Count()) return QIcon();
-  return QIcon(QPixmap::fromImage(list->Images[static_cast<size_t>(ImageIndex)]));
 }
 
 // Shows a director's form inside a panel of the main window.
@@ -239,6 +240,15 @@ void TExplorerManager::SetTreeView(QTreeWidget* Tree) {
   Tree->viewport()->setAcceptDrops(true);
   Tree->viewport()->installEventFilter(FFilter.get());
   FDragArmed = false;
+  // Node managers name their node's picture by its index in the tree's
+  // image set; the tree shows that picture.
+  FTreeConnections.push_back(QObject::connect(Tree, &QTreeWidget::itemChanged, Tree, [](QTreeWidgetItem* node, int column) {
+    if (column != 0) return;
+    const QVariant index = node->data(0, Qt::UserRole + 1);
+    if (!index.isValid() || node->data(0, Qt::UserRole + 2) == index) return;
+    node->setData(0, Qt::UserRole + 2, index);
+    node->setIcon(0, TreeNodeIcon(index.toInt()));
+  }));
   FTreeConnections.push_back(QObject::connect(Tree, &QTreeWidget::itemExpanded, Tree, [this](QTreeWidgetItem* node) {
     if (FInSelectionChange && node->isExpanded() && node->childCount() > 0) return;
     bool allow = true;
@@ -1073,7 +1083,7 @@ void TExplorerManager::UnlockForm() {
 // ---------------------------------------------------------------------------
 // Column widths
 
-std::string TExplorerManager::ColumnSettingsFile() { return GetAppPath() + "Columns.ini"; }
+std::string TExplorerManager::ColumnSettingsFile() { return UserFile("Columns.ini"); }
 
 void TExplorerManager::ColumnSizes(const std::string& Section, bool Save) {
   if (!ListView) return;
@@ -1168,8 +1178,8 @@ QAction* TExplorerManager::AddPopupItem(QMenu* Popup, const std::string& Caption
   if (!Popup || Caption.empty()) return nullptr;
   QAction* a = nullptr;
   if (Caption == "-") {
+    // A separator with a text shows that text beside the line in some styles.
     a = Popup->addSeparator();
-    a->setText("-");
   } else {
     a = Popup->addAction(QString::fromStdString(Caption));
   }
@@ -1178,7 +1188,7 @@ QAction* TExplorerManager::AddPopupItem(QMenu* Popup, const std::string& Caption
   a->setToolTip(QString::fromStdString(Hint));
   a->setStatusTip(QString::fromStdString(Hint));
   a->setProperty("ImageIndex", ImageIndex);
-  a->setIcon(BrowserIcon(ImageIndex));
+  if (!a->isSeparator()) a->setIcon(CommandIcon(QString::fromStdString(Caption)));
   if (OnClick) {
     auto* handler = new TPopupHandler(a, std::move(OnClick));
     QObject::connect(a, &QAction::triggered, handler, [handler] { handler->Click(nullptr); });

@@ -146,7 +146,7 @@ public:
   // Points the viewer's link clicks at HandleHTMLViewerLinkClick (once).
   void BindHTMLViewerLinks();
 
-  // The file of list column widths: "Columns.ini" beside the program.
+  // The file of list column widths: the user's "Columns.ini".
   static std::string ColumnSettingsFile();
   // Loads (Save false) or saves the list's column widths under Section.
   void ColumnSizes(const std::string& Section, bool Save);

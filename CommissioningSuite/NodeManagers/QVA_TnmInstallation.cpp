@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <chrono>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "MarloCommunicator.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
+#include "QVA_Log.h"
+#include "QVA_NetworkStates.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -39,7 +42,6 @@
 namespace {
 
 constexpr const char* WelcomeHeading = "Welcome to Kelvo";
-constexpr int DisconnectedImageIndex = 15;
 
 class TFlagScope {
 public:
@@ -148,11 +150,28 @@ void TnmInstallation::HandleMarloConnectedChange(const std::string& Value) {
   if (ConnectAttempted && LowerCase(Value) == "false" && (!connection || !connection->Rejected) && !Connecting &&
       !Disconnecting) {
     QVAError(3029);
+    FServerLost = true;
     if (ExplorerManager) {
       ExplorerManager->ClearListView();
       ExplorerManager->ClearToolbarItems(false);
-      ExplorerManager->LockForm();
+      // Only the pane of the lost site's content is locked: the menus and
+      // the tree stay usable, so the user can reconnect (Ctrl+L), open
+      // another site or leave.
+      if (ExplorerManager->DirectorPanel) ExplorerManager->DirectorPanel->setEnabled(false);
     }
+  } else if (FServerLost && LowerCase(Value) == "true") {
+    FServerLost = false;
+    if (ExplorerManager && ExplorerManager->DirectorPanel) ExplorerManager->DirectorPanel->setEnabled(true);
+    // What the server holds may have changed while it was away.
+    if (TKelvoInstallation* installation = Installation()) {
+      for (int i = 0; i < installation->Projects->GetCount(); ++i)
+        installation->Projects->GetItem(i)->NetworksLoaded = false;
+      installation->ProjectsLoaded = false;
+    }
+    UpdateNodeState();
+    if (Node && ExplorerManager && ExplorerManager->TreeView && ExplorerManager->TreeView->currentItem() == Node)
+      OnNodeFocus();
+    return;
   }
   UpdateNodeState();
 }
@@ -191,7 +210,7 @@ void TnmInstallation::UpdateNodeState() {
       for (int i = 0; i < n->childCount(); ++i) pending.push_back(n->child(i));
     }
     Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
-    Node->setData(0, Qt::UserRole + 1, DisconnectedImageIndex);
+    Node->setData(0, Qt::UserRole + 1, ImageFactory().FindImageIndex("TreeNodes", "netbroke"));
     return;
   }
   Node->setData(0, Qt::UserRole + 1, ImageFactory().FindImageIndex("TreeNodes", "terminal16"));
@@ -594,10 +613,46 @@ void TnmInstallation::OpenKnownNetworkForProject(const std::string& Name, TKelvo
   }
 }
 
+void TnmInstallation::RefreshProjectStates() {
+  TKelvoInstallation* installation = Installation();
+  if (!installation || !InstallationIsConnected()) return;
+  try {
+    RefreshNetworkStates(installation);
+  } catch (const EMarloServerException& E) {
+    // The texts stay as they were; the next focus reads them again.
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive()) log.Add(std::string("Network states not read again: ") + E.what());
+  } catch (const EMarloCommand& E) {
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive()) log.Add(std::string("Network states not read again: ") + E.what());
+  }
+  if (!Node || !ExplorerManager) return;
+  for (int i = 0; i < Node->childCount(); ++i)
+    if (TNodeManager* child = ExplorerManager->NodeManagerOf(Node->child(i))) child->UpdateNode();
+}
+
+namespace {
+
+// Whatever way a scan or discovery ends, the projects' state texts follow
+// the server afterwards: it stopped every project on the way in.
+class TProjectStatesRefresh {
+public:
+  explicit TProjectStatesRefresh(TnmInstallation* Node) : FNode(Node) {}
+  ~TProjectStatesRefresh() { FNode->RefreshProjectStates(); }
+  TProjectStatesRefresh(const TProjectStatesRefresh&) = delete;
+  TProjectStatesRefresh& operator=(const TProjectStatesRefresh&) = delete;
+
+private:
+  TnmInstallation* FNode;
+};
+
+}  // namespace
+
 void TnmInstallation::OnScanDefaultInterface(TObject*) {
   // The scan dialog runs an event loop, in which F2 can come again.
   if (ScanRunning) return;
   TFlagScope running(ScanRunning);
+  TProjectStatesRefresh refresh(this);
   {
     THourGlassScope hourGlass;
     StopProjects();
@@ -627,6 +682,7 @@ void TnmInstallation::OnScanDefaultInterface(TObject*) {
 }
 
 void TnmInstallation::IdentifyByDiscover(TObject*) {
+  TProjectStatesRefresh refresh(this);
   {
     THourGlassScope hourGlass;
     StopProjects();

@@ -39,7 +39,8 @@ public:
   ~TnmInstallation() override;
 
   // Watches the site's communicator: a connection lost while nobody asked
-  // for it is reported (message 3029) and the main window locked.
+  // for it is reported (message 3029) and the site's pane locked; when the
+  // connection comes back the pane is unlocked and the site read again.
   void OnObjectAssigned() override;
   void HandleMarloConnectedChange(const std::string& Value);
 
@@ -78,6 +79,8 @@ public:
 
   // Each project loaded with "ProjectStop".
   void StopProjects();
+  // The projects' nodes show again what the server has open.
+  void RefreshProjectStates();
 
   // Opening or creating the project of a network found on an interface: a
   // serial port name (Port) or a network interface "<IP address>:<port>"
@@ -114,6 +117,7 @@ public:
 private:
   std::unique_ptr<TFlashObjectExpressionLink> FConnectedWatcher;
   bool FLoading = false;
+  bool FServerLost = false;
 };
 
 // The hooks through which the main window makes and works installation nodes.

@@ -525,10 +525,20 @@ void TnmProject::OnBackupProject(TObject*) {
       return;
     }
   }
-  if (remote)
-    TProjectBackup::BackupFromServer(archive, communicator, tag);
-  else
-    TProjectBackup::BackupFromFolder(archive, workspace->GetTagDir(), tag);
+  try {
+    if (remote)
+      TProjectBackup::BackupFromServer(archive, communicator, tag);
+    else
+      TProjectBackup::BackupFromFolder(archive, workspace->GetTagDir(), tag);
+  } catch (const ENoProjectFilesToBackup& E) {
+    TMessageBoxRequest box;
+    box.Caption = "Error";
+    box.Icon = 3;
+    box.Text = E.what();
+    box.Buttons = {mbOK};
+    DialogService().MessageBox(box);
+    return;
+  }
   std::string folder = fs::path(archive).parent_path().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   UpdateProjectRepositoryBackupsFolder(folder);

@@ -16,6 +16,7 @@
 #include "QVA_TApplicationManager.h"
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TSkerryGraphics.h"
+#include "QVA_TSkerryRenderers.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TddSkerry.h"

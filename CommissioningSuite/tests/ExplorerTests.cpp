@@ -25,6 +25,7 @@
 #include "QVA_SkerryModules.h"
 #include "QVA_UnitFamilies.h"
 #include "QVA_Files.h"
+#include "QVA_UserFiles.h"
 #include "QVA_MainThread.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TDialogDirector.h"
@@ -229,8 +230,9 @@ TEST_F(Explorer, SelectingANodeBuildsColumnsHeadingAndEditEntry) {
   EXPECT_TRUE(header->textAlignment(1) & Qt::AlignRight);
   EXPECT_EQ(header->text(0), "Name");
   QStringList captions;
-  for (QAction* a : form->PopupMenu2->actions()) captions << a->text();
-  EXPECT_EQ(captions, QStringList({"-", "Edit Root"}));
+  // A separator carries no text: some styles would show it beside the line.
+  for (QAction* a : form->PopupMenu2->actions()) captions << (a->isSeparator() ? "<separator>" + a->text() : a->text());
+  EXPECT_EQ(captions, QStringList({"<separator>", "Edit Root"}));
 }
 
 TEST_F(Explorer, TheToolbarNeverShowsSeparatorsDisconnectRefreshOrDelete) {
@@ -252,13 +254,14 @@ TEST_F(Explorer, TheToolbarNeverShowsSeparatorsDisconnectRefreshOrDelete) {
 }
 
 TEST_F(Explorer, ColumnWidthsAreKeptPerClassOnceTheSelectionLeavesANodeOfSeveral) {
-  TFileKeeper keep(TExplorerManager::ColumnSettingsFile());
-  std::filesystem::remove(TExplorerManager::ColumnSettingsFile());
+  // The user's copy, taken over from the one installed beside the program.
+  const std::string file = TExplorerManager::ColumnSettingsFile();
+  const std::string installed = ReadFile(file);
   QTreeWidgetItem* a = explorer->AddNode(nullptr, Site("A"), new TnmTestNode());
   explorer->SelectNode(a);
   // A tree of one node: nothing is written.
   explorer->SelectNode(a);
-  EXPECT_FALSE(std::filesystem::exists(TExplorerManager::ColumnSettingsFile()));
+  EXPECT_EQ(ReadFile(file), installed);
   EXPECT_FALSE(explorer->ColumnStorage);
 
   QTreeWidgetItem* b = explorer->AddNode(nullptr, Site("B"), new TnmTestNode());

@@ -295,7 +295,7 @@ TEST_F(InstallationProjectNodes, FocusingAProjectHoldsLevelLinesOnlyWhileItIsRea
 
 // Only a connection lost without anybody asking is reported: the server
 // closing the command port shows 3029 once, clears the list and locks the
-// window; the user's own disconnect shows nothing.
+// site's pane; the user's own disconnect shows nothing.
 TEST_F(InstallationProjectNodes, ALostServerIsReportedOnlyWhenNobodyAskedForTheDisconnect) {
   struct TCase {
     const char* Address;
@@ -321,7 +321,9 @@ TEST_F(InstallationProjectNodes, ALostServerIsReportedOnlyWhenNobodyAskedForTheD
                                                                std::chrono::milliseconds(3000)));
       EXPECT_EQ(lostReports() - before, 1);
       EXPECT_EQ(director->MainForm()->lsvMain->topLevelItemCount(), 0);
-      EXPECT_FALSE(director->MainForm()->TreeView1->isEnabled());
+      // The site's pane is locked; the tree and the menus stay usable.
+      EXPECT_FALSE(director->MainForm()->pnlDetail->isEnabled());
+      EXPECT_TRUE(director->MainForm()->TreeView1->isEnabled());
       EXPECT_FALSE(site->isExpanded());
     } else {
       manager->OnConnectionOption();

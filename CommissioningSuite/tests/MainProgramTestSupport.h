@@ -3,6 +3,7 @@
 // program's registry key (the test's own registry folders).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -27,6 +28,7 @@
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TProjectMarloAgent.h"
 #include "QVA_TSkerryErrors.h"
+#include "QVA_TSkerryRenderers.h"
 #include "QVA_TfrmSkerryMain.h"
 
 // The index of the first command at or after From that matches Pattern
@@ -44,6 +46,11 @@ inline std::string Joined(const std::vector<std::string>& Lines) {
   for (const std::string& l : Lines) out += l + "\n";
   return out;
 }
+
+// The simulator's sample installation in the source tree. The compiler may
+// write this file's name relative to where it ran, so the folders above the
+// test's working folder are searched for it.
+inline std::string SampleFixturePath() { return std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture"; }
 
 inline void RegisterMainProgramModules() {
   RegisterSkerryModules();

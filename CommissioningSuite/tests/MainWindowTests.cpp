@@ -22,6 +22,7 @@
 #include "MarloSim.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_UserFiles.h"
 #include "QVA_MainThread.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -259,7 +260,7 @@ TEST_F(MainWindow, TheTreePanelWidthDefaultsTo240AndIsClamped) {
 }
 
 TEST_F(MainWindow, AddingASiteWritesTheSitesFileByteForByteAndRefusesDuplicates) {
-  TFileKeeper keep(GetAppPath() + "marlosites.xml");
+  TFileKeeper keep(UserFile("marlosites.xml"));
   TMarloSiteManager* sites = amg->SiteDetails->Sites;
   while (sites->GetCount() > 0) sites->Delete(0);
 
@@ -271,7 +272,7 @@ TEST_F(MainWindow, AddingASiteWritesTheSitesFileByteForByteAndRefusesDuplicates)
     return edit.Save();
   };
   ASSERT_TRUE(add("Office", "srv1"));
-  EXPECT_EQ(ReadFile(GetAppPath() + "marlosites.xml"),
+  EXPECT_EQ(ReadFile(UserFile("marlosites.xml")),
             "<MarloSites>\r\n<Sites>\r\n<Site>\r\n<IPAddress></IPAddress>\r\n<HostName>srv1</HostName>\r\n"
             "<LastProject></LastProject>\r\n<SiteName>Office</SiteName>\r\n</Site>\r\n</Sites>\r\n</MarloSites>\r\n");
 

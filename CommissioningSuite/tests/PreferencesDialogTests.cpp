@@ -189,10 +189,11 @@ TEST_F(PreferencesDialogTest, OKWritesWhatTheUserChangedToTheRightHives) {
       {"AllowUserDefinedApplicationCreation", "False"}, {"LegacyDuplicateUnitsDetection", "True"},
       {"Default COM Port", "COM1"}};
   for (const auto& [name, value] : user) EXPECT_EQ(Read(HKEY_CURRENT_USER, name), value) << name;
-  // Machine-wide preferences go to the local-machine hive only.
-  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "FeedbackLogSize"), "500");
-  EXPECT_EQ(Read(HKEY_CURRENT_USER, "FeedbackLogSize"), Missing);
-  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "MMICount"), "12");
+  // Machine-wide preferences are an administrator's to write: what the
+  // user changed is kept in the user's hive, and the machine's is left alone.
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, "FeedbackLogSize"), "500");
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "FeedbackLogSize"), Missing);
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "MMICount"), Missing);
   // Read-only ones are never written.
   for (const char* name : {"FeedbackLogFile", "NorvaneWebsiteURL", "QVADownloadsURL"}) {
     EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, name), Missing) << name;
@@ -361,7 +362,7 @@ TEST_F(PreferencesDialogTest, FeedbackLogSizeOutsideItsRangeIsNotTaken) {
     Open();
     TypeInto(C<QSpinBox>("spnFeedbackLogSize"), c.Typed);
     Click(C<QPushButton>("btnOK"));
-    EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "FeedbackLogSize"), c.Stored);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "FeedbackLogSize"), c.Stored);
   }
 }
 
@@ -374,7 +375,7 @@ TEST_F(PreferencesDialogTest, TheSmallestSizeLeavesTheLogsLimitAsItWas) {
   Open();
   TypeInto(C<QSpinBox>("spnFeedbackLogSize"), "100");
   Click(C<QPushButton>("btnOK"));
-  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "FeedbackLogSize"), "100");
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, "FeedbackLogSize"), "100");
   EXPECT_EQ(LogManager().GetLog().GetZipLimit(), 700000);
 }
 

@@ -239,10 +239,20 @@ TEST_F(Communicator, ServerCertificateFromAnotherAuthorityIsRefused) {
   o.CertFile = marlosim::CertDir() + "/otherserver.pem";
   o.KeyFile = marlosim::CertDir() + "/otherserver.key";
   StartSim("127.0.0.66", o);
-  EXPECT_EQ(Comm->Connect(false), TMarloCommunicator::crFailed);
-  EXPECT_NE(Comm->LastError.find("certificate is not trusted"), std::string::npos) << Comm->LastError;
+  // Refused in those words, and none of the push connections is left open.
+  try {
+    Comm->Connect(false);
+    ADD_FAILURE() << "an untrusted server was connected";
+  } catch (const EMarloServerRefused& e) {
+    EXPECT_NE(std::string(e.what()).find("certificate is not trusted"), std::string::npos) << e.what();
+  }
   EXPECT_FALSE(Comm->GetConnected());
+  EXPECT_FALSE(Comm->GetConnectedEventPortOnly());
   EXPECT_FALSE(Comm->GetConnectionAdministrator()->GetConnected());
+  EXPECT_TRUE(PumpUntil([&] {
+    return Sim->ConnectionCount(PortKind::Events) + Sim->ConnectionCount(PortKind::Levels) +
+               Sim->ConnectionCount(PortKind::Config) == 0;
+  }));
   for (const auto& l : Sim->ReceivedLines()) EXPECT_NE(l.Port, PortKind::Tls) << l.Text;
 }
 

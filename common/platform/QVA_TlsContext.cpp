@@ -30,7 +30,8 @@ EVP_PKEY* LoadPrivateKey(const std::string& FileName, const std::string& PassPhr
   if (st.st_mode & (S_IRWXG | S_IRWXO)) {
     ::close(fd);
     throw ETlsSetupError("The client key file \"" + FileName +
-                         "\" must be readable by its owner only (chmod 600)");
+                         "\" can be read by other users, so it is not used. Make it readable by its owner only: "
+                         "chmod 600 \"" + FileName + "\"");
   }
   std::string pem;
   char chunk[4096];

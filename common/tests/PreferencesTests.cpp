@@ -113,8 +113,17 @@ TEST_F(TPreferencesTest, MachineValuesAndSaving) {
   perUser->SetValue("French");
   machine->SetValue("/srv/server");
   fixed->Value = 3;
+  // The user's own save leaves the machine's settings alone.
   Manager.SavePreferences();
   EXPECT_EQ(Read(HKEY_CURRENT_USER, "Language"), "French");
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "PathToServer"), "/opt/machine");
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, "PathToServer"), "/srv/server");
+
+  // An administrator's explicit step writes them.
+  Write(HKEY_CURRENT_USER, "PathToServer", "/opt/user");
+  Manager.WriteMachineWide = true;
+  Manager.SavePreferences();
+  Manager.WriteMachineWide = false;
   EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "PathToServer"), "/srv/server");
   EXPECT_EQ(Read(HKEY_CURRENT_USER, "PathToServer"), "/opt/user");
   EXPECT_EQ(Read(HKEY_CURRENT_USER, "Fixed"), "0") << "a read-only preference is never saved";
@@ -125,7 +134,9 @@ TEST_F(TPreferencesTest, SaveFailuresReachTheCaller) {
   first->SetValue("saved");
   Make<TStringPreference>("Machine", true);
   MakeMachineHiveUnwritable();
+  Manager.WriteMachineWide = true;
   EXPECT_THROW(Manager.SavePreferences(), EJclRegistryError);
+  Manager.WriteMachineWide = false;
   EXPECT_EQ(Read(HKEY_CURRENT_USER, "First"), "saved");
 
   TPreferenceManager bare;

@@ -60,6 +60,16 @@ TQtMessageDialog::TQtMessageDialog(QWidget* Owner) : QDialog(Owner) {
 int TQtMessageDialog::DlgX(int Units) const { return Units * QFontMetrics(font()).averageCharWidth() / 4; }
 int TQtMessageDialog::DlgY(int Units) const { return Units * QFontMetrics(font()).height() / 8; }
 
+int TitleBarWidthFor(const QString& Title, const QFont& Font) {
+  // Window managers write titles in a bold, often larger, font and put their
+  // icon and buttons on the same bar: room for both, so the title shows whole.
+  QFont title = Font;
+  title.setBold(true);
+  if (title.pointSizeF() > 0) title.setPointSizeF(title.pointSizeF() * 1.2);
+  const QFontMetrics metrics(title);
+  return metrics.horizontalAdvance(Title) + 5 * metrics.height() + 40;
+}
+
 void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
   FRequest = Request;
   setWindowTitle(QString::fromStdString(Request.Caption));
@@ -68,7 +78,7 @@ void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
   // The template's geometry in pixels of this font.
   FMetrics.ButtonWidth = DlgX(50);
   FMetrics.ButtonTop = DlgY(91);
-  FMetrics.CaptionWidth = QFontMetrics(font()).horizontalAdvance(windowTitle());
+  FMetrics.CaptionWidth = TitleBarWidthFor(windowTitle(), font());
   FMetrics.DialogHeight = DlgY(114);
   FMetrics.TextItem = {DlgX(14), DlgY(12), DlgX(140), DlgY(64)};
   FMetrics.IconItem = {DlgX(165), DlgY(15), DlgX(21), DlgY(25)};

@@ -8,9 +8,14 @@
 
 #include "APIDlgs.h"
 
+class QFont;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QString;
+
+// The width a window needs for its title bar to show Title whole.
+int TitleBarWidthFor(const QString& Title, const QFont& Font);
 
 class TQtMessageDialog : public QDialog {
   Q_OBJECT

@@ -50,8 +50,10 @@ bool TMarloWorkSpace::AcceptsClass(TClass Class) {
 std::string TMarloWorkSpace::GetTagDir() {
   TRegistry reg(HKEY_LOCAL_MACHINE);
   std::string folder;
-  if (reg.OpenKey(MarloRegistryKey, true)) folder = reg.ReadString("PathToMarlo");
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (reg.OpenKey(MarloRegistryKey, false)) folder = reg.ReadString("PathToMarlo");
+  // Without the setting there is no tag folder, rather than one at the root.
+  if (folder.empty()) return std::string();
+  if (folder.back() != '/') folder += '/';
   return folder + "tag";
 }
 

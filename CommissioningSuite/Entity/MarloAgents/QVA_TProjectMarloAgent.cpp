@@ -154,7 +154,11 @@ bool TProjectMarloAgent::CommandProjectSave() {
 bool TProjectMarloAgent::CommandProjectLoad() {
   TmrcProjectLoad command(Marlo());
   command.SetTimeOut(ProjectLoadTimeOut);
-  return RunProjectCommand(command, ProjectIdentifier());
+  const bool loaded = RunProjectCommand(command, ProjectIdentifier());
+  // What this program loaded it must close before the project's files are
+  // replaced (a restore).
+  if (loaded && GetProject()->Status == psUnloaded) GetProject()->Status = psLoaded;
+  return loaded;
 }
 
 bool TProjectMarloAgent::CommandProjectUse() {
@@ -169,7 +173,10 @@ bool TProjectMarloAgent::CommandProjectStop() {
 
 bool TProjectMarloAgent::CommandProjectClose() {
   TmrcProjectClose command(Marlo());
-  return RunProjectCommand(command, ProjectIdentifier());
+  const bool closed = RunProjectCommand(command, ProjectIdentifier());
+  TProject* project = GetProject();
+  if (closed && (project->Status == psLoaded || project->Status == psStarted)) project->Status = psUnloaded;
+  return closed;
 }
 
 bool TProjectMarloAgent::CommandProjectDelete() {

@@ -1,0 +1,670 @@
+// The main window as an installer meets it, run through its own modal loop
+// as the program runs it and worked with keys and the mouse: Escape, a
+// server that goes away and comes back, a backup with nothing to back up,
+// the site's first page, the window's place on the screen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "MainProgramTestSupport.h"
+#include "MarloCommunicator.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TProjectBackup.h"
+#include "QVA_Files.h"
+#include "QVA_UserFiles.h"
+#include "QVA_Log.h"
+#include "QVA_TRegistry.h"
+#include "QVA_ZipArchive.h"
+#include "QVA_Mail.h"
+#include "QVA_TfrmAddNetwork.h"
+#include "TQtDialogService.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string SampleFixture() { return SampleFixturePath(); }
+
+// Every port of the simulator.
+constexpr marlosim::PortKind AllPorts[] = {marlosim::PortKind::Tls, marlosim::PortKind::Plain,
+                                           marlosim::PortKind::Events, marlosim::PortKind::Levels,
+                                           marlosim::PortKind::Config};
+
+class InstallerWalk : public TMainWindowSiteTest {
+protected:
+  void StartSim(const std::string& Address, const std::string& FixtureText = std::string()) {
+    marlosim::Options o;
+    o.Address = Address;
+    sim = std::make_unique<marlosim::Server>(o);
+    sim->SetVersion("2.5.3", "100");
+    if (FixtureText.empty())
+      sim->LoadFixture(SampleFixture());
+    else
+      sim->LoadFixtureText(FixtureText);
+    sim->Start();
+  }
+
+  // Runs the main window's own modal loop, as the program does, against
+  // the server at Address (nothing listens at 127.0.3.63). Steps run once
+  // the window is active; the window is then left by File > Exit unless it
+  // is gone already. Returns whether the window was still open when Steps
+  // ended.
+  bool RunWindow(const std::string& Address, const std::function<void(TfrmSkerryMain*)>& Steps) {
+    director = std::make_unique<TddSkerry>();
+    director->CommandLine = {"prjSkerry"};
+    director->LocalSite->HostName->SetAsString("");
+    director->LocalSite->IPAddress->SetAsString(Address);
+    TfrmSkerryMain* form = director->MainForm();
+    bool openAfterSteps = false;
+    // The steps start once the loop shows the window and its first show's
+    // work (connecting to the site) is over.
+    QTimer start;
+    start.setInterval(20);
+    QObject::connect(&start, &QTimer::timeout, form, [&] {
+      if (!form->isVisible() || !director->StartupDone) return;
+      start.stop();
+      if (QTest::qWaitForWindowActive(form, 5000)) Steps(form);
+      openAfterSteps = form->isVisible();
+      if (openAfterSteps) form->FExit->trigger();
+    });
+    start.start();
+    // Whatever a step left behind, the loop ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, form, [form] { form->done(QDialog::Rejected); });
+    guard.start(40000);
+    director->Direct();
+    return openAfterSteps;
+  }
+
+  // A click on a tree node, as the user selects it.
+  static void ClickNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+    Tree->scrollToItem(Node);
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, Tree->visualItemRect(Node).center());
+  }
+
+  // The tree's popup for Node as a right click opens it, with the entry
+  // Caption triggered.
+  void PopupCommand(QTreeWidget* Tree, QTreeWidgetItem* Node, const QString& Caption) {
+    ClickNode(Tree, Node);
+    QMenu* popup = director->MainForm()->PopupMenu2;
+    QAction* wanted = nullptr;
+    for (QAction* a : popup->actions())
+      if (a->text() == Caption) wanted = a;
+    ASSERT_NE(wanted, nullptr) << Caption.toStdString();
+    wanted->trigger();
+  }
+
+  static bool WaitUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + Timeout;
+    while (!Done() && std::chrono::steady_clock::now() < end) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      TMainThread::Instance().ProcessMessages();
+    }
+    return Done();
+  }
+
+  int Shown(int Number) {
+    const auto shown = dialogs.ErrorDialogs();
+    return static_cast<int>(std::count_if(shown.begin(), shown.end(), [&](const auto& d) { return d.Number == Number; }));
+  }
+
+  // Runs Action; every modal dialog it opens (other than the main window)
+  // is handed to Check and then closed as Cancel would close it.
+  void WithEachDialog(const std::function<void()>& Action, const std::function<void(QDialog*)>& Check) {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog == director->MainForm() || dialog->property("checkedByTest").toBool()) return;
+      dialog->setProperty("checkedByTest", true);
+      Check(dialog);
+      dialog->reject();
+    });
+    poll.start();
+    Action();
+    poll.stop();
+  }
+
+  // Clicks the context toolbar's button for the command Caption; false
+  // when the toolbar has no such button.
+  bool ClickToolbar(const QString& Caption) {
+    QToolBar* bar = director->MainForm()->tbContext;
+    for (QAction* a : bar->actions()) {
+      QWidget* w = bar->widgetForAction(a);
+      auto* button = qobject_cast<QToolButton*>(w);
+      const QString text = a->property("tag").toInt() == 99 && button ? button->text() : a->text();
+      if (text != Caption || !a->isVisible() || !w) continue;
+      QTest::mouseClick(w, Qt::LeftButton);
+      return true;
+    }
+    return false;
+  }
+
+  // The node's command as the user reaches it: its entry in the node's
+  // popup, else its toolbar button.
+  void RunCommand(QTreeWidgetItem* Node, const QString& Caption) {
+    QTreeWidget* tree = director->MainForm()->TreeView1;
+    ClickNode(tree, Node);
+    for (QAction* a : director->MainForm()->PopupMenu2->actions())
+      if (a->text() == Caption && a->isEnabled()) {
+        a->trigger();
+        return;
+      }
+    EXPECT_TRUE(ClickToolbar(Caption)) << Caption.toStdString();
+  }
+
+  QTreeWidgetItem* ChildNode(QTreeWidgetItem* Parent, const QString& Prefix) {
+    director->Explorer->ExpandNode(Parent);
+    for (int i = 0; i < Parent->childCount(); ++i)
+      if (Parent->child(i)->text(0).startsWith(Prefix)) return Parent->child(i);
+    return nullptr;
+  }
+
+  QTreeWidgetItem* Site() const {
+    QTreeWidget* tree = director->MainForm()->TreeView1;
+    return tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+  }
+  TMarloCommunicator* SiteCommunicator() const {
+    auto* site = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(Site()));
+    return site ? site->Communicator() : nullptr;
+  }
+};
+
+// Escape belongs to dialogs: in the main window it neither closes the
+// window nor skips the shutdown path, which File > Exit still takes.
+TEST_F(InstallerWalk, EscapeLeavesTheMainWindowOpenAndExitSavesItsState) {
+  bool visibleAfterEscape = false;
+  const bool open = RunWindow("127.0.3.63", [&](TfrmSkerryMain* Form) {
+    QTest::keyClick(Form->TreeView1, Qt::Key_Escape);
+    QTest::keyClick(Form, Qt::Key_Escape);
+    QApplication::processEvents();
+    visibleAfterEscape = Form->isVisible();
+  });
+  EXPECT_TRUE(visibleAfterEscape);
+  EXPECT_TRUE(open);
+  TRegistry reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKey(TfrmSkerryMain::FormsRegistryKey() + "frmSkerryMain", false));
+  EXPECT_TRUE(reg.ValueExists("PrjMgrWidth"));
+  EXPECT_TRUE(reg.ValueExists("Left"));
+}
+
+// The window's frame, title bar included, lies on a screen that exists:
+// with no stored place, and with one stored on a screen unplugged since.
+TEST_F(InstallerWalk, TheWindowsFrameOpensOnAScreenThatExists) {
+  struct TCase {
+    int Left, Top;  // stored, or -1 for none
+  } cases[] = {{-1, -1}, {5000, 4000}, {-3000, -2000}, {40, 30}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Top));
+    if (c.Left != -1) {
+      TRegistry reg(HKEY_CURRENT_USER);
+      ASSERT_TRUE(reg.OpenKey(TfrmSkerryMain::FormsRegistryKey() + "frmSkerryMain", true));
+      reg.WriteInteger("Left", c.Left);
+      reg.WriteInteger("Top", c.Top);
+      reg.WriteInteger("Width", 700);
+      reg.WriteInteger("Height", 500);
+      reg.WriteInteger("WindowState", 1);
+    }
+    QRect frame, area;
+    RunWindow("127.0.3.63", [&](TfrmSkerryMain* Form) {
+      frame = Form->frameGeometry();
+      area = Form->screen()->availableGeometry();
+    });
+    EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+    if (c.Left == 40) EXPECT_EQ(frame.topLeft(), QPoint(40, 30));
+    director.reset();
+  }
+}
+
+// A server that goes away greys only the site's pane: File and Help stay
+// usable, Ctrl+L while it is away says so and leaves the window as it was,
+// and Ctrl+L once it is back brings the site back, its projects read again.
+TEST_F(InstallerWalk, ALostServerLeavesTheMenusUsableAndCtrlLReconnectsOnceItIsBack) {
+  StartSim("127.0.3.2");
+  RunWindow("127.0.3.2", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    ClickNode(Form->TreeView1, Site());
+
+    for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, true);
+    for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    EXPECT_EQ(Shown(3029), 1);
+    EXPECT_TRUE(Form->MenuToolbar->isEnabled());
+    EXPECT_TRUE(Form->mnuFile->isEnabled());
+    EXPECT_TRUE(Form->mnuHelp->isEnabled());
+    EXPECT_TRUE(Form->tlbLoadLocalMarlo->isEnabled());
+    EXPECT_TRUE(Form->TreeView1->isEnabled());
+    EXPECT_FALSE(Form->pnlDetail->isEnabled());
+
+    // Still away: the attempt fails with a message, nothing is locked more.
+    const size_t before = dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size();
+    QTest::keyClick(Form->TreeView1, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(communicator->GetConnected());
+    EXPECT_GT(dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size(), before);
+    EXPECT_TRUE(Form->MenuToolbar->isEnabled());
+
+    // Back: the same key connects the site again.
+    for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, false);
+    sim->ClearReceivedLines();
+    QTest::keyClick(Form->TreeView1, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(communicator->GetConnected());
+    EXPECT_EQ(Shown(2116), 0);
+    EXPECT_TRUE(Form->pnlDetail->isEnabled());
+    EXPECT_EQ(Site()->text(0), "Kelvo Projects");
+    const auto commands = sim->ReceivedCommands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "project dir"), commands.end()) << Joined(commands);
+  });
+}
+
+// The site's first page says what the site is: the server's details and
+// projects the program read, and the default interface.
+TEST_F(InstallerWalk, TheSitesPageShowsItsDetailsProjectsAndDefaultInterface) {
+  StartSim("127.0.3.3");
+  const TSkerryPreferences& p = SkerryPreferences();
+  const std::string savedType = p.DefaultInterfaceType->GetValue(), savedPort = p.DefaultCOMPort->GetValue();
+  p.DefaultInterfaceType->SetValue("serial");
+  p.DefaultCOMPort->SetValue("COM1");
+  std::string page;
+  RunWindow("127.0.3.3", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    ClickNode(Form->TreeView1, Site());
+    WaitUntil([&] { return !Form->HTMLViewer1->toPlainText().isEmpty(); }, 2000ms);
+    EXPECT_TRUE(Form->pnlHTML->isVisible());
+    page = Form->HTMLViewer1->toPlainText().toStdString();
+  });
+  p.DefaultInterfaceType->SetValue(savedType);
+  p.DefaultCOMPort->SetValue(savedPort);
+  for (const char* expected : {"Plant room", "marlo-sim", "HOME", "OFFICE", "HIF/COM1", "Test Installer"})
+    EXPECT_NE(page.find(expected), std::string::npos) << expected << " in\n" << page;
+  EXPECT_EQ(page.find("!"), std::string::npos) << page;
+}
+
+// A project backup that finds no file of the project writes nothing and
+// says so; it never reports a backup that does not exist.
+TEST_F(InstallerWalk, ABackupWithNoProjectFilesIsAFailureNeverASuccess) {
+  StartSim("127.0.3.4", "catalogue PSU2 spec=psu2.spec groups=0 family=Power category=\"System Units\" "
+                        "catalog=5500PS description=\"Network power supply\"\n"
+                        "project OFFICE status=loaded\nnetwork 254 tag=\"Office Lan\" state=ok interface=running "
+                        "itype=Serial iaddr=COM3\n");
+  const std::filesystem::path target = FRoot / "OFFICE.kv3";
+  auto previous = TBackupFileChooser::SaveAs();
+  TBackupFileChooser::SaveAs() = [&](const std::string&, const std::string&) { return target.string(); };
+  RunWindow("127.0.3.4", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    ClickNode(Form->TreeView1, Site());
+    Form->TreeView1->expandItem(Site());
+    QTreeWidgetItem* office = nullptr;
+    for (int i = 0; i < Site()->childCount(); ++i)
+      if (Site()->child(i)->text(0) == "Project - OFFICE") office = Site()->child(i);
+    ASSERT_NE(office, nullptr);
+    PopupCommand(Form->TreeView1, office, "Backup Project");
+  });
+  TBackupFileChooser::SaveAs() = previous;
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(Shown(2161), 0);
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().Text.find("OFFICE"), std::string::npos) << boxes.back().Text;
+  EXPECT_NE(boxes.back().Text.find("has not been created"), std::string::npos) << boxes.back().Text;
+}
+
+// A restore over a project the server has loaded closes it there first.
+TEST_F(InstallerWalk, ARestoreOverALoadedProjectClosesItOnTheServerFirst) {
+  StartSim("127.0.3.5");
+  const std::filesystem::path archive = FRoot / "HOME.kv3";
+  ZipWriteArchive(archive.string(), {{"HOME.XML", "<Project/>"}}, 9);
+  auto previous = TBackupFileChooser::OpenMany();
+  TBackupFileChooser::OpenMany() = [&](const std::string&, const std::string&, std::vector<std::string>& Files) {
+    Files = {archive.string()};
+    return true;
+  };
+  RunWindow("127.0.3.5", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    // The user opens HOME: the program loads it.
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    ClickNode(Form->TreeView1, home);
+    sim->ClearReceivedLines();
+    dialogs.AnswerNextErrorDialog(1);  // 10349: overwrite
+    PopupCommand(Form->TreeView1, Site(), "&Restore Project");
+  });
+  TBackupFileChooser::OpenMany() = previous;
+  const auto commands = sim->ReceivedCommands();
+  const int close = IndexOf(commands, "^project close HOME");
+  const int upload = IndexOf(commands, "^file upload");
+  ASSERT_GE(close, 0) << Joined(commands);
+  ASSERT_GE(upload, 0) << Joined(commands);
+  EXPECT_LT(close, upload) << Joined(commands);
+  EXPECT_EQ(Shown(10346), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of a form that do not fit where they stand at the default
+// font, as "<object name>: <text>".
+std::vector<std::string> CutTexts(QWidget* Form) {
+  std::vector<std::string> cut;
+  auto report = [&](QWidget* W, const QString& Text) {
+    cut.push_back((W->objectName().isEmpty() ? QString(W->metaObject()->className()) : W->objectName()).toStdString() +
+                  ": " + Text.toStdString());
+  };
+  for (QWidget* w : Form->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(Form) || w->window() != Form) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
+      const bool fits = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                          : label->width() >= label->sizeHint().width();
+      if (!fits) report(label, label->text());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (!button->text().isEmpty() && button->width() < button->sizeHint().width()) report(button, button->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      if (!box->title().isEmpty() && box->width() < box->fontMetrics().horizontalAdvance(box->title()) + 16)
+        report(box, box->title());
+    }
+  }
+  return cut;
+}
+
+// Every page of every tab of the form, checked in turn.
+std::vector<std::string> CutTextsOnEveryPage(QDialog* Form) {
+  std::vector<std::string> cut = CutTexts(Form);
+  for (QTabWidget* tabs : Form->findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      for (const std::string& c : CutTexts(Form))
+        if (std::find(cut.begin(), cut.end(), c) == cut.end()) cut.push_back(c);
+    }
+  return cut;
+}
+
+QImage PictureOf(QToolBar* Bar, QAction* Action) {
+  QIcon icon = Action->icon();
+  if (auto* button = qobject_cast<QToolButton*>(Bar->widgetForAction(Action)); button && icon.isNull())
+    icon = button->icon();
+  return icon.isNull() ? QImage() : icon.pixmap(24, 24).toImage();
+}
+
+QString CaptionOf(QToolBar* Bar, QAction* Action) {
+  if (auto* button = qobject_cast<QToolButton*>(Bar->widgetForAction(Action)); button && Action->text().isEmpty())
+    return button->text();
+  return Action->text().isEmpty() ? Action->toolTip() : Action->text();
+}
+
+// Each command on the context toolbar, for the node selected, has a
+// picture, and no two of them share one.
+std::vector<std::string> SharedOrMissingPictures(QToolBar* Bar) {
+  std::vector<std::pair<QString, QImage>> seen;
+  std::vector<std::string> faults;
+  for (QAction* a : Bar->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    const QString caption = CaptionOf(Bar, a);
+    const QImage picture = PictureOf(Bar, a);
+    if (picture.isNull()) {
+      faults.push_back("no picture: " + caption.toStdString());
+      continue;
+    }
+    for (const auto& [other, otherPicture] : seen)
+      if (otherPicture == picture) faults.push_back("same picture: " + caption.toStdString() + " / " + other.toStdString());
+    seen.emplace_back(caption, picture);
+  }
+  return faults;
+}
+
+class TRecordingMail : public TMailLayer {
+public:
+  TRecordingMail() { SetMailLayer(this); }
+  ~TRecordingMail() override { SetMailLayer(nullptr); }
+  int SendMail(const TMapiMessage& Message, uint32_t) override {
+    Messages.push_back(Message);
+    return SUCCESS_SUCCESS;
+  }
+  std::vector<TMapiMessage> Messages;
+};
+
+// The site's, a project's and a network's toolbar: every command has a
+// picture of its own; and the forms those commands and the File menu open
+// show every text whole at the default font.
+TEST_F(InstallerWalk, EveryToolbarCommandHasItsOwnPictureAndItsFormsCutNoText) {
+  StartSim("127.0.3.6");
+  std::vector<std::string> faults, cut, opened;
+  auto check = [&](QDialog* D) {
+    opened.push_back(D->objectName().toStdString());
+    for (const std::string& c : CutTextsOnEveryPage(D)) cut.push_back(D->objectName().toStdString() + " " + c);
+  };
+  RunWindow("127.0.3.6", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    QTreeWidgetItem* network = ChildNode(home, "Network (254)");
+    ASSERT_NE(network, nullptr);
+    struct TStop {
+      QTreeWidgetItem* Node;
+      std::vector<QString> Commands;  // toolbar commands whose forms are checked
+    } stops[] = {
+        {Site(), {"&Scan Network...", "Searc&h for Networks..."}},
+        {home, {"Rename Project", "Copy Project"}},
+        {network, {"Edit Network", "Readdress"}},
+    };
+    for (const TStop& stop : stops) {
+      ClickNode(Form->TreeView1, stop.Node);
+      for (const std::string& f : SharedOrMissingPictures(Form->tbContext))
+        faults.push_back(stop.Node->text(0).toStdString() + ": " + f);
+      for (const QString& command : stop.Commands)
+        WithEachDialog([&] { RunCommand(stop.Node, command); }, check);
+    }
+    for (QAction* item : {Form->itmOptions, Form->btnSetDefaultInterface, Form->mnuOpenSite})
+      WithEachDialog([&] { item->trigger(); }, check);
+  });
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+  EXPECT_TRUE(cut.empty()) << Joined(cut);
+  for (const char* form : {"frmScanDefaultInterface", "frmDiscoverProject", "frmProject", "frmAddNetwork",
+                           "frmReaddressNetwork", "frmSkerryPreferences", "frmSetupDefaultInterface"})
+    EXPECT_NE(std::find(opened.begin(), opened.end(), form), opened.end()) << form << " in\n" << Joined(opened);
+}
+
+// "Report a problem" is the report the user starts: their comment, the
+// files that go with it, and Send through the mail layer, also when no
+// address was configured.
+TEST_F(InstallerWalk, ReportAProblemTakesTheUsersCommentAndSendsIt) {
+  TRecordingMail mail;
+  dialogs.AnswerNextReportDialog(true, "The tree stopped answering after a scan");
+  RunWindow("127.0.3.63", [&](TfrmSkerryMain* Form) { Form->mnuReportProblem->trigger(); });
+  const auto forms = dialogs.ReportDialogs();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].Caption, "Report a problem");
+  EXPECT_TRUE(forms[0].ShowComment);
+  EXPECT_FALSE(forms[0].ShowMessage);
+  EXPECT_EQ(forms[0].CancelCaption, "Cancel");
+  ASSERT_EQ(mail.Messages.size(), 1u);
+  EXPECT_NE(mail.Messages[0].NoteText.find("The tree stopped answering after a scan"), std::string::npos);
+  EXPECT_EQ(mail.Messages[0].Subject.rfind("[USER] ", 0), 0u) << mail.Messages[0].Subject;
+}
+
+// After a cancelled search for networks, which stops every project on the
+// way in, the projects no longer read "(Open Networks)".
+TEST_F(InstallerWalk, AProjectsStateTextFollowsTheServerAfterACancelledSearch) {
+  StartSim("127.0.3.7");
+  QString before, after;
+  RunWindow("127.0.3.7", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    ClickNode(Form->TreeView1, Site());
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    // Opened, HOME shows its running network.
+    director->Explorer->ExpandNode(home);
+    before = home->text(0);
+    // A server closes the networks of a project it stops; the simulator
+    // leaves them running, so its answer is given here.
+    sim->OverrideReply("^get //HOME/!\\S+ InterfaceState", {"[{id}] 300 //HOME/!net: InterfaceState=closed"});
+    bool searched = false;
+    WithEachDialog([&] { PopupCommand(Form->TreeView1, Site(), "Searc&h for Networks..."); },
+                   [&](QDialog*) { searched = true; });
+    EXPECT_TRUE(searched);
+    home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    after = home->text(0);
+  });
+  EXPECT_EQ(before, "Project - HOME (Open Networks)");
+  EXPECT_EQ(after, "Project - HOME");
+}
+
+// A server whose certificate is not trusted is refused in those words, with
+// none of its connections left open.
+TEST_F(InstallerWalk, AServerWithAnUntrustedCertificateIsRefusedAndLeftWithNoConnection) {
+  marlosim::Options o;
+  o.Address = "127.0.3.8";
+  o.CertFile = marlosim::CertDir() + "/otherserver.pem";
+  o.KeyFile = marlosim::CertDir() + "/otherserver.key";
+  sim = std::make_unique<marlosim::Server>(o);
+  sim->SetVersion("2.5.3", "100");
+  sim->Start();
+  RunWindow("127.0.3.8", [&](TfrmSkerryMain*) {
+    EXPECT_TRUE(WaitUntil([&] {
+      return sim->ConnectionCount(marlosim::PortKind::Events) + sim->ConnectionCount(marlosim::PortKind::Levels) +
+                 sim->ConnectionCount(marlosim::PortKind::Config) == 0;
+    }));
+  });
+  EXPECT_EQ(Shown(2080), 0);
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("certificate is not trusted"), std::string::npos) << boxes[0].Text;
+  EXPECT_NE(boxes[0].Text.find("cacert.pem"), std::string::npos) << boxes[0].Text;
+}
+
+// Edit Network whose OK meets a server that went away: the program says so
+// in its own words, the network keeps its old name, and the dialog comes
+// back with the user's entry for another try.
+TEST_F(InstallerWalk, AnEditNetworkSaveThatCannotReachTheServerKeepsTheDialogAndItsEntries) {
+  StartSim("127.0.3.9");
+  QString secondTry;
+  std::string oldName;
+  RunWindow("127.0.3.9", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    QTreeWidgetItem* network = ChildNode(home, "Network (254)");
+    ASSERT_NE(network, nullptr);
+    ClickNode(Form->TreeView1, network);
+    auto* manager = director->Explorer->NodeManagerOf(network);
+    auto* model = dynamic_cast<TKelvoNetwork*>(manager->GetExplorerObject());
+    ASSERT_NE(model, nullptr);
+    oldName = model->TagName->GetAsString();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* form = qobject_cast<TfrmAddNetwork*>(QApplication::activeModalWidget());
+      if (!form || !form->isVisible() || form->property("busy").toBool()) return;
+      form->setProperty("busy", true);
+      if (!form->property("okPressed").toBool()) {
+        form->edtNetworkName->selectAll();
+        QTest::keyClicks(form->edtNetworkName, "Lounge");
+        for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, true);
+        for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
+        WaitUntil([&] { return !SiteCommunicator()->GetConnected(); });
+        form->setProperty("okPressed", true);
+        form->setProperty("busy", false);
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+      } else if (form->result() == 0) {
+        // Shown again after the failed save (a new showing clears the result).
+        secondTry = form->edtNetworkName->text();
+        form->reject();
+      } else {
+        form->setProperty("busy", false);
+      }
+    });
+    poll.start();
+    EXPECT_TRUE(ClickToolbar("Edit Network") || (PopupCommand(Form->TreeView1, network, "Edit Network"), true));
+    poll.stop();
+    EXPECT_EQ(model->TagName->GetAsString(), oldName);
+  });
+  EXPECT_EQ(secondTry, "Lounge");
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().Text.find("could not be saved"), std::string::npos) << boxes.back().Text;
+  EXPECT_EQ(boxes.back().Text.find("Exception"), std::string::npos) << boxes.back().Text;
+}
+
+}  // namespace
+
+namespace {
+
+// What the program changes as it runs goes to the user's folders: the
+// program's own folder and the machine's settings are only read, and the
+// feedback log without a name of its own still has a file there.
+TEST_F(InstallerWalk, ARunWritesOnlyIntoTheUsersFolders) {
+  const std::string installedColumns = ReadFile(GetAppPath() + "Columns.ini");
+  const std::filesystem::path machineHive = std::filesystem::path(RegistryHiveFolder(HKEY_LOCAL_MACHINE)) / "registry.txt";
+  ASSERT_FALSE(std::filesystem::exists(machineHive));
+  RunWindow("127.0.3.63", [&](TfrmSkerryMain* Form) {
+    // Preferences saved as the user saves them.
+    WithEachDialog([&] { Form->itmOptions->trigger(); },
+                   [](QDialog* D) {
+                     if (auto* ok = D->findChild<QPushButton*>("btnOK")) ok->click();
+                   });
+  });
+  director.reset();
+  EXPECT_EQ(ReadFile(GetAppPath() + "Columns.ini"), installedColumns);
+  EXPECT_FALSE(std::filesystem::exists(machineHive));
+  EXPECT_EQ(LogManager().GetLog().GetFileName(), GetUserDataFolder() + "feedback.log");
+  EXPECT_EQ(GetUserConfigFolder().rfind(FRoot.string(), 0), 0u) << GetUserConfigFolder();
+}
+
+}  // namespace
+
+namespace {
+
+// A small message box is wide enough for its title bar to show the title
+// whole beside the window's own buttons.
+TEST_F(InstallerWalk, ASmallMessageBoxShowsItsTitleWhole) {
+  StartSim("127.0.3.10");
+  TQtDialogService real;
+  TDialogServiceScope realScope{real};
+  QString title;
+  int width = 0, needed = 0;
+  RunWindow("127.0.3.10", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    // Connecting once more to this machine's server: a one-line message.
+    WithEachDialog([&] { QTest::keyClick(Form->TreeView1, Qt::Key_L, Qt::ControlModifier); },
+                   [&](QDialog* D) {
+                     title = D->windowTitle();
+                     width = D->width();
+                     QFont bold = D->font();
+                     bold.setBold(true);
+                     const QFontMetrics metrics(bold);
+                     needed = metrics.horizontalAdvance(title) + 3 * metrics.height();
+                   });
+  });
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_GE(width, needed) << title.toStdString();
+}
+
+}  // namespace
