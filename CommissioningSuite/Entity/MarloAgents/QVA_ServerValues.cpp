@@ -1,5 +1,7 @@
 #include "QVA_ServerValues.h"
 
+#include <cctype>
+
 #include "QVA_FlashAttribute.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_MarloAttributes.h"
@@ -15,9 +17,19 @@ namespace {
 
 int32_t ServerNumber(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max) {
   const std::string t = Trim(Text);
-  bool digits = !t.empty();
-  for (size_t i = 0; digits && i < t.size(); ++i)
-    digits = (t[i] >= '0' && t[i] <= '9') || (i == 0 && t[i] == '-' && t.size() > 1);
+  // Units write their byte lists in decimal or as "0x"/"$" hexadecimal.
+  size_t first = (!t.empty() && t[0] == '-') ? 1 : 0;
+  bool hex = false;
+  if (t.compare(first, 2, "0x") == 0 || t.compare(first, 2, "0X") == 0) {
+    first += 2;
+    hex = true;
+  } else if (t.compare(first, 1, "$") == 0) {
+    first += 1;
+    hex = true;
+  }
+  bool digits = first < t.size();
+  for (size_t i = first; digits && i < t.size(); ++i)
+    digits = hex ? std::isxdigit(static_cast<unsigned char>(t[i])) != 0 : (t[i] >= '0' && t[i] <= '9');
   int32_t value = 0;
   if (!digits || !TryStrToInt(t, value)) Refuse(Name, Text, "is no number");
   if (value < Min || value > Max)

@@ -13,9 +13,10 @@
 
 class TQVAAttribute;
 
-// A decimal integer, blanks around it allowed, within Min..Max.
+// An integer, decimal or "0x"/"$" hexadecimal, blanks around it allowed,
+// within Min..Max.
 int32_t ServerNumber(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max);
-// Blank-separated decimal integers, each within Min..Max.
+// Blank-separated integers, each within Min..Max.
 std::vector<int32_t> ServerNumbers(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max);
 // Sets a programming parameter from the server's text: integer and integer
 // list parameters must hold numbers their attribute takes.

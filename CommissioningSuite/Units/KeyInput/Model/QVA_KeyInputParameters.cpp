@@ -2,6 +2,7 @@
 
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_Log.h"
+#include "QVA_ServerValues.h"
 #include "QVA_SysUtils.h"
 
 void RaiseKeyInputParameterFormatError(const std::string& Name, const std::string& Text, const std::string& Why) {
@@ -15,12 +16,11 @@ namespace {
 
 int32_t CheckedItem(const std::string& Name, const std::string& Text, const std::string& Item, int32_t Min,
                     int32_t Max) {
-  int64_t value = 0;
-  if (!TryStrToInt64(Item, value)) RaiseKeyInputParameterFormatError(Name, Text, "\"" + Item + "\" is not a number");
-  if (value < Min || value > Max)
-    RaiseKeyInputParameterFormatError(Name, Text,
-                                      Item + " is outside " + IntToStr(Min) + " to " + IntToStr(Max));
-  return static_cast<int32_t>(value);
+  try {
+    return ServerNumber(Name, Item, Min, Max);
+  } catch (const EMarloUnitParameterFormatError& e) {
+    RaiseKeyInputParameterFormatError(Name, Text, e.Message);
+  }
 }
 
 }  // namespace
