@@ -238,18 +238,23 @@ void TddSkerry::EnableRepositoryMenuItems() {
   MainForm()->tlbArchiveProjects->setEnabled(true);
 }
 
+// The tree holds one site: a site whose server went away is connected
+// again; a second site is refused.
+void TddSkerry::ReconnectOrRefuseSecondSite() {
+  TNodeManager* first = FirstSiteNodeManager();
+  TMarloCommunicator* communicator = FirstSiteCommunicator();
+  if (first && communicator && !communicator->GetConnected() && SiteNodeHooks().ConnectInstallation) {
+    SiteNodeHooks().ConnectInstallation(first);
+    if (communicator->GetConnected()) EnableRepositoryMenuItems();
+    return;
+  }
+  ErrorManager().QVAMessage(2116);
+}
+
 void TddSkerry::OnSelectOpenLocalMarlo() {
   TfrmSkerryMain* form = MainForm();
   if (form->TreeView1->topLevelItemCount() > 0) {
-    // A site whose server went away is connected again rather than refused.
-    TNodeManager* first = FirstSiteNodeManager();
-    TMarloCommunicator* communicator = FirstSiteCommunicator();
-    if (first && communicator && !communicator->GetConnected() && SiteNodeHooks().ConnectInstallation) {
-      SiteNodeHooks().ConnectInstallation(first);
-      if (communicator->GetConnected()) EnableRepositoryMenuItems();
-      return;
-    }
-    ErrorManager().QVAMessage(2116);
+    ReconnectOrRefuseSecondSite();
     return;
   }
   form->MenuToolbar->setEnabled(false);
@@ -273,15 +278,7 @@ void TddSkerry::OnSelectOpenLocalMarlo() {
 void TddSkerry::OnSelectOpenNewSite() {
   TfrmSkerryMain* form = MainForm();
   if (form->TreeView1->topLevelItemCount() > 0) {
-    // A site whose server went away is connected again rather than refused.
-    TNodeManager* first = FirstSiteNodeManager();
-    TMarloCommunicator* communicator = FirstSiteCommunicator();
-    if (first && communicator && !communicator->GetConnected() && SiteNodeHooks().ConnectInstallation) {
-      SiteNodeHooks().ConnectInstallation(first);
-      if (communicator->GetConnected()) EnableRepositoryMenuItems();
-      return;
-    }
-    ErrorManager().QVAMessage(2116);
+    ReconnectOrRefuseSecondSite();
     return;
   }
   TamgSkerry* amg = amgSkerry();

@@ -156,6 +156,7 @@ public:
   static std::vector<std::string>& ProgramArguments();
 
 private:
+  void ReconnectOrRefuseSecondSite();
   TNodeManager* FirstSiteNodeManager() const;
   TMarloCommunicator* FirstSiteCommunicator() const;
   QTreeWidgetItem* FindChildByTagName(QTreeWidgetItem* Parent, const std::string& Name, bool NetworksOnly) const;

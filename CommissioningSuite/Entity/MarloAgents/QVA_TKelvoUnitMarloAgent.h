@@ -84,6 +84,8 @@ public:
   // A value the attribute cannot take is kept as the load's failure, raised
   // once the reply is read (RaiseParameterFormatError).
   void SetParameter(const std::string& Name, const std::string& Value) override;
+  // Raises the first value refused since the last call, if any.
+  void RaiseParameterFormatError();
   void SetProjectActive();
   std::string GetPhysicalAddress();
   // Empty when the network has no database unit at that address, or only
@@ -192,7 +194,6 @@ protected:
   void LoadNetworkStatus();
 
 private:
-  void RaiseParameterFormatError();
   // The applications text "<primary> <secondary>" as numbers, checked.
   std::vector<int32_t> ApplicationNumbers();
   void LoadVerbs(const TVerbs& Verbs);

@@ -36,6 +36,8 @@ protected:
   }
   TAgent* Load(TKELVOUnit* Unit, const std::map<std::string, std::string>& Parameters) {
     TAgent* agent = AgentFor(Unit, Parameters);
+    // As a session does once the reply is read: a refused value fails the load.
+    agent->RaiseParameterFormatError();
     agent->AfterLoadProgrammingInformation();
     return agent;
   }
