@@ -120,8 +120,10 @@ void TBaseThreadedSocket::OnThreadDisconnect() {
 
 void TBaseThreadedSocket::DoOnRemoteDisconnect(const std::string& Why) {
   if (!TakeConnected()) return;
-  ConnectionLost("The connection to the server was lost: " + Why);
+  // Marked before the waiting commands wake, so the one that wakes finds the
+  // site already lost.
   FRemoteClosed = true;
+  ConnectionLost("The connection to the server was lost: " + Why);
   PostToOwner(WM_MARLO_REMOTE_DISCONNECT);
 }
 
@@ -141,8 +143,8 @@ void TBaseThreadedSocket::CloseAfterFailure(const std::string& ErrorClass, const
   }
   if (!was) return;
   // Waiting commands return at once instead of running into their time-out.
-  ConnectionLost(InternalError);
   FRemoteClosed = true;
+  ConnectionLost(InternalError);
   PostToOwner(WM_MARLO_REMOTE_DISCONNECT);
 }
 
