@@ -82,7 +82,7 @@ private:
 
 }  // namespace
 
-TddKelvoUnit::TddKelvoUnit() { RegisterUnitDirectorErrors(); }
+TddKelvoUnit::TddKelvoUnit() = default;
 
 TddKelvoUnit::~TddKelvoUnit() {
   delete ApplicationButtons.data();

@@ -207,3 +207,20 @@ private:
   QPoint FDragStart;
   std::string FDragToken;
 };
+
+// Keeps the explorer's form locked for a scope; without an explorer nothing
+// is locked.
+class TExplorerFormLock {
+public:
+  explicit TExplorerFormLock(TExplorerManager* Explorer) : FExplorer(Explorer) {
+    if (FExplorer) FExplorer->LockForm();
+  }
+  ~TExplorerFormLock() {
+    if (FExplorer) FExplorer->UnlockForm();
+  }
+  TExplorerFormLock(const TExplorerFormLock&) = delete;
+  TExplorerFormLock& operator=(const TExplorerFormLock&) = delete;
+
+private:
+  TExplorerManager* FExplorer;
+};

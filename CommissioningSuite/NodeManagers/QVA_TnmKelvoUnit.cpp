@@ -261,7 +261,6 @@ void TnmKelvoUnit::OnBeforeShowForm(TObject*) {
 // Deleting
 
 void TnmKelvoUnit::OnDelete(TObject* Sender) {
-  RegisterUnitNodeErrors();
   TKELVOUnit* unit = GetKelvoUnit();
   if (!unit) return;
   TamgSkerry* amg = amgSkerry();
@@ -308,7 +307,6 @@ void TnmKelvoUnit::TransferringToNetworkProgressStep(TObject*, int32_t Percent) 
 void TnmKelvoUnit::OnDatabaseToNetwork(TObject*) { TransferToNetwork(true); }
 
 bool TnmKelvoUnit::TransferToNetwork(bool) {
-  RegisterUnitNodeErrors();
   TKELVOUnit* unit = GetKelvoUnit();
   if (!unit) return false;
   TKELVOUnit* physical = MatchingPhysicalUnit(unit);
@@ -362,18 +360,11 @@ bool TnmKelvoUnit::TransferToNetwork(bool) {
 // Copying
 
 void TnmKelvoUnit::OnCopyUnit(TObject*) {
-  RegisterUnitNodeErrors();
   TKELVOUnit* unit = GetKelvoUnit();
   TKelvoNetwork* network = unit ? unit->GetNetwork() : nullptr;
   if (!network) return;
   TExplorerManager* explorer = ExplorerManager;
-  if (explorer) explorer->LockForm();
-  struct TUnlock {
-    TExplorerManager* E;
-    ~TUnlock() {
-      if (E) E->UnlockForm();
-    }
-  } unlock{explorer};
+  TExplorerFormLock lock(explorer);
   bool cloned = false;
   try {
     cloned = unit->Clone();
@@ -425,7 +416,6 @@ std::vector<int> TnmKelvoUnit::ReaddressCandidates(TKELVOUnit* Unit) {
 }
 
 void TnmKelvoUnit::OnChangeUnitAddress(TObject*) {
-  RegisterUnitNodeErrors();
   TKELVOUnit* unit = GetKelvoUnit();
   if (!unit || !UnitViewSeams().GetNewAddress) return;
   TKELVOUnit* coupled = MatchingPhysicalUnit(unit);
@@ -457,7 +447,6 @@ void TnmKelvoUnit::OnChangeUnitAddress(TObject*) {
 // Reinstalling
 
 void TnmKelvoUnit::OnReinstallUnit(TObject*) {
-  RegisterUnitNodeErrors();
   TKELVOUnit* unit = GetKelvoUnit();
   TKelvoNetwork* network = unit ? unit->GetNetwork() : nullptr;
   if (!network) return;
@@ -512,7 +501,6 @@ void TnmKelvoUnit::OnReinstallUnit(TObject*) {
 // Converting before the dialog opens
 
 void TnmKelvoUnit::ConvertUnitIfRequired() {
-  RegisterUnitNodeErrors();
   TKELVOUnit* unit = GetKelvoUnit();
   TKelvoNetwork* network = unit ? unit->GetNetwork() : nullptr;
   if (!network) return;

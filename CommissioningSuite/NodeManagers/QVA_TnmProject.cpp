@@ -416,13 +416,7 @@ void TnmProject::OnStartProject(TObject*) {
     return;
   }
   TExplorerManager* explorer = ExplorerManager;
-  if (explorer) explorer->LockForm();
-  struct TUnlock {
-    TExplorerManager* E;
-    ~TUnlock() {
-      if (E) E->UnlockForm();
-    }
-  } unlock{explorer};
+  TExplorerFormLock lock(explorer);
   if (TKelvoInstallation* installation = project->Installation())
     for (int i = 0; i < installation->Projects->GetCount(); ++i)
       installation->Projects->GetItem(i)->StorageLoad({"ProjectStop"});

@@ -64,7 +64,6 @@ TUnitViewSeams& UnitViewSeams() {
 }
 
 TnmUnits::TnmUnits() {
-  RegisterUnitsNodeErrors();
   AllowInsert = true;
   InsertCaption = "Add Unit";
   Heading = "Units in Database";

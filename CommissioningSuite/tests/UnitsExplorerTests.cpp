@@ -111,7 +111,6 @@ class UnitsExplorer : public TMainWindowSiteTest {
 protected:
   void SetUp() override {
     TMainWindowSiteTest::SetUp();
-    RegisterUnitDialogModule();
     if (UnitNodeManagerFactory().IndexOf(TestUnitType) < 0)
       UnitNodeManagerFactory().RegisterNodeManager(TestUnitType, TnmTestUnit::StaticClass());
     TRecordingPhysicalView::Calls().clear();
