@@ -46,10 +46,6 @@
 
 namespace {
 
-// The simulator's sample installation: projects HOME and OFFICE besides the
-// server's own "system" project.
-std::string SampleFixture() { return std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture"; }
-
 std::vector<std::string> ChildTexts(QTreeWidgetItem* Node) {
   std::vector<std::string> texts;
   for (int i = 0; i < Node->childCount(); ++i) texts.push_back(Node->child(i)->text(0).toStdString());
@@ -71,14 +67,7 @@ QTreeWidgetItem* ChildByText(QTreeWidgetItem* Node, const std::string& Text) {
 
 class InstallationProjectNodes : public TMainWindowSiteTest {
 protected:
-  void StartSim(const std::string& Address) {
-    marlosim::Options o;
-    o.Address = Address;
-    sim = std::make_unique<marlosim::Server>(o);
-    sim->SetVersion("2.5.3", "100");
-    sim->LoadFixture(SampleFixture());
-    sim->Start();
-  }
+  void StartSim(const std::string& Address) { StartSampleServer(Address); }
   QTreeWidgetItem* OpenSite(const std::string& Address) {
     director = std::make_unique<TddSkerry>();
     director->CommandLine = {"prjSkerry"};

@@ -44,8 +44,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string SampleFixture() { return SampleFixturePath(); }
-
 // Every port of the simulator.
 constexpr marlosim::PortKind AllPorts[] = {marlosim::PortKind::Tls, marlosim::PortKind::Plain,
                                            marlosim::PortKind::Events, marlosim::PortKind::Levels,
@@ -54,15 +52,7 @@ constexpr marlosim::PortKind AllPorts[] = {marlosim::PortKind::Tls, marlosim::Po
 class InstallerWalk : public TMainWindowSiteTest {
 protected:
   void StartSim(const std::string& Address, const std::string& FixtureText = std::string()) {
-    marlosim::Options o;
-    o.Address = Address;
-    sim = std::make_unique<marlosim::Server>(o);
-    sim->SetVersion("2.5.3", "100");
-    if (FixtureText.empty())
-      sim->LoadFixture(SampleFixture());
-    else
-      sim->LoadFixtureText(FixtureText);
-    sim->Start();
+    StartSampleServer(Address, FixtureText);
   }
 
   // Runs the main window's own modal loop, as the program does, against
@@ -233,7 +223,9 @@ TEST_F(InstallerWalk, TheWindowsFrameOpensOnAScreenThatExists) {
       area = Form->screen()->availableGeometry();
     });
     EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
-    if (c.Left == 40) EXPECT_EQ(frame.topLeft(), QPoint(40, 30));
+    if (c.Left == 40) {
+      EXPECT_EQ(frame.topLeft(), QPoint(40, 30));
+    }
     director.reset();
   }
 }

@@ -86,5 +86,19 @@ protected:
   TDialogServiceScope scope{dialogs};
   std::unique_ptr<TQVA> qva;
   std::unique_ptr<TddSkerry> director;
+  // The simulator at Address, a 2.5 server holding the sample installation
+  // or the fixture text given.
+  void StartSampleServer(const std::string& Address, const std::string& FixtureText = std::string()) {
+    marlosim::Options o;
+    o.Address = Address;
+    sim = std::make_unique<marlosim::Server>(o);
+    sim->SetVersion("2.5.3", "100");
+    if (FixtureText.empty())
+      sim->LoadFixture(SampleFixturePath());
+    else
+      sim->LoadFixtureText(FixtureText);
+    sim->Start();
+  }
+
   std::unique_ptr<marlosim::Server> sim;
 };

@@ -19,10 +19,6 @@
 
 namespace {
 
-std::string SampleFixture() {
-  return std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture";
-}
-
 QTreeWidgetItem* ChildStartingWith(QTreeWidgetItem* Node, const std::string& Text) {
   for (int i = 0; i < Node->childCount(); ++i)
     if (Node->child(i)->text(0).toStdString().rfind(Text, 0) == 0) return Node->child(i);
@@ -34,12 +30,7 @@ protected:
   // The program's main window shown on a server at Address: its first
   // activation opens the local site, as at start-up.
   void OpenMainWindow(const std::string& Address) {
-    marlosim::Options o;
-    o.Address = Address;
-    sim = std::make_unique<marlosim::Server>(o);
-    sim->SetVersion("2.5.3", "100");
-    sim->LoadFixture(SampleFixture());
-    sim->Start();
+    StartSampleServer(Address);
     director = std::make_unique<TddSkerry>();
     director->CommandLine = {"prjSkerry"};
     director->LocalSite->HostName->SetAsString("");
