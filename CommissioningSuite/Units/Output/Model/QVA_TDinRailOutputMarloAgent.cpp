@@ -1,0 +1,280 @@
+#include "QVA_TDinRailOutputMarloAgent.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "QVA_OutputApplicationGroups.h"
+#include "QVA_OutputParameters.h"
+#include "QVA_TFDRDUX.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoDimmerUnit.h"
+
+QVA_REGISTER_CLASS(TDinRailOutputMarloAgent);
+QVA_REGISTER_CLASS(TFDRDNUXMarloAgent);
+
+namespace {
+constexpr int ChannelSlots = 12;
+constexpr int32_t TriggerControlApplication = 202;
+constexpr int32_t EnableControlApplication = 203;
+
+bool Flag(const std::vector<int32_t>& List, size_t Index) { return OutputElement(List, Index, 0) != 0; }
+}  // namespace
+
+TDinRailOutputMarloAgent::TDinRailOutputMarloAgent() {
+  TAttributeManager* am = GetAttributeManager();
+  CheckSum = new TBooleanMarloAttribute(am, "CheckSum", std::string(), true);
+  Burden = new TBooleanMarloAttribute(am, "Burden", std::string(), true);
+  LocalToggleEnable = new TBooleanMarloAttribute(am, "LocalToggleEnable", std::string(), true);
+  ClockGenEnable = new TBooleanMarloAttribute(am, "ClockGenEnable", std::string(), true);
+  LearnMode = new TBooleanMarloAttribute(am, "LearnMode", std::string(), true);
+  LearnAnyApplication = new TBooleanMarloAttribute(am, "LearnAnyApplication", std::string(), true);
+  LearnedFlag = new TBooleanMarloAttribute(am, "LearnedFlag", std::string(), true);
+  AreaGroupAddress = new TMarloAttribute(am, "AreaGroupAddress", std::string(), true);
+  InterLockingChannel = new TMarloAttribute(am, "InterLockingChannel", std::string(), true);
+  RestrikeChannel = new TIntArrayMarloAttribute(am, "RestrikeChannel", std::string(), true);
+  PowerUpDelay = new TIntArrayMarloAttribute(am, "PowerUpDelay", std::string(), true);
+  RestrikeDelay = new TMarloAttribute(am, "RestrikeDelay", std::string(), true);
+  NetworkPriority = new TBooleanMarloAttribute(am, "NetworkPriority", std::string(), true);
+  LightLevel = new TIntArrayMarloAttribute(am, "LightLevel", std::string(), true);
+  LogicGA13Associations = new TIntArrayMarloAttribute(am, "LogicGA13Associations", std::string(), true);
+  LogicGA14Associations = new TIntArrayMarloAttribute(am, "LogicGA14Associations", std::string(), true);
+  LogicGA15Associations = new TIntArrayMarloAttribute(am, "LogicGA15Associations", std::string(), true);
+  LogicGA16Associations = new TIntArrayMarloAttribute(am, "LogicGA16Associations", std::string(), true);
+  LogicFunction = new TIntArrayMarloAttribute(am, "LogicFunction", std::string(), true);
+  GroupAddress = new TIntArrayMarloAttribute(am, "GroupAddress", std::string(), true);
+  MinDimmingLevel = new TIntArrayMarloAttribute(am, "MinDimmingLevel", std::string(), true);
+  MaxDimmingLevel = new TIntArrayMarloAttribute(am, "MaxDimmingLevel", std::string(), true);
+  LevelStoreEnable = new TIntArrayMarloAttribute(am, "LevelStoreEnable", std::string(), true);
+  LogicLevelStoreEnable = new TIntArrayMarloAttribute(am, "LogicLevelStoreEnable", std::string(), true);
+}
+
+TKelvoDimmerUnit* TDinRailOutputMarloAgent::GetDinRailOutputUnit() {
+  auto* unit = dynamic_cast<TKelvoDimmerUnit*>(AgentObject);
+  QVAAssert(unit != nullptr, "FlashObject is not TKelvoDimmerUnit");
+  return unit;
+}
+
+TKelvoGroup* TDinRailOutputMarloAgent::UnitGroup(int32_t Address) {
+  return FindGroupBySimpleAddress(GetDinRailOutputUnit(), Address);
+}
+
+TDinRailOutputMarloAgent::TChannelLists TDinRailOutputMarloAgent::ReadChannelLists() {
+  TChannelLists lists;
+  lists.LightLevel = OutputParameterValues(LightLevel);
+  lists.LevelStoreEnable = OutputParameterValues(LevelStoreEnable);
+  TIntArrayMarloAttribute* const associations[] = {LogicGA13Associations, LogicGA14Associations,
+                                                   LogicGA15Associations, LogicGA16Associations};
+  for (int k = 0; k < 4; ++k) lists.Associations[k] = OutputParameterValues(associations[k]);
+  lists.LogicFunction = OutputParameterValues(LogicFunction);
+  lists.RestrikeChannel = OutputParameterValues(RestrikeChannel);
+  lists.GroupAddress = OutputParameterList(GroupAddress, 0, 255);
+  lists.MinDimmingLevel = OutputParameterValues(MinDimmingLevel);
+  lists.PowerUpDelay = OutputParameterValues(PowerUpDelay);
+  lists.MaxDimmingLevel = OutputParameterValues(MaxDimmingLevel);
+  return lists;
+}
+
+void TDinRailOutputMarloAgent::LoadChannel(TDimmerChannel* Channel, const TChannelLists& Lists, size_t Position) {
+  Channel->SetLightLevel(OutputElement(Lists.LightLevel, Position, 0));
+  Channel->SetLevelStoreEnable(Flag(Lists.LevelStoreEnable, Position));
+  for (int k = 0; k < 4; ++k) Channel->SetLogicAssociation(k, Flag(Lists.Associations[k], Position));
+  Channel->SetLogicFunction(OutputElement(Lists.LogicFunction, Position, 0));
+  Channel->SetRestrike(Flag(Lists.RestrikeChannel, Position));
+  Channel->SetGroup(UnitGroup(OutputElement(Lists.GroupAddress, Position, 255)));
+  Channel->SetMinimumDimmingLevel(OutputElement(Lists.MinDimmingLevel, Position, 0));
+  Channel->SetPowerUpDelay(OutputElement(Lists.PowerUpDelay, Position, 0));
+  Channel->SetMaximumDimmingLevel(OutputElement(Lists.MaxDimmingLevel, Position, 0));
+}
+
+void TDinRailOutputMarloAgent::AfterLoadProgrammingInformation() {
+  TKelvoDimmerUnit* unit = GetDinRailOutputUnit();
+  TBulkChangeScope loading(unit->BulkChanges);
+  TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
+  // Every value is read before the model changes, so a refused one leaves it as it was.
+  const TChannelLists lists = ReadChannelLists();
+  const std::vector<int32_t> logicStore = OutputParameterValues(LogicLevelStoreEnable);
+  const int32_t area = OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
+  const int32_t interlock = OutputParameterNumber(InterLockingChannel, 0, 0, 255);
+  const int32_t restrikeDelay = OutputParameterNumber(RestrikeDelay, 0, 0, 255);
+  TUpdateScope update(unit);
+  unit->init();
+  unit->SetAreaAddress(UnitGroup(area));
+  unit->SetInterlockingChannel(interlock);
+  unit->SetCheckSum(CheckSum->AsBoolean());
+  unit->SetHasBurden(Burden->AsBoolean());
+  unit->SetLocalToggleEnable(LocalToggleEnable->AsBoolean());
+  unit->SetClockGenEnable(ClockGenEnable->AsBoolean());
+  unit->SetNetworkPriority(NetworkPriority->AsBoolean());
+  unit->SetLearnMode(!LearnMode->AsBoolean());
+  unit->SetLearnAnyApplication(!LearnAnyApplication->AsBoolean());
+  unit->SetLearnedFlag(!LearnedFlag->AsBoolean());
+  for (int i = 0; i < unit->Channels->GetCount(); ++i)
+    LoadChannel(unit->Channels->GetItem(i), lists, static_cast<size_t>(i));
+  unit->SetRestrikeDelay(restrikeDelay);
+  for (int i = 0; i < unit->LogicGroups->GetCount(); ++i) {
+    TLogicGroup* logic = unit->LogicGroups->GetItem(i);
+    const size_t slot = static_cast<size_t>(ChannelSlots + i);
+    logic->SetGroup(UnitGroup(OutputElement(lists.GroupAddress, slot, 255)));
+    logic->SetLightLevel(OutputElement(lists.LightLevel, slot, 0));
+    logic->SetLevelStoreEnable(Flag(logicStore, static_cast<size_t>(i)));
+  }
+}
+
+void TDinRailOutputMarloAgent::EmptyChannelLists(bool WithMaxDimmingLevel) {
+  for (TIntArrayMarloAttribute* list :
+       {LogicGA13Associations, LogicGA14Associations, LogicGA15Associations, LogicGA16Associations, LogicFunction,
+        RestrikeChannel, PowerUpDelay, GroupAddress, MinDimmingLevel, LightLevel, LevelStoreEnable})
+    list->SetAsString(std::string());
+  if (WithMaxDimmingLevel) MaxDimmingLevel->SetAsString(std::string());
+}
+
+void TDinRailOutputMarloAgent::AppendChannel(TDimmerChannel* Channel, bool WithMaxDimmingLevel) {
+  AppendOutputValue(LightLevel, Channel->GetLightLevel());
+  AppendOutputValue(LevelStoreEnable, Channel->GetLevelStoreEnable());
+  TIntArrayMarloAttribute* const associations[] = {LogicGA13Associations, LogicGA14Associations,
+                                                   LogicGA15Associations, LogicGA16Associations};
+  for (int k = 0; k < 4; ++k) AppendOutputValue(associations[k], Channel->GetLogicAssociation(k));
+  AppendOutputValue(LogicFunction, Channel->GetLogicFunction());
+  AppendOutputValue(RestrikeChannel, Channel->GetRestrike());
+  AppendOutputValue(GroupAddress, OutputGroupAddress(Channel->GetGroup()));
+  AppendOutputValue(MinDimmingLevel, Channel->GetMinimumDimmingLevel());
+  AppendOutputValue(PowerUpDelay, Channel->GetPowerUpDelay());
+  if (WithMaxDimmingLevel) AppendOutputValue(MaxDimmingLevel, Channel->GetMaximumDimmingLevel());
+}
+
+void TDinRailOutputMarloAgent::AppendEmptySlot(bool WithMaxDimmingLevel) {
+  for (TIntArrayMarloAttribute* list :
+       {LightLevel, LevelStoreEnable, LogicGA13Associations, LogicGA14Associations, LogicGA15Associations,
+        LogicGA16Associations, LogicFunction, RestrikeChannel, MinDimmingLevel, PowerUpDelay})
+    AppendOutputValue(list, 0);
+  AppendOutputValue(GroupAddress, 255);
+  if (WithMaxDimmingLevel) AppendOutputValue(MaxDimmingLevel, 0);
+}
+
+void TDinRailOutputMarloAgent::AppendLogicGroups(bool WithStore) {
+  TKelvoDimmerUnit* unit = GetDinRailOutputUnit();
+  for (int i = 0; i < unit->LogicGroups->GetCount(); ++i) {
+    TLogicGroup* logic = unit->LogicGroups->GetItem(i);
+    AppendOutputValue(GroupAddress, OutputGroupAddress(logic->GetGroup()));
+    AppendOutputValue(LightLevel, logic->GetLightLevel());
+    if (WithStore) AppendOutputValue(LogicLevelStoreEnable, logic->GetLevelStoreEnable());
+  }
+}
+
+void TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation() {
+  TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  TKelvoDimmerUnit* unit = GetDinRailOutputUnit();
+  EmptyChannelLists(true);
+  LogicLevelStoreEnable->SetAsString(std::string());
+  const int count = unit->Channels->GetCount();
+  // A twelve-channel unit keeps maximum levels for its first four channels only.
+  for (int i = 0; i < count; ++i) AppendChannel(unit->Channels->GetItem(i), !(count == ChannelSlots && i >= 4));
+  for (int i = count; i < ChannelSlots; ++i) {
+    AppendOutputValue(GroupAddress, 255);
+    AppendOutputValue(LightLevel, 0);
+  }
+  AppendLogicGroups(true);
+  Burden->SetAsBoolean(unit->GetHasBurden());
+  LocalToggleEnable->SetAsBoolean(unit->GetLocalToggleEnable());
+  CheckSum->SetAsBoolean(unit->GetCheckSum());
+  NetworkPriority->SetAsBoolean(unit->GetNetworkPriority());
+  ClockGenEnable->SetAsBoolean(unit->GetClockGenEnable());
+  LearnMode->SetAsBoolean(!unit->GetLearnMode());
+  LearnAnyApplication->SetAsBoolean(!unit->GetLearnAnyApplication());
+  LearnedFlag->SetAsBoolean(!unit->GetLearnedFlag());
+  AreaGroupAddress->SetAsString(IntToStr(OutputGroupAddress(unit->GetAreaAddress())));
+  RestrikeDelay->SetAsString(IntToStr(unit->GetRestrikeDelay()));
+  InterLockingChannel->SetAsString(IntToStr(unit->GetInterlockingChannel()));
+}
+
+// ---------------------------------------------------------------------------
+
+TFDRDNUXMarloAgent::TFDRDNUXMarloAgent() {
+  TAttributeManager* am = GetAttributeManager();
+  ErrorMode = new TMarloAttribute(am, "ErrorMode", std::string(), true);
+  ErrorRefreshTime = new TMarloAttribute(am, "ErrorRefreshTime", std::string(), true);
+  EnableErrorGroup = new TMarloAttribute(am, "EnableErrorGroup", std::string(), true);
+  TriggerErrorGroup = new TMarloAttribute(am, "TriggerErrorGroup", std::string(), true);
+  TriggerErrorAcSel = new TMarloAttribute(am, "TriggerErrorAcSel", std::string(), true);
+  TriggerErrorClearAcSel = new TMarloAttribute(am, "TriggerErrorClearAcSel", std::string(), true);
+  DimmingCurveBit1 = new TIntArrayMarloAttribute(am, "DimmingCurveBit1", std::string(), true);
+  DimmingCurveBit2 = new TIntArrayMarloAttribute(am, "DimmingCurveBit2", std::string(), true);
+}
+
+TFDRDUX* TFDRDNUXMarloAgent::GetFDRDUXUnit() {
+  auto* unit = dynamic_cast<TFDRDUX*>(AgentObject);
+  QVAAssert(unit != nullptr, "FlashObject is not TFDRDUX");
+  return unit;
+}
+
+void TFDRDNUXMarloAgent::AfterLoadProgrammingInformation() {
+  TFDRDUX* unit = GetFDRDUXUnit();
+  // A unit reports at most the twelve channels its parameter lists have room for.
+  const int32_t installed = OutputParameterNumber(InterLockingChannel, 0, 0, ChannelSlots);
+  const std::vector<int32_t> bit1 = OutputParameterValues(DimmingCurveBit1);
+  const std::vector<int32_t> bit2 = OutputParameterValues(DimmingCurveBit2);
+  const std::vector<int32_t> maxLevels = OutputParameterValues(PowerUpDelay);
+  const std::vector<int32_t> kickstart = OutputParameterValues(RestrikeChannel);
+  const int32_t kickstartTime = OutputParameterNumber(RestrikeDelay, 0, 0, 255);
+  const int32_t errorMode = OutputParameterNumber(ErrorMode, 0, 0, 255);
+  const int32_t refresh = OutputParameterNumber(ErrorRefreshTime, 0, 0, 65535);
+  const int32_t enableGroup = OutputParameterNumber(EnableErrorGroup, 255, 0, 255);
+  const int32_t triggerGroup = OutputParameterNumber(TriggerErrorGroup, 255, 0, 255);
+  const int32_t acSel = OutputParameterNumber(TriggerErrorAcSel, 255, 0, 255);
+  const int32_t clearAcSel = OutputParameterNumber(TriggerErrorClearAcSel, 255, 0, 255);
+  TBulkChangeScope loading(unit->BulkChanges);
+  TDinRailOutputMarloAgent::AfterLoadProgrammingInformation();
+  TUpdateScope update(unit);
+  unit->SetInstalledChannels(installed);
+  // Judged afresh on every load, as the model itself is.
+  unit->ChannelCountMismatch = unit->Channels->GetCount() != installed;
+  if (unit->ChannelCountMismatch) unit->GetChannels()->SetCount(installed);
+  for (int i = 0; i < unit->Channels->GetCount(); ++i) {
+    TFDRDUXChannel* channel = unit->GetChannels()->GetItem(i);
+    const size_t n = static_cast<size_t>(i);
+    channel->SetDimmingCurve(std::max(0, OutputElement(bit1, n, 0) + 2 * OutputElement(bit2, n, 0) - 1));
+    channel->SetMaximumDimmingLevel(OutputElement(maxLevels, n, 0));
+    channel->SetEnableKickstart(OutputElement(kickstart, n, 0) != 0);
+  }
+  unit->SetKickstartTime(kickstartTime);
+  unit->SetErrorReportOn(errorMode > 0);
+  unit->SetErrorLatchReportOn(errorMode == 2);
+  unit->SetErrorRefreshTime(refresh);
+  TKELVOApplication* enable = FindApplicationBySimpleAddress(unit, EnableControlApplication);
+  unit->SetEnableErrorGroup(enable ? enable->Groups->FindOrCreateGroupByAddress(enableGroup) : nullptr);
+  TKELVOApplication* trigger = FindApplicationBySimpleAddress(unit, TriggerControlApplication);
+  TKelvoGroup* group = trigger ? trigger->Groups->FindOrCreateGroupByAddress(triggerGroup) : nullptr;
+  unit->SetTriggerErrorGroup(group);
+  // 255 is how the unit writes "no level"; no level of that number is made for it.
+  if (group && group->GetAddressAsInteger() != 255) {
+    unit->SetTriggerErrorAcSel(acSel == 255 ? nullptr : group->Levels->FindLevelByAddress(acSel, true));
+    unit->SetTriggerErrorClearAcSel(clearAcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(clearAcSel, true));
+  }
+}
+
+void TFDRDNUXMarloAgent::BeforeSaveProgrammingInformation() {
+  TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation();
+  TFDRDUX* unit = GetFDRDUXUnit();
+  InterLockingChannel->SetAsString(IntToStr(unit->GetMaxChannels()));
+  for (TIntArrayMarloAttribute* list : {DimmingCurveBit1, DimmingCurveBit2, PowerUpDelay, RestrikeChannel})
+    list->SetAsString(std::string());
+  for (int i = 0; i < unit->Channels->GetCount(); ++i) {
+    TFDRDUXChannel* channel = unit->GetChannels()->GetItem(i);
+    // The pair the load reads back as the channel's curve: (0, 0) lighting, (0, 1) fan control.
+    AppendOutputValue(DimmingCurveBit1, 0);
+    AppendOutputValue(DimmingCurveBit2, channel->GetDimmingCurve() == cdcFanControl ? 1 : 0);
+    AppendOutputValue(PowerUpDelay, channel->GetMaximumDimmingLevel());
+    AppendOutputValue(RestrikeChannel, channel->GetEnableKickstart());
+  }
+  MaxDimmingLevel->Programmable = false;
+  RestrikeDelay->SetAsString(IntToStr(unit->GetKickstartTime()));
+  ErrorMode->SetAsString(unit->GetErrorLatchReportOn() ? "2" : unit->GetErrorReportOn() ? "1" : "0");
+  ErrorRefreshTime->SetAsString(IntToStr(unit->GetErrorRefreshTime()));
+  EnableErrorGroup->SetAsString(IntToStr(OutputGroupAddress(unit->GetEnableErrorGroup())));
+  TKelvoGroup* trigger = unit->GetTriggerErrorGroup();
+  TLevel* acSel = trigger ? unit->GetTriggerErrorAcSel() : nullptr;
+  TLevel* clearAcSel = trigger ? unit->GetTriggerErrorClearAcSel() : nullptr;
+  TriggerErrorGroup->SetAsString(IntToStr(OutputGroupAddress(trigger)));
+  TriggerErrorAcSel->SetAsString(IntToStr(acSel ? acSel->GetAddressAsInteger() : 255));
+  TriggerErrorClearAcSel->SetAsString(IntToStr(clearAcSel ? clearAcSel->GetAddressAsInteger() : 255));
+}

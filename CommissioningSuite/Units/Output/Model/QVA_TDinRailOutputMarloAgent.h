@@ -1,0 +1,92 @@
+// The agents of the DIN-rail output units: they turn the unit's programming
+// parameters into the model's channels and logic groups and back. Channels
+// travel in per-channel lists; "GroupAddress" and "LightLevel" have sixteen
+// slots, twelve for channels and four for the logic groups.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "QVA_MarloAttributes.h"
+#include "QVA_TKelvoUnitMarloAgent.h"
+
+class TKelvoDimmerUnit;
+class TDimmerChannel;
+class TFDRDUX;
+
+class TDinRailOutputMarloAgent : public TKelvoUnitMarloAgent {
+  QVA_CLASS(TDinRailOutputMarloAgent, TKelvoUnitMarloAgent)
+public:
+  TDinRailOutputMarloAgent();
+
+  void BeforeSaveProgrammingInformation() override;
+  void AfterLoadProgrammingInformation() override;
+  int32_t GetProgrammingTimeout() override { return 100; }
+  TKelvoDimmerUnit* GetDinRailOutputUnit();
+
+  TBooleanMarloAttribute* CheckSum;
+  TBooleanMarloAttribute* Burden;
+  TBooleanMarloAttribute* LocalToggleEnable;
+  TBooleanMarloAttribute* ClockGenEnable;
+  TBooleanMarloAttribute* LearnMode;
+  TBooleanMarloAttribute* LearnAnyApplication;
+  TBooleanMarloAttribute* LearnedFlag;
+  TMarloAttribute* AreaGroupAddress;
+  TMarloAttribute* InterLockingChannel;
+  TIntArrayMarloAttribute* RestrikeChannel;
+  TIntArrayMarloAttribute* PowerUpDelay;
+  TMarloAttribute* RestrikeDelay;
+  TBooleanMarloAttribute* NetworkPriority;
+  TIntArrayMarloAttribute* LightLevel;
+  TIntArrayMarloAttribute* LogicGA13Associations;
+  TIntArrayMarloAttribute* LogicGA14Associations;
+  TIntArrayMarloAttribute* LogicGA15Associations;
+  TIntArrayMarloAttribute* LogicGA16Associations;
+  TIntArrayMarloAttribute* LogicFunction;
+  TIntArrayMarloAttribute* GroupAddress;
+  TIntArrayMarloAttribute* MinDimmingLevel;
+  TIntArrayMarloAttribute* MaxDimmingLevel;
+  TIntArrayMarloAttribute* LevelStoreEnable;
+  TIntArrayMarloAttribute* LogicLevelStoreEnable;
+
+protected:
+  // The per-channel lists as read from the unit.
+  struct TChannelLists {
+    std::vector<int32_t> LightLevel, LevelStoreEnable, Associations[4], LogicFunction, RestrikeChannel, GroupAddress,
+        MinDimmingLevel, PowerUpDelay, MaxDimmingLevel;
+  };
+  TChannelLists ReadChannelLists();
+  // The group of that address in the unit's application, created when missing.
+  TKelvoGroup* UnitGroup(int32_t Address);
+  // Reads Channel from position Position of the per-channel lists.
+  void LoadChannel(TDimmerChannel* Channel, const TChannelLists& Lists, size_t Position);
+  // Appends the channel's values to the per-channel lists.
+  void AppendChannel(TDimmerChannel* Channel, bool WithMaxDimmingLevel);
+  // Appends an empty slot: 255 to "GroupAddress", 0 to the other lists.
+  void AppendEmptySlot(bool WithMaxDimmingLevel);
+  // Empties the per-channel lists and the two sixteen-slot ones.
+  void EmptyChannelLists(bool WithMaxDimmingLevel);
+  // The logic groups' slots of "GroupAddress" and "LightLevel", and with
+  // WithStore their "LogicLevelStoreEnable".
+  void AppendLogicGroups(bool WithStore);
+};
+
+class TFDRDNUXMarloAgent : public TDinRailOutputMarloAgent {
+  QVA_CLASS(TFDRDNUXMarloAgent, TDinRailOutputMarloAgent)
+public:
+  TFDRDNUXMarloAgent();
+
+  void BeforeSaveProgrammingInformation() override;
+  void AfterLoadProgrammingInformation() override;
+  TFDRDUX* GetFDRDUXUnit();
+
+  TMarloAttribute* ErrorMode;
+  TMarloAttribute* ErrorRefreshTime;
+  TMarloAttribute* EnableErrorGroup;
+  TMarloAttribute* TriggerErrorGroup;
+  TMarloAttribute* TriggerErrorAcSel;
+  TMarloAttribute* TriggerErrorClearAcSel;
+  TIntArrayMarloAttribute* DimmingCurveBit1;
+  TIntArrayMarloAttribute* DimmingCurveBit2;
+};
