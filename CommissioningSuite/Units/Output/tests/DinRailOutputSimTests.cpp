@@ -74,6 +74,12 @@ param Application=56
 param Project=HOME
 param GroupAddress=255 1 2 3 4 255 255 5 6 7 8 255 255 255 255 255
 param AreaGroupAddress=60
+unit 19 type=FDRDN8 fw=2.0 serial=100.19 name=SHARED
+param Application=56
+param Project=HOME
+param GroupAddress=5 5 5 6 6 255 255 255 255 255 255 255 255 255 255 255
+param LightLevel=10 20 30 40 50 0 0 0 0 0 0 0 0 0 0 0
+param PowerUpDelay=1 2 3 4 5 6 7 8
 )";
 
 const std::string DinRailFixture = EveryUnitHolds(
@@ -278,4 +284,17 @@ TEST_F(DinRailOutputSim, TheEightChannelRelayPadsSlotElevenAndKeepsItsAreaGroupP
   EXPECT_EQ(Set("GroupAddress"), "255 1 2 3 4 255 255 5 6 7 8 255 255 255 255 255 ");
   EXPECT_EQ(Set("AreaGroupAddress"), "60");
   EXPECT_EQ(Set("MinDimmingLevel"), "0 0 0 0 0 0 0 0 0 0 0 ");
+}
+
+TEST_F(DinRailOutputSim, ChannelsSharingAGroupKeepTheirOwnRecoveryValuesThroughALoadAndASave) {
+  StartOutputSim("127.0.10.8", DinRailFixture);
+  auto* unit = ReportedUnit<TFDRDN8>(19);
+  ASSERT_NE(unit, nullptr);
+  unit->StorageLoad({"ProgrammingParameters"});
+  EXPECT_EQ(ChannelGroups(unit), (std::vector<int>{5, 5, 5, 6, 6, 255, 255, 255}));
+  EXPECT_EQ(unit->Channels->GetItem(2)->GetLightLevel(), 30);
+  EXPECT_EQ(unit->Channels->GetItem(4)->GetPowerUpDelay(), 5);
+  Save(unit);
+  EXPECT_EQ(Set("LightLevel"), "10 20 30 40 50 " + Repeated("0", 11));
+  EXPECT_EQ(Set("PowerUpDelay"), "1 2 3 4 5 6 7 8 ");
 }

@@ -10,6 +10,7 @@
 #include "OutputModule.h"
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_DialogService.h"
+#include "QVA_FlashWorkSpaces.h"
 #include "QVA_Dialogs.h"
 #include "QVA_TFDRDUX.h"
 #include "QVA_TKELVOApplication.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class OutputModel : public busmodel::BusModel {
+class OutputUnitModel : public busmodel::BusModel {
 protected:
   void SetUp() override {
     RegisterOutputModel();
@@ -75,7 +76,31 @@ protected:
 
 }  // namespace
 
-TEST_F(OutputModel, EachTypeCodeMakesItsModelWithItsChannelsLogicGroupsAndFlags) {
+TEST(OutputModel, OnlyADimmerFlaggedAsMarshallingBoxAnswersThatItIsOne) {
+  TFlashMemoryWorkSpace space;
+  auto* plain = NewFlash<TKELVOUnit>(&space);
+  auto* dimmer = NewFlash<TKelvoDimmerUnit>(&space);
+  EXPECT_FALSE(plain->IsMarshallingBox());
+  EXPECT_FALSE(dimmer->IsMarshallingBox());
+  dimmer->MarshallingBox = true;
+  EXPECT_TRUE(dimmer->IsMarshallingBox());
+  TKELVOUnit* asUnit = dimmer;
+  EXPECT_TRUE(asUnit->IsMarshallingBox());
+  plain->Free();
+  dimmer->Free();
+}
+
+TEST(OutputModel, TheFamilyClassesAreFoundByNameOnceRegistered) {
+  RegisterOutputModel();
+  TClass rail = FindClass("TKelvoDINRailOutputUnit");
+  ASSERT_NE(rail, nullptr);
+  EXPECT_TRUE(rail->InheritsFrom(FindClass("TKelvoLearnUnit")));
+  TClass dimmer = FindClass("tkelvodimmerunit");
+  ASSERT_NE(dimmer, nullptr);
+  EXPECT_TRUE(dimmer->InheritsFrom(TKELVOUnit::StaticClass()));
+}
+
+TEST_F(OutputUnitModel, EachTypeCodeMakesItsModelWithItsChannelsLogicGroupsAndFlags) {
   struct TRow {
     const char* Type;
     int Channels;
@@ -122,7 +147,7 @@ TEST_F(OutputModel, EachTypeCodeMakesItsModelWithItsChannelsLogicGroupsAndFlags)
   EXPECT_EQ(Make<TKelvo1RelayUnit>("VQ_OUT4")->Channels->GetCount(), 4);
 }
 
-TEST_F(OutputModel, GroupSlotsShownAsColumnsFollowEachModelsLayout) {
+TEST_F(OutputUnitModel, GroupSlotsShownAsColumnsFollowEachModelsLayout) {
   auto* dn8 = Make<TSWTDN8>("SWTDN8");
   auto* dn4 = Make<TFDRDN4>("FDRDN4");
   auto* qb8 = Make<TSWTQB8>("SWTQB8");
@@ -139,7 +164,7 @@ TEST_F(OutputModel, GroupSlotsShownAsColumnsFollowEachModelsLayout) {
   EXPECT_EQ(slots(relay), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(OutputModel, ConversionsNameTheirTypeCodesExactly) {
+TEST_F(OutputUnitModel, ConversionsNameTheirTypeCodesExactly) {
   auto* dn8 = Make<TSWTDN8>("SWTDN8");
   auto* dn12 = Make<TSWTDN12>("SWTDN12");
   auto* du4 = Make<TFDRDU4>("FDRDU4");
@@ -151,7 +176,7 @@ TEST_F(OutputModel, ConversionsNameTheirTypeCodesExactly) {
   EXPECT_FALSE(dn8->IsConvertableTo(fdrdn4));
 }
 
-TEST_F(OutputModel, SettersClampAndInitReachesTheModelsOwnUnitAddressOnly) {
+TEST_F(OutputUnitModel, SettersClampAndInitReachesTheModelsOwnUnitAddressOnly) {
   auto* unit = Make<TFDRDN4>("FDRDN4");
   static_cast<TKELVOUnit*>(unit)->SetUnitAddress(12);
   unit->SetUnitAddress(300);
@@ -166,7 +191,7 @@ TEST_F(OutputModel, SettersClampAndInitReachesTheModelsOwnUnitAddressOnly) {
   EXPECT_EQ(unit->GetAttributeManager()->AttributeByName("UnitAddress"), unit->TKELVOUnit::UnitAddress);
 }
 
-TEST_F(OutputModel, AChannelPutOnAGroupTakesTheRecoveryValuesOfItsHighestOtherChannel) {
+TEST_F(OutputUnitModel, AChannelPutOnAGroupTakesTheRecoveryValuesOfItsHighestOtherChannel) {
   auto* unit = Make<TFDRDN8>("FDRDN8");
   TKelvoGroup* hall = Group(56, 3);
   auto channel = [&](int i) { return unit->Channels->GetItem(i); };
@@ -174,19 +199,22 @@ TEST_F(OutputModel, AChannelPutOnAGroupTakesTheRecoveryValuesOfItsHighestOtherCh
   channel(1)->SetPowerUpDelay(20);
   channel(1)->SetGroup(hall);
   channel(4)->SetLightLevel(40);
-  channel(4)->SetPowerUpDelay(50);
-  channel(4)->SetLevelStoreEnable(true);
   channel(4)->SetGroup(hall);
-  // Channel 5 already had the values of channel 2, and keeps them.
+  // Channel 5 joins channel 2 and takes its values.
   EXPECT_EQ(channel(4)->GetLightLevel(), 10);
-  channel(6)->SetGroup(hall);
-  EXPECT_EQ(channel(6)->GetLightLevel(), 10);
-  EXPECT_EQ(channel(6)->GetPowerUpDelay(), 20);
-  EXPECT_FALSE(channel(6)->GetLevelStoreEnable());
+  EXPECT_EQ(channel(4)->GetPowerUpDelay(), 20);
+  // Later edits of one channel are not pushed to the others ...
+  channel(4)->SetLightLevel(40);
+  channel(4)->SetLevelStoreEnable(true);
   EXPECT_EQ(channel(1)->GetLightLevel(), 10);
+  // ... and the next channel to join takes those of the highest one.
+  channel(6)->SetGroup(hall);
+  EXPECT_EQ(channel(6)->GetLightLevel(), 40);
+  EXPECT_EQ(channel(6)->GetPowerUpDelay(), 20);
+  EXPECT_TRUE(channel(6)->GetLevelStoreEnable());
 }
 
-TEST_F(OutputModel, TheRestrikeDelayIsAllowedWhileAnyChannelRestrikes) {
+TEST_F(OutputUnitModel, TheRestrikeDelayIsAllowedWhileAnyChannelRestrikes) {
   auto* unit = Make<TSWTDN4>("SWTDN4");
   std::vector<bool> told;
   unit->OnAllowRestrikeDelayChange = [&](bool Allow) { told.push_back(Allow); };
@@ -200,7 +228,7 @@ TEST_F(OutputModel, TheRestrikeDelayIsAllowedWhileAnyChannelRestrikes) {
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
-TEST_F(OutputModel, TheUniversalDimmersErrorReportAndLatchGoTogether) {
+TEST_F(OutputUnitModel, TheUniversalDimmersErrorReportAndLatchGoTogether) {
   auto* unit = Make<TFDRDU4>("FDRDU4");
   unit->SetErrorLatchReportOn(true);
   EXPECT_TRUE(unit->GetErrorReportOn());
@@ -211,13 +239,13 @@ TEST_F(OutputModel, TheUniversalDimmersErrorReportAndLatchGoTogether) {
   EXPECT_NE(unit->GetChannels()->GetItem(1), nullptr);
 }
 
-TEST_F(OutputModel, AnEmergencyLightingGroupIsTheNinthChannelsGroupAtOnce) {
+TEST_F(OutputUnitModel, AnEmergencyLightingGroupIsTheNinthChannelsGroupAtOnce) {
   auto* box = Make<TVOQQB8>("VOQQB8");
   box->SetEmergencyLightingGroup(Group(56, 40));
   EXPECT_EQ(box->Channels->GetItem(8)->GetGroup(), Group(56, 40));
 }
 
-TEST_F(OutputModel, AnApplicationWithMissingGroupsAsksBeforeCreatingThemAndRemembersOnlyAYes) {
+TEST_F(OutputUnitModel, AnApplicationWithMissingGroupsAsksBeforeCreatingThemAndRemembersOnlyAYes) {
   auto* unit = Make<TFDRDN4>("FDRDN4");
   unit->SetApplicationObject(App(56));
   unit->Channels->GetItem(0)->SetGroup(Group(56, 1));
@@ -254,7 +282,7 @@ TEST_F(OutputModel, AnApplicationWithMissingGroupsAsksBeforeCreatingThemAndRemem
   EXPECT_EQ(Dialogs.ErrorDialogs().size(), 3u);
 }
 
-TEST_F(OutputModel, AnApplicationNumbered255PutsEveryChannelAndLogicGroupOnGroup255) {
+TEST_F(OutputUnitModel, AnApplicationNumbered255PutsEveryChannelAndLogicGroupOnGroup255) {
   auto* unit = Make<TSWTDN4>("SWTDN4");
   auto* relay = Make<TKelvo1RelayUnit>("SWTCH4");
   for (TKELVOUnit* u : {static_cast<TKELVOUnit*>(unit), static_cast<TKELVOUnit*>(relay)})
@@ -268,7 +296,7 @@ TEST_F(OutputModel, AnApplicationNumbered255PutsEveryChannelAndLogicGroupOnGroup
   EXPECT_TRUE(Dialogs.ErrorDialogs().empty());
 }
 
-TEST_F(OutputModel, AFirstGenerationUnitAsksForItsLogicGroupsOnlyAndAYesHolds) {
+TEST_F(OutputUnitModel, AFirstGenerationUnitAsksForItsLogicGroupsOnlyAndAYesHolds) {
   auto* relay = Make<TKelvo1RelayUnit>("SWTCH2");
   relay->SetApplicationObject(App(56));
   relay->RelayLogicGroups->GetItem(0)->SetGroup(Group(56, 21));
