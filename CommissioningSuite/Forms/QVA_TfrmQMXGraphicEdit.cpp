@@ -15,14 +15,6 @@
 
 namespace {
 
-void ShowPlainMessage(const std::string& Text) {
-  TMessageBoxRequest request;
-  request.Caption = SkerryProductName;
-  request.Text = Text;
-  request.Buttons = {mbOK};
-  DialogService().MessageBox(request);
-}
-
 // "Text (*.bmp)|*.BMP" as the Qt dialog takes it.
 QString QtFilter(const std::string& Filter) {
   const size_t bar = Filter.find('|');
@@ -30,6 +22,14 @@ QString QtFilter(const std::string& Filter) {
 }
 
 }  // namespace
+
+void ShowPictogramMessage(const std::string& Text) {
+  TMessageBoxRequest request;
+  request.Caption = SkerryProductName;
+  request.Text = Text;
+  request.Buttons = {mbOK};
+  DialogService().MessageBox(request);
+}
 
 TPictogramFileChooser::TOpen& TPictogramFileChooser::Open() {
   static TOpen chooser = [](const std::string& Filter) {
@@ -112,7 +112,7 @@ TfrmQMXGraphicEdit::TfrmQMXGraphicEdit(QWidget* Parent) : TfrmWhiteBoxForm(Paren
   OnCloseQuery = [this](QWidget*, bool& CanClose) {
     if (CloseResult != QDialog::Accepted) return;
     if (const std::string fault = PictogramDescriptionFault(GetDescription()); !fault.empty()) {
-      ShowPlainMessage(fault);
+      ShowPictogramMessage(fault);
       CanClose = false;
     } else if (OnOKQuery) {
       OnOKQuery(this, CanClose);
@@ -146,7 +146,7 @@ void TfrmQMXGraphicEdit::HandleImageLoadClick() {
   if (file.empty()) return;
   QImage loaded;
   if (!loaded.load(QString::fromStdString(file), "BMP") || loaded.isNull()) {
-    ShowPlainMessage("Invalid bitmap format");
+    ShowPictogramMessage("Invalid bitmap format");
     return;
   }
   imgEditor->ChangeActualBitmap(loaded);

@@ -22,6 +22,9 @@ struct TPictogramFileChooser {
 
 inline constexpr const char* PictogramBitmapFilter = "Bitmap files (*.bmp)|*.BMP";
 
+// The label pictogram tools report in a plain message box with a fixed text.
+void ShowPictogramMessage(const std::string& Text);
+
 // Why the index of a gallery could not hold the description as it stands;
 // empty when it can.
 std::string PictogramDescriptionFault(const std::string& Description);

@@ -9,7 +9,6 @@
 
 #include "Commands/MarloCommand.h"
 #include "QVA_CaughtExceptions.h"
-#include "QVA_DialogService.h"
 #include "QVA_Graphics.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -26,14 +25,6 @@ namespace {
 constexpr int32_t FirstPictogramNumber = 2000;
 // The longest master description a copy keeps before its " (n)".
 constexpr int CopyDescriptionLength = 26;
-
-void ShowPlainMessage(const std::string& Text) {
-  TMessageBoxRequest request;
-  request.Caption = SkerryProductName;
-  request.Text = Text;
-  request.Buttons = {mbOK};
-  DialogService().MessageBox(request);
-}
 
 QToolButton* MakeButton(QWidget* Parent, const char* Name, const char* Caption, const char* Hint,
                         const char* Glyph) {
@@ -304,13 +295,13 @@ void TfrmQMXGraphicManager::PopulateProjectPreview() {
     graphic->StorageLoad();
   } catch (const EMarloCommandSyntaxError&) {
     LogCaughtException("Loading project graphic " + IntToStr(identifier));
-    ShowPlainMessage("Bad Format");
+    ShowPictogramMessage("Bad Format");
   } catch (const EMarloDownloadFileNotFound&) {
     LogCaughtException("Loading project graphic " + IntToStr(identifier));
-    ShowPlainMessage("File not found");
+    ShowPictogramMessage("File not found");
   } catch (const EMarloFileInvalidBitmap&) {
     LogCaughtException("Loading project graphic " + IntToStr(identifier));
-    ShowPlainMessage("Invalid bitmap format");
+    ShowPictogramMessage("Invalid bitmap format");
   }
   try {
     if (SingleSelection(lvProject) != item) return;
@@ -320,7 +311,7 @@ void TfrmQMXGraphicManager::PopulateProjectPreview() {
     imgProjectPreview->ImportBitmap(&image);
   } catch (const std::exception& E) {
     LogCaughtException("Showing project graphic " + IntToStr(identifier));
-    ShowPlainMessage(std::string("error:") + E.what());
+    ShowPictogramMessage(std::string("error:") + E.what());
   }
 }
 
@@ -345,7 +336,7 @@ bool TfrmQMXGraphicManager::RunEditor(const std::string& Number, const std::stri
   if (Bitmap) editor.SetGraphic(Bitmap);
   editor.OnOKQuery = [ExcludedNumber](TfrmQMXGraphicEdit* Sender, bool& CanClose) {
     if (ClientGraphicFactory().FindPictogramByDescription(cgcMaster, Sender->GetDescription(), ExcludedNumber)) {
-      ShowPlainMessage("A graphic already exists with this description.");
+      ShowPictogramMessage("A graphic already exists with this description.");
       CanClose = false;
     }
   };

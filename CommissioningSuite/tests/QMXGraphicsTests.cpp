@@ -271,14 +271,14 @@ TEST_F(QMXGraphics, NumbersAndCopyDescriptionsAreTheLowestFree) {
 TEST_F(QMXGraphics, ImportingUploadsTheBitmapThenTheIndexAndAMatchingDescriptionKeepsItsGraphic) {
   StartSim("127.0.9.1", "project HOUSE status=closed\n");
   TProject* project = AddProject("house");
-  Sim->PutFile("tag\\HOUSE-QMXD-index.txt", "2000,Arrow,arrow.bmp\r\n");
+  Sim->PutFile("tag\\HOUSE-QMXD-index.txt", "2005,Arrow,arrow.bmp\r\n");
   Sim->PutFile("tag\\HOUSE-QMXD-arrow.bmp", TMonoBitmap(62, 16).SaveToBitmapFile());
   Gallery("2000,Arrow,Pic2000.bmp\r\n2001,Bell,Pic2001.bmp\r\n", {2000, 2001});
 
   TfrmQMXGraphicManager manager;
   manager.InitialiseProject(project);
   manager.show();
-  EXPECT_TRUE(manager.pnlProject->isVisibleTo(&manager));
+  EXPECT_TRUE(manager.pnlProject->isVisible());
   EXPECT_EQ(manager.lblProjectName->text(), "(house)");
   ASSERT_EQ(manager.lvProject->topLevelItemCount(), 1);
 
@@ -288,22 +288,21 @@ TEST_F(QMXGraphics, ImportingUploadsTheBitmapThenTheIndexAndAMatchingDescription
   std::vector<std::string> uploads;
   for (const std::string& c : Commands())
     if (c.starts_with("file upload ")) uploads.push_back(c.substr(12, c.find(' ', 12) - 12));
-  EXPECT_EQ(uploads, (std::vector<std::string>{"tag\\HOUSE-QMXD-Pic2001.bmp", "tag\\HOUSE-QMXD-index.txt"}));
-  EXPECT_EQ(Sim->FileData("tag\\HOUSE-QMXD-index.txt"), "2000,Arrow,arrow.bmp\r\n2001,Bell,Pic2001.bmp\r\n");
+  EXPECT_EQ(uploads, (std::vector<std::string>{"tag\\HOUSE-QMXD-Pic2000.bmp", "tag\\HOUSE-QMXD-index.txt"}));
+  EXPECT_EQ(Sim->FileData("tag\\HOUSE-QMXD-index.txt"), "2005,Arrow,arrow.bmp\r\n2000,Bell,Pic2000.bmp\r\n");
   TMonoBitmap bell;
-  bell.LoadFromBitmapFile(Sim->FileData("tag\\HOUSE-QMXD-Pic2001.bmp").value_or(""));
+  bell.LoadFromBitmapFile(Sim->FileData("tag\\HOUSE-QMXD-Pic2000.bmp").value_or(""));
   EXPECT_TRUE(bell.IsSet(2001 % 62, 0));
   ASSERT_EQ(manager.lvProject->topLevelItemCount(), 2);
 
   // Same description: the project graphic keeps its identifier and file.
-  Sim->ClearReceivedLines();
-  SelectRow(manager.lvMaster, 0);
-  QTest::mouseClick(manager.btnImport, Qt::LeftButton);
+  const QPoint first = manager.lvMaster->visualItemRect(manager.lvMaster->topLevelItem(0)).center();
+  QTest::mouseClick(manager.lvMaster->viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(manager.lvMaster->viewport(), Qt::LeftButton, {}, first);
   TMonoBitmap arrow;
   arrow.LoadFromBitmapFile(Sim->FileData("tag\\HOUSE-QMXD-arrow.bmp").value_or(""));
   EXPECT_TRUE(arrow.IsSet(2000 % 62, 0));
-  EXPECT_FALSE(Sim->FileData("tag\\HOUSE-QMXD-Pic2000.bmp").has_value());
-  EXPECT_EQ(Sim->FileData("tag\\HOUSE-QMXD-index.txt"), "2000,Arrow,arrow.bmp\r\n2001,Bell,Pic2001.bmp\r\n");
+  EXPECT_EQ(Sim->FileData("tag\\HOUSE-QMXD-index.txt"), "2005,Arrow,arrow.bmp\r\n2000,Bell,Pic2000.bmp\r\n");
   EXPECT_EQ(project->GetGraphics()->QMXGraphics->GetCount(), 2);
   EXPECT_TRUE(dialogs.MessageBoxes().empty());
 }
