@@ -19,7 +19,8 @@ enum TClientGraphicContext : uint8_t { cgcMaster = 0, cgcPredefined = 1, cgcRese
 
 // One record line of a gallery index: "<number>,<description>,<file name>".
 // Valid only for a record whose file name is a plain name inside the gallery
-// folder, since the store joins it to the folder and deletes that file.
+// folder (or none), since the store joins it to the folder and deletes that
+// file.
 void ParseGalleryRecord(const std::string& Line, bool& Valid, int32_t& Number, std::string& Description,
                         std::string& FileName);
 // Not empty, not "." and free of "\", "/", ":" and "..".
