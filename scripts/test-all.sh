@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The sanitizer runtime of this toolchain records a bogus dynamic TLS block
+# for some thread-local accesses from Qt's plugins under this C library, and
+# the leak check then crashes at exit; leaks are still checked, only those
+# blocks are not followed.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cmake --preset ci
