@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int AllAddressesInUseMessage = 2271;
+constexpr int PairKeysMessage = 2160;
+constexpr int YesButton = 1;
 
 void InitialiseNetworkLanguages(TKelvoNetwork* Network) {
   if (Network) Network->InitialiseLanguages();
@@ -127,13 +129,22 @@ void TLevelGUIAgent::EditQMXTags() {
   LabelExplorerSeams().EditLevelLabels(Level);
 }
 
-bool TKelvoUnitGUIAgent::EditUnit(TKELVOUnit* Unit) {
-  if (!Unit) return false;
+bool TKelvoUnitGUIAgent::EditUnit(TKELVOUnit* AUnit) {
+  if (!AUnit) return false;
   try {
-    return TUnitNodeManagers::ShowUnitDialog(Unit->GetUnitType(), Unit);
+    return TUnitNodeManagers::ShowUnitDialog(AUnit->GetUnitType(), AUnit);
   } catch (const EDirectorFailed&) {
     return false;
   }
+}
+
+void TKelvoUnitGUIAgent::PairKeys(int32_t SourceNumber, int32_t TargetNumber) {
+  QVAAssert(Unit != nullptr, "Unit parameter is not assigned");
+  std::string sourceFunction, pairFunction;
+  if (!Unit->GetKeyPairOffer(SourceNumber, TargetNumber, sourceFunction, pairFunction)) return;
+  if (QVAError(PairKeysMessage, {sourceFunction, IntToStr(SourceNumber), IntToStr(TargetNumber), pairFunction}) ==
+      YesButton)
+    Unit->PairKeyNumbers(SourceNumber, TargetNumber);
 }
 
 void ExecuteDialog_AddGroup(TKelvoGroup*& Group, TKELVOApplication* Application, const std::string& HeadingText) {

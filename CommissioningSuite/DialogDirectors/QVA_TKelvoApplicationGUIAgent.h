@@ -6,6 +6,7 @@
 // four routines at the end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "QVA_TBaseObject.h"
@@ -51,10 +52,17 @@ public:
 class TKelvoUnitGUIAgent : public TObject {
   QVA_CLASS(TKelvoUnitGUIAgent, TObject)
 public:
+  // The unit whose keys PairKeys works on; EditUnit does not use it.
+  TKELVOUnit* Unit = nullptr;  // not owned
+
   // Opens the unit's programming dialog without a modal loop, or brings the
   // one already open to the front; false when the unit has no dialog or its
   // dialog gave up.
-  bool EditUnit(TKELVOUnit* Unit);
+  bool EditUnit(TKELVOUnit* AUnit);
+  // Offers key TargetNumber the complement of key SourceNumber's function
+  // (message 2160) when the first has one the second lacks; both keys are
+  // numbered from 1 and must exist.
+  void PairKeys(int32_t SourceNumber, int32_t TargetNumber);
 };
 
 void ExecuteDialog_AddGroup(TKelvoGroup*& Group, TKELVOApplication* Application, const std::string& HeadingText);

@@ -21,6 +21,9 @@
 #include "QVA_TKelvoApplicationGUIAgent.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKelvoNetworkGUIAgent.h"
+#include "QVA_TCoreKeyInputUnit.h"
+#include "QVA_TKeyMacroFunction.h"
+#include "QVA_TUnitTypeFactory.h"
 #include "QVA_TLanguageType.h"
 #include "QVA_TfrmApplication.h"
 #include "QVA_TfrmFlashObjectListSelect.h"
@@ -338,6 +341,41 @@ TEST_F(UnitAgent, EditUnitBringsAnOpenDialogForwardAndReportsUnitsWithoutOne) {
   delete open;
   failed->Free();
   unknown->Free();
+}
+
+TEST_F(UnitAgent, PairKeysOffersTheComplementOnlyWhenTheSecondKeyLacksIt) {
+  TMarloWorkSpace workSpace;
+  UnitTypeFactory().SetWorkSpace(&workSpace);
+  auto* unit = dynamic_cast<TCoreKeyInputUnit*>(UnitTypeFactory().GetUnit("PAD4", "1.0"));
+  ASSERT_NE(unit, nullptr);
+  auto key = [unit](int Number) { return unit->InputKeys->ItemByKeyNumber(Number); };
+  TKeyMacroFunctionFactory& templates = KeyMacroFunctionFactory();
+  key(1)->SetMacroFunctionTemplate(templates.GetTemplate(kfOn));
+  key(3)->SetMacroFunctionTemplate(templates.GetTemplate(kfOff));
+  key(4)->SetMacroFunctionTemplate(templates.GetTemplate(kfDimmer));
+  TKelvoUnitGUIAgent agent;
+  agent.Unit = unit;
+
+  dialogs.AnswerNextErrorDialog(2);  // No
+  agent.PairKeys(1, 2);
+  EXPECT_NE(key(2)->GetMacroFunctionTemplate(), templates.GetTemplate(kfOff));
+  dialogs.AnswerNextErrorDialog(1);  // Yes
+  agent.PairKeys(1, 2);
+  EXPECT_EQ(key(2)->GetMacroFunctionTemplate(), templates.GetTemplate(kfOff));
+  const auto asked = dialogs.ErrorDialogs();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].Number, 2160);
+  EXPECT_EQ(asked[0].Text, "You selected '" + templates.GetTemplate(kfOn)->GetDescription() +
+                               "' for key 1.  Would you like to set key 2 to the complementary function '" +
+                               templates.GetTemplate(kfOff)->GetDescription() + "'?");
+
+  // Nothing to ask: the second key has the complement already, or the
+  // first key's function has none.
+  agent.PairKeys(1, 3);
+  agent.PairKeys(4, 1);
+  EXPECT_EQ(dialogs.ErrorDialogs().size(), 2u);
+  EXPECT_THROW(agent.PairKeys(1, 9), EAssertionFailed);
+  unit->Free();
 }
 
 }  // namespace
