@@ -196,6 +196,38 @@ TEST_F(ApplicationDialogs, AGroupIsOfferedFreeAddressesBelow255AndItsGeneratedNa
   EXPECT_EQ(IndexOf(Commands(), "^dbadd"), -1) << Joined(Commands());
 }
 
+TEST_F(ApplicationDialogs, EditingAGroupKeepsItsAddressRefusesAnotherGroupsNameAndSavesTheNewName) {
+  Start("127.0.8.17");
+  TKelvoGroup* kitchen = Lighting->Groups->GroupByTagName("Kitchen");
+  ASSERT_NE(kitchen, nullptr);
+  bool listHidden = false, onEnabled = false;
+  std::string addressShown, heading;
+  WhenModal<TfrmGroupAssign>([&](TfrmGroupAssign* form) {
+    listHidden = form->cmbGroupAddress->isHidden();
+    addressShown = form->edtGroupAddress->text().toStdString();
+    heading = form->lblHeading1->text().toStdString();
+    onEnabled = form->btnGroupOn->isEnabled();
+    form->edtGroupName->setText("HALL");
+    form->btnOK->click();
+    EXPECT_TRUE(form->isVisible());
+    form->edtGroupName->setText("Scullery");
+    form->btnOK->click();
+    if (form->isVisible()) form->reject();
+  });
+  TKelvoGroup* group = kitchen;
+  ExecuteDialog_RenameGroup(group, "");
+  EXPECT_TRUE(listHidden);
+  EXPECT_EQ(addressShown, "001");
+  EXPECT_EQ(heading, "Edit a Group");
+  EXPECT_TRUE(onEnabled);
+  ASSERT_EQ(Messages(), std::vector<int>{2203});
+  EXPECT_EQ(dialogs.ErrorDialogs()[0].Text, "Group with the name 'HALL' already exists");
+  EXPECT_EQ(kitchen->TagName->GetAsString(), "Scullery");
+  EXPECT_EQ(kitchen->GetAddressAsInteger(), 1);
+  const auto commands = Commands();
+  EXPECT_GE(IndexOf(commands, "TagName Scullery$"), 0) << Joined(commands);
+}
+
 TEST_F(ApplicationDialogs, AnApplicationWithEveryGroupAddressTakenRefusesANewGroup) {
   Start("127.0.8.13");
   for (int a = 0; a <= 254; ++a)
