@@ -4,6 +4,7 @@
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TKelvoNetworkSynchroniserMarloAgent.h"
 #include "QVA_TMarloSites.h"
+#include "QVA_TKelvoNetworkGUIAgent.h"
 #include "QVA_TNodeManager.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TNodeManagerFactories.h"
@@ -47,4 +48,6 @@ void RegisterSkerryModules() {
   RegisterNetworkDialogErrors();
   RegisterOpenNetworksErrors();
   RegisterDiscoverProjectErrors();
+  // The units node adds units through the network's agent.
+  RegisterNetworkGUIAgentSeams();
 }

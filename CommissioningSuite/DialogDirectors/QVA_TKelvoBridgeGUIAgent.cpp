@@ -25,9 +25,9 @@ TKelvoNetwork* NetworkOf(const QComboBox* Combo, int Index) {
   return reinterpret_cast<TKelvoNetwork*>(Combo->itemData(Index).value<quintptr>());
 }
 
-// A unit new to the project database: its state, a tag it can be found by,
-// its place on the network and its record on the server.
-void CreateInDatabase(TKELVOUnit* Unit, TKelvoNetwork* Network) {
+}  // namespace
+
+void CreateNewUnitInDatabase(TKELVOUnit* Unit, TKelvoNetwork* Network) {
   Unit->SetState("New");
   if (Trim(Unit->TagName->GetAsString()).empty()) Unit->TagName->SetAsString("NEWUNIT");
   Network->Units->Append(Unit);
@@ -35,14 +35,12 @@ void CreateInDatabase(TKELVOUnit* Unit, TKelvoNetwork* Network) {
   Unit->StorageSave({"UnitCreate", "Database"});
 }
 
-void PlaceUnit(TKELVOUnit* Unit, const TUnitData& Data) {
+void PlaceNewUnit(TKELVOUnit* Unit, const TUnitData& Data) {
   Unit->SetSerialNumber(Data.SerialNumber);
   Unit->TagName->SetAsString(Data.TagName);
   Unit->SetUnitAddress(Data.Address);
   Unit->SetAddressAsInteger(Data.Address);
 }
-
-}  // namespace
 
 TKelvoBridgeGUIAgent::TKelvoBridgeGUIAgent() {
   Form.reset(amgSkerry() ? amgSkerry()->CreateForm<TfrmGetBridgeSerial>() : new TfrmGetBridgeSerial());
@@ -115,14 +113,14 @@ void TKelvoBridgeGUIAgent::AddBridgeUnit(const std::string& UnitCode, const std:
     return;
   }
 
-  PlaceUnit(NearUnit, nearData);
+  PlaceNewUnit(NearUnit, nearData);
   FarUnit = UnitTypeFactory().GetUnit(farCode, farFirmware);
   FarUnit->SetUnitType(farCode);
   FarUnit->SetFirmwareVersion(farFirmware);
   FarUnit->CatalogNumber->SetAsString(CatalogNumber);
-  PlaceUnit(FarUnit, farData);
+  PlaceNewUnit(FarUnit, farData);
 
-  if (nearCreated) CreateInDatabase(NearUnit, NearNetwork);
+  if (nearCreated) CreateNewUnitInDatabase(NearUnit, NearNetwork);
   if (!FarNetwork) {
     FarNetwork = Project->Networks->NetworkByNetworkNumber(NearUnit->GetUnitAddress());
     if (TNetworkInterface* itf = FarNetwork ? FarNetwork->GetInterfaceObject() : nullptr) {
@@ -137,7 +135,7 @@ void TKelvoBridgeGUIAgent::AddBridgeUnit(const std::string& UnitCode, const std:
     FarUnit = nullptr;
     return;
   }
-  CreateInDatabase(FarUnit, FarNetwork);
+  CreateNewUnitInDatabase(FarUnit, FarNetwork);
   if (TProject* project = FarNetwork->Project()) project->StorageSave({"ProjectSave"});
 }
 

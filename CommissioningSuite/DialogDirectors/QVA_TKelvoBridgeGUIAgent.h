@@ -52,3 +52,10 @@ private:
   // The existing near-side unit being paired: it stands at its own address.
   TKELVOUnit* FPairedNearUnit = nullptr;
 };
+
+// A unit new to the project database: its state "New", a tag it can be
+// found by ("NEWUNIT" for none), its place among the network's units and
+// its record on the server.
+void CreateNewUnitInDatabase(TKELVOUnit* Unit, TKelvoNetwork* Network);
+// The serial number, tag and address the dialogs asked for.
+void PlaceNewUnit(TKELVOUnit* Unit, const TUnitData& Data);

@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "Commands/MarloCommand.h"
+#include "Commands/MarloObjectExceptions.h"
 #include "Commands/MarloPortCommands.h"
 #include "MarloCommunicator.h"
 #include "QVA_CaughtExceptions.h"
@@ -24,13 +26,32 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TMarloAgent.h"
 #include "QVA_TMarloUnitCatalog.h"
+#include "QVA_LabelExplorerSeams.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TLanguageType.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "QVA_TddApplication.h"
 #include "QVA_TfrmAddNetwork.h"
+#include "QVA_TfrmFlashObjectListSelect.h"
+#include "QVA_TfrmGetSerial.h"
+#include "QVA_TfrmSelectUnitNew.h"
+#include "QVA_UnitViewSeams.h"
+#include "TCommonEdit.h"
 #include "TIPEdit.h"
 #include "TQVAToolbox.h"
 
 namespace {
 
 const char* const DefaultIPPort = "14000";
+constexpr int MaxUnitsAdded = 99;
+constexpr int MaxUnitsOnNetwork = 255;
+constexpr int MaxNetworkLanguagesMessage = 2265;
+constexpr int MinNetworkLanguagesMessage = 2266;
+
+template <class TForm>
+std::unique_ptr<TForm> MakeForm() {
+  return std::unique_ptr<TForm>(amgSkerry() ? amgSkerry()->CreateForm<TForm>() : new TForm());
+}
 
 // The number in Text, every character but the digits left out.
 int32_t DigitsOf(const std::string& Text) {
@@ -278,4 +299,179 @@ void TKelvoNetworkGUIAgent::EditNetwork(TKelvoNetwork* ANetwork) {
   if (TfrmAddNetwork::IsBridgeType(form->ResultType) && form->chkAddBridge->isChecked() &&
       !TfrmAddNetwork::IsBridgeType(oldType) && project)
     AddBridgeFromDialog(form.get(), project, ANetwork, false);
+}
+
+bool TKelvoNetworkGUIAgent::AddUnits(std::vector<TKELVOUnit*>& List) {
+  QVAAssert(Network != nullptr, "Network parameter is not assigned");
+  TProject* project = Network->Project();
+  TKelvoInstallation* installation = project ? project->Installation() : nullptr;
+  auto form = MakeForm<TfrmSelectUnitNew>();
+  form->SetMarloCatalog(installation ? installation->GetUnitCatalog() : nullptr);
+  form->Wireless = Network->GetIsWireless();
+  form->edtNumberToAdd->SetMaxValue(std::min(MaxUnitsAdded, MaxUnitsOnNetwork - Network->Units->GetCount()));
+  form->edtNumberToAdd->SetValidate(true);
+  if (form->exec() != QDialog::Accepted || !form->SelectedUnitType) return false;
+  const int count = form->GetNumberToAdd();
+  TUnitType* type = form->SelectedUnitType;
+
+  THourGlassScope hourGlass;
+  const std::string code = type->UnitCode->GetAsString();
+  std::string firmware = type->GetDefaultFirmwareRevision();
+  const std::string catalogNumber = type->CatalogNumber->GetAsString();
+  if (Network->Units->GetCount() > 0) {
+    const bool wirelessUnit = TMarloUnitCatalog::IsWireless(code);
+    if (Network->GetIsWireless() && !wirelessUnit)
+      throw EAddingWiredUnitToWirelessNetwork("A wired unit cannot be added to a wireless network");
+    if (!Network->GetIsWireless() && wirelessUnit)
+      throw EAddingWirelessUnitToWiredNetwork("A wireless unit cannot be added to a wired network");
+  }
+  bool result = false;
+  for (int i = 1; i <= count; ++i) {
+    if (TMarloUnitCatalog::IsBridge(code)) {
+      TKelvoBridgeGUIAgent bridge;
+      bridge.Project = project;
+      bridge.NearNetwork = Network;
+      TKELVOUnit* nearUnit = nullptr;
+      TKELVOUnit* farUnit = nullptr;
+      bridge.AddBridgeUnit(code, firmware, farUnit, nearUnit, catalogNumber);
+      result = farUnit != nullptr;
+      if (result) List.push_back(nearUnit);
+      continue;
+    }
+    std::unique_ptr<TUnitData> data = GetNextUnitData(code, i, count);
+    if (!data) break;
+    if (!data->FirmwareVersion.empty()) firmware = data->FirmwareVersion;
+    TKELVOUnit* unit = UnitTypeFactory().GetUnit(code, firmware);
+    unit->SetUnitType(code);
+    unit->SetFirmwareVersion(firmware);
+    unit->CatalogNumber->SetAsString(catalogNumber);
+    PlaceNewUnit(unit, *data);
+    unit->SetUnitName("NEWUNIT");
+    CreateNewUnitInDatabase(unit, Network);
+    if (project) project->StorageSave({"ProjectSave"});
+    List.push_back(unit);
+    result = true;
+  }
+  return result;
+}
+
+std::unique_ptr<TUnitData> TKelvoNetworkGUIAgent::GetNextUnitData(const std::string& UnitCode, int Index, int Count) {
+  auto form = MakeForm<TfrmGetSerial>();
+  for (int32_t address = 0; address <= 255; ++address)
+    if (!Network->Units->UnitByAddress(address)) form->cmbAddress->addItem(QString::number(address));
+  form->cmbAddress->setCurrentIndex(form->cmbAddress->count() > 0 ? 0 : -1);
+
+  TProject* project = Network->Project();
+  TKelvoInstallation* installation = project ? project->Installation() : nullptr;
+  TMarloUnitCatalog* catalog = installation ? installation->GetUnitCatalog() : nullptr;
+  int chosen = -1;
+  TUnitType* type = catalog ? catalog->Units->FindUnitByCode(UnitCode) : nullptr;
+  if (type)
+    for (int i = 0; i < type->FirmwareRevisions->GetCount(); ++i) {
+      TFirmwareRevision* revision = type->FirmwareRevisions->GetItem(i);
+      if (revision->IsReleased->AsBoolean()) continue;
+      form->cmbFirmware->addItem(QString::fromStdString(revision->MinVersion->GetAsString()));
+      if (chosen < 0 && revision->IsDefault->AsBoolean()) chosen = form->cmbFirmware->count() - 1;
+    }
+  // With no revision to choose from the unit takes the type's default one;
+  // the dialog shows which rather than an empty choice.
+  if (type && form->cmbFirmware->count() == 0)
+    form->cmbFirmware->addItem(QString::fromStdString(type->GetDefaultFirmwareRevision()));
+  if (chosen < 0 && form->cmbFirmware->count() > 0) chosen = 0;
+  form->cmbFirmware->setCurrentIndex(chosen);
+  form->edtFirmware->setText(form->cmbFirmware->currentText());
+  form->ShowFirmwareChoice();
+  if (Count > 1)
+    form->setWindowTitle(form->windowTitle() + QString("  (Unit %1 of %2)").arg(Index).arg(Count));
+  if (form->exec() != QDialog::Accepted) return nullptr;
+
+  auto data = std::make_unique<TUnitData>();
+  data->SetSerialNumber(form->edtSerialNumber->text().trimmed().toStdString());
+  data->SetTagName(form->edtTagName->text().toStdString());
+  data->SetAddress(StrToIntDef(form->cmbAddress->currentText().toStdString(), 0));
+  data->SetFirmwareVersion(form->GetFirmwareVersion());
+  return data;
+}
+
+void TKelvoNetworkGUIAgent::HandleMaxError(QWidget*) { QVAError(MaxNetworkLanguagesMessage); }
+
+void TKelvoNetworkGUIAgent::HandleMinError(QWidget*) { QVAError(MinNetworkLanguagesMessage); }
+
+void TKelvoNetworkGUIAgent::HandleCanUnselectItem(QWidget*, TCustomFlashObject* Item, bool& Allow) {
+  // Every network keeps its first language: the labels fall back on it.
+  auto* language = dynamic_cast<TLanguageType*>(Item);
+  Allow = !language || language->GetIdentifier() != DefaultLanguageIdentifier;
+}
+
+bool TKelvoNetworkGUIAgent::EditNetworkLanguageTypes(TLanguageTypeReferenceCollection* LanguageTypes) {
+  if (!LanguageTypes) return false;
+  TfrmFlashObjectListSelect form;
+  form.ItemName = "Language";
+  form.DetailText = "Select up to eight languages for the Network.";
+  form.MaximumSelected = MaxNetworkLanguages;
+  form.MinimumSelected = 1;
+  form.SetSelectAllVisible(false);
+  form.OnMaximumError = &HandleMaxError;
+  form.OnMinimumError = &HandleMinError;
+  form.OnCanUnselectItem = &HandleCanUnselectItem;
+  form.AvailableItems->SetSortStyle(fcsAscending);
+  TLanguageTypeFactory& registry = LanguageTypeFactory();
+  for (int i = 0; i < registry.GetCount(); ++i) {
+    TLanguageType* language = registry.GetItem(i);
+    if (language->GetIdentifier() != 0 && LanguageTypes->IndexOf(language) < 0) form.AvailableItems->Add(language);
+  }
+  for (int i = 0; i < LanguageTypes->GetCount(); ++i) form.SelectedItems->Add(LanguageTypes->GetItem(i));
+  if (!form.Execute()) return false;
+  form.SelectedItems->SaveToCollection(LanguageTypes);
+  return true;
+}
+
+void TKelvoNetworkGUIAgent::EditNetworkQMXTags(TKelvoNetwork* ANetwork) {
+  if (!ANetwork) return;
+  if (!LabelExplorerSeams().EditNetworkLabels) {
+    ShowLabelExplorerMissing();
+    return;
+  }
+  ANetwork->InitialiseLanguages();
+  LabelExplorerSeams().EditNetworkLabels(ANetwork);
+}
+
+TKELVOApplication* TKelvoNetworkGUIAgent::AddApplication(TKelvoNetwork* ANetwork) {
+  QVAAssert(ANetwork != nullptr, "Network parameter is not assigned");
+  TKELVOApplication* application = ANetwork->Applications->Add();
+  TddApplication director;
+  director.FoundationObject = application;
+  director.AddMode = true;
+  bool accepted = false;
+  try {
+    accepted = director.Direct();
+  } catch (...) {
+    ANetwork->Applications->Extract(application);
+    application->Free();
+    throw;
+  }
+  if (!accepted) {
+    ANetwork->Applications->Extract(application);
+    application->Free();
+    return nullptr;
+  }
+  application->StorageSave(TVerbs{});
+  return application;
+}
+
+void RegisterNetworkGUIAgentSeams() {
+  // The units node knows the mismatch by its own exceptions.
+  UnitViewSeams().AddUnits = [](TKelvoNetwork* ANetwork) {
+    std::vector<TKELVOUnit*> added;
+    TKelvoNetworkGUIAgent agent;
+    agent.SetNetwork(ANetwork);
+    try {
+      agent.AddUnits(added);
+    } catch (const EAddingWirelessUnitToWiredNetwork& E) {
+      throw EWirelessUnitOnWiredNetwork(E.Message);
+    } catch (const EAddingWiredUnitToWirelessNetwork& E) {
+      throw EWiredUnitOnWirelessNetwork(E.Message);
+    }
+    return added;
+  };
 }

@@ -123,6 +123,16 @@ public:
   virtual void SetParameter(const std::string& Name, const std::string& Value);
   virtual std::string DisplayPrimaryApplication();
   virtual std::string DisplaySecondaryApplication();
+  // Pairing two keys of a unit with keys (numbered from 1): true when key
+  // SourceNumber's function has a complement that key TargetNumber does not
+  // have yet, with the descriptions of both functions. A unit without keys
+  // offers nothing.
+  virtual bool GetKeyPairOffer(int32_t /*SourceNumber*/, int32_t /*TargetNumber*/, std::string& /*SourceFunction*/,
+                               std::string& /*PairFunction*/) {
+    return false;
+  }
+  // Gives key TargetNumber the complement of key SourceNumber's function.
+  virtual void PairKeyNumbers(int32_t /*SourceNumber*/, int32_t /*TargetNumber*/) {}
 
   TObjectReferenceAttribute* ApplicationObject;
   TObjectReferenceAttribute* Application2Object;

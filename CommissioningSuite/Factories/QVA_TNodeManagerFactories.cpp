@@ -52,19 +52,20 @@ TDialogDirector* TUnitNodeManagers::GetDirector(const std::string& TypeCode) {
   return TDialogDirector::Create(cls);
 }
 
-void TUnitNodeManagers::ShowUnitDialog(const std::string& TypeCode, TCustomFlashObject* Unit) {
+bool TUnitNodeManagers::ShowUnitDialog(const std::string& TypeCode, TCustomFlashObject* Unit) {
   TamgSkerry* amg = amgSkerry();
   if (amg && Unit && amg->CheckForExistingDirectorShowing(Unit)) {
     amg->ShowExistingDirector(Unit);
-    return;
+    return true;
   }
   TClass cls = GetDirectorClassByObject(TypeCode, Unit);
   if (!cls) cls = GetDirectorClass(TypeCode);
   if (!cls) {
     QVAError(UpperCase(TypeCode) == "ERROR" ? 20045 : 20036);
-    return;
+    return false;
   }
   if (amg) amg->RenderNodeManagerNonManagedModification(Unit, cls);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

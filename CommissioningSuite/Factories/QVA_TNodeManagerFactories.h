@@ -32,7 +32,8 @@ public:
   // Opens the dialog of a unit: its director already showing comes to the
   // front; otherwise the class the unit's node manager names is opened
   // modelessly. No class: message 20045 for the code "ERROR", else 20036.
-  static void ShowUnitDialog(const std::string& TypeCode, TCustomFlashObject* Unit);
+  // False when no dialog is registered for the type; the user was told.
+  static bool ShowUnitDialog(const std::string& TypeCode, TCustomFlashObject* Unit);
 };
 
 class TApplicationNodeManagerRegistration : public TBASEObject {

@@ -64,8 +64,8 @@ void ChooseText(QComboBox* Combo, const QString& Text) {
 
 class NetworkDialogs : public TProjectWorkTest {
 protected:
-  void Start(const std::string& Address) {
-    StartSim(Address, Fixture());
+  void Start(const std::string& Address, const std::string& Text = Fixture()) {
+    StartSim(Address, Text);
     UnitTypeFactory().SetWorkSpace(WorkSpace.get());
     Installation->GetUnitCatalog()->LoadFromMarlo();
     Sim->ClearReceivedLines();
@@ -258,6 +258,86 @@ TEST_F(NetworkDialogs, BridgeDialogWithoutAdjacentNetworkCancels) {
   EXPECT_EQ(Messages(), std::vector<int>{NoAdjacentNetworkMessage});
   EXPECT_EQ(only->Units->GetCount(), 0);
   EXPECT_EQ(IndexOf(Commands(), "^dbadd"), -1) << Joined(Commands());
+}
+
+TEST_F(NetworkDialogs, NoPortsAndABridgeTypeTheCatalogueLacksLeaveTheDialogsWorking) {
+  Start("127.0.8.20", "catalogue PADM4 spec=padm4.spec groups=12 family=Wired category=Keys catalog=5034NL\n"
+                      "project HOME status=loaded\n"
+                      "network 254 tag=\"Local Network\" state=ok interface=closed itype=KNI iaddr=10.0.0.1\n");
+  TProject* home = LoadProject("HOME");
+  int ports = -1, modems = -1, bridgeTypes = -1;
+  TKelvoNetwork* annex = AddThroughDialog(home, [&](TfrmAddNetwork* form) {
+    ports = form->cmbAddress->count();
+    modems = form->cmbModemAddress->count();
+    form->edtNetworkName->setText("Annex");
+    ChooseText(form->cmbNetworkType, "Bridge - Wired");
+    ChooseText(form->cmbTransitNetwork, "Local Network");
+    form->chkAddBridge->setChecked(true);
+    ChooseText(form->cmbBridge, "<New Unit>");
+    bridgeTypes = form->cmbBridgeType->count();
+  });
+  EXPECT_EQ(ports, 0);
+  EXPECT_EQ(modems, 0);
+  EXPECT_EQ(bridgeTypes, 0);
+  // The network stands; no bridge unit could be made for it.
+  ASSERT_NE(annex, nullptr);
+  EXPECT_EQ(annex->GetNetworkNumber(), 253);
+  EXPECT_EQ(annex->GetInterfaceObject()->InterfaceAddress->GetAsString(), "254/p/253");
+  EXPECT_EQ(home->Networks->NetworkByNetworkNumber(254)->Units->GetCount(), 0);
+  EXPECT_EQ(annex->Units->GetCount(), 0);
+}
+
+TEST_F(NetworkDialogs, TheTelephonePassCodeIsTypedUnseenAndStoredAsTyped) {
+  Start("127.0.8.21");
+  TProject* gaps = LoadProject("GAPS");
+  bool hidden = false;
+  TKelvoNetwork* remote = AddThroughDialog(gaps, [&](TfrmAddNetwork* form) {
+    form->edtNetworkName->setText("Remote");
+    ChooseText(form->cmbNetworkType, "KVTI");
+    hidden = form->edtPassCode->echoMode() == QLineEdit::Password;
+    ChooseText(form->cmbModemAddress, "COM3");
+    form->edtPhoneNumber->setText("0299551234");
+    form->edtUserID->setText("42");
+    form->edtPassCode->setText("0000");
+  });
+  EXPECT_TRUE(hidden);
+  ASSERT_NE(remote, nullptr);
+  TNetworkInterface* itf = remote->GetInterfaceObject();
+  EXPECT_EQ(itf->InterfaceAddress->GetAsString(), "COM3");
+  EXPECT_EQ(itf->Property->GetPropertyValue("password"), "0000");
+  EXPECT_EQ(itf->Property->GetPropertyValue("username"), "42");
+}
+
+TEST_F(NetworkDialogs, AnExistingBridgeUnitPairedWithANewNetworkIsNoClashAtItsOwnAddress) {
+  Start("127.0.8.22");
+  TProject* home = LoadProject("HOME");
+  TKelvoNetwork* local = home->Networks->NetworkByNetworkNumber(254);
+  TKELVOUnit* existing = local->Units->UnitByAddress(100);
+  ASSERT_NE(existing, nullptr);
+  bool farChoiceLocked = false;
+  WhenModal<TfrmGetBridgeSerial>([&](TfrmGetBridgeSerial* form) {
+    farChoiceLocked = !form->cmbFarNetwork->isEnabled();
+    EXPECT_EQ(form->edtNearTag->text(), "Bridge");
+    form->btnOK->click();
+    if (form->isVisible()) form->reject();
+  });
+  TKelvoNetwork* annex = AddThroughDialog(home, [](TfrmAddNetwork* form) {
+    form->edtNetworkName->setText("Annex");
+    ChooseText(form->cmbNetworkType, "Bridge - Wired");
+    ChooseText(form->cmbTransitNetwork, "Local Network");
+    form->chkAddBridge->setChecked(true);
+    ChooseText(form->cmbBridge, "Local Network - Bridge - 100");
+  });
+  ASSERT_NE(annex, nullptr);
+  EXPECT_EQ(annex->GetNetworkNumber(), 100);
+  EXPECT_TRUE(farChoiceLocked);
+  EXPECT_EQ(Messages(), std::vector<int>{});
+  // The pair's near side is the unit that was there; the far side is new.
+  EXPECT_EQ(local->Units->UnitByAddress(100), existing);
+  TKELVOUnit* farUnit = annex->Units->UnitByAddress(254);
+  ASSERT_NE(farUnit, nullptr);
+  EXPECT_EQ(farUnit->GetUnitType(), "LNKR1F");
+  EXPECT_EQ(Sim->DbValue("//HOME/100/p/254", "UnitType"), "LNKR1F");
 }
 
 // The explorer: the project node's "Add Network" and the network node's

@@ -375,6 +375,29 @@ void TCoreKeyInputUnit::RefreshOtherApplicationFromApplication(bool Secondary) {
   if (TKelvoNetwork* network = GetNetwork()) SetApplication2Object(network->GetUnassignedApplication());
 }
 
+bool TCoreKeyInputUnit::GetKeyPairOffer(int32_t SourceNumber, int32_t TargetNumber, std::string& SourceFunction,
+                                        std::string& PairFunction) {
+  TInputKey* source = InputKeys->ItemByKeyNumber(SourceNumber);
+  TInputKey* target = InputKeys->ItemByKeyNumber(TargetNumber);
+  QVAAssert(source != nullptr && target != nullptr, "Cannot pair these keys");
+  TKeyMacroFunctionTemplate* sourceTemplate = source->GetMacroFunctionTemplate();
+  if (!sourceTemplate) return false;
+  const TKeyMacroFunctionType pair = sourceTemplate->GetPairFunctionType();
+  TKeyMacroFunctionTemplate* targetTemplate = target->GetMacroFunctionTemplate();
+  if (pair == kfUnused || (targetTemplate && targetTemplate->GetFunctionType() == pair)) return false;
+  TKeyMacroFunctionTemplate* pairTemplate = KeyMacroFunctionFactory().GetTemplate(pair);
+  SourceFunction = sourceTemplate->GetDescription();
+  PairFunction = pairTemplate ? pairTemplate->GetDescription() : std::string();
+  return true;
+}
+
+void TCoreKeyInputUnit::PairKeyNumbers(int32_t SourceNumber, int32_t TargetNumber) {
+  TInputKey* source = InputKeys->ItemByKeyNumber(SourceNumber);
+  TInputKey* target = InputKeys->ItemByKeyNumber(TargetNumber);
+  QVAAssert(source != nullptr && target != nullptr, "Cannot pair these keys");
+  PairKeys(source, target);
+}
+
 bool TCoreKeyInputUnit::PairKeys(TInputKey* Source, TInputKey* Target) {
   QVAAssert(Source != nullptr && Target != nullptr, "PairKeys : both keys must be given");
   QVAAssert(InputKeys->IndexOf(Source) >= 0 && InputKeys->IndexOf(Target) >= 0,

@@ -142,6 +142,9 @@ public:
   void InputBlockGroupChangedExternal(TInputBlock* Block) { InputBlockGroupChanged(Block); }
   // The target takes the pair of the source's template with a copy of its blocks.
   bool PairKeys(TInputKey* Source, TInputKey* Target);
+  bool GetKeyPairOffer(int32_t SourceNumber, int32_t TargetNumber, std::string& SourceFunction,
+                       std::string& PairFunction) override;
+  void PairKeyNumbers(int32_t SourceNumber, int32_t TargetNumber) override;
   void RefreshKeyPairs() {}
 
   TInputKeyCollection* InputKeys;
