@@ -866,7 +866,7 @@ TEST_F(UnitsExplorer, GetSerialsCopiesTheSerialNumbersOfMatchingUnitsAndSavesThe
 
   // A unit save that fails still leaves the project saved.
   NewMessages();
-  sim->OverrideReply("^dbset .*SerialNumber", {"[{id}] 408 Operation failed: write refused"});
+  sim->OverrideReply("^dbset .*SerialNumber", {"[{id}] 446 Invalid Attribute"});
   sim->ClearReceivedLines();
   EXPECT_ANY_THROW(units->OnGetSerials());
   EXPECT_GE(IndexOf(Commands(), "^project save HOME"), 0) << Joined(Commands());
