@@ -77,11 +77,21 @@ public:
   void CloseSplash();
   void HandleSplashClick();
 
-  // The form with the program's font and key preview.
+  // The form with the program's font and key preview. A form that builds
+  // parts through its own overrides does so in AfterConstruction, run here
+  // once the whole form exists.
   template <class T>
   T* CreateForm(QWidget* Parent = nullptr) {
     T* form = new T(Parent);
     PrepareForm(form);
+    if constexpr (requires { form->AfterConstruction(); }) {
+      try {
+        form->AfterConstruction();
+      } catch (...) {
+        delete form;
+        throw;
+      }
+    }
     return form;
   }
   void PrepareForm(QWidget* Form);

@@ -421,8 +421,9 @@ TfSkerryBaseGUI::TfSkerryBaseGUI(QWidget* Parent) : TfrmHint(Parent) {
   ProgressBar1->hide();
   connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
   connect(pcMain, &QTabWidget::currentChanged, this, [this] { PageControlChanged(pcMain); });
-  FormCreate();
 }
+
+void TfSkerryBaseGUI::AfterConstruction() { FormCreate(); }
 
 TfSkerryBaseGUI::~TfSkerryBaseGUI() {
   FormDestroy();
@@ -435,6 +436,7 @@ TfSkerryBaseGUI::~TfSkerryBaseGUI() {
 }
 
 void TfSkerryBaseGUI::FormCreate() {
+  if (Created) return;
   if (QScreen* screen = QApplication::primaryScreen()) move((screen->geometry().width() - width()) / 2, 10);
   pnlAdvanced->setProperty("tag", pnlAdvanced->maximumHeight());
   IdentificationForm = new TfrmUnitIdentification(tsUnitIdentification);
@@ -478,6 +480,7 @@ void TfSkerryBaseGUI::ShowHelp(bool Show) {
 TKELVOUnit* TfSkerryBaseGUI::GetData() const { return dynamic_cast<TKELVOUnit*>(FlashDataLink->GetFlashObject()); }
 
 void TfSkerryBaseGUI::SetData(TKELVOUnit* AUnit) {
+  if (!Created) AfterConstruction();
   Unit = AUnit;
   SetCaption();
   FlashDataLink->SetFlashObject(AUnit);

@@ -129,6 +129,12 @@ public:
   explicit TfSkerryBaseGUI(QWidget* Parent = nullptr);
   ~TfSkerryBaseGUI() override;
 
+  // Builds the pages once the whole form exists, so that the form of a unit
+  // family makes its own status page (CreateStatusForm) and the status page
+  // goes behind the family's pages. The application manager's CreateForm
+  // runs it; SetData runs it for a form made otherwise.
+  void AfterConstruction();
+
   void ShowHelp(bool Show) override;
   virtual void SetData(TKELVOUnit* AUnit);
   virtual TKELVOUnit* GetData() const;

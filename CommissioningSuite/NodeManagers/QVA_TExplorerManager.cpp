@@ -887,7 +887,10 @@ void TExplorerManager::ListItemShowForm(TNodeManager* Manager) {
 void TExplorerManager::RenderNodeManagerNonManagedModification(TNodeManager* Manager) {
   if (!Manager) return;
   TClass cls = Manager->GetDirectorClass();
-  if (!cls) return;
+  if (!cls) {
+    Manager->OnNoDirectorClass(this);
+    return;
+  }
   LockForm();
   TFinally unlock{[this] { UnlockForm(); }};
   TamgSkerry* amg = amgSkerry();

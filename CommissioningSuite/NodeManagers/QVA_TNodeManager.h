@@ -90,6 +90,9 @@ public:
   virtual bool AllowDefocus();
   virtual void OnKeyDown(TObject* /*Sender*/, int& /*Key*/, Qt::KeyboardModifiers /*Shift*/) {}
   virtual void OnBeforeShowForm(TObject* /*Sender*/) {}
+  // A list item opened modelessly (NonManagedModification) whose manager
+  // names no director class; nothing happens in the base.
+  virtual void OnNoDirectorClass(TObject* /*Sender*/) {}
 
   void AddListViewHeaderInfo(const std::string& Caption, int Width);
   void SetExplorerObject(TCustomFlashObject* Object);

@@ -8,12 +8,14 @@
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_Graphics.h"
 #include "QVA_Log.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_TDialogDirector.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TImageFactory.h"
 #include "QVA_TKELVOApplication.h"
@@ -255,6 +257,17 @@ void TnmKelvoUnit::SetPopup(QMenu* Popup) {
 void TnmKelvoUnit::OnBeforeShowForm(TObject*) {
   TKELVOUnit* unit = GetKelvoUnit();
   if (unit && !unit->IsPhysicalUnit) ConvertUnitIfRequired();
+}
+
+void TnmKelvoUnit::OnNoDirectorClass(TObject*) {
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!unit) return;
+  try {
+    TUnitNodeManagers::ShowUnitDialog(unit->GetUnitType(), unit);
+  } catch (const EDirectorFailed&) {
+    // The director told the user before it gave up.
+    LogCaughtException("Opening the dialog of a " + unit->GetUnitType() + " unit");
+  }
 }
 
 // ---------------------------------------------------------------------------

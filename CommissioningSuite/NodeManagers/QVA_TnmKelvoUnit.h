@@ -30,6 +30,9 @@ public:
   void UpdateNode() override;
   void UpdateItem() override;
   void OnBeforeShowForm(TObject* Sender) override;
+  // The double click and Enter on a unit whose manager names no dialog ask
+  // the unit dialog lookup, which says why no dialog opens.
+  void OnNoDirectorClass(TObject* Sender) override;
   TProject* GetProject() override;
 
   TKELVOUnit* GetKelvoUnit() const;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Log.h"
 #include "QVA_Registry.h"
@@ -383,17 +383,29 @@ void TnmUnits::OnGetSerials(TObject*) {
   TKelvoNetwork* network = GetNetwork();
   if (!network) return;
   THourGlassScope hourGlass;
-  TFinally save{[network] {
+  auto saveProject = [network] {
     if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});
-  }};
-  for (int i = 0; i < network->Units->GetCount(); ++i) {
-    TKELVOUnit* unit = network->Units->GetItem(i);
-    if (!unit || !unit->HasMatchingPhysicalUnit()) continue;
-    TKELVOUnit* physical = network->PhysicalUnits->UnitByAddress(unit->GetAddressAsInteger());
-    if (!physical) continue;
-    unit->SerialNumber->SetAsString(physical->GetSerialNumber());
-    unit->StorageSave({"UpdateSerial"});
+  };
+  try {
+    for (int i = 0; i < network->Units->GetCount(); ++i) {
+      TKELVOUnit* unit = network->Units->GetItem(i);
+      if (!unit || !unit->HasMatchingPhysicalUnit()) continue;
+      TKELVOUnit* physical = network->PhysicalUnits->UnitByAddress(unit->GetAddressAsInteger());
+      if (!physical) continue;
+      unit->SerialNumber->SetAsString(physical->GetSerialNumber());
+      unit->StorageSave({"UpdateSerial"});
+    }
+  } catch (...) {
+    // The serial numbers already written are kept; the failure of the unit
+    // save is the one the user hears of.
+    try {
+      saveProject();
+    } catch (const std::exception&) {
+      LogCaughtException("Saving the project after a failed serial number update");
+    }
+    throw;
   }
+  saveProject();
   QVAError(32088);
 }
 
@@ -408,9 +420,14 @@ void TnmUnits::OnDocument(TObject*) {
   TStringList lines;
   network->Units->AsCSV(lines);
   lines.Add(std::string());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (int i = 0; i < lines.Count(); ++i) out << lines[i] << "\r\n";
-  out.close();
+  try {
+    lines.SaveToFile(path);
+  } catch (const EInOutError& e) {
+    // A file that could not be written is never reported as saved.
+    LogCaughtException("Writing the units documentation");
+    QVAError(2066, {std::string("Documentation not saved: ") + e.what()});
+    return;
+  }
   QVAError(32089, {path});
 }
 

@@ -1,9 +1,10 @@
 // The units of a network in the explorer and their dialogs, against the
-// simulator: the "Units" node and its list, the unit rows and commands,
-// opening a unit as a user does, the unit dialog's sessions, saving and its
-// common pages. No unit family with a dialog is part of the shell, so a
-// small test family (a node manager whose director shows the base form)
-// stands in for one; the views of other work (physical units view, new
+// simulator: the "Units" node and its list, the unit rows and commands, what
+// the mouse and keys reach on the program's own start-up registrations, the
+// unit dialog's sessions, saving and its common pages. No unit family has a
+// dialog yet, so the dialog tests open a unit as a family's code does: a
+// director whose form is the base form, handed to the application manager
+// by the test itself. The views of other work (physical units view, new
 // address, transfer, add units) are recording fakes behind their seams.
 #include <gtest/gtest.h>
 
@@ -20,35 +21,41 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MainProgramTestSupport.h"
 #include "QVA_Registry.h"
+#include "QVA_SkerryPreferences.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoLearnUnit.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TProjectBackup.h"
 #include "QVA_TRegistry.h"
-#include "QVA_TUnitNodeManagerFactory.h"
+#include "QVA_TStringList.h"
+#include "QVA_TUnitTypeFactory.h"
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmSaveUnit.h"
+#include "QVA_TfrmSoftwareLabel.h"
 #include "QVA_TfrmStatus.h"
 #include "QVA_TnmKelvoUnit.h"
 #include "QVA_TnmUnits.h"
 #include "QVA_UnitViewSeams.h"
 #include "TFlashEdit.h"
+#include "TfrmBarcode.h"
 
 namespace {
 
-constexpr const char* TestUnitType = "TSTU1";
-
-// The stand-in unit family: its dialog is the base form.
-class TddTestUnit : public TddKelvoUnit {
-  QVA_CLASS(TddTestUnit, TddKelvoUnit)
+// A unit director as a unit family writes one, with the base form as its form.
+class TddBaseFormUnit : public TddKelvoUnit {
+  QVA_CLASS(TddBaseFormUnit, TddKelvoUnit)
 public:
   void Initialise() override {
     TddKelvoUnit::Initialise();
@@ -57,12 +64,6 @@ public:
     Form = form;
     form->SetData(GetKelvoUnit());
   }
-};
-
-class TnmTestUnit : public TnmKelvoUnit {
-  QVA_CLASS(TnmTestUnit, TnmKelvoUnit)
-public:
-  TnmTestUnit() { DirectorClass = TddTestUnit::StaticClass(); }
 };
 
 // The physical units view of other work: records what the units node asks.
@@ -82,9 +83,10 @@ public:
   void OnRescanNetwork(TnmUnits*) override { Calls().push_back("Rescan"); }
 };
 
-std::string Fixture(const char* Interface = "running") {
-  return std::string("catalogue TSTU1 spec=tstu1.spec groups=12 family=Test "
-                     "category=\"Input Units;HideInCatalog=true\" catalog=5000TS description=\"Test unit\"\n"
+// Three key input units of a type the program has no dialog for yet.
+std::string Fixture(const char* Interface = "running", const std::string& More = std::string()) {
+  return std::string("catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput "
+                     "category=\"Input Units;HideInCatalog=true\" catalog=5000PM description=\"Key input unit\"\n"
                      "project HOME status=loaded\n"
                      "network 254 tag=\"Local Network\" state=ok interface=") +
          Interface +
@@ -94,25 +96,24 @@ std::string Fixture(const char* Interface = "running") {
          "group 2 tag=Hall\n"
          "group 3 tag=Porch\n"
          "group 255 tag=\"<Unused>\"\n"
-         "unit 12 type=TSTU1 fw=1.0 serial=1048575.4095 name=KITCHEN tag=Kitchen\n"
+         "unit 12 type=PADM4 fw=1.0 serial=1048575.4095 name=KITCHEN tag=Kitchen\n"
          "param Application=56 255\n"
          "param GroupAddress=1 2 3\n"
          "param Project=HOME\n"
          "param Burden=0\n"
-         "unit 20 type=TSTU1 fw=1.0 serial=20.20 name=HALL tag=Hall live=no\n"
+         "unit 20 type=PADM4 fw=1.0 serial=20.20 name=HALL tag=Hall live=no\n"
          "param Application=56 255\n"
          "param Project=HOME\n"
-         "unit 30 type=TSTU1 fw=1.0 serial=30.30 name=PORCH tag=Porch live=no\n"
+         "unit 30 type=PADM4 fw=1.0 serial=30.30 name=PORCH tag=Porch live=no\n"
          "param Application=56 255\n"
-         "param Project=HOME\n";
+         "param Project=HOME\n" +
+         More;
 }
 
 class UnitsExplorer : public TMainWindowSiteTest {
 protected:
   void SetUp() override {
     TMainWindowSiteTest::SetUp();
-    if (UnitNodeManagerFactory().IndexOf(TestUnitType) < 0)
-      UnitNodeManagerFactory().RegisterNodeManager(TestUnitType, TnmTestUnit::StaticClass());
     TRecordingPhysicalView::Calls().clear();
     FSavedSeams = UnitViewSeams();
     UnitViewSeams().MakePhysicalUnitsView = [] { return new TRecordingPhysicalView(); };
@@ -169,8 +170,8 @@ protected:
     return nullptr;
   }
   TKELVOUnit* DatabaseUnit(int Address) { return Network->Units->UnitByAddress(Address); }
-  // The unit on the bus at Address, of the test type, as a scan leaves it.
-  TKELVOUnit* AddPhysicalUnit(int Address, const std::string& Type = TestUnitType) {
+  // The unit on the bus at Address, as a scan leaves it.
+  TKELVOUnit* AddPhysicalUnit(int Address, const std::string& Type = "PADM4") {
     TKELVOUnit* unit = Network->PhysicalUnits->Add();
     unit->SetIsPhysicalUnit(true);
     unit->SetUnitType(Type);
@@ -187,15 +188,38 @@ protected:
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
   }
+  void ClickRow(int Address) {
+    QTreeWidgetItem* row = Row(Address);
+    if (!row) return;
+    List()->setFocus();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(row).center());
+    QApplication::processEvents();
+  }
+  // The row's popup entry with this caption, after the row was clicked.
+  QAction* RowPopupEntry(int Address, const QString& Caption) {
+    if (!Row(Address)) return nullptr;
+    ClickRow(Address);
+    for (QAction* a : Explorer()->ListPopup->actions())
+      if (a->text() == Caption) return a;
+    return nullptr;
+  }
+  // A click on the context toolbar's button with this caption.
+  bool ClickToolbar(const std::string& Caption) {
+    QAction* action = Explorer()->ToolbarButtonByCaption(Caption);
+    QWidget* button = action ? director->MainForm()->tbContext->widgetForAction(action) : nullptr;
+    if (!button || !button->isEnabled()) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    return true;
+  }
   TddKelvoUnit* OpenDialogOf(TKELVOUnit* Unit) {
     return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Unit));
   }
-  // Opens the unit's dialog from its row as a user does.
-  TfSkerryBaseGUI* OpenFromRow(int Address) {
-    QTreeWidgetItem* row = Row(Address);
-    if (!row) return nullptr;
-    DoubleClick(row);
-    TddKelvoUnit* d = OpenDialogOf(DatabaseUnit(Address));
+  // Opens the unit's dialog modelessly, as a unit family's code asks the
+  // application manager to.
+  TfSkerryBaseGUI* OpenDialog(TKELVOUnit* Unit) {
+    amgSkerry()->RenderNodeManagerNonManagedModification(Unit, TddBaseFormUnit::StaticClass());
+    TddKelvoUnit* d = OpenDialogOf(Unit);
     return d ? d->BaseForm() : nullptr;
   }
   std::vector<std::string> Commands() {
@@ -209,6 +233,13 @@ protected:
     for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
     return numbers;
   }
+  // The numbers shown since the last call.
+  std::vector<int> NewMessages() {
+    std::vector<int> all = Messages();
+    std::vector<int> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(FSeen, all.size())), all.end());
+    FSeen = all.size();
+    return fresh;
+  }
   bool DatabaseSessionOpen() {
     for (const marlosim::Lock& l : sim->Locks())
       if (l.Database) return true;
@@ -218,6 +249,7 @@ protected:
   QTreeWidgetItem* UnitsNode = nullptr;
   TKelvoNetwork* Network = nullptr;
   TUnitViewSeams FSavedSeams;
+  size_t FSeen = 0;
 };
 
 const char* Silver = "<FONT color =\"clSilver\">Unused</FONT>";
@@ -238,7 +270,7 @@ TEST_F(UnitsExplorer, TheNodeCountsBothKindsOfUnitAndTheRowsShowWhatAUnitIs) {
 
   QTreeWidgetItem* row = Row(12);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->text(0), "TSTU1 - Test unit");
+  EXPECT_EQ(row->text(0), "PADM4 - Key input unit");
   EXPECT_EQ(row->text(1), "N/A");
   EXPECT_EQ(row->text(2), "012 (0C)");
   EXPECT_EQ(row->text(3), "KITCHEN");
@@ -378,17 +410,45 @@ TEST(UnitRows, ApplicationTextsAndSerialNumbersAsTheListShowsThem) {
 }
 
 // ---------------------------------------------------------------------------
-// Opening a unit as a user does
+// What the mouse and the keys reach
 
-TEST_F(UnitsExplorer, ADoubleClickOpensTheDatabaseUnitInADatabaseSessionAndCancelEndsIt) {
-  ASSERT_NE(OpenUnits("127.0.6.4"), nullptr);
-  TfSkerryBaseGUI* form = OpenFromRow(12);
+TEST_F(UnitsExplorer, TheMouseAndKeysOnAUnitWithoutADialogReachTheUnitDialogLookup) {
+  ASSERT_NE(OpenUnits("127.0.6.4", Fixture("running", "unit 40 type=ERROR fw=1.0 name=FAILED tag=Failed live=no\n")),
+            nullptr);
+  // A double click and Enter ask the unit dialog lookup, which knows no
+  // dialog for the type and says so; a unit that failed to scan has its own
+  // message.
+  DoubleClick(Row(12));
+  List()->setFocus();
+  List()->setCurrentItem(Row(20));
+  QTest::keyClick(List(), Qt::Key_Return);
+  DoubleClick(Row(40));
+  EXPECT_EQ(Messages(), (std::vector<int>{20036, 20036, 20045}));
+  // The popup's edit entry and its toolbar copy run the manager's modal
+  // edit, which has no dialog to run: the type is not supported.
+  QAction* edit = RowPopupEntry(20, "Edit Unit");
+  ASSERT_NE(edit, nullptr);
+  edit->trigger();
+  EXPECT_TRUE(ClickToolbar("Edit Unit"));
+  EXPECT_EQ(Messages(), (std::vector<int>{20036, 20036, 20045, 2064, 2064}));
+  // Nothing was opened or locked on the server.
+  EXPECT_EQ(amgSkerry()->UnManagedDirectorsCount(), 0);
+  EXPECT_TRUE(sim->Sessions().empty());
+  EXPECT_EQ(IndexOf(Commands(), "^pp (lock|start)"), -1) << Joined(Commands());
+}
+
+// ---------------------------------------------------------------------------
+// The unit dialog
+
+TEST_F(UnitsExplorer, ADatabaseUnitOpensInADatabaseSessionAndCancelEndsIt) {
+  ASSERT_NE(OpenUnits("127.0.6.13"), nullptr);
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(12));
   ASSERT_NE(form, nullptr) << Joined(Commands()) << ::testing::PrintToString(Messages());
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(DatabaseSessionOpen());
   ASSERT_EQ(sim->Sessions().size(), 1u);
   EXPECT_FALSE(sim->Sessions()[0].ReadOnly);
-  EXPECT_EQ(form->windowTitle(), "TSTU1 - Unit in Database at Address 12 (no matching unit on Network)");
+  EXPECT_EQ(form->windowTitle(), "PADM4 - Unit in Database at Address 12 (no matching unit on Network)");
   // No Help button: OK and Cancel close up to Apply.
   EXPECT_FALSE(form->btnHelp->isVisible());
   EXPECT_EQ(form->btnCancel->x() + 75 + 4, form->btnApply->x());
@@ -431,55 +491,40 @@ TEST_F(UnitsExplorer, ADoubleClickOpensTheDatabaseUnitInADatabaseSessionAndCance
   EXPECT_EQ(DatabaseUnit(12)->GetUnitName(), "KITCHEN");
 }
 
-TEST_F(UnitsExplorer, EnterThePopupsEditAndTheContextToolbarOpenTheUnitToo) {
-  ASSERT_NE(OpenUnits("127.0.6.5"), nullptr);
+TEST_F(UnitsExplorer, RunModallyTheDialogEndsItsSessionOnce) {
+  ASSERT_NE(OpenUnits("127.0.6.14"), nullptr);
   TKELVOUnit* unit = DatabaseUnit(20);
-  List()->setFocus();
-  List()->setCurrentItem(Row(20));
-  QTest::keyClick(List(), Qt::Key_Return);
-  TddKelvoUnit* opened = OpenDialogOf(unit);
-  ASSERT_NE(opened, nullptr);
-  EXPECT_TRUE(opened->Form->isVisible());
-  QTest::mouseClick(opened->BaseForm()->btnCancel, Qt::LeftButton);
-  EXPECT_EQ(OpenDialogOf(unit), nullptr);
-
-  // The popup's edit entry and its toolbar copy run the dialog modally.
-  int shown = 0;
-  auto closeWhenShown = [&] {
-    WhenModal<TfSkerryBaseGUI>([&](TfSkerryBaseGUI* form) {
-      ++shown;
-      EXPECT_EQ(form->GetData(), unit);
-      QTest::mouseClick(form->btnCancel, Qt::LeftButton);
-    });
-  };
-  List()->setCurrentItem(Row(30));
-  List()->setCurrentItem(Row(20));
-  QAction* edit = nullptr;
-  for (QAction* a : Explorer()->ListPopup->actions())
-    if (a->text() == "Edit Unit") edit = a;
-  ASSERT_NE(edit, nullptr);
-  closeWhenShown();
-  edit->trigger();
-  EXPECT_EQ(shown, 1);
-  QAction* button = Explorer()->ToolbarButtonByCaption("Edit Unit");
-  ASSERT_NE(button, nullptr);
-  closeWhenShown();
-  button->trigger();
-  EXPECT_EQ(shown, 2);
+  TddBaseFormUnit modal;
+  modal.Mode = TDialogDirector::dmModal;
+  modal.FoundationObject = unit;
+  bool shown = false;
+  WhenModal<TfSkerryBaseGUI>([&](TfSkerryBaseGUI* form) {
+    shown = true;
+    EXPECT_EQ(form->GetData(), unit);
+    EXPECT_TRUE(DatabaseSessionOpen());
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  });
+  modal.Direct();
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(sim->Sessions().empty());
+  // The second finish after the form closed finds no session left to end.
+  const auto commands = Commands();
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.rfind("pp unlock", 0) == 0; }),
+            1)
+      << Joined(commands);
 }
 
 TEST_F(UnitsExplorer, ThePhysicalTwinOpenForEditingMakesTheDatabaseUnitReadOnlyOrNotOpenAtAll) {
   ASSERT_NE(OpenUnits("127.0.6.6"), nullptr);
   TKELVOUnit* physical = AddPhysicalUnit(12);
-  amgSkerry()->RenderNodeManagerNonManagedModification(physical, TddTestUnit::StaticClass());
-  TddKelvoUnit* twin = OpenDialogOf(physical);
+  TfSkerryBaseGUI* twin = OpenDialog(physical);
   ASSERT_NE(twin, nullptr);
   ASSERT_TRUE(physical->GetIsInProgrammingSession());
   const size_t sessions = sim->Sessions().size();
 
   dialogs.AnswerNextErrorDialog(2);  // 3164: No
-  DoubleClick(Row(12));
+  EXPECT_THROW(OpenDialog(DatabaseUnit(12)), EDirectorFailed);
   EXPECT_EQ(Messages(), std::vector<int>{3164});
   EXPECT_EQ(OpenDialogOf(DatabaseUnit(12)), nullptr);
   EXPECT_EQ(amgSkerry()->UnManagedDirectorsCount(), 1);
@@ -487,7 +532,7 @@ TEST_F(UnitsExplorer, ThePhysicalTwinOpenForEditingMakesTheDatabaseUnitReadOnlyO
   EXPECT_FALSE(DatabaseSessionOpen());
 
   dialogs.AnswerNextErrorDialog(1);  // 3164: Yes
-  TfSkerryBaseGUI* form = OpenFromRow(12);
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(12));
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(DatabaseUnit(12)->ReadOnlyProgramming);
   EXPECT_FALSE(form->btnOk->isEnabled());
@@ -496,7 +541,7 @@ TEST_F(UnitsExplorer, ThePhysicalTwinOpenForEditingMakesTheDatabaseUnitReadOnlyO
   sim->ClearReceivedLines();
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
   EXPECT_EQ(IndexOf(Commands(), "^pp unlock"), -1) << Joined(Commands());
-  QTest::mouseClick(twin->BaseForm()->btnCancel, Qt::LeftButton);
+  QTest::mouseClick(twin->btnCancel, Qt::LeftButton);
   EXPECT_TRUE(sim->Sessions().empty());
 }
 
@@ -505,7 +550,7 @@ TEST_F(UnitsExplorer, ThePhysicalTwinOpenForEditingMakesTheDatabaseUnitReadOnlyO
 
 TEST_F(UnitsExplorer, CancelInSaveLocationKeepsTheDialogAndSendsNothing) {
   ASSERT_NE(OpenUnits("127.0.6.7"), nullptr);
-  TfSkerryBaseGUI* form = OpenFromRow(12);
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(12));
   ASSERT_NE(form, nullptr);
   sim->ClearReceivedLines();
   bool asked = false;
@@ -527,9 +572,9 @@ TEST_F(UnitsExplorer, CancelInSaveLocationKeepsTheDialogAndSendsNothing) {
 
 TEST_F(UnitsExplorer, AnEmptyPartNameIsRefusedAndAnEmptyTagNameIsSavedAsNEWUNIT) {
   ASSERT_NE(OpenUnits("127.0.6.8"), nullptr);
-  TfSkerryBaseGUI* form = OpenFromRow(12);
-  ASSERT_NE(form, nullptr);
   TKELVOUnit* unit = DatabaseUnit(12);
+  TfSkerryBaseGUI* form = OpenDialog(unit);
+  ASSERT_NE(form, nullptr);
   unit->SetUnitName("  ");
   QTest::mouseClick(form->btnApply, Qt::LeftButton);
   ASSERT_EQ(Messages(), std::vector<int>{2066});
@@ -550,7 +595,7 @@ TEST_F(UnitsExplorer, AnEmptyPartNameIsRefusedAndAnEmptyTagNameIsSavedAsNEWUNIT)
 
 TEST_F(UnitsExplorer, AFailedSaveToTheDatabaseKeepsAnOKdDialogOpen) {
   ASSERT_NE(OpenUnits("127.0.6.9"), nullptr);
-  TfSkerryBaseGUI* form = OpenFromRow(12);
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(12));
   ASSERT_NE(form, nullptr);
   sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"});
   WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
@@ -567,9 +612,8 @@ TEST_F(UnitsExplorer, AFailedSaveToTheDatabaseKeepsAnOKdDialogOpen) {
 TEST_F(UnitsExplorer, ABurdenChangeShowsItsProgressInTenthsOverAtLeastOnePointEightSeconds) {
   ASSERT_NE(OpenUnits("127.0.6.10"), nullptr);
   TKELVOUnit* physical = AddPhysicalUnit(12);
-  amgSkerry()->RenderNodeManagerNonManagedModification(physical, TddTestUnit::StaticClass());
+  ASSERT_NE(OpenDialog(physical), nullptr);
   TddKelvoUnit* opened = OpenDialogOf(physical);
-  ASSERT_NE(opened, nullptr);
   std::vector<int> burden;
   opened->OnProgressShown = [&](const std::string& Text, int Percent) {
     if (Text.rfind("Applying Burden change to Network: ", 0) == 0) burden.push_back(Percent);
@@ -589,14 +633,15 @@ TEST_F(UnitsExplorer, ABurdenChangeShowsItsProgressInTenthsOverAtLeastOnePointEi
   EXPECT_TRUE(sim->Sessions().empty());
 }
 
+// ---------------------------------------------------------------------------
+// The base form
+
 TEST_F(UnitsExplorer, APhysicalUnitThatDoesNotAnswerTheSyncShowsTheFailedLoadAndUpdateStatus) {
   ASSERT_NE(OpenUnits("127.0.6.11"), nullptr);
   TKELVOUnit* physical = AddPhysicalUnit(12);
-  amgSkerry()->RenderNodeManagerNonManagedModification(physical, TddTestUnit::StaticClass());
-  TddKelvoUnit* opened = OpenDialogOf(physical);
-  ASSERT_NE(opened, nullptr);
-  TfSkerryBaseGUI* form = opened->BaseForm();
-  EXPECT_EQ(form->windowTitle(), "TSTU1 - Unit on Network at Address 12");
+  TfSkerryBaseGUI* form = OpenDialog(physical);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), "PADM4 - Unit on Network at Address 12");
   auto* controller = dynamic_cast<TcdKelvoUnitStatus*>(form->StatusController.get());
   ASSERT_NE(controller, nullptr);
   controller->SetPSyncTimeOut(300);
@@ -609,10 +654,331 @@ TEST_F(UnitsExplorer, APhysicalUnitThatDoesNotAnswerTheSyncShowsTheFailedLoadAnd
 
 TEST_F(UnitsExplorer, OnANetworkThatIsNotOpenTheCaptionSaysSo) {
   ASSERT_NE(OpenUnits("127.0.6.12", Fixture("closed")), nullptr);
-  TfSkerryBaseGUI* form = OpenFromRow(20);
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(20));
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->windowTitle(), "TSTU1 - Unit in Database at Address 20 (Network not open)");
+  EXPECT_EQ(form->windowTitle(), "PADM4 - Unit in Database at Address 20 (Network not open)");
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
+// A unit family's form with a page of its own and its own status page.
+class TcdOwnStatus : public TcdStatus {
+  QVA_CLASS(TcdOwnStatus, TcdStatus)
+public:
+  QWidget* Page = nullptr;
+  TKELVOUnit* Unit = nullptr;
+  int Refreshed = 0;
+  void Initialise(QWidget* Parent) override { Page = Parent; }
+  void SetData(TKELVOUnit* AUnit) override { Unit = AUnit; }
+  TKELVOUnit* GetData() override { return Unit; }
+  void RefreshData() override { ++Refreshed; }
+};
+
+class TfOwnStatusUnitForm : public TfSkerryBaseGUI {
+public:
+  explicit TfOwnStatusUnitForm(QWidget* Parent = nullptr) : TfSkerryBaseGUI(Parent) {
+    tsChannels = new QWidget();
+    pcMain->addTab(tsChannels, "Channels");
+  }
+  void CreateStatusForm() override { StatusController = std::make_unique<TcdOwnStatus>(); }
+  QWidget* tsChannels;
+};
+
+TEST_F(UnitsExplorer, AFamilysFormGetsItsOwnStatusPageBehindItsOwnPages) {
+  TMarloWorkSpace workspace;
+  auto* installation = dynamic_cast<TKelvoInstallation*>(workspace.Installation);
+  ASSERT_NE(installation, nullptr);
+  TKELVOUnit* unit = installation->Projects->Add()->Networks->Add(254)->Units->Add();
+  // Made by the application manager, as a family's director makes it, and
+  // made plainly and given its unit.
+  std::unique_ptr<TfOwnStatusUnitForm> made(amgSkerry()->CreateForm<TfOwnStatusUnitForm>());
+  auto plain = std::make_unique<TfOwnStatusUnitForm>();
+  plain->SetData(unit);
+  for (TfOwnStatusUnitForm* form : {made.get(), plain.get()}) {
+    auto* own = dynamic_cast<TcdOwnStatus*>(form->StatusController.get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Page, form->tsStatus);
+    EXPECT_EQ(form->tsStatus->findChild<TfrmStatus*>(), nullptr);
+    const int status = form->pcMain->indexOf(form->tsStatus);
+    EXPECT_EQ(status, form->pcMain->count() - 1);
+    EXPECT_LT(form->pcMain->indexOf(form->tsChannels), status);
+    EXPECT_EQ(form->pcMain->tabText(status), "Stat&us");
+    form->pcMain->setCurrentWidget(form->tsStatus);
+    EXPECT_EQ(own->Refreshed, 1);
+  }
+  EXPECT_EQ(dynamic_cast<TcdOwnStatus*>(plain->StatusController.get())->Unit, unit);
+}
+
+// ---------------------------------------------------------------------------
+// The F10 bar-code scan
+
+TEST_F(UnitsExplorer, F10ScansTheSerialNumberAndFromABoxLabelTheCatalogueNumberToo) {
+  ASSERT_NE(OpenUnits("127.0.6.15"), nullptr);
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(12));
+  ASSERT_NE(form, nullptr);
+  TfrmUnitIdentification* page = form->IdentificationForm;
+  // The scanner types into the scan window; a pause ends the scan.
+  auto scan = [&](const char* Code) {
+    WhenModal<TfrmBarcode>([Code](TfrmBarcode* window) { QTest::keyClicks(window->Edit1, Code); });
+    form->activateWindow();
+    QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_F10);
+    QApplication::processEvents();
+  };
+  ASSERT_FALSE(form->pnlAdvanced->isVisibleTo(form));
+  // A box label: the catalogue number first, the serial number last.
+  scan("K5012      ABCDE000123456789");
+  EXPECT_TRUE(form->pnlAdvanced->isVisibleTo(form));
+  EXPECT_EQ(form->pcMain->currentWidget(), form->tsUnitIdentification);
+  EXPECT_EQ(page->edtSerial->text(), "000123456789");
+  EXPECT_EQ(page->edtCatalogNumber->text(), "K5012");
+  // The unit's own label holds the serial number alone.
+  scan("000987654321");
+  EXPECT_EQ(page->edtSerial->text(), "000987654321");
+  EXPECT_EQ(page->edtCatalogNumber->text(), "K5012");
+  EXPECT_EQ(Messages(), (std::vector<int>{2150, 2150}));
+  // A catalogue-number bar code is not a serial number: the label window
+  // shows which one to scan, and the fields keep what they hold.
+  WhenModal<TfrmSoftwareLabel>([](TfrmSoftwareLabel* label) { QTest::mouseClick(label->btnOK, Qt::LeftButton); });
+  scan("9300012345678");
+  EXPECT_EQ(page->edtSerial->text(), "000987654321");
+  EXPECT_EQ(Messages().size(), 2u);
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
+// ---------------------------------------------------------------------------
+// The unit commands
+
+TEST_F(UnitsExplorer, CopyUnitAddsACopyNamedNEWUNITWithoutSerialNumberAndSelectsIt) {
+  ASSERT_NE(OpenUnits("127.0.6.16"), nullptr);
+  QAction* copy = RowPopupEntry(12, "Copy Unit");
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  ASSERT_EQ(Network->Units->GetCount(), 4);
+  TKELVOUnit* added = Network->Units->GetItem(3);
+  const int address = added->GetAddressAsInteger();
+  EXPECT_NE(address, 12);
+  EXPECT_EQ(added->GetUnitType(), "PADM4");
+  EXPECT_EQ(added->GetUnitName(), "NEWUNIT");
+  ASSERT_NE(Row(address), nullptr);
+  EXPECT_EQ(List()->currentItem(), Row(address));
+  EXPECT_EQ(Row(address)->text(1), "N/A");
+  EXPECT_EQ(Row(address)->text(3), "NEWUNIT");
+  const auto commands = Commands();
+  const int copied = IndexOf(commands, "^dbcopy ");
+  ASSERT_GE(copied, 0) << Joined(commands);
+  EXPECT_GT(IndexOf(commands, "^project save HOME", copied), copied) << Joined(commands);
+  // The copy's programming went through a database session that is closed.
+  EXPECT_GT(IndexOf(commands, "^pp save", copied), copied) << Joined(commands);
+  EXPECT_TRUE(sim->Sessions().empty());
+  EXPECT_EQ(sim->DbValue("!" + added->GetOID(), "UnitName"), std::optional<std::string>("NEWUNIT"));
+
+  // A copy the server refuses adds nothing.
+  sim->OverrideReply("^dbcopy ", {"[{id}] 408 Operation failed: copy refused"}, 1);
+  copy = RowPopupEntry(20, "Copy Unit");
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();
+  EXPECT_EQ(Messages(), std::vector<int>{45128});
+  EXPECT_EQ(Network->Units->GetCount(), 4);
+}
+
+TEST_F(UnitsExplorer, UnitToNetworkNeedsTheUnitOnTheNetworkAndNoOpenSession) {
+  ASSERT_NE(OpenUnits("127.0.6.17"), nullptr);
+  auto transfer = [&](int Address) {
+    QAction* entry = RowPopupEntry(Address, "Unit -> Network");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+  };
+  // Nothing on the network at that address.
+  transfer(12);
+  EXPECT_EQ(NewMessages(), std::vector<int>{8123});
+
+  TKELVOUnit* physical = AddPhysicalUnit(12);
+  physical->SetUnitName("OLDNAME");
+  sim->ClearReceivedLines();
+  transfer(12);
+  EXPECT_EQ(NewMessages(), std::vector<int>{8122});
+  EXPECT_EQ(physical->GetUnitName(), "KITCHEN");
+  const auto commands = Commands();
+  EXPECT_GE(IndexOf(commands, "^pp save"), 0) << Joined(commands);
+  EXPECT_TRUE(sim->Sessions().empty());
+
+  // The database unit open in its dialog holds a session.
+  TfSkerryBaseGUI* form = OpenDialog(DatabaseUnit(12));
+  ASSERT_NE(form, nullptr);
+  transfer(12);
+  EXPECT_EQ(NewMessages(), std::vector<int>{8125});
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+
+  // A unit that does not take the programming.
+  sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"}, 1);
+  transfer(12);
+  EXPECT_EQ(NewMessages(), std::vector<int>{45127});
+  EXPECT_TRUE(sim->Sessions().empty());
+}
+
+TEST_F(UnitsExplorer, AllToNetworkAndAllToDatabaseGoThroughTheTransferDialog) {
+  TnmUnits* units = OpenUnits("127.0.6.18");
+  ASSERT_NE(units, nullptr);
+  std::vector<std::pair<TKelvoNetwork*, TUnitsTransferType>> asked;
+  bool transferred = false;
+  UnitViewSeams().TransferUnits = [&](TKelvoNetwork* N, TUnitsTransferType T) {
+    asked.emplace_back(N, T);
+    return transferred;
+  };
+  // Nothing transferred: the list stays as it is.
+  List()->setCurrentItem(Row(20));
+  ASSERT_TRUE(ClickToolbar("All -> Network"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, Network);
+  EXPECT_EQ(asked[0].second, TUnitsTransferType::DatabaseToNetwork);
+  EXPECT_EQ(List()->currentItem(), Row(20));
+  // A transfer rebuilds the list from the network's units.
+  transferred = true;
+  ASSERT_TRUE(ClickToolbar("All -> Network"));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(List()->topLevelItemCount(), 3);
+  EXPECT_NE(List()->currentItem(), Row(20));
+  // The physical units view asks for the other way.
+  EXPECT_TRUE(units->OnAllUnitsToDatabase(nullptr));
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2].second, TUnitsTransferType::NetworkToDatabase);
+}
+
+TEST_F(UnitsExplorer, GetSerialsCopiesTheSerialNumbersOfMatchingUnitsAndSavesTheProject) {
+  TnmUnits* units = OpenUnits("127.0.6.19");
+  ASSERT_NE(units, nullptr);
+  AddPhysicalUnit(12)->SetSerialNumber("1234.0567");
+  AddPhysicalUnit(20)->SetSerialNumber("2222.0333");
+  AddPhysicalUnit(30, "OTHER")->SetSerialNumber("3333.0444");
+  ASSERT_TRUE(ClickToolbar("Get Serials"));
+  EXPECT_EQ(Messages(), std::vector<int>{32088});
+  EXPECT_EQ(DatabaseUnit(12)->GetSerialNumber(), "1234.0567");
+  EXPECT_EQ(DatabaseUnit(20)->GetSerialNumber(), "2222.0333");
+  // Another type at the same address is no match.
+  EXPECT_EQ(DatabaseUnit(30)->GetSerialNumber(), "30.30");
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "SerialNumber"), std::optional<std::string>("1234.0567"));
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/20", "SerialNumber"), std::optional<std::string>("2222.0333"));
+  const auto commands = Commands();
+  EXPECT_EQ(IndexOf(commands, "SerialNumber 3333"), -1) << Joined(commands);
+  const int last = static_cast<int>(commands.size()) - 1;
+  EXPECT_EQ(IndexOf(commands, "^project save HOME", last), last) << Joined(commands);
+
+  // A unit save that fails still leaves the project saved.
+  NewMessages();
+  sim->OverrideReply("^dbset .*SerialNumber", {"[{id}] 446 Invalid Attribute"});
+  sim->ClearReceivedLines();
+  EXPECT_ANY_THROW(units->OnGetSerials());
+  EXPECT_GE(IndexOf(Commands(), "^project save HOME"), 0) << Joined(Commands());
+  EXPECT_TRUE(NewMessages().empty());
+  // So does a project save that fails after the serial numbers were written,
+  // and nothing says they were all retrieved.
+  sim->ClearHooks();
+  sim->OverrideReply("^project save", {"[{id}] 408 Operation failed: save refused"});
+  EXPECT_ANY_THROW(units->OnGetSerials());
+  EXPECT_TRUE(NewMessages().empty());
+}
+
+// Adds units as the add dialog of other work would: made in the network's
+// workspace and appended to its database units.
+struct TRecordingAddUnits {
+  std::vector<std::string> Types;
+  int Asked = 0;
+  std::vector<TKELVOUnit*> operator()(TKelvoNetwork* Network) {
+    ++Asked;
+    std::vector<TKELVOUnit*> added;
+    int address = 100;
+    for (const std::string& type : Types) {
+      TKELVOUnit* unit = UnitTypeFactory().GetUnit(type, "1.0");
+      unit->SetAddressAsInteger(address++);
+      unit->TagName->SetAsString("Added");
+      Network->Units->Append(unit);
+      added.push_back(unit);
+    }
+    return added;
+  }
+};
+
+TEST_F(UnitsExplorer, AddedUnitsGetRowsAndOneAddedUnitHasItsDialogAskedFor) {
+  ASSERT_NE(OpenUnits("127.0.6.20"), nullptr);
+  TBooleanPreference* autoOpen = SkerryPreferences().AutoInvokeDatabaseUnitDialog;
+  const bool saved = autoOpen->Value;
+  autoOpen->Value = true;
+  auto add = std::make_shared<TRecordingAddUnits>();
+  UnitViewSeams().AddUnits = [add](TKelvoNetwork* N) { return (*add)(N); };
+
+  add->Types = {"PADM4"};
+  // The Add button serves the units node once a row of its list was clicked.
+  ClickRow(12);
+  ASSERT_TRUE(ClickToolbar("Add Unit"));
+  ASSERT_EQ(add->Asked, 1);
+  ASSERT_NE(Row(100), nullptr);
+  EXPECT_EQ(List()->currentItem(), Row(100));
+  // The one new unit's dialog is asked for; the type has none yet.
+  EXPECT_EQ(Messages(), std::vector<int>{20036});
+  EXPECT_EQ(TRecordingPhysicalView::Calls().back(), "DisplayUnits");
+
+  // Several: rows for all but the link units, the last one selected, no dialog.
+  add->Types = {"PADM4", "LNKR1F", "PADM4"};
+  ASSERT_TRUE(ClickToolbar("Add Unit"));
+  EXPECT_NE(Row(100), nullptr);
+  EXPECT_EQ(Row(101), nullptr);
+  ASSERT_NE(Row(102), nullptr);
+  EXPECT_EQ(List()->currentItem(), Row(102));
+  EXPECT_EQ(Messages(), std::vector<int>{20036});
+
+  // A unit of the wrong kind for the network is refused with its message.
+  UnitViewSeams().AddUnits = [](TKelvoNetwork*) -> std::vector<TKELVOUnit*> {
+    throw EWirelessUnitOnWiredNetwork("wireless unit");
+  };
+  ASSERT_TRUE(ClickToolbar("Add Unit"));
+  UnitViewSeams().AddUnits = [](TKelvoNetwork*) -> std::vector<TKELVOUnit*> {
+    throw EWiredUnitOnWirelessNetwork("wired unit");
+  };
+  ASSERT_TRUE(ClickToolbar("Add Unit"));
+  EXPECT_EQ(Messages(), (std::vector<int>{20036, 32087, 32086}));
+  autoOpen->Value = saved;
+}
+
+TEST_F(UnitsExplorer, TheDocumentationIsACSVFileOfTheDatabaseUnits) {
+  ASSERT_NE(OpenUnits("127.0.6.21"), nullptr);
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "units-doc-6-21";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto previous = TBackupFileChooser::SaveAs();
+  std::string chosen;
+  std::string filter;
+  TBackupFileChooser::SaveAs() = [&](const std::string&, const std::string& Filter) {
+    filter = Filter;
+    return chosen;
+  };
+  // Cancelled: nothing is written or said.
+  ASSERT_TRUE(ClickToolbar("Doc."));
+  EXPECT_EQ(filter, "CSV Files (*.csv)|*.CSV");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  // The extension becomes ".CSV".
+  chosen = (folder / "network.txt").string();
+  ASSERT_TRUE(ClickToolbar("Doc."));
+  const std::filesystem::path file = folder / "network.CSV";
+  ASSERT_EQ(Messages(), std::vector<int>{32089});
+  EXPECT_EQ(dialogs.ErrorDialogs()[0].Text, "Documentation saved to " + file.string());
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TStringList expected;
+  Network->Units->AsCSV(expected);
+  ASSERT_EQ(expected.Count(), 4);
+  EXPECT_EQ(text, expected.Text() + "\r\n");
+  EXPECT_NE(text.find("12, KITCHEN,PADM4, Lighting,"), std::string::npos) << text;
+
+  // A folder that is not there: no file, and no word of one saved.
+  chosen = (folder / "missing" / "network.csv").string();
+  ASSERT_TRUE(ClickToolbar("Doc."));
+  ASSERT_EQ(Messages(), (std::vector<int>{32089, 2066}));
+  EXPECT_NE(dialogs.ErrorDialogs()[1].Text.find("Documentation not saved"), std::string::npos);
+  TBackupFileChooser::SaveAs() = previous;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
