@@ -327,8 +327,8 @@ public:
   TBooleanAttribute* TimerFlashEnabled;
   TEnumeratedTypeAttribute* InfraredBankN;
 
-  // The levels of the unit's scene keys were read into its level list; the
-  // unit dialog clears it when it saves the unit.
+  // The levels of the unit's scene keys were read into its level list;
+  // saving the unit's programming clears it.
   bool ActionSelectorsLoaded = false;
 };
 

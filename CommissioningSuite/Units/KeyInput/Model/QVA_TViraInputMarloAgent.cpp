@@ -231,6 +231,8 @@ void TCoreViraInputMarloAgent::AfterLoadGetIndicatorValues() {
 void TCoreViraInputMarloAgent::BeforeSaveProgrammingInformation() {
   TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation();
   TKelvoViraInputUnit* unit = GetViraUnit();
+  // The scene keys may send other levels once this is written.
+  unit->ActionSelectorsLoaded = false;
   TKelvoGroup* control = unit->GetControlAppGroup();
   ControlAppGroupAddress->SetAsString(control ? IntToStr(control->GetAddressAsInteger()) : std::string("$FF"));
   InfraRedBank->SetAsString(IntToStr(ViraInfraredBankToInteger(unit->GetInfraredBankN())));

@@ -103,6 +103,10 @@ TEST_F(ViraProAgent, ASceneRecallKeyGetsItsSceneTriggerLevelAndRate) {
   EXPECT_EQ(Written(agent, "SceneKeySelector"), "1 0 0 0 0 0 0 0");
   EXPECT_EQ(Written(agent, "IndicatorBlockAssignment").substr(0, 2), "1 ");
   EXPECT_EQ(Written(agent, "ControlAppGroupAddress"), "4");
+  // After a save the scene keys' levels are read afresh.
+  Unit->ActionSelectorsLoaded = true;
+  Written(agent, "SceneKeySelector");
+  EXPECT_FALSE(Unit->ActionSelectorsLoaded);
 
   // Without a trigger level the key sends level 255 of the control group.
   extension->SetSceneTriggerLevel(nullptr);
