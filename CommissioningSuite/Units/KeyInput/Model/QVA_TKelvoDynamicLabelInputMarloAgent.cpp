@@ -194,7 +194,7 @@ void TKelvoDynamicLabelInputMarloAgent::LoadLCDMVersions() {
     command.Attribute = Attribute;
     command.SetTimeOut(5000);
     command.CommandExecute();
-    // A reply too short, or one whose piece is no hexadecimal byte, gives 0.
+    // A reply too short, or one whose seventh byte is not hexadecimal, gives 0.
     const int32_t value = command.ResponseByte(6, 0);
     return value < 0 ? 0 : value;
   };
