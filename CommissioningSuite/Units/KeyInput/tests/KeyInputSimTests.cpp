@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "KeyInputModule.h"
-#include "MarloAgentSimSupport.h"
+#include "KeyInputSimSupport.h"
 #include "QVA_TCustomSceneUnit.h"
 #include "QVA_TKelvoKeyInputUnit.h"
 #include "QVA_TKelvoNetworkMarloAgent.h"
@@ -100,49 +99,6 @@ param NightlightEnabled=1
 param InfraredEnabled=0
 param ControlAppStatusReportInterval=60
 )";
-
-class KeyInputSim : public TAgentSimTest {
-protected:
-  // The simulator's server with the program's own agents of the family.
-  void StartKeySim(const std::string& Address, const std::string& Fixture) {
-    RegisterKeyInputModel();
-    StartSim(Address, Fixture);
-    TMarloAgentFactory& program = MarloAgentFactory();
-    for (int i = 0; i < program.GetCount(); ++i) {
-      TFlashAgentRegistration* r = program.GetItem(i);
-      if (r->ModelClass->InheritsFrom(TKelvoInputUnit::StaticClass()))
-        Agents.RegisterAgent(r->ModelClass, r->AgentClass);
-    }
-    Network = AddNetwork(AddProject("HOME"), 254);
-    Network->Project()->StorageLoad({"SetActive"});
-  }
-  // The units the server reports on the bus, made by the unit-type factory.
-  TKELVOUnit* ReportedUnit(int32_t Address) {
-    if (Network->PhysicalUnits->GetCount() == 0) {
-      auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
-      agent->AgentObject = Network;
-      agent->BootstrapPhysicalModel();
-      agent->Free();
-    }
-    return Network->PhysicalUnits->UnitByAddress(Address);
-  }
-  std::vector<std::string> Sets() {
-    std::vector<std::string> out;
-    for (const std::string& c : Commands())
-      if (c.rfind("pp set ", 0) == 0) out.push_back(c.substr(c.find(' ', 7) + 1));
-    return out;
-  }
-  std::string Set(const std::string& Name) {
-    for (const std::string& s : Sets())
-      if (s.rfind(Name + " ", 0) == 0) return s.substr(Name.size() + 1);
-    return "(not written)";
-  }
-  std::string Stored(int32_t Address, const std::string& Name) {
-    return Sim->UnitParameter("HOME", 254, Address, Name).value_or("(none)");
-  }
-
-  TKelvoNetwork* Network = nullptr;
-};
 
 std::vector<int> BlockNumbers(TCoreKeyInputUnit* Unit, int KeyNumber) {
   TInputKey* key = Unit->InputKeys->ItemByKeyNumber(KeyNumber);

@@ -6,6 +6,7 @@
 #include "QVA_TGroupLanguage.h"
 #include "QVA_TGroupTagQMX.h"
 #include "QVA_TInputKey.h"
+#include "KeyInputModule.h"
 #include "QVA_TKelvoDynamicLabelInputUnit.h"
 #include "QVA_TLanguageType.h"
 
@@ -41,6 +42,41 @@ TEST_F(GroupLanguages, SachetsTieAFlavourToAUnitAndKey) {
   sachets.Clear();
   key->Free();
   keyUnit->Free();
+}
+
+TEST_F(GroupLanguages, KeysShowingOneFlavourShareASachetRecordedWithTheFirstKey) {
+  RegisterKeyInputModel();
+  UseLanguages({1});
+  // The unused group exists, so nothing is added to the server here.
+  AddGroup(Lighting, 255, "Unused", "G255");
+  auto* unit = NewFlash<TPADML5>(WorkSpace.get());
+  Network->Units->Append(unit);
+  unit->SetUnitAddress(12);
+  unit->SetApplicationObject(Lighting);
+  // Keys 1 to 3 show the kitchen group, key 3 in its second flavour; key 4 shows nothing.
+  for (int n = 1; n <= 3; ++n) {
+    unit->Blocks->GetItem(n - 1)->SetGroup(Group);
+    TInputKey* key = unit->InputKeys->ItemByKeyNumber(n);
+    key->AddBlockByNumber(n);
+    key->PrimaryGroupRefresh();
+  }
+  ViraKeyExtension(unit->InputKeys->ItemByKeyNumber(3))->SetLabelFlavour(2);
+  TGroupLanguageFlavourSachetCollection sachets(nullptr, "Sachets");
+
+  unit->ExtractDemSmokinFlavours(LanguageTypeFactory().ItemByIdentifier(1), &sachets);
+
+  ASSERT_EQ(sachets.GetCount(), 2);
+  EXPECT_EQ(sachets.GetItem(0)->GetFlavour(), Language(1)->Flavours->ItemByFlavour(1));
+  EXPECT_EQ(sachets.GetItem(0)->InputKey->GetFlashObject(), unit->InputKeys->ItemByKeyNumber(1));
+  EXPECT_EQ(sachets.GetItem(0)->KelvoUnit->GetFlashObject(), unit);
+  TGroupLanguageFlavour* second = Language(1)->Flavours->ItemByFlavour(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(sachets.GetItem(1)->GetFlavour(), second);
+  EXPECT_EQ(sachets.GetItem(1)->InputKey->GetFlashObject(), unit->InputKeys->ItemByKeyNumber(3));
+  // A flavour the language lacked is made as a text of the group's name.
+  EXPECT_EQ(second->GetQMXTag()->GetTagType(), ttText);
+  EXPECT_EQ(second->GetQMXTag()->GetTagValue(), "Kitchen");
+  sachets.Clear();
 }
 
 }  // namespace
