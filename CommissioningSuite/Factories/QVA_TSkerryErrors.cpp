@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Commands/MarloCommand.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ExceptionTracer.h"
+#include "QVA_Log.h"
 
 namespace {
 
@@ -93,6 +96,7 @@ const std::vector<TCatalogueEntry>& Catalogue() {
     {2212, 2212, mtError, "%1 with the name '%2' already exists", {}, {}, false, -1, -1},
     {2079, 2079, mtError, "Expiry time must not exceed 18 hours, 12 minutes and 15 seconds", {}, {}, false, -1, -1},
     {2080, 2080, mtError, "Cannot connect to Marlo server", {}, {}, false, -1, -1},
+    {2081, 2081, mtError, "The Marlo server is not answering: it did not reply while %1", {}, {"Check that the Marlo server is running and can be reached, then try again"}, false, -1, -1},
     {22930, 22930, mtError, "Attempt to open a network via a KNI, but the KNI cannot be accessed", {}, {}, false, -1, -1},
     {22944, 22944, mtError, "Attempt to open a Network via a KNI, but the port specified doesnt exist", {}, {}, false, -1, -1},
     {2241, 2241, mtError, "Application must have a Tag Name", {}, {}, false, -1, -1},
@@ -125,7 +129,46 @@ const std::vector<TCatalogueEntry>& Catalogue() {
   return entries;
 }
 
+// Failures the program already tells in its own words reach the user as
+// such when no code handled them, never as an exception report: a command
+// the server left unanswered, and one refused before sending because a
+// name from the server cannot stand as one argument.
+class TOwnWordsFilter : public IExcMagicFilter {
+public:
+  explicit TOwnWordsFilter(void (*AShow)(const std::exception&)) : FShow(AShow) {}
+  void ExceptionMessage(const TExceptionInfo& Info, std::string& Buffer, size_t, TStringList&) override {
+    Buffer = Info.ClassName + ": " + Info.Message;
+  }
+  void LogException(const TExceptionInfo&, const std::string& Message) override {
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive()) log.Add(Message);
+  }
+  void ShowException(const TExceptionInfo& Info, const std::string&, const std::string&, const std::string&,
+                     const std::string&, const std::string&) override {
+    if (Info.Exception) FShow(*Info.Exception);
+  }
+
+private:
+  void (*FShow)(const std::exception&);
+};
+
+void ShowRefusedCommand(const std::exception& E) {
+  TMessageBoxRequest box;
+  box.Caption = "Error";
+  box.Text = E.what();
+  box.Buttons = TMsgDlgButtons{mbOK};
+  box.Icon = 3;  // the system's error icon
+  DialogService().MessageBox(box);
+}
+
 }  // namespace
+
+bool ReportServerNotAnswering(const std::exception& E) {
+  const auto* timeOut = dynamic_cast<const EMarloCommandTimeOut*>(&E);
+  if (!timeOut) return false;
+  QVAError(2081, {timeOut->Operation.empty() ? std::string("waiting for the server") : timeOut->Operation});
+  return true;
+}
 
 void RegisterSkerryErrors() {
   static bool registered = false;
@@ -138,4 +181,8 @@ void RegisterSkerryErrors() {
                                              e.Kind);
     for (const std::string& line : e.ExtraLines) entry->ExtraLines.Add(line);
   }
+  static TOwnWordsFilter serverNotAnswering([](const std::exception& E) { ReportServerNotAnswering(E); });
+  static TOwnWordsFilter refusedCommand(ShowRefusedCommand);
+  ExceptionTracer().RegisterFilter(EMarloCommandTimeOut::StaticClass(), &serverNotAnswering);
+  ExceptionTracer().RegisterFilter(EMarloCommandInvalidText::StaticClass(), &refusedCommand);
 }
