@@ -202,6 +202,9 @@ TEST_F(InstallerWalk, EscapeLeavesTheMainWindowOpenAndExitSavesItsState) {
 
 // The window's frame, title bar included, lies on a screen that exists:
 // with no stored place, and with one stored on a screen unplugged since.
+// A stored place is the frame's: offscreen windows have a frame too, so a
+// window whose inner area was put there shows the frame a little higher
+// and further left.
 TEST_F(InstallerWalk, TheWindowsFrameOpensOnAScreenThatExists) {
   struct TCase {
     int Left, Top;  // stored, or -1 for none
