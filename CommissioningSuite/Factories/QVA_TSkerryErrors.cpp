@@ -129,10 +129,10 @@ const std::vector<TCatalogueEntry>& Catalogue() {
   return entries;
 }
 
-// Failures the program already tells in its own words reach the user as
-// such when no code handled them, never as an exception report: a command
-// the server left unanswered, and one refused before sending because a
-// name from the server cannot stand as one argument.
+// A command refused before sending, because a name from the server cannot
+// stand as one argument, already says so in the program's own words: when
+// no code handled it, it reaches the user as such, never as an exception
+// report.
 class TOwnWordsFilter : public IExcMagicFilter {
 public:
   explicit TOwnWordsFilter(void (*AShow)(const std::exception&)) : FShow(AShow) {}
@@ -164,8 +164,10 @@ void ShowRefusedCommand(const std::exception& E) {
 }  // namespace
 
 bool ReportServerNotAnswering(const std::exception& E) {
+  // A server that answered something the command did not take as its end
+  // did answer: the caller tells what it said.
   const auto* timeOut = dynamic_cast<const EMarloCommandTimeOut*>(&E);
-  if (!timeOut) return false;
+  if (!timeOut || !timeOut->Silent) return false;
   QVAError(2081, {timeOut->Operation.empty() ? std::string("waiting for the server") : timeOut->Operation});
   return true;
 }
@@ -181,8 +183,6 @@ void RegisterSkerryErrors() {
                                              e.Kind);
     for (const std::string& line : e.ExtraLines) entry->ExtraLines.Add(line);
   }
-  static TOwnWordsFilter serverNotAnswering([](const std::exception& E) { ReportServerNotAnswering(E); });
   static TOwnWordsFilter refusedCommand(ShowRefusedCommand);
-  ExceptionTracer().RegisterFilter(EMarloCommandTimeOut::StaticClass(), &serverNotAnswering);
   ExceptionTracer().RegisterFilter(EMarloCommandInvalidText::StaticClass(), &refusedCommand);
 }

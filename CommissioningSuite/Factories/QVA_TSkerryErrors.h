@@ -12,7 +12,7 @@ inline constexpr const char* NorvaneWebLink = "https://www.norvane.example";
 // Registers the catalogue with the error manager; later calls do nothing.
 void RegisterSkerryErrors();
 
-// When E is a command the server left unanswered, tells the user that the
-// server is not answering and what the program was doing (message 2081) and
-// answers true; any other failure is left to the caller.
+// When E is a command the server left without a line of reply, tells the
+// user that the server is not answering and what the program was doing
+// (message 2081) and answers true; any other failure is left to the caller.
 bool ReportServerNotAnswering(const std::exception& E);

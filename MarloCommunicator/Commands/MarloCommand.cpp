@@ -246,7 +246,7 @@ void TThreadCommandSynchroniser::ProcessResponses() {
       FCommand->State = TMarloCommand::csFailed;
       FCommand->RemoveFromPending();
       throw EMarloCommandTimeOut(FCommand->ClassName() + FCommand->Results.Text(),
-                                 CommandOperationText(FCommand->CommandText));
+                                 CommandOperationText(FCommand->CommandText), FCommand->Results.Count() == 0);
     }
   }
 }

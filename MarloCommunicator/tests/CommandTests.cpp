@@ -145,6 +145,7 @@ TEST_F(CommandWire, NonFinalLineKeepsTheCommandWaitingUntilTheFinalOne) {
   } catch (const EMarloCommandTimeOut& e) {
     EXPECT_EQ(e.Message, "TmrcNoop200-OK\r\n");
     EXPECT_EQ(e.Operation, "checking that the server answers");
+    EXPECT_FALSE(e.Silent);
   }
 
   Sim->OverrideReply("^noop$", {"[{id}] 200-OK", "[{id}] 200 OK"}, 1);
