@@ -160,11 +160,10 @@ TTlsSettings TMarloCommunicator::GetTlsSettings() const {
   const std::string dir = GetAppPath();
   s.CAFile = dir + "cacert.pem";
   s.CertFile = dir + "publicclient.pem";
-  s.KeyFile = dir + "publicclient.key";
-  if (!std::filesystem::exists(s.KeyFile)) {
-    const std::string config = RegistryHiveFolder(HKEY_CURRENT_USER) + "/publicclient.key";
-    if (std::filesystem::exists(config)) s.KeyFile = config;
-  }
+  // A key in the user's own folder is their identity and wins over the
+  // one installed beside the program.
+  const std::string own = RegistryHiveFolder(HKEY_CURRENT_USER) + "/publicclient.key";
+  s.KeyFile = std::filesystem::exists(own) ? own : dir + "publicclient.key";
   try {
     TRegistry reg(HKEY_LOCAL_MACHINE);
     if (reg.OpenKeyReadOnly(MarloRegistryKey)) s.KeyPassPhrase = reg.ReadString("ClientKeyPassPhrase");

@@ -123,8 +123,8 @@ public:
 
   // The trusted authority and client identity of the secure command
   // connection: "cacert.pem" and "publicclient.pem" from the program's
-  // folder; the key "publicclient.key" beside them or in the configuration
-  // folder; its pass phrase from the local-machine registry value
+  // folder; the key "publicclient.key" from the user's configuration
+  // folder, else beside them; its pass phrase from the local-machine registry value
   // "ClientKeyPassPhrase" of the Marlo key.
   TTlsSettings GetTlsSettings() const;
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Commands/MarloCommand.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ExceptionTracer.h"
+#include "QVA_Log.h"
 
 namespace {
 
@@ -93,6 +96,7 @@ const std::vector<TCatalogueEntry>& Catalogue() {
     {2212, 2212, mtError, "%1 with the name '%2' already exists", {}, {}, false, -1, -1},
     {2079, 2079, mtError, "Expiry time must not exceed 18 hours, 12 minutes and 15 seconds", {}, {}, false, -1, -1},
     {2080, 2080, mtError, "Cannot connect to Marlo server", {}, {}, false, -1, -1},
+    {2081, 2081, mtError, "The Marlo server is not answering: it did not reply while %1", {}, {"Check that the Marlo server is running and can be reached, then try again"}, false, -1, -1},
     {22930, 22930, mtError, "Attempt to open a network via a KNI, but the KNI cannot be accessed", {}, {}, false, -1, -1},
     {22944, 22944, mtError, "Attempt to open a Network via a KNI, but the port specified doesnt exist", {}, {}, false, -1, -1},
     {2241, 2241, mtError, "Application must have a Tag Name", {}, {}, false, -1, -1},
@@ -125,7 +129,48 @@ const std::vector<TCatalogueEntry>& Catalogue() {
   return entries;
 }
 
+// A command refused before sending, because a name from the server cannot
+// stand as one argument, already says so in the program's own words: when
+// no code handled it, it reaches the user as such, never as an exception
+// report.
+class TOwnWordsFilter : public IExcMagicFilter {
+public:
+  explicit TOwnWordsFilter(void (*AShow)(const std::exception&)) : FShow(AShow) {}
+  void ExceptionMessage(const TExceptionInfo& Info, std::string& Buffer, size_t, TStringList&) override {
+    Buffer = Info.ClassName + ": " + Info.Message;
+  }
+  void LogException(const TExceptionInfo&, const std::string& Message) override {
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive()) log.Add(Message);
+  }
+  void ShowException(const TExceptionInfo& Info, const std::string&, const std::string&, const std::string&,
+                     const std::string&, const std::string&) override {
+    if (Info.Exception) FShow(*Info.Exception);
+  }
+
+private:
+  void (*FShow)(const std::exception&);
+};
+
+void ShowRefusedCommand(const std::exception& E) {
+  TMessageBoxRequest box;
+  box.Caption = "Error";
+  box.Text = E.what();
+  box.Buttons = TMsgDlgButtons{mbOK};
+  box.Icon = 3;  // the system's error icon
+  DialogService().MessageBox(box);
+}
+
 }  // namespace
+
+bool ReportServerNotAnswering(const std::exception& E) {
+  // A server that answered something the command did not take as its end
+  // did answer: the caller tells what it said.
+  const auto* timeOut = dynamic_cast<const EMarloCommandTimeOut*>(&E);
+  if (!timeOut || !timeOut->Silent) return false;
+  QVAError(2081, {timeOut->Operation.empty() ? std::string("waiting for the server") : timeOut->Operation});
+  return true;
+}
 
 void RegisterSkerryErrors() {
   static bool registered = false;
@@ -138,4 +183,6 @@ void RegisterSkerryErrors() {
                                              e.Kind);
     for (const std::string& line : e.ExtraLines) entry->ExtraLines.Add(line);
   }
+  static TOwnWordsFilter refusedCommand(ShowRefusedCommand);
+  ExceptionTracer().RegisterFilter(EMarloCommandInvalidText::StaticClass(), &refusedCommand);
 }

@@ -21,6 +21,7 @@
 #include "QVA_TRendererFactory.h"
 #include "QVA_THTMLRenderer.h"
 #include "QVA_TFlashHTMLRenderer.h"
+#include "QVA_TSkerryErrors.h"
 
 namespace {
 
@@ -317,8 +318,8 @@ void TnmBASE::OnNodeFocus() {
     project->StorageLoad(TVerbs{"SetActive"});
   } catch (const ETransformProjectRequired&) {
     throw;
-  } catch (const std::exception&) {
-    QVAError(13046);
+  } catch (const std::exception& E) {
+    if (!ReportServerNotAnswering(E)) QVAError(13046);
     throw;
   }
 }

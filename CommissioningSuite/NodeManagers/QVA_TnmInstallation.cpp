@@ -38,6 +38,7 @@
 #include "QVA_TfrmSelectProjectAction.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmProject.h"
+#include "QVA_TSkerryErrors.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ bool TnmInstallation::LoadInstallation() {
     ShowPlainMessage(E.what());
     return false;
   } catch (const EMarloCommand& E) {
-    ShowPlainMessage(E.what());
+    if (!ReportServerNotAnswering(E)) ShowPlainMessage(E.what());
     return false;
   }
   // The server can leave the list unread without failing; focusing again
@@ -318,7 +319,7 @@ void TnmInstallation::OnNodeExpand(bool& Allow) {
     try {
       LoadInstallationCatalog();
     } catch (const EMarloCommand& E) {
-      ShowPlainMessage(E.what());
+      if (!ReportServerNotAnswering(E)) ShowPlainMessage(E.what());
     }
   }
   if (Allow && Node && ExplorerManager) {

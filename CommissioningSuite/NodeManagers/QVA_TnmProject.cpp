@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Commands/MarloCommand.h"
+#include "QVA_CaughtExceptions.h"
 #include "Commands/MarloObjectExceptions.h"
 #include "Commands/MarloProjectCommands.h"
 #include "Helpers/MarloLoadChangeReceiver.h"
@@ -35,6 +36,7 @@
 #include "QVA_TfrmConfirmTransformProject.h"
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TnmNetwork.h"
+#include "QVA_TSkerryErrors.h"
 
 namespace fs = std::filesystem;
 
@@ -175,8 +177,8 @@ void TnmProject::OnNodeExpand(bool& Allow) {
       return;
     }
     upgraded = true;
-  } catch (const std::exception&) {
-    QVAError(13046);
+  } catch (const std::exception& E) {
+    if (!ReportServerNotAnswering(E)) QVAError(13046);
     return;
   }
   if (upgraded) {
@@ -188,8 +190,8 @@ void TnmProject::OnNodeExpand(bool& Allow) {
     } catch (const ETransformProjectRequired&) {
       project->Status = static_cast<TProjectStatus>(TransformRequiredStatus);
       QVAError(13047);
-    } catch (const std::exception&) {
-      QVAError(13046);
+    } catch (const std::exception& E) {
+      if (!ReportServerNotAnswering(E)) QVAError(13046);
     }
     if (reloaded) {
       // The list shown may be this project's, read before it was upgraded.
@@ -207,7 +209,13 @@ void TnmProject::OnNodeExpand(bool& Allow) {
   for (int i = 0; i < project->Networks->GetCount(); ++i) {
     TKelvoNetwork* network = project->Networks->GetItem(i);
     ExplorerManager->AddNode(Node, network, new TnmNetwork());
-    network->StorageLoad({"LoadStatus"});
+    try {
+      network->StorageLoad({"LoadStatus"});
+    } catch (const EMarloCommandInvalidText&) {
+      // An identifier from the server that cannot be sent: said once, and
+      // the other networks are still listed.
+      ReportCaughtException("Reading the state of a network");
+    }
   }
   MaintainNetworkStatus();
   UpdateNode();
@@ -256,8 +264,8 @@ void TnmProject::OnNodeFocus() {
           for (int g = 0; g < groups->GetCount(); ++g) (void)groups->GetItem(g)->TagName->GetAsString();
         }
       }
-    } catch (const std::exception&) {
-      QVAError(13046);
+    } catch (const std::exception& E) {
+      if (!ReportServerNotAnswering(E)) QVAError(13046);
       return;
     }
   }

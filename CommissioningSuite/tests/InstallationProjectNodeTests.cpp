@@ -151,7 +151,14 @@ TEST_F(InstallationProjectNodes, AnUnansweredProjectListIsReportedAndLeavesTheSi
   auto* manager = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(site));
   ASSERT_NE(manager, nullptr);
   EXPECT_FALSE(manager->Installation()->ProjectsLoaded);
-  EXPECT_FALSE(dialogs.MessageBoxes().empty());
+  // Said as the server not answering, with what was asked in words, once;
+  // never as the command class's name.
+  const auto shown = dialogs.ErrorDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Number, 2081);
+  EXPECT_NE(shown[0].MessageText.find("not answering"), std::string::npos) << shown[0].MessageText;
+  EXPECT_NE(shown[0].MessageText.find("reading the list of projects"), std::string::npos) << shown[0].MessageText;
+  EXPECT_TRUE(dialogs.MessageBoxes().empty());
   EXPECT_EQ(site->childCount(), 0);
 
   // Once the server answers, the next focus and expansion list the projects.

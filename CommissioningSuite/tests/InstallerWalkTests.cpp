@@ -202,6 +202,9 @@ TEST_F(InstallerWalk, EscapeLeavesTheMainWindowOpenAndExitSavesItsState) {
 
 // The window's frame, title bar included, lies on a screen that exists:
 // with no stored place, and with one stored on a screen unplugged since.
+// A stored place is the frame's: offscreen windows have a frame too, so a
+// window whose inner area was put there shows the frame a little higher
+// and further left.
 TEST_F(InstallerWalk, TheWindowsFrameOpensOnAScreenThatExists) {
   struct TCase {
     int Left, Top;  // stored, or -1 for none
@@ -352,6 +355,27 @@ TEST_F(InstallerWalk, ARestoreOverALoadedProjectClosesItOnTheServerFirst) {
   ASSERT_GE(upload, 0) << Joined(commands);
   EXPECT_LT(close, upload) << Joined(commands);
   EXPECT_EQ(Shown(10346), 1);
+}
+
+// A project the server never makes active is the server not answering,
+// said in words once: not a corrupt project (13046), not a class name.
+TEST_F(InstallerWalk, AProjectTheServerDoesNotAnswerForIsReportedAsTheServerNotAnswering) {
+  StartSim("127.0.4.150");
+  RunWindow("127.0.4.150", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    sim->DropReply("^project use HOME");
+    ClickNode(Form->TreeView1, home);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(2081) > 0; }, 15000ms));
+  });
+  EXPECT_EQ(Shown(2081), 1);
+  EXPECT_EQ(Shown(13046), 0);
+  const auto shown = dialogs.ErrorDialogs();
+  const auto it = std::find_if(shown.begin(), shown.end(), [](const auto& d) { return d.Number == 2081; });
+  ASSERT_NE(it, shown.end());
+  EXPECT_NE(it->MessageText.find("making the project the active one"), std::string::npos) << it->MessageText;
+  for (const auto& box : dialogs.MessageBoxes()) EXPECT_EQ(box.Text.find("Tmrc"), std::string::npos) << box.Text;
 }
 
 }  // namespace
@@ -549,6 +573,62 @@ TEST_F(InstallerWalk, AServerWithAnUntrustedCertificateIsRefusedAndLeftWithNoCon
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].Text.find("certificate is not trusted"), std::string::npos) << boxes[0].Text;
   EXPECT_NE(boxes[0].Text.find("cacert.pem"), std::string::npos) << boxes[0].Text;
+}
+
+// A network identifier from the server that cannot stand as one argument
+// is refused before sending, said once in a plain message that names it,
+// and the project's other network is still listed.
+TEST_F(InstallerWalk, ANetworkIdentifierThatCannotBeSentIsSaidOnceAndTheOthersAreListed) {
+  StartSim("127.0.3.160", "catalogue PSU2 spec=psu2.spec groups=0 family=Power category=\"System Units\" "
+                          "catalog=5500PS description=\"Network power supply\"\n"
+                          "project HOME status=loaded\n"
+                          "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1 oid=N;1\n"
+                          "network 253 tag=\"Garden Network\" state=ok interface=closed itype=Serial iaddr=COM3\n");
+  std::vector<std::string> listed;
+  RunWindow("127.0.3.160", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    ClickNode(Form->TreeView1, Site());
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    ClickNode(Form->TreeView1, home);
+    QTest::keyClick(Form->TreeView1, Qt::Key_Right);
+    WaitUntil([&] { return home->childCount() == 2; });
+    for (int i = 0; i < home->childCount(); ++i) listed.push_back(home->child(i)->text(0).toStdString());
+  });
+  EXPECT_EQ(listed.size(), 2u) << Joined(listed);
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("N;1"), std::string::npos) << boxes[0].Text;
+  for (const std::string& c : sim->ReceivedCommands()) EXPECT_EQ(c.find("N;1"), std::string::npos) << c;
+}
+
+// A client key that others can read is refused once, in a plain message
+// that says how to mend it, and no connection is left open. The key is the
+// user's own, so the one beside the program that other tests use stays
+// as it is.
+TEST_F(InstallerWalk, AClientKeyOthersCanReadIsRefusedOnceWithHowToMendIt) {
+  const std::filesystem::path key = std::filesystem::path(RegistryHiveFolder(HKEY_CURRENT_USER)) / "publicclient.key";
+  std::filesystem::create_directories(key.parent_path());
+  std::filesystem::copy_file(GetAppPath() + "publicclient.key", key, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  StartSim("127.0.3.40");
+  RunWindow("127.0.3.40", [&](TfrmSkerryMain*) {
+    EXPECT_TRUE(WaitUntil([&] {
+      return sim->ConnectionCount(marlosim::PortKind::Events) + sim->ConnectionCount(marlosim::PortKind::Levels) +
+                 sim->ConnectionCount(marlosim::PortKind::Config) == 0;
+    }));
+  });
+  EXPECT_EQ(Shown(2080), 0);
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("chmod 600 \"" + key.string() + "\""), std::string::npos) << boxes[0].Text;
+  const auto shared = std::filesystem::status(GetAppPath() + "publicclient.key").permissions();
+  EXPECT_EQ(shared & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
 }
 
 // Edit Network whose OK meets a server that went away: the program says so

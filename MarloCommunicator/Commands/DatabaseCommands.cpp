@@ -246,7 +246,7 @@ void TmrcNetworkSave::OnProcessResults(TObject* Sender, const std::string& Respo
 
 void TmrcTreeXML::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "TreeXML " + Network;
+  CommandText = "TreeXML " + CommandArgument("network", Network);
 }
 
 void TmrcTreeXML::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {

@@ -14,7 +14,7 @@ bool Holds(const std::string& Response, std::string_view Text) { return Response
 // "send <network> \06<unit><payload>": the server reads the word after the
 // backslash as the bytes of a bus message to that unit.
 std::string SendText(const std::string& Network, int32_t UnitAddress, const std::string& Payload) {
-  return "send " + Network + " \\06" + IntToHex(uint32_t(UnitAddress), 2) + Payload;
+  return "send " + CommandArgument("network", Network) + " \\06" + IntToHex(uint32_t(UnitAddress), 2) + Payload;
 }
 
 // The unit's answer, when this line carries it.

@@ -21,6 +21,93 @@ bool AllDigits(std::string_view S) {
 }
 }  // namespace
 
+std::string CommandOperationText(const std::string& CommandText) {
+  // Keyed by the verb, and by the verb's first argument where that names
+  // the operation ("project dir", "pp save").
+  static const std::vector<std::pair<std::string_view, std::string_view>> words = {
+      {"noop", "checking that the server answers"},
+      {"project dir", "reading the list of projects"},
+      {"project use", "making the project the active one"},
+      {"project new", "creating a project"},
+      {"project rename", "renaming a project"},
+      {"project copy", "copying a project"},
+      {"project start", "starting a project"},
+      {"project stop", "stopping a project"},
+      {"project load", "loading a project"},
+      {"project close", "closing a project"},
+      {"project save", "saving a project"},
+      {"project delete", "deleting a project"},
+      {"transform", "upgrading a project"},
+      {"dbget", "reading from the project's database"},
+      {"dbgetxml", "reading the project's records"},
+      {"dbset", "writing to the project's database"},
+      {"dbadd", "adding to the project's database"},
+      {"dbdelete", "deleting from the project's database"},
+      {"dbcopy", "copying within the project's database"},
+      {"dbsave", "saving the project's database"},
+      {"set", "changing a value on the server"},
+      {"get", "reading a value from the bus"},
+      {"getstatus", "reading a unit's status"},
+      {"treexml", "reading a network's units"},
+      {"on", "switching a group on"},
+      {"off", "switching a group off"},
+      {"ramp", "ramping a group"},
+      {"trigger", "triggering an event"},
+      {"file dir", "listing the server's files"},
+      {"file upload", "sending a file to the server"},
+      {"file download", "fetching a file from the server"},
+      {"net load", "loading a network's database"},
+      {"net save", "saving a network's database"},
+      {"net list", "listing the networks"},
+      {"net list_all", "listing the networks"},
+      {"net open", "opening a network"},
+      {"net close", "closing a network"},
+      {"net delete", "deleting a network"},
+      {"net flush", "clearing a network's queue"},
+      {"net learn", "starting learn mode"},
+      {"net pingu", "checking a network's units"},
+      {"net sync", "synchronising a network"},
+      {"net syncnew", "scanning a network for new units"},
+      {"net check_unravel", "checking a network for address conflicts"},
+      {"net set_project_identify", "marking a network with its project"},
+      {"net project_identify", "asking a network interface for its project"},
+      {"calculator", "testing a network"},
+      {"port list", "listing the server's ports"},
+      {"port probe", "probing a port"},
+      {"port kniscan", "searching for network interfaces"},
+      {"do", "running an operation on a unit"},
+      {"pp lock", "locking a network for programming"},
+      {"pp start", "starting a programming session"},
+      {"pp load", "loading a unit's programming"},
+      {"pp get", "reading a unit's programming"},
+      {"pp quickget", "reading a unit's programming"},
+      {"pp get_raw_data", "reading a unit's programming"},
+      {"pp set", "changing a unit's programming"},
+      {"pp set_raw_data", "changing a unit's programming"},
+      {"pp save", "saving a unit's programming"},
+      {"pp end", "ending a programming session"},
+      {"pp unlock", "releasing a network's programming lock"},
+      {"pp cancel_lock", "releasing a network's programming lock"},
+      {"pp units", "reading the unit specifications"},
+      {"pp get_unit_catalog", "reading the unit catalogue"},
+  };
+  std::vector<std::string> parts;
+  for (size_t at = 0; parts.size() < 2;) {
+    at = CommandText.find_first_not_of(" \t", at);
+    if (at == std::string::npos) break;
+    const size_t end = std::min(CommandText.find_first_of(" \t", at), CommandText.size());
+    parts.push_back(LowerCase(CommandText.substr(at, end - at)));
+    at = end;
+  }
+  if (parts.empty()) return "waiting for the server";
+  const std::string two = parts.size() > 1 ? parts[0] + " " + parts[1] : std::string();
+  for (const auto& [verb, text] : words)
+    if (verb == two) return std::string(text);
+  for (const auto& [verb, text] : words)
+    if (verb == parts[0]) return std::string(text);
+  return "running the command \"" + parts[0] + "\"";
+}
+
 bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandResponse& Parsed) {
   if (Line.empty() || Line[0] != '[') return false;
   const size_t close = Line.find(']');
@@ -158,7 +245,8 @@ void TThreadCommandSynchroniser::ProcessResponses() {
       FCommand->Stop("Exceeded timeout of " + std::to_string(FCommand->TimeOut) + "ms");
       FCommand->State = TMarloCommand::csFailed;
       FCommand->RemoveFromPending();
-      throw EMarloCommandTimeOut(FCommand->ClassName() + FCommand->Results.Text());
+      throw EMarloCommandTimeOut(FCommand->ClassName() + FCommand->Results.Text(),
+                                 CommandOperationText(FCommand->CommandText), FCommand->Results.Count() == 0);
     }
   }
 }

@@ -21,7 +21,22 @@ class TMarloCommunicator;
 class TMarloCommand;
 
 QVA_DECLARE_EXCEPTION(EMarloCommand, Exception);
-QVA_DECLARE_EXCEPTION(EMarloCommandTimeOut, EMarloCommand);
+// A command the server left without its final reply. The message is the
+// command's class name followed by the lines it did get; Operation says in
+// words what the command was doing, for the user; Silent is true when not
+// one line of the reply came.
+class EMarloCommandTimeOut : public EMarloCommand {
+  QVA_CLASS(EMarloCommandTimeOut, EMarloCommand)
+public:
+  using EMarloCommand::EMarloCommand;
+  EMarloCommandTimeOut(std::string AMessage, std::string AOperation, bool ASilent)
+      : EMarloCommand(std::move(AMessage)), Operation(std::move(AOperation)), Silent(ASilent) {}
+  std::string Operation;
+  bool Silent = false;
+};
+// What a command line asks of the server, in the user's words ("reading the
+// list of projects"); a line this table does not know is named by its verb.
+std::string CommandOperationText(const std::string& CommandText);
 // A command line that would carry a line break or NUL: it could smuggle a
 // second command onto the wire, so it is never sent. Also a name or
 // identifier that would not stand as one argument of its line.

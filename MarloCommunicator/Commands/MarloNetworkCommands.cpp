@@ -36,7 +36,7 @@ void TmrcNetListAll::GenerateCommandText() {
 
 void TmrcNetOpen::GenerateCommandText() {
   TmrcNetworkCommand::GenerateCommandText();
-  CommandText = "net open " + Network;
+  CommandText = "net open " + CommandArgument("network", Network);
 }
 
 void TmrcNetOpen::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
@@ -74,7 +74,7 @@ void TmrcNetOpen::OnProcessResults(TObject* Sender, const std::string& Response,
 
 void TmrcNetClose::GenerateCommandText() {
   TmrcNetworkCommand::GenerateCommandText();
-  CommandText = "net close " + Network;
+  CommandText = "net close " + CommandArgument("network", Network);
 }
 
 void TmrcNetClose::OnProcessResults(TObject* Sender, const std::string& Response,
@@ -97,7 +97,7 @@ void TmrcNetClose::OnProcessResults(TObject* Sender, const std::string& Response
 
 void TmrcNetDelete::GenerateCommandText() {
   TmrcNetworkCommand::GenerateCommandText();
-  CommandText = "net delete " + Network;
+  CommandText = "net delete " + CommandArgument("network", Network);
   SetTimeOut(1000);
 }
 
@@ -114,7 +114,7 @@ void TmrcNetDelete::OnProcessResults(TObject* Sender, const std::string& Respons
 
 void TmrcNetFlush::GenerateCommandText() {
   TmrcNetworkCommand::GenerateCommandText();
-  CommandText = "net flush " + Network;
+  CommandText = "net flush " + CommandArgument("network", Network);
 }
 
 void TmrcNetFlush::OnProcessResults(TObject* Sender, const std::string& Response,
@@ -141,7 +141,7 @@ void TmrcRenumberNetwork::OnProcessResults(TObject* Sender, const std::string& R
 
 void TmrcNetLearn::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "net learn " + Network + " " + std::to_string(AppNo) + " " + std::to_string(Grade) + " " +
+  CommandText = "net learn " + CommandArgument("network", Network) + " " + std::to_string(AppNo) + " " + std::to_string(Grade) + " " +
                 std::to_string(Group);
 }
 
@@ -153,7 +153,7 @@ void TmrcNetLearn::OnProcessResults(TObject* Sender, const std::string& Response
 
 void TmrcNetPingU::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "net pingu " + Network;
+  CommandText = "net pingu " + CommandArgument("network", Network);
 }
 
 void TmrcNetPingU::OnProcessResults(TObject* Sender, const std::string& Response,
@@ -184,7 +184,7 @@ void TmrcNetProjectIdentifySet::OnProcessResults(TObject* Sender, const std::str
 
 void TmrcCalculator::GenerateCommandText() {
   TmrcNetworkCommand::GenerateCommandText();
-  CommandText = "calculator test " + Network;
+  CommandText = "calculator test " + CommandArgument("network", Network);
   SetTimeOut(8000);
 }
 

@@ -9,7 +9,7 @@ TmrcNetSync::TmrcNetSync(TMarloCommunicator* ACommunicator) : TMarloCoreCommand(
 
 void TmrcNetSync::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "NET SYNC " + Network + (DoFast ? " fast" : "") + " 2";
+  CommandText = "NET SYNC " + CommandArgument("network", Network) + (DoFast ? " fast" : "") + " 2";
 }
 
 void TmrcNetSync::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
@@ -66,7 +66,7 @@ void TmrcNetSync::OnProcessResults(TObject* Sender, const std::string& Response,
 
 void TmrcNetSyncNew::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "net syncnew " + Network;
+  CommandText = "net syncnew " + CommandArgument("network", Network);
   if (Address != -1) CommandText += " " + std::to_string(Address);
 }
 
@@ -92,7 +92,7 @@ void TmrcNetSyncNew::OnProcessResults(TObject* Sender, const std::string& Respon
 
 void TmrcNetCheckUnravel::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "net check_unravel " + Network + " " + std::to_string(MMICount) + " 1";
+  CommandText = "net check_unravel " + CommandArgument("network", Network) + " " + std::to_string(MMICount) + " 1";
 }
 
 void TmrcNetCheckUnravel::OnProcessResults(TObject* Sender, const std::string& Response,
@@ -112,7 +112,7 @@ void TmrcNetCheckUnravel::OnProcessResults(TObject* Sender, const std::string& R
 
 void TmrcDoSingleUnravel::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "DO " + Network + " unravel " + std::to_string(SingleAddress);
+  CommandText = "DO " + CommandArgument("network", Network) + " unravel " + std::to_string(SingleAddress);
   SetTimeOut(360000);
 }
 

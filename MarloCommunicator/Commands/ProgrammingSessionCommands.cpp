@@ -46,7 +46,7 @@ std::string ParameterAfter(const std::string& Response, std::string_view Marker)
 
 void TmrcPPLock::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "pp lock " + LockName + " " + Network;
+  CommandText = "pp lock " + LockName + " " + CommandArgument("network", Network);
 }
 
 void TmrcPPLock::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {

@@ -7,6 +7,7 @@
 #include "Commands/MarloCommand.h"
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloNetworkCommands.h"
 #include "Commands/MarloProjectCommands.h"
 #include "Commands/QVA_MarloStringRoutines.h"
 #include "Commands/TmrcGeneric.h"
@@ -109,6 +110,27 @@ TEST(CommandWireFirst, FirstCommandCarriesIdentifierTwoAndIdentifiersOnlyGrow) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A time-out tells the user what the program was doing in words: the verb
+// and, where it names the operation, its first argument; case as the
+// server takes it; a verb the table lacks is named as it was sent.
+TEST(CommandOperation, ALineIsDescribedByItsVerb) {
+  const struct {
+    const char* Line;
+    const char* Words;
+  } cases[] = {
+      {"project dir", "reading the list of projects"},
+      {"project use HOME", "making the project the active one"},
+      {"NET SYNC 254 fast 2", "synchronising a network"},
+      {"DBAdd //HOME/254 Application", "adding to the project's database"},
+      {"pp save S1 network", "saving a unit's programming"},
+      {"get //HOME/254/12 NetVoltage", "reading a value from the bus"},
+      {"  dbgetxml\t//HOME/Installation", "reading the project's records"},
+      {"frobnicate //HOME", "running the command \"frobnicate\""},
+      {"", "waiting for the server"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandOperationText(c.Line), c.Words) << c.Line;
+}
+
 class CommandWire : public TSimTest {};
 
 TEST_F(CommandWire, NonFinalLineKeepsTheCommandWaitingUntilTheFinalOne) {
@@ -122,6 +144,8 @@ TEST_F(CommandWire, NonFinalLineKeepsTheCommandWaitingUntilTheFinalOne) {
     FAIL() << "a 200-OK line ended the noop";
   } catch (const EMarloCommandTimeOut& e) {
     EXPECT_EQ(e.Message, "TmrcNoop200-OK\r\n");
+    EXPECT_EQ(e.Operation, "checking that the server answers");
+    EXPECT_FALSE(e.Silent);
   }
 
   Sim->OverrideReply("^noop$", {"[{id}] 200-OK", "[{id}] 200 OK"}, 1);
@@ -211,6 +235,9 @@ TEST_F(CommandWire, ANameThatIsNoSingleArgumentIsRefusedBeforeSending) {
     get.ObjectName = "!" + name;
     get.Parameter = "state";
     refused(get, "!" + name);
+    TmrcNetOpen open(Comm.get());
+    open.Network = "!" + name;
+    refused(open, "!" + name);
   }
   // An identifier made up for an object the server has not stored yet.
   TmrcDBGetXML placeholder(Comm.get());
@@ -220,6 +247,7 @@ TEST_F(CommandWire, ANameThatIsNoSingleArgumentIsRefusedBeforeSending) {
     EXPECT_EQ(l.Text.find("project load"), std::string::npos) << l.Text;
     EXPECT_EQ(l.Text.find("dbgetxml"), std::string::npos) << l.Text;
     EXPECT_EQ(l.Text.find("get !"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("net open"), std::string::npos) << l.Text;
   }
   TmrcGet ok(Comm.get());
   ok.ObjectName = "marlo";

@@ -295,7 +295,11 @@ TEST_F(ProgrammingSessionCommands, LockStartSetSaveEndUnlockRefusals) {
     std::function<std::unique_ptr<TMarloCommand>()> Make;
   };
   auto* comm = Comm.get();
-  const auto makeLock = [comm] { return std::make_unique<TmrcPPLock>(comm); };
+  const auto makeLock = [comm] {
+    auto lock = std::make_unique<TmrcPPLock>(comm);
+    lock->Network = "//HOME/254";
+    return lock;
+  };
   const auto makeStart = [comm] { return std::make_unique<TmrcPPStart>(comm); };
   const auto makeSet = [comm] { return std::make_unique<TmrcPPSet>(comm); };
   const auto makeSave = [comm] { return std::make_unique<TmrcPPSave>(comm); };

@@ -169,6 +169,20 @@ TEST_F(PushLines, AnOverLongLineIsDroppedAndTheLinesAfterItStillArrive) {
   EXPECT_TRUE(Comm->GetConnected());
 }
 
+// Lines end at LF alone: a CR inside a pushed line keeps it whole and
+// hides neither it nor the line after it.
+TEST_F(PushLines, AStrayCRInsideALineHidesNoLine) {
+  StartSim("127.0.3.161");
+  ConnectOrFail(true);
+  std::vector<std::pair<int32_t, int32_t>> ended;
+  Events()->OnLearnModeFinished = [&](TObject*, int32_t Network, int32_t Unit) { ended.emplace_back(Network, Unit); };
+
+  ASSERT_EQ(Sim->Push(marlosim::PortKind::Events, "E x\r master learn ended sourceunit=//proj/254/p/11"), 1u);
+  Sim->Push(marlosim::PortKind::Events, "E y master learn ended sourceunit=//proj/254/p/12");
+  ASSERT_TRUE(PumpUntil([&] { return ended.size() == 2; }));
+  EXPECT_EQ(ended, (std::vector<std::pair<int32_t, int32_t>>{{254, 11}, {254, 12}}));
+}
+
 TEST_F(PushLines, ConfigurationLinesGoToTheConfigurationHandlersOnly) {
   StartSim("127.0.0.72");
   ConnectOrFail(true);
