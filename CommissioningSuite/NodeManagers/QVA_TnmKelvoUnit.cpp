@@ -389,15 +389,21 @@ void TnmKelvoUnit::OnCopyUnit(TObject*) {
     return;
   }
   TKELVOUnit* copy = UnitTypeFactory().GetUnit(unit->GetUnitType(), unit->GetFirmwareVersion());
-  copy->Get_OID()->SetAsString(unit->CloneReference);
-  copy->SetAddressAsInteger(unit->CloneAddress);
-  copy->StorageLoad({"UnitAttributes", "Database"});
-  copy->SetUnitAddress(copy->GetAddressAsInteger());
-  copy->SetUnitType(unit->GetUnitType());
-  copy->SerialNumber->SetAsString(std::string());
-  copy->SetFirmwareVersion(unit->GetFirmwareVersion());
-  copy->CatalogNumber->SetAsString(unit->CatalogNumber->GetAsString());
-  copy->SetUnitName("NEWUNIT");
+  try {
+    copy->Get_OID()->SetAsString(unit->CloneReference);
+    copy->SetAddressAsInteger(unit->CloneAddress);
+    copy->StorageLoad({"UnitAttributes", "Database"});
+    copy->SetUnitAddress(copy->GetAddressAsInteger());
+    copy->SetUnitType(unit->GetUnitType());
+    copy->SerialNumber->SetAsString(std::string());
+    copy->SetFirmwareVersion(unit->GetFirmwareVersion());
+    copy->CatalogNumber->SetAsString(unit->CatalogNumber->GetAsString());
+    copy->SetUnitName("NEWUNIT");
+  } catch (...) {
+    // Until the network's unit list takes the copy, nobody else frees it.
+    copy->Free();
+    throw;
+  }
   network->Units->Append(copy);
   try {
     copy->StorageLoad({"ProgrammingParameters", "Database"});

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "MainProgramTestSupport.h"
 #include "QVA_LabelExplorerSeams.h"
@@ -226,6 +229,104 @@ TEST_F(ApplicationDialogs, EditingAGroupKeepsItsAddressRefusesAnotherGroupsNameA
   EXPECT_EQ(kitchen->GetAddressAsInteger(), 1);
   const auto commands = Commands();
   EXPECT_GE(IndexOf(commands, "TagName Scullery$"), 0) << Joined(commands);
+}
+
+TEST_F(ApplicationDialogs, EditingAnApplicationKeepsItsAddressRefusesTakenNamesAndSavesOnOK) {
+  Start("127.0.8.100");
+  // A second application on this network whose name is taken.
+  TKELVOApplication* shades = Local->Applications->Add();
+  shades->SetAddressAsInteger(60);
+  shades->TagName->SetAsString("Shades");
+  TKelvoApplicationGUIAgent agent;
+  agent.Application = Lighting;
+
+  // Cancel changes nothing and the server hears nothing.
+  WhenModal<TfrmApplication>([](TfrmApplication* form) {
+    form->edtName->setText("Changed");
+    form->btnCancel->click();
+  });
+  EXPECT_FALSE(agent.EditApplication());
+  EXPECT_EQ(Lighting->TagName->GetAsString(), "Lighting");
+  EXPECT_TRUE(Commands().empty()) << Joined(Commands());
+
+  Strings offered;
+  bool addressEnabled = true;
+  std::string caption, heading, longHeading;
+  std::vector<std::string> refusals;
+  auto lastBox = [this] { return dialogs.MessageBoxes().empty() ? "" : dialogs.MessageBoxes().back().Text; };
+  WhenModal<TfrmApplication>([&](TfrmApplication* form) {
+    offered = Items(form->cmbApplication);
+    addressEnabled = form->cmbApplication->isEnabled();
+    caption = form->windowTitle().toStdString();
+    heading = form->lblDescription2->text().toStdString();
+    longHeading = form->lblLongDescription->text().toStdString();
+    // Another application of this network, in another case.
+    form->edtName->setText("SHADES");
+    form->btnOK->click();
+    refusals.push_back(lastBox());
+    // An application of another network at another address.
+    form->edtName->setText("Blinds");
+    form->btnOK->click();
+    refusals.push_back(lastBox());
+    form->edtName->setText("   ");
+    form->btnOK->click();
+    refusals.push_back(lastBox());
+    EXPECT_TRUE(form->isVisible());
+    form->edtName->setText(" Lights ");
+    form->edtDescription->setText("All the lamps ");
+    form->btnOK->click();
+    if (form->isVisible()) form->reject();
+  });
+  EXPECT_TRUE(agent.EditApplication());
+  EXPECT_EQ(offered, Strings{"056"});
+  EXPECT_FALSE(addressEnabled);
+  EXPECT_EQ(caption, "Edit Application");
+  EXPECT_EQ(heading, "Edit existing Application");
+  EXPECT_EQ(longHeading, "Edit existing Application on the currently selected Network.");
+  EXPECT_EQ(refusals, (std::vector<std::string>{
+                          "Application name already exists",
+                          "Application \"Blinds\" already exists on Network \"Garden Network\" with different address",
+                          "Application must have a Tag Name"}));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Lighting->GetAddressAsInteger(), 56);
+  EXPECT_EQ(Lighting->TagName->GetAsString(), "Lights");
+  EXPECT_EQ(Lighting->GetDescription(), "All the lamps");
+  // What the server now holds for the application.
+  const std::string oid = "!" + Lighting->GetOID();
+  EXPECT_EQ(Sim->DbValue(oid, "TagName"), std::optional<std::string>("Lights")) << Joined(Commands());
+  EXPECT_EQ(Sim->DbValue(oid, "Description"), std::optional<std::string>("All the lamps"));
+  EXPECT_EQ(Sim->DbValue(oid, "Address"), std::optional<std::string>("56"));
+  EXPECT_EQ(IndexOf(Commands(), "^dbadd"), -1) << Joined(Commands());
+  EXPECT_GE(IndexOf(Commands(), "^project save HOME"), 0) << Joined(Commands());
+}
+
+TEST_F(ApplicationDialogs, SetOnAndSetOffOfAnEditedGroupSwitchTheGroupOnTheBus) {
+  Start("127.0.8.101");
+  TKelvoGroup* kitchen = Lighting->Groups->GroupByTagName("Kitchen");
+  ASSERT_NE(kitchen, nullptr);
+  const std::string on = "^on !" + kitchen->GetOID(), off = "^off !" + kitchen->GetOID();
+  auto sent = [this](const std::string& Pattern) {
+    return TMainThread::Instance().ProcessMessagesUntil([&] { return IndexOf(Commands(), Pattern) >= 0; },
+                                                        std::chrono::milliseconds(5000));
+  };
+  std::optional<int> afterOn, afterOff;
+  WhenModal<TfrmGroupAssign>([&](TfrmGroupAssign* form) {
+    QTest::mouseClick(form->btnGroupOn, Qt::LeftButton);
+    EXPECT_TRUE(sent(on)) << Joined(Commands());
+    afterOn = Sim->GroupLevel("HOME", 254, 56, 1);
+    QTest::mouseClick(form->btnGroupOff, Qt::LeftButton);
+    EXPECT_TRUE(sent(off)) << Joined(Commands());
+    afterOff = Sim->GroupLevel("HOME", 254, 56, 1);
+    form->btnCancel->click();
+  });
+  ExecuteDialog_RenameGroup(kitchen, "");
+  EXPECT_EQ(afterOn, std::optional<int>(255));
+  EXPECT_EQ(afterOff, std::optional<int>(0));
+  EXPECT_EQ(Count("^on "), 1) << Joined(Commands());
+  EXPECT_EQ(Count("^off "), 1) << Joined(Commands());
+  // Switching is no edit: the group itself is not saved.
+  EXPECT_EQ(IndexOf(Commands(), "^dbset"), -1) << Joined(Commands());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ApplicationDialogs, AnApplicationWithEveryGroupAddressTakenRefusesANewGroup) {

@@ -26,8 +26,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "CaughtExceptionTestSupport.h"
 #include "MainProgramTestSupport.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -49,6 +51,7 @@
 #include "QVA_TnmUnits.h"
 #include "QVA_UnitViewSeams.h"
 #include "TFlashEdit.h"
+#include "TQVAApplication.h"
 #include "TfrmBarcode.h"
 
 namespace {
@@ -780,6 +783,43 @@ TEST_F(UnitsExplorer, CopyUnitAddsACopyNamedNEWUNITWithoutSerialNumberAndSelects
   copy->trigger();
   EXPECT_EQ(Messages(), std::vector<int>{45128});
   EXPECT_EQ(Network->Units->GetCount(), 4);
+}
+
+// The server goes away while the copy's first database read waits: the
+// user is told, and the unit object made for the copy is not kept (nor
+// leaked, which the leak check of the test run would report).
+TEST_F(UnitsExplorer, ACopyWhoseFirstDatabaseReadFailsLeavesNothingBehind) {
+  ASSERT_NE(OpenUnits("127.0.6.100"), nullptr);
+  QAction* copy = RowPopupEntry(12, "Copy Unit");
+  ASSERT_NE(copy, nullptr);
+  const size_t since = sim->ReceivedLines().size();
+  const char* firstRead = "\\]dbget !\\S+/TagName$";
+  sim->DropReply("^dbget !\\S+/TagName$", 1);
+  std::thread server([&] {
+    if (sim->WaitForLine(firstRead, std::chrono::milliseconds(10000), since))
+      sim->CloseConnections(marlosim::PortKind::Tls);
+  });
+  TErrorPathRecorder errors;
+  // As the program delivers a click on the popup entry.
+  TQVAApplication::GuardedDelivery([&] {
+    copy->trigger();
+    return true;
+  });
+  server.join();
+  QApplication::processEvents();
+  const auto commands = Commands();
+  const int copied = IndexOf(commands, "^dbcopy ");
+  ASSERT_GE(copied, 0) << Joined(commands);
+  EXPECT_GT(IndexOf(commands, "^dbget !\\S+/TagName$", copied), copied) << Joined(commands);
+  EXPECT_EQ(IndexOf(commands, "^pp ", copied), -1) << Joined(commands);
+  // The lost server is reported, and the failed read reaches the program's
+  // error report.
+  EXPECT_EQ(Messages(), std::vector<int>{3029});
+  ASSERT_EQ(errors.Reported.size(), 1u);
+  EXPECT_EQ(errors.Reported[0].rfind("EThreadedSocketException: ", 0), 0u) << errors.Reported[0];
+  EXPECT_EQ(Network->Units->GetCount(), 3);
+  for (int i = 0; i < Network->Units->GetCount(); ++i)
+    EXPECT_NE(Network->Units->GetItem(i)->GetUnitName(), "NEWUNIT");
 }
 
 TEST_F(UnitsExplorer, UnitToNetworkNeedsTheUnitOnTheNetworkAndNoOpenSession) {
