@@ -35,7 +35,7 @@ QWidget* AddPanel(QWidget* Form, QBoxLayout* Layout, const char* Name, const cha
   return panel;
 }
 
-// A network agent for one piece of work on the unit's network.
+// A network agent for one task on the unit's network.
 template <class F>
 void WithNetworkAgent(TKelvoNetwork* Network, F Work) {
   auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
