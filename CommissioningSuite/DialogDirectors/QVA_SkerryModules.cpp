@@ -15,7 +15,12 @@
 #include "QVA_TddSkerry.h"
 #include "QVA_TfrmAddNetwork.h"
 #include "QVA_TfrmDiscoverProject.h"
+#include "QVA_TfrmGetNewAddress.h"
+#include "QVA_TfrmIdentifyUnit.h"
 #include "QVA_TfrmOpenNetworks.h"
+#include "QVA_TfrmPingUnits.h"
+#include "QVA_TfrmUnitsTransfer.h"
+#include "QVA_TfrmUnravel.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TfrmSkerryPreferences.h"
@@ -48,6 +53,13 @@ void RegisterSkerryModules() {
   RegisterNetworkDialogErrors();
   RegisterOpenNetworksErrors();
   RegisterDiscoverProjectErrors();
+  RegisterUnravelErrors();
+  RegisterPingUnitsErrors();
   // The units node adds units through the network's agent.
   RegisterNetworkGUIAgentSeams();
+  // The units list asks a unit's new address through its dialog.
+  RegisterGetNewAddressSeam();
+  RegisterIdentifyUnitErrors();
+  // The units list transfers all units through its dialog.
+  RegisterUnitsTransfer();
 }

@@ -114,6 +114,9 @@ public:
   virtual bool GetStrictTypeMatch() { return false; }
   // A marshalling box shows no learn, burden or local toggle lamps.
   virtual bool IsMarshallingBox() { return false; }
+  // An output unit flashes through a learn of the identification
+  // application rather than through identify lines of its groups.
+  virtual bool IsOutputUnit() { return false; }
   virtual TKelvoGroup* GetAreaIfAvailable() { return nullptr; }
   virtual bool IsInteractionGroup(int /*Index*/) { return true; }
   virtual void DescribeGroupDependency() {}

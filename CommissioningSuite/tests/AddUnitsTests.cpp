@@ -57,29 +57,8 @@ protected:
   // The site on its own simulator, opened down to the units node of the
   // network, which is selected as a user selects it.
   TnmUnits* OpenUnits(const std::string& Address, const std::string& NetworkText) {
-    StartSampleServer(Address, Fixture());
-    director = std::make_unique<TddSkerry>();
-    director->CommandLine = {"prjSkerry"};
-    director->SetEvents();
-    director->LocalSite->HostName->SetAsString("");
-    director->LocalSite->IPAddress->SetAsString(Address);
-    director->MainForm()->resize(1000, 700);
-    director->MainForm()->show();
-    TExplorerManager* explorer = director->Explorer.get();
-    QTreeWidgetItem* node = director->AddSiteToTree(director->LocalSite);
-    for (const std::string& child : {std::string("Project - HOME"), NetworkText, std::string("Units (")}) {
-      if (!node) return nullptr;
-      explorer->ExpandNode(node);
-      QTreeWidgetItem* found = nullptr;
-      for (int i = 0; i < node->childCount() && !found; ++i)
-        if (node->child(i)->text(0).toStdString().rfind(child, 0) == 0) found = node->child(i);
-      node = found;
-    }
-    if (!node) return nullptr;
-    explorer->SelectNode(node);
-    auto* units = dynamic_cast<TnmUnits*>(explorer->NodeManagerOf(node));
+    TnmUnits* units = OpenUnitsNode(Address, Fixture(), NetworkText);
     Network = units ? units->GetNetwork() : nullptr;
-    sim->ClearReceivedLines();
     return units;
   }
   // As a user does: a row of the list is chosen, which puts the node's

@@ -3,6 +3,7 @@
 // program's registry key (the test's own registry folders).
 #pragma once
 
+#include <QTreeWidget>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -20,6 +21,8 @@
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TnmInstallation.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TnmUnits.h"
 #include "SuiteTestSupport.h"
 #include "QVA_Preferences.h"
 #include "QVA_Registry.h"
@@ -98,6 +101,36 @@ protected:
     else
       sim->LoadFixtureText(FixtureText);
     sim->Start();
+  }
+
+  // The site on the simulator at Address holding FixtureText, opened down to
+  // the units node of the network whose caption starts with NetworkCaption,
+  // which is selected as a user selects it; null when a node is missing.
+  TnmUnits* OpenUnitsNode(const std::string& Address, const std::string& FixtureText,
+                          const std::string& NetworkCaption = "Network (254)") {
+    StartSampleServer(Address, FixtureText);
+    director = std::make_unique<TddSkerry>();
+    director->CommandLine = {"prjSkerry"};
+    director->SetEvents();
+    director->LocalSite->HostName->SetAsString("");
+    director->LocalSite->IPAddress->SetAsString(Address);
+    director->MainForm()->resize(1000, 700);
+    director->MainForm()->show();
+    TExplorerManager* explorer = director->Explorer.get();
+    QTreeWidgetItem* node = director->AddSiteToTree(director->LocalSite);
+    for (const std::string& child : {std::string("Project - HOME"), NetworkCaption, std::string("Units (")}) {
+      if (!node) return nullptr;
+      explorer->ExpandNode(node);
+      QTreeWidgetItem* found = nullptr;
+      for (int i = 0; i < node->childCount() && !found; ++i)
+        if (node->child(i)->text(0).toStdString().rfind(child, 0) == 0) found = node->child(i);
+      node = found;
+    }
+    if (!node) return nullptr;
+    explorer->SelectNode(node);
+    auto* units = dynamic_cast<TnmUnits*>(explorer->NodeManagerOf(node));
+    sim->ClearReceivedLines();
+    return units;
   }
 
   std::unique_ptr<marlosim::Server> sim;

@@ -9,6 +9,7 @@
 #include "Commands/MarloScanCommands.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
+#include "Commands/TmrcGeneric.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_ServerValues.h"
 #include "QVA_Strings.h"
@@ -536,6 +537,38 @@ void TKelvoNetworkMarloAgent::Learn(int32_t Application, int32_t Grade) {
   } catch (...) {
     // Learning is a convenience of the bus; the network works without it.
     LogCaughtException("Learn of application " + IntToStr(Application) + " with grade " + IntToStr(Grade));
+  }
+}
+
+bool TKelvoNetworkMarloAgent::UnravelAddress(int32_t Address,
+                                             const std::function<void(int32_t, const std::string&)>& OnMessage) {
+  TmrcDoSingleUnravel command(Marlo());
+  command.Network = IntToStr(GetNetwork()->GetAddressAsInteger());
+  command.SetSingleAddress(Address);
+  command.SetOnSingleUnravelMessage(OnMessage);
+  return command.CommandExecute() == TMarloCommand::ceCompleted;
+}
+
+std::string TKelvoNetworkMarloAgent::PingUnits() {
+  TmrcNetPingU command(Marlo());
+  command.Network = GetNetwork()->GetOIDAsMarloID();
+  command.CommandExecute();
+  return command.Units;
+}
+
+void TKelvoNetworkMarloAgent::SendIdentifyLines(const std::vector<int32_t>& Groups, bool On) {
+  const std::string prefix = IntToStr(GetNetwork()->GetAddressAsInteger()) + "/$FB/";
+  std::vector<std::string> lines;
+  if (!On) lines.push_back("NEW group " + prefix + "$FF");
+  const std::string verb = On ? "identify on " : "identify off ";
+  for (int32_t g : Groups) lines.push_back(verb + prefix + IntToStr(g));
+  lines.push_back(verb + prefix + "$FF");
+  for (const std::string& line : lines) {
+    TmrcGeneric command(Marlo());
+    command.CommandTextToSend = line;
+    command.SetTimeOut(100);
+    command.NoWait = true;
+    command.CommandExecute();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "QVA_MarloAttributes.h"
 #include "QVA_TKelvoNetwork.h"
@@ -111,6 +112,17 @@ public:
   void CancelLearn(int32_t Application) { Learn(Application, 128); }
   void SetOnOpenProgress(TOpenProgressEvent Handler) { OnOpenProgress = std::move(Handler); }
   void BootstrapPhysicalModel();
+  // Gives the units answering at Address distinct addresses; each progress
+  // line of the server goes to OnMessage. Raises EUnravelUnitNotFound when no
+  // unit answers there. False when the server did not finish.
+  bool UnravelAddress(int32_t Address, const std::function<void(int32_t, const std::string&)>& OnMessage);
+  // The comma-separated addresses that answered a ping of the network; empty
+  // when the server named none.
+  std::string PingUnits();
+  // One phase of a unit's identification flash: the identify lines for its
+  // groups and the whole identification application, sent without waiting so
+  // the flashing keeps its pace whatever the server answers.
+  void SendIdentifyLines(const std::vector<int32_t>& Groups, bool On);
 
   int32_t OwnListIndex = -1;
   TStringList NetworkNumbers;

@@ -38,6 +38,7 @@ public:
 
   TKelvoGroup* GetAreaIfAvailable() override { return GetAreaAddress(); }
   bool LearnModePropertiesEnabled() override { return true; }
+  bool IsOutputUnit() override { return true; }
   // Back to the values a new unit has; every load starts here.
   virtual void init();
 

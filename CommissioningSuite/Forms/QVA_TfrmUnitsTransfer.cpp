@@ -1,0 +1,418 @@
+#include "QVA_TfrmUnitsTransfer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Commands/MarloObjectExceptions.h"
+#include "QVA_CaughtExceptions.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Graphics.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoUnitMarloAgent.h"
+#include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TfrmProject.h"
+
+namespace {
+
+enum { colTransfer = 0, colType, colTag, colAddress, colSerial, colAction };
+
+std::string Coloured(const std::string& Text, const QColor& Colour) { return AddColourTag(Text, Colour); }
+
+TKELVOUnit* UnitOfRow(QTreeWidgetItem* Row) {
+  return static_cast<TKELVOUnit*>(Row->data(0, Qt::UserRole).value<void*>());
+}
+
+TKelvoInstallation* InstallationOf(TKelvoNetwork* Network) {
+  TProject* project = Network ? Network->Project() : nullptr;
+  return project ? project->Installation() : nullptr;
+}
+
+// Asks a temporary agent of the unit about what the database holds.
+template <class F>
+bool AskUnitAgent(TKELVOUnit* Unit, F Question) {
+  auto* agent = NewFlash<TKelvoUnitMarloAgent>();
+  agent->AgentObject = Unit;
+  bool answer = false;
+  try {
+    answer = Question(agent);
+  } catch (...) {
+    agent->Free();
+    throw;
+  }
+  agent->Free();
+  return answer;
+}
+
+}  // namespace
+
+TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
+  setObjectName("frmUnitsTransfer");
+  setWindowTitle("Transfer Units");
+  auto* layout = new QVBoxLayout(this);
+  const TInstallationFormHeader header =
+      AddInstallationFormHeader(this, layout, "Unit Programming Transfer", "lblHeading2", QString());
+  imgForm = header.Picture;
+  lblHeading = header.Heading;
+  lblHeading2 = header.Description;
+  lsvUnits = new QTreeWidget(this);
+  lsvUnits->setObjectName("lsvUnits");
+  lsvUnits->setRootIsDecorated(false);
+  lsvUnits->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lsvUnits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lsvUnits->setHeaderLabels({"Transfer", "Unit Type", "Tag", "Address", "Serial No.", "Transfer Action"});
+  lsvUnits->headerItem()->setText(colTransfer, QString());
+  const int widths[] = {40, 80, 115, 45, 90, 220};
+  for (int c = 0; c < 6; ++c) lsvUnits->header()->resizeSection(c, widths[c]);
+  layout->addWidget(lsvUnits, 1);
+  auto makeAction = [this](const char* Name, const char* Caption) {
+    auto* a = new QAction(Caption, this);
+    a->setObjectName(Name);
+    return a;
+  };
+  actCheckAll = makeAction("actCheckAll", "Check &All");
+  actUncheckAll = makeAction("actUncheckAll", "&Uncheck All");
+  actTransfer = makeAction("actTransfer", "&Transfer");
+  actStop = makeAction("actStop", "&Stop");
+  actClose = makeAction("actClose", "Close");
+  auto* buttons = new QHBoxLayout();
+  auto button = [this, buttons](const char* Name, QAction* Action) {
+    auto* b = new QPushButton(Action ? Action->text() : QString("Help"), this);
+    b->setObjectName(Name);
+    buttons->addWidget(b);
+    if (Action) {
+      connect(b, &QPushButton::clicked, Action, &QAction::trigger);
+      connect(Action, &QAction::changed, b, [b, Action] { b->setEnabled(Action->isEnabled()); });
+    }
+    return b;
+  };
+  btnCheckAll = button("btnCheckAll", actCheckAll);
+  btnUncheckAll = button("btnUncheckAll", actUncheckAll);
+  buttons->addStretch();
+  btnStop = button("btnStop", actStop);
+  btnTransfer = button("btnTransfer", actTransfer);
+  btnTransfer->setDefault(true);
+  btnClose = button("btnClose", actClose);
+  btnHelp = button("btnHelp", nullptr);
+  layout->addLayout(buttons);
+  connect(actCheckAll, &QAction::triggered, this, [this] { CheckAll(); });
+  connect(actUncheckAll, &QAction::triggered, this, [this] { UncheckAll(); });
+  connect(actTransfer, &QAction::triggered, this, [this] { actTransferExecute(); });
+  connect(actStop, &QAction::triggered, this, [this] { StopRequested = true; });
+  connect(actClose, &QAction::triggered, this, [this] { Close(QDialog::Rejected); });
+  connect(lsvUnits, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Row, int Column) {
+    if (Column == colTransfer && !Populating && Row->checkState(colTransfer) == Qt::Checked) RowTicked(Row);
+  });
+  OnAfterShow = [this](QWidget*) { FormShow(); };
+  UpdateActions();
+}
+
+void TfrmUnitsTransfer::closeEvent(QCloseEvent* Event) {
+  // A run in progress ends through Stop.
+  if (Busy) {
+    Event->ignore();
+    return;
+  }
+  TfrmHint::closeEvent(Event);
+}
+
+TKELVOUnitManager* TfrmUnitsTransfer::SourceUnits() const {
+  if (!Network) return nullptr;
+  return TransferType == TUnitsTransferType::DatabaseToNetwork ? Network->Units : Network->PhysicalUnits;
+}
+
+bool TfrmUnitsTransfer::Listed(TKELVOUnit* Unit) const {
+  TKelvoInstallation* installation = InstallationOf(Network);
+  TMarloUnitCatalog* catalog = installation ? installation->GetUnitCatalog() : nullptr;
+  return catalog && catalog->Units->FindUnitByCode(Unit->GetUnitType());
+}
+
+bool TfrmUnitsTransfer::HasPhysicalTwin(TKELVOUnit* Unit) const {
+  return Network->PhysicalUnits->HasMatchingUnitByAddressAndType(Unit);
+}
+
+void TfrmUnitsTransfer::FormShow() {
+  lblHeading2->setText(TransferType == TUnitsTransferType::DatabaseToNetwork
+                           ? "This process will transfer the Unit Programming contained in the Database to the Units "
+                             "on the Network. Press the Transfer button to begin the Transfer"
+                           : "This process will transfer the Unit Programming contained in the Units on the Network "
+                             "to the Database. Press the Transfer button to begin the Transfer");
+  DisplayUnits();
+}
+
+void TfrmUnitsTransfer::DisplayUnits() {
+  Populating = true;
+  lsvUnits->clear();
+  if (TKELVOUnitManager* units = SourceUnits())
+    for (int i = 0; i < units->GetCount(); ++i) {
+      TKELVOUnit* unit = units->GetItem(i);
+      auto* row = new QTreeWidgetItem(lsvUnits);
+      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+      row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(unit)));
+      row->setCheckState(colTransfer, Qt::Unchecked);
+      PopulateListItem(row, unit, Listed(unit) ? std::string() : Coloured("Unit Unsupported", Qt::red));
+    }
+  Populating = false;
+  UpdateActions();
+}
+
+void TfrmUnitsTransfer::PopulateListItem(QTreeWidgetItem* Row, TKELVOUnit* Unit, const std::string& Status) {
+  const bool wasPopulating = Populating;
+  Populating = true;
+  Row->setText(colType, QString::fromStdString(Unit->GetUnitType()));
+  std::string tag = Unit->TagName->GetAsString();
+  if (tag.empty()) tag = Unit->GetUnitName();
+  Row->setText(colTag, QString::fromStdString(tag));
+  Row->setText(colAddress, QString::number(Unit->GetAddressAsInteger()));
+  Row->setText(colSerial, QString::fromStdString(Unit->DisplayableSerialNumber()));
+  std::string status = Status;
+  if (status.empty()) {
+    bool tick = false;
+    if (TransferType == TUnitsTransferType::NetworkToDatabase) {
+      tick = true;
+      status = Network->Units->HasMatchingUnitByAddressAndType(Unit)
+                   ? TransferReadyText
+                   : Coloured("No matching unit, unit will be added", Qt::blue);
+    } else {
+      tick = HasPhysicalTwin(Unit);
+      status = tick ? TransferReadyText : Coloured("No matching unit, cannot transfer", Qt::red);
+    }
+    Row->setCheckState(colTransfer, tick ? Qt::Checked : Qt::Unchecked);
+  }
+  Row->setText(colAction, QString::fromStdString(status));
+  Populating = wasPopulating;
+}
+
+void TfrmUnitsTransfer::RowTicked(QTreeWidgetItem* Row) {
+  TKELVOUnit* unit = UnitOfRow(Row);
+  if (!unit) return;
+  Populating = true;
+  if (!HasPhysicalTwin(unit)) {
+    QVAError(TransferNoMatchMessage);
+    Row->setCheckState(colTransfer, Qt::Unchecked);
+  } else if (!Listed(unit)) {
+    QVAError(TransferUnsupportedMessage);
+    Row->setCheckState(colTransfer, Qt::Unchecked);
+  }
+  Populating = false;
+}
+
+void TfrmUnitsTransfer::CheckAll() {
+  Populating = true;
+  for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = lsvUnits->topLevelItem(i);
+    TKELVOUnit* unit = UnitOfRow(row);
+    row->setCheckState(colTransfer, unit && HasPhysicalTwin(unit) ? Qt::Checked : Qt::Unchecked);
+  }
+  Populating = false;
+}
+
+void TfrmUnitsTransfer::UncheckAll() {
+  Populating = true;
+  for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
+    lsvUnits->topLevelItem(i)->setCheckState(colTransfer, Qt::Unchecked);
+  Populating = false;
+}
+
+void TfrmUnitsTransfer::UpdateActions() {
+  actStop->setEnabled(Busy);
+  for (QAction* a : {actTransfer, actCheckAll, actUncheckAll, actClose}) a->setEnabled(!Busy);
+  btnStop->setEnabled(Busy);
+  for (QPushButton* b : {btnTransfer, btnCheckAll, btnUncheckAll, btnClose}) b->setEnabled(!Busy);
+}
+
+QTreeWidgetItem* TfrmUnitsTransfer::RowOf(TKELVOUnit* Unit) const {
+  for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
+    if (UnitOfRow(lsvUnits->topLevelItem(i)) == Unit) return lsvUnits->topLevelItem(i);
+  return nullptr;
+}
+
+void TfrmUnitsTransfer::SetTransferStatus(TKELVOUnit* Unit, const std::string& Status) {
+  QTreeWidgetItem* row = RowOf(Unit);
+  if (!row) return;
+  lsvUnits->clearSelection();
+  PopulateListItem(row, Unit, Status);
+  row->setSelected(true);
+  lsvUnits->scrollToItem(row);
+  if (Status == TransferCompletedText) {
+    Populating = true;
+    row->setCheckState(colTransfer, Qt::Unchecked);
+    Populating = false;
+  }
+  lsvUnits->viewport()->update();
+}
+
+bool TfrmUnitsTransfer::ConfirmBusTiming() {
+  if (TransferType != TUnitsTransferType::DatabaseToNetwork || Network->GetIsWireless()) return true;
+  auto anyUnit = [this](bool Burden) {
+    for (int i = 0; i < Network->Units->GetCount(); ++i)
+      if (AskUnitAgent(Network->Units->GetItem(i), [Burden](TKelvoUnitMarloAgent* Agent) {
+            return Burden ? Agent->HasBurdenEnabledInDB() : Agent->HasClockEnabledInDB();
+          }))
+        return true;
+    return false;
+  };
+  if (!anyUnit(true) && QVAError(TransferNoBurdenMessage) != 1) return false;
+  if (!anyUnit(false) && QVAError(TransferNoClockMessage) != 1) return false;
+  return true;
+}
+
+void TfrmUnitsTransfer::actTransferExecute() {
+  if (Busy || !Network) return;
+  try {
+    if (!ConfirmBusTiming()) return;
+  } catch (...) {
+    ReportCaughtException("Reading the burden and clock settings of the database units");
+    return;
+  }
+  THourGlassScope hourGlass;
+  StopRequested = Failed = Transferred = false;
+  lsvUnits->setEnabled(false);
+  Busy = true;
+  UpdateActions();
+  TProject* project = Network->Project();
+  if (project) project->BeginSaveLock();
+  try {
+    // A copy: a unit added to the database while reading does not join the run.
+    std::vector<TKELVOUnit*> units;
+    for (int i = 0; i < SourceUnits()->GetCount(); ++i) units.push_back(SourceUnits()->GetItem(i));
+    for (TKELVOUnit* unit : units) {
+      if (StopRequested) {
+        QVAError(TransferAbortedMessage);
+        break;
+      }
+      QTreeWidgetItem* row = RowOf(unit);
+      if (!row || row->checkState(colTransfer) != Qt::Checked) continue;
+      SetTransferStatus(unit, TransferNowText);
+      TransferUnit(unit);
+      Transferred = true;
+    }
+  } catch (...) {
+    LogCaughtException("Units transfer run");
+    Failed = true;
+  }
+  try {
+    if (project) project->EndSaveLock();
+  } catch (...) {
+    LogCaughtException("Saving the project after a units transfer");
+    Failed = true;
+  }
+  Busy = false;
+  lsvUnits->setEnabled(true);
+  UpdateActions();
+  if (StopRequested) return;
+  if (Failed)
+    QVAError(TransferErrorsMessage);
+  else if (Transferred)
+    QVAError(TransferCompletedMessage);
+  else
+    QVAError(TransferNothingSelectedMessage);
+}
+
+void TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
+  const std::string failed = Coloured("Transfer failed", Qt::red);
+  std::string status;
+  try {
+    if (TransferType == TUnitsTransferType::NetworkToDatabase)
+      TransferUnitToDatabase(Unit);
+    else
+      TransferUnitToNetwork(Unit);
+    SetTransferStatus(Unit, TransferCompletedText);
+    return;
+  } catch (const EMarloNoUnitSpecAvailable&) {
+    status = failed + ": " + Coloured("Unit Unsupported", Qt::red);
+  } catch (const EMarloUnitFailedToSave&) {
+    status = failed;
+  } catch (const ECannotAddAddressIsOccupied&) {
+    status = "Cannot transfer, destination address occupied";
+  } catch (const EUnitProgrammingNotAllowed&) {
+    status = Coloured("Unit cannot be programmed", Qt::red);
+  } catch (const ECannotAddGUIOpen&) {
+    status = Coloured("Cannot transfer: Unit is being edited", Qt::red);
+  } catch (...) {
+    status = failed;
+  }
+  LogCaughtException("Transfer of the " + Unit->GetUnitType() + " unit at " + IntToStr(Unit->GetAddressAsInteger()));
+  Failed = true;
+  SetTransferStatus(Unit, status);
+}
+
+void TfrmUnitsTransfer::TransferUnitToDatabase(TKELVOUnit* Unit) {
+  const int32_t address = Unit->GetAddressAsInteger();
+  if (!Network->Units->HasMatchingUnitByAddressAndType(Unit)) {
+    if (Network->Units->UnitByAddress(address)) throw ECannotAddAddressIsOccupied("");
+    Unit->AddToDatabase();
+  }
+  TKELVOUnit* twin = Network->Units->UnitByAddress(address);
+  if ((twin && twin->GetIsInDBProgrammingSession()) || Unit->GetIsInProgrammingSession()) throw ECannotAddGUIOpen("");
+  std::exception_ptr failure;
+  try {
+    // The server's events about the unit would race the read.
+    Unit->StorageLoad({"TransferNetworkToDatabase", "DisableEventPortDuringOperation"});
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  QCoreApplication::processEvents();
+  // The server settles the unit before the next one is read.
+  QEventLoop settle;
+  QTimer::singleShot(200, &settle, &QEventLoop::quit);
+  settle.exec();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TfrmUnitsTransfer::TransferUnitToNetwork(TKELVOUnit* Unit) {
+  TKELVOUnit* physical = Network->PhysicalUnits->UnitByAddress(Unit->GetAddressAsInteger());
+  if ((physical && physical->GetIsInProgrammingSession()) || Unit->GetIsInDBProgrammingSession())
+    throw ECannotAddGUIOpen("");
+  Unit->TransferDatabaseToNetwork();
+}
+
+bool ShowUnitsTransferDialog(TKelvoNetwork* Network, TUnitsTransferType Type) {
+  TfrmUnitsTransfer form;
+  form.SetNetwork(Network);
+  form.SetTransferType(Type);
+  form.exec();
+  return form.GetTransferred();
+}
+
+void RegisterUnitsTransfer() {
+  struct TMessage {
+    int Number;
+    TMsgDlgType Kind;
+    const char* Text;
+  };
+  const TMessage messages[] = {
+      {TransferNoMatchMessage, mtError, "The selected unit does not match a unit on the Network, cannot transfer"},
+      {TransferAbortedMessage, mtError, "Unit Transfer Aborted"},
+      {TransferErrorsMessage, mtError,
+       "Complete, errors occurred please review messages next to each Unit for further information"},
+      {TransferCompletedMessage, mtInformation, "Transfer completed"},
+      {TransferNothingSelectedMessage, mtInformation, "No units selected for transfer"},
+      {TransferUnsupportedMessage, mtError, "Cannot transfer, unit is not supported, software update required"},
+  };
+  for (const TMessage& m : messages)
+    if (!ErrorManager().GetErrorByNumber(m.Number, false))
+      ErrorManager().RegisterError(m.Number, m.Number, m.Text, m.Kind);
+  const TMessage questions[] = {
+      {TransferNoBurdenMessage, mtConfirmation,
+       "No burden is enabled, this operation may render your network inoperable, OK to proceed with transfer?"},
+      {TransferNoClockMessage, mtConfirmation,
+       "No Clock is enabled, this operation may render your network inoperable, OK to proceed with transfer?"},
+  };
+  for (const TMessage& m : questions)
+    if (!ErrorManager().GetErrorByNumber(m.Number, false))
+      ErrorManager().RegisterError(m.Number, m.Number, m.Text, false, -1, -1, {"Yes", "No"}, m.Kind);
+  UnitViewSeams().TransferUnits = ShowUnitsTransferDialog;
+}

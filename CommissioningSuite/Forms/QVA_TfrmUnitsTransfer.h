@@ -1,0 +1,99 @@
+// "Transfer Units": copies unit programming in bulk between the project
+// database and the units on a network, in either direction, adding a
+// database unit for a unit on the bus that has none. Each ticked unit is
+// transferred in turn and its row shows the outcome.
+#pragma once
+
+#include <string>
+
+#include "QVA_Exception.h"
+#include "QVA_TfrmHint.h"
+#include "QVA_UnitViewSeams.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKELVOUnit;
+class TKELVOUnitManager;
+class TKelvoNetwork;
+
+QVA_DECLARE_EXCEPTION(ECannotAddAddressIsOccupied, Exception);
+QVA_DECLARE_EXCEPTION(ECannotAddGUIOpen, Exception);
+
+inline constexpr int TransferNoMatchMessage = 7098;
+inline constexpr int TransferAbortedMessage = 5074;
+inline constexpr int TransferErrorsMessage = 5071;
+inline constexpr int TransferCompletedMessage = 5072;
+inline constexpr int TransferNothingSelectedMessage = 5073;
+inline constexpr int TransferUnsupportedMessage = 7097;
+inline constexpr int TransferNoBurdenMessage = 5032;
+inline constexpr int TransferNoClockMessage = 5033;
+
+inline constexpr const char* TransferReadyText = "Ready to Transfer";
+inline constexpr const char* TransferNowText = "Transferring Now..";
+inline constexpr const char* TransferCompletedText = "Transfer completed";
+
+class TfrmUnitsTransfer : public TfrmHint {
+  Q_OBJECT
+public:
+  explicit TfrmUnitsTransfer(QWidget* Parent = nullptr);
+
+  void SetNetwork(TKelvoNetwork* Value) { Network = Value; }
+  void SetTransferType(TUnitsTransferType Value) { TransferType = Value; }
+  bool GetTransferred() const { return Transferred; }
+
+  void FormShow();
+  void DisplayUnits();
+  void actTransferExecute();
+  void CheckAll();
+  void UncheckAll();
+  void UpdateActions();
+  QTreeWidgetItem* RowOf(TKELVOUnit* Unit) const;
+
+  QLabel* imgForm;
+  QLabel* lblHeading;
+  QLabel* lblHeading2;
+  QTreeWidget* lsvUnits;
+  QAction* actCheckAll;
+  QAction* actUncheckAll;
+  QAction* actTransfer;
+  QAction* actStop;
+  QAction* actClose;
+  QPushButton* btnCheckAll;
+  QPushButton* btnUncheckAll;
+  QPushButton* btnTransfer;
+  QPushButton* btnStop;
+  QPushButton* btnClose;
+  QPushButton* btnHelp;
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+private:
+  TKELVOUnitManager* SourceUnits() const;
+  bool Listed(TKELVOUnit* Unit) const;
+  bool HasPhysicalTwin(TKELVOUnit* Unit) const;
+  void PopulateListItem(QTreeWidgetItem* Row, TKELVOUnit* Unit, const std::string& Status = std::string());
+  void SetTransferStatus(TKELVOUnit* Unit, const std::string& Status);
+  void RowTicked(QTreeWidgetItem* Row);
+  bool ConfirmBusTiming();
+  void TransferUnit(TKELVOUnit* Unit);
+  void TransferUnitToDatabase(TKELVOUnit* Unit);
+  void TransferUnitToNetwork(TKELVOUnit* Unit);
+
+  TKelvoNetwork* Network = nullptr;  // not owned
+  TUnitsTransferType TransferType = TUnitsTransferType::DatabaseToNetwork;
+  bool Failed = false;
+  bool Transferred = false;
+  bool StopRequested = false;
+  bool Busy = false;
+  bool Populating = false;
+};
+
+// Shows the dialog modally; true when any ticked unit was processed.
+bool ShowUnitsTransferDialog(TKelvoNetwork* Network, TUnitsTransferType Type);
+
+// Registers the dialog's messages and plugs it into the units list.
+void RegisterUnitsTransfer();

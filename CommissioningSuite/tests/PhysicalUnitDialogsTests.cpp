@@ -1,0 +1,486 @@
+// The dialogs on the units of a network, against the simulator on the
+// program's own start-up registrations: unravelling duplicated addresses,
+// pinging the units on the bus, a unit's new address, identifying a unit and
+// transferring the units' programming.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainProgramTestSupport.h"
+#include "QVA_Graphics.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_Registry.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKelvoNetworkMarloAgent.h"
+#include "QVA_TStringList.h"
+#include "QVA_TfrmGetNewAddress.h"
+#include "QVA_TfrmIdentifyUnit.h"
+#include "QVA_TfrmPingUnits.h"
+#include "QVA_TfrmUnitsTransfer.h"
+#include "QVA_TfrmUnravel.h"
+#include "QVA_TnmKelvoUnit.h"
+#include "QVA_TnmUnits.h"
+
+namespace {
+
+// Units 2, 9, 12, 20 and 40 answer on the bus of network 254; the database
+// holds 12, the dimmer 20 and 30, which is not on the bus.
+std::string Fixture() {
+  return "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM\n"
+         "catalogue SWTDN12 spec=swtdn12.spec groups=12 family=Dimmers category=\"Output Units\" catalog=5512D\n"
+         "project HOME status=loaded\n"
+         "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
+         "application 56 tag=Lighting\n"
+         "unit 2 type=PADM4 fw=1.0 serial=2.2 name=TWO db=no\n"
+         "live NetVoltage=24.5\n"
+         "unit 9 type=PADM4 fw=1.0 serial=9.9 name=NINE db=no\n"
+         "unit 12 type=PADM4 fw=1.0 serial=12.12 name=TWELVE tag=Twelve\n"
+         "param Application=56 255\n"
+         "live Application=56\n"
+         "live SlotGroups=1,2,3\n"
+         "unit 20 type=SWTDN12 fw=1.4 serial=20.20 name=DIMMER tag=Dimmer\n"
+         "param Application=56 255\n"
+         "live Application=56\n"
+         "unit 30 type=PADM4 fw=1.0 serial=30.30 name=SPARE tag=Spare live=no\n"
+         "unit 40 type=PADM4 fw=1.0 serial=40.40 name=FORTY db=no\n";
+}
+
+class PhysicalUnitDialogs : public TMainWindowSiteTest {
+protected:
+  void Open(const std::string& Address) {
+    TnmUnits* units = OpenUnitsNode(Address, Fixture());
+    ASSERT_NE(units, nullptr);
+    Network = units->GetNetwork();
+    ASSERT_NE(Network, nullptr);
+  }
+  // Runs Act on the modal dialog of class T once it is up; a dialog Act left
+  // open is then dismissed.
+  template <class T>
+  void WhileModal(std::function<void(T*)> Act) {
+    Poll = std::make_unique<QTimer>();
+    Poll->setInterval(10);
+    PollTries = 0;
+    QObject::connect(Poll.get(), &QTimer::timeout, [this, Act] {
+      auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!form || !form->isVisible()) {
+        if (++PollTries > 500) Poll->stop();
+        return;
+      }
+      Poll->stop();
+      // What the form does once it is shown runs first.
+      QCoreApplication::sendPostedEvents();
+      QApplication::processEvents();
+      Acted = true;
+      Act(form);
+      if (form->isVisible()) form->reject();
+    });
+    Poll->start();
+  }
+  void TearDown() override {
+    Poll.reset();
+    TMainWindowSiteTest::TearDown();
+  }
+  std::vector<std::string> Commands() {
+    std::vector<std::string> out;
+    for (const std::string& c : sim->ReceivedCommands())
+      if (c != "noop" && c != "get marlo version") out.push_back(c);
+    return out;
+  }
+  std::vector<int> Messages() {
+    std::vector<int> numbers;
+    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
+    return numbers;
+  }
+  // The unit on the bus at Address, as a scan leaves it.
+  TKELVOUnit* AddPhysicalUnit(int Address) {
+    TKELVOUnit* unit = Network->PhysicalUnits->Add();
+    unit->SetIsPhysicalUnit(true);
+    unit->SetUnitType("PADM4");
+    unit->SetFirmwareVersion("1.0");
+    unit->SetAddressAsInteger(Address);
+    unit->SetUnitAddress(Address);
+    return unit;
+  }
+  // The units on the bus, read as a scan reads them.
+  void Scan() {
+    auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
+    agent->AgentObject = Network;
+    agent->BootstrapPhysicalModel();
+    agent->Free();
+    sim->ClearReceivedLines();
+  }
+  // The identification lines sent so far.
+  std::vector<std::string> IdentifyLines() {
+    std::vector<std::string> out;
+    for (const std::string& c : Commands())
+      if (c.rfind("identify ", 0) == 0 || c.rfind("NEW group", 0) == 0) out.push_back(c);
+    return out;
+  }
+  // The row of the units list showing the database unit at Address.
+  QTreeWidgetItem* UnitRow(int Address) {
+    QTreeWidget* list = director->MainForm()->lsvMain;
+    const QString text = QString::fromStdString(TnmKelvoUnit::AddressText(Address));
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(2) == text) return list->topLevelItem(i);
+    return nullptr;
+  }
+  // The row's popup entry with this caption, after the row was clicked.
+  QAction* RowPopupEntry(int Address, const QString& Caption) {
+    QTreeWidgetItem* row = UnitRow(Address);
+    if (!row) return nullptr;
+    QTreeWidget* list = director->MainForm()->lsvMain;
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    for (QAction* a : director->Explorer->ListPopup->actions())
+      if (a->text() == Caption) return a;
+    return nullptr;
+  }
+  static std::string StoredCoupledChoice() {
+    TStringList lines;
+    lines.Add(std::string(EnableReaddressCoupledUnitValue) + "=");
+    RegistryStringsLoad(std::string(KelvoRegistryRoot) + "Forms\\", GetNewAddressSection, lines);
+    return lines.Values(EnableReaddressCoupledUnitValue);
+  }
+  static std::vector<std::string> Row(QTreeWidget* List, int Index) {
+    std::vector<std::string> cells;
+    QTreeWidgetItem* row = List->topLevelItem(Index);
+    for (int c = 0; row && c < List->columnCount(); ++c) cells.push_back(row->text(c).toStdString());
+    return cells;
+  }
+  static bool Ticked(QTreeWidget* List, int Index) { return List->topLevelItem(Index)->checkState(0) == Qt::Checked; }
+  // A row's tick turned over, as the row's check box does when clicked.
+  static void ToggleTick(QTreeWidget* List, int Index) {
+    QTreeWidgetItem* row = List->topLevelItem(Index);
+    List->setCurrentItem(row);
+    row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  }
+
+  TKelvoNetwork* Network = nullptr;
+  bool Acted = false;
+  std::unique_ptr<QTimer> Poll;
+  int PollTries = 0;
+};
+
+std::string Red(const char* Text) { return AddColourTag(Text, Qt::red); }
+
+// ---------------------------------------------------------------------------
+// Unravel
+
+TEST_F(PhysicalUnitDialogs, UnravelSendsOnlyTickedAddressesAndKeepsANotFoundRowTicked) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.1"));
+  std::vector<std::vector<std::string>> before, after;
+  std::vector<bool> ticksBefore, ticksAfter;
+  WhileModal<TfrmUnravel>([&](TfrmUnravel* form) {
+    QTreeWidget* list = form->lsvUnits;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      before.push_back(Row(list, i));
+      ticksBefore.push_back(Ticked(list, i));
+    }
+    EXPECT_TRUE(form->btnUnravel->hasFocus());
+    ToggleTick(list, 1);
+    form->btnUnravel->click();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      after.push_back(Row(list, i));
+      ticksAfter.push_back(Ticked(list, i));
+    }
+    EXPECT_TRUE(form->btnClose->hasFocus());
+    form->btnClose->click();
+  });
+  EXPECT_TRUE(ShowUnravelDialog(Network, " 12 , 40, 99", director->MainForm()));
+  ASSERT_TRUE(Acted);
+
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(before, (Rows{{"12", "Ready to Unravel"}, {"40", "Ready to Unravel"}, {"99", "Ready to Unravel"}}));
+  EXPECT_EQ(ticksBefore, (std::vector<bool>{true, true, true}));
+  // 12 is done and loses its tick; 99 has no unit and keeps it.
+  EXPECT_EQ(after, (Rows{{"12", "Unravel Complete"}, {"40", "Ready to Unravel"}, {"99", "Unit Not Found"}}));
+  EXPECT_EQ(ticksAfter, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"DO 254 unravel 12", "DO 254 unravel 99"}));
+  EXPECT_EQ(Messages(), (std::vector<int>{UnravelCompleteMessage}));
+}
+
+TEST_F(PhysicalUnitDialogs, UnravelWithNothingTickedIsDisabledAndClosingReportsNothingUnravelled) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.2"));
+  bool enabledWithTicks = false, enabledWithout = true, enabledAgain = false;
+  WhileModal<TfrmUnravel>([&](TfrmUnravel* form) {
+    enabledWithTicks = form->btnUnravel->isEnabled();
+    form->btnUncheckAll->click();
+    enabledWithout = form->btnUnravel->isEnabled() || form->actUnravel->isEnabled();
+    form->btnUnravel->click();
+    ToggleTick(form->lsvUnits, 0);
+    enabledAgain = form->btnUnravel->isEnabled();
+    form->btnUncheckAll->click();
+    form->btnClose->click();
+  });
+  EXPECT_FALSE(ShowUnravelDialog(Network, "12,40", director->MainForm()));
+  ASSERT_TRUE(Acted);
+  EXPECT_TRUE(enabledWithTicks);
+  EXPECT_FALSE(enabledWithout);
+  EXPECT_TRUE(enabledAgain);
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Ping
+
+TEST_F(PhysicalUnitDialogs, PingMarksAnsweringUnitsAddsUnknownOnesAndReadsVoltagesOnlyWhenAsked) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.4"));
+  // The last scan found 2 and 5; the bus answers at 2, 9, 12, 20 and 40.
+  AddPhysicalUnit(2);
+  AddPhysicalUnit(5);
+  using Rows = std::vector<std::vector<std::string>>;
+  Rows shown, first, second;
+  WhileModal<TfrmPingUnits>([&](TfrmPingUnits* form) {
+    auto rows = [form] {
+      Rows out;
+      for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i) out.push_back(Row(form->lsvUnits, i));
+      return out;
+    };
+    shown = rows();
+    form->chkVoltage->click();
+    form->btnPing->click();
+    first = rows();
+    form->chkVoltage->click();
+    form->btnPing->click();
+    second = rows();
+    form->btnClose->click();
+  });
+  ShowPingUnitsDialog(Network, director->MainForm());
+  ASSERT_TRUE(Acted);
+
+  EXPECT_EQ(shown, (Rows{{"PADM4", "2", "Ready to Ping", ""}, {"PADM4", "5", "Ready to Ping", ""}}));
+  const Rows answered = {{"PADM4", "2", "Unit Present", "24.5V"},
+                         {"PADM4", "5", Red("Not Found"), ""},
+                         {"Unknown", "9", Red("Rescan Network"), ""},
+                         {"Unknown", "12", Red("Rescan Network"), ""},
+                         {"Unknown", "20", Red("Rescan Network"), ""},
+                         {"Unknown", "40", Red("Rescan Network"), ""}};
+  ASSERT_EQ(first.size(), answered.size());
+  EXPECT_EQ(first[0], answered[0]);
+  // Unit 5 is not on the bus: its voltage is what the server gives for it.
+  EXPECT_EQ((std::vector<std::string>(first[1].begin(), first[1].begin() + 3)),
+            (std::vector<std::string>(answered[1].begin(), answered[1].begin() + 3)));
+  for (size_t i = 2; i < answered.size(); ++i) EXPECT_EQ(first[i], answered[i]);
+  // The second ping starts from a fresh list and reads no voltages.
+  Rows unticked = answered;
+  unticked[0][3] = "";
+  EXPECT_EQ(second, unticked);
+  const std::vector<std::string> commands = Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "net pingu " + Network->GetOIDAsMarloID()), 2)
+      << Joined(commands);
+  EXPECT_EQ(IndexOf(commands, "NetVoltage"), IndexOf(commands, "NetVoltage", IndexOf(commands, "net pingu") + 1));
+  EXPECT_EQ(IndexOf(commands, "NetVoltage", IndexOf(commands, "net pingu", IndexOf(commands, "net pingu") + 1)), -1)
+      << Joined(commands);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PhysicalUnitDialogs, APingReplyThatIsNotAListOfAddressesShowsPingFailed) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.5"));
+  AddPhysicalUnit(2);
+  sim->OverrideReply("net pingu", {"[{id}] 200 OK Units=2,x"}, 1);
+  WhileModal<TfrmPingUnits>([&](TfrmPingUnits* form) {
+    form->btnPing->click();
+    form->btnClose->click();
+  });
+  ShowPingUnitsDialog(Network, director->MainForm());
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(Messages(), (std::vector<int>{PingFailedMessage}));
+}
+
+// ---------------------------------------------------------------------------
+// New address
+
+TEST_F(PhysicalUnitDialogs, NewAddressOffersTheCoupledUnitOnlyWhenThereIsOneAndRemembersTheChoice) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.6"));
+  Scan();
+  TKELVOUnit* spare = Network->Units->UnitByAddress(30);
+  TKELVOUnit* twelve = Network->Units->UnitByAddress(12);
+  ASSERT_TRUE(spare && twelve);
+
+  // 30 has no twin on the bus: the box is off and its choice is not stored.
+  struct Shown {
+    std::string Heading, Box, Address;
+    bool Enabled = false, Ticked = false;
+  };
+  auto look = [](TfrmGetNewAddress* form) {
+    return Shown{form->lblHeading2->text().toStdString(), form->chkEnableReaddressCoupledUnit->text().toStdString(),
+                 form->cmbAddress->currentText().toStdString(), form->chkEnableReaddressCoupledUnit->isEnabled(),
+                 form->chkEnableReaddressCoupledUnit->isChecked()};
+  };
+  Shown alone, coupled;
+  WhileModal<TfrmGetNewAddress>([&](TfrmGetNewAddress* form) {
+    alone = look(form);
+    form->cmbAddress->setCurrentIndex(form->cmbAddress->findText("31"));
+    form->btnOK->click();
+  });
+  QAction* readdress = RowPopupEntry(30, "Readdress");
+  ASSERT_NE(readdress, nullptr);
+  readdress->trigger();
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(alone.Heading, "This operation will readdress the Unit in Database");
+  EXPECT_EQ(alone.Box, "Readdress matching Unit on Network");
+  EXPECT_EQ(alone.Address, "0");
+  EXPECT_FALSE(alone.Enabled);
+  EXPECT_FALSE(alone.Ticked);
+  EXPECT_EQ(spare->GetAddressAsInteger(), 31);
+  EXPECT_EQ(StoredCoupledChoice(), "");
+  EXPECT_EQ(IndexOf(Commands(), "^set 254/p/"), -1) << Joined(Commands());
+
+  // 12 is on the bus: the box is offered, ticked by default, and readdresses
+  // the unit on the bus as well.
+  Acted = false;
+  sim->ClearReceivedLines();
+  WhileModal<TfrmGetNewAddress>([&](TfrmGetNewAddress* form) {
+    coupled = look(form);
+    form->cmbAddress->setCurrentIndex(form->cmbAddress->findText("14"));
+    form->btnOK->click();
+  });
+  readdress = RowPopupEntry(12, "Readdress");
+  ASSERT_NE(readdress, nullptr);
+  readdress->trigger();
+  ASSERT_TRUE(Acted);
+  EXPECT_TRUE(coupled.Enabled);
+  EXPECT_TRUE(coupled.Ticked);
+  EXPECT_EQ(twelve->GetAddressAsInteger(), 14);
+  EXPECT_GE(IndexOf(Commands(), "^set 254/p/12 address 14$"), 0) << Joined(Commands());
+  EXPECT_EQ(StoredCoupledChoice(), "1");
+
+  // Unticked and cancelled: nothing changes, nothing is stored.
+  Acted = false;
+  WhileModal<TfrmGetNewAddress>([&](TfrmGetNewAddress* form) {
+    form->chkEnableReaddressCoupledUnit->click();
+    form->btnCancel->click();
+  });
+  readdress = RowPopupEntry(14, "Readdress");
+  ASSERT_NE(readdress, nullptr);
+  readdress->trigger();
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(twelve->GetAddressAsInteger(), 14);
+  EXPECT_EQ(StoredCoupledChoice(), "1");
+}
+
+// ---------------------------------------------------------------------------
+// Identification
+
+TEST_F(PhysicalUnitDialogs, IdentifyFlashesTheGroupsOfAUnitAndRestoresItsApplicationOnClose) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.7"));
+  Scan();
+  TKELVOUnit* unit = Network->PhysicalUnits->UnitByAddress(12);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_FALSE(unit->IsOutputUnit());
+  std::vector<std::string> flashed;
+  bool identifying = false, stillIdentifying = true;
+  WhileModal<TfrmIdentifyUnit>([&](TfrmIdentifyUnit* form) {
+    EXPECT_TRUE(form->btnStop->isChecked());
+    QTest::mouseClick(form->btnStart, Qt::LeftButton);
+    identifying = form->GetIdentifying() && form->pnlIdentifying->isVisible();
+    // An on and an off phase.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return IdentifyLines().size() >= 9; }, 5000));
+    flashed = IdentifyLines();
+    sim->ClearReceivedLines();
+    form->btnClose->click();
+    stillIdentifying = form->GetIdentifying();
+  });
+  ShowIdentifyUnitDialog(unit, director->MainForm());
+  ASSERT_TRUE(Acted);
+  EXPECT_TRUE(identifying);
+  EXPECT_FALSE(stillIdentifying);
+  ASSERT_GE(flashed.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(flashed.begin(), flashed.begin() + 9),
+            (std::vector<std::string>{"identify on 254/$FB/1", "identify on 254/$FB/2", "identify on 254/$FB/3",
+                                      "identify on 254/$FB/$FF", "NEW group 254/$FB/$FF", "identify off 254/$FB/1",
+                                      "identify off 254/$FB/2", "identify off 254/$FB/3", "identify off 254/$FB/$FF"}));
+  // Closing ends the learn and puts the unit back into application 56.
+  const std::vector<std::string> after = Commands();
+  EXPECT_GE(IndexOf(after, "^net learn .* 251 128"), 0) << Joined(after);
+  EXPECT_GE(IndexOf(after, "Application.*56"), 0) << Joined(after);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PhysicalUnitDialogs, IdentifyingAnOutputUnitAsksFirstAndFlashesThroughALearn) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.8"));
+  Scan();
+  TKELVOUnit* dimmer = Network->PhysicalUnits->UnitByAddress(20);
+  ASSERT_NE(dimmer, nullptr);
+  ASSERT_TRUE(dimmer->IsOutputUnit());
+  std::vector<std::string> afterNo, whileFlashing;
+  bool stopDownAfterNo = false;
+  dialogs.AnswerNextErrorDialog(2);  // No
+  dialogs.AnswerNextErrorDialog(1);  // Yes
+  WhileModal<TfrmIdentifyUnit>([&](TfrmIdentifyUnit* form) {
+    QTest::mouseClick(form->btnStart, Qt::LeftButton);
+    afterNo = Commands();
+    stopDownAfterNo = form->btnStop->isChecked() && !form->GetIdentifying();
+    QTest::mouseClick(form->btnStart, Qt::LeftButton);
+    QTest::qWait(1200);
+    whileFlashing = Commands();
+    sim->ClearReceivedLines();
+    form->btnClose->click();
+  });
+  ShowIdentifyUnitDialog(dimmer, director->MainForm());
+  ASSERT_TRUE(Acted);
+  EXPECT_TRUE(afterNo.empty()) << Joined(afterNo);
+  EXPECT_TRUE(stopDownAfterNo);
+  EXPECT_EQ(Messages(), (std::vector<int>{IdentifyLoadsMayGoOffMessage, IdentifyLoadsMayGoOffMessage}));
+  EXPECT_GE(IndexOf(whileFlashing, "^net learn .* 251 1 "), 0) << Joined(whileFlashing);
+  EXPECT_EQ(IndexOf(whileFlashing, "^identify|^NEW group"), -1) << Joined(whileFlashing);
+  EXPECT_GE(IndexOf(Commands(), "^net learn .* 251 128"), 0) << Joined(Commands());
+}
+
+// ---------------------------------------------------------------------------
+// Units transfer
+
+TEST_F(PhysicalUnitDialogs, DatabaseToNetworkAsksAboutTheBurdenAndTransfersNothingWhenToldNo) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.9"));
+  Scan();
+  std::vector<std::string> rowsShown;
+  bool openAfterNo = false;
+  std::vector<std::string> commandsAfterNo;
+  dialogs.AnswerNextErrorDialog(2);  // 5032: No
+  dialogs.AnswerNextErrorDialog(1);  // 5032: Yes
+  dialogs.AnswerNextErrorDialog(1);  // 5033: Yes
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i) {
+      const std::vector<std::string> row = Row(form->lsvUnits, i);
+      rowsShown.push_back(row[3] + " " + row[5] + (Ticked(form->lsvUnits, i) ? " ticked" : ""));
+    }
+    sim->ClearReceivedLines();
+    form->btnTransfer->click();
+    openAfterNo = form->isVisible();
+    commandsAfterNo = Commands();
+    form->btnUncheckAll->click();
+    form->btnTransfer->click();
+    form->btnClose->click();
+  });
+  QAction* all = nullptr;
+  for (QAction* a : director->Explorer->TreePopup->actions())
+    if (a->text() == "All -> Network") all = a;
+  ASSERT_NE(all, nullptr);
+  all->trigger();
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(rowsShown, (std::vector<std::string>{"12 Ready to Transfer ticked", "20 Ready to Transfer ticked",
+                                                 "30 " + Red("No matching unit, cannot transfer")}));
+  EXPECT_TRUE(openAfterNo);
+  // Only the burden settings were read.
+  for (const std::string& c : commandsAfterNo)
+    EXPECT_TRUE(std::regex_search(c, std::regex("^pp quickget .* Burden$"))) << Joined(commandsAfterNo);
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferNoBurdenMessage, TransferNoBurdenMessage, TransferNoClockMessage,
+                                          TransferNothingSelectedMessage}));
+}
+
+}  // namespace
