@@ -136,6 +136,9 @@ TEST(SkerryErrors, EveryRowIsRegisteredWithItsKindButtonsAndHelpContext) {
     EXPECT_EQ(e->HelpContext, row.HelpContext);
     std::vector<std::string> buttons;
     for (int i = 0; i < e->Buttons.Count(); ++i) buttons.push_back(e->Buttons[i]);
+    // Showing a message without buttons gives it its single "OK"; an earlier
+    // test in the same process may have shown it.
+    if (row.Buttons.empty() && buttons == std::vector<std::string>{"OK"}) buttons.clear();
     EXPECT_EQ(buttons, row.Buttons);
     EXPECT_EQ(e->ExtraLines.Count(), row.ExtraLines);
     EXPECT_EQ(e->Suppressible, row.Suppressible);
