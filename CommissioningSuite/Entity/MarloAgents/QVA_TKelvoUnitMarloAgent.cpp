@@ -1044,17 +1044,9 @@ void TKelvoUnitMarloAgent::LoadUnitGroupAddresses(std::string& Groups, std::stri
 }
 
 void TKelvoUnitMarloAgent::GetPhysicalGroups() {
-  TmrcGet command(Marlo());
-  command.ObjectName = GetKelvoUnit()->GetAddressAsPath();
-  command.Parameter = "SlotGroups";
-  try {
-    command.CommandExecute();
-  } catch (const EmrcGetParameterNotFound&) {
-    return;
-  } catch (const EmrcGetBadObject&) {
-    return;
-  }
-  GetCachedPhysicalGroups(command.Value);
+  const std::optional<std::string> value = GetIfPresent(GetKelvoUnit()->GetAddressAsPath(), "SlotGroups");
+  if (!value) return;
+  GetCachedPhysicalGroups(*value);
 }
 
 void TKelvoUnitMarloAgent::EnsureTagNameIsNotBlank() {
@@ -1098,17 +1090,9 @@ void TKelvoUnitMarloAgent::LoadPartname() {
     unit->Changed();
     return;
   }
-  TmrcGet command(Marlo());
-  command.ObjectName = GetPhysicalAddress();
-  command.Parameter = "Partname";
-  try {
-    command.CommandExecute();
-  } catch (const EmrcGetParameterNotFound&) {
-    return;
-  } catch (const EmrcGetBadObject&) {
-    return;
-  }
-  unit->SetUnitName(Trim(command.Value));
+  const std::optional<std::string> value = GetIfPresent(GetPhysicalAddress(), "Partname");
+  if (!value) return;
+  unit->SetUnitName(Trim(*value));
   unit->Changed();
 }
 
@@ -1218,23 +1202,30 @@ void TKelvoUnitMarloAgent::LoadDatabaseUnitGroups() {
   unit->DatabaseGroupsLoaded = true;
 }
 
-void TKelvoUnitMarloAgent::GetPhysicalSerialNumber() {
-  TKELVOUnit* unit = GetKelvoUnit();
+std::optional<std::string> TKelvoUnitMarloAgent::GetIfPresent(const std::string& ObjectName,
+                                                              const std::string& Parameter) {
   TmrcGet command(Marlo());
-  command.ObjectName = unit->GetAddressAsPath();
-  command.Parameter = "serialnumber";
+  command.ObjectName = ObjectName;
+  command.Parameter = Parameter;
   try {
     command.CommandExecute();
   } catch (const EmrcGetParameterNotFound&) {
-    return;
+    return std::nullopt;
   } catch (const EmrcGetBadObject&) {
-    return;
+    return std::nullopt;
   }
-  std::string value = Trim(command.Value);
+  return command.Value;
+}
+
+void TKelvoUnitMarloAgent::GetPhysicalSerialNumber() {
+  TKELVOUnit* unit = GetKelvoUnit();
+  const std::optional<std::string> value = GetIfPresent(unit->GetAddressAsPath(), "serialnumber");
+  if (!value) return;
+  std::string text = Trim(*value);
   // Units report the second part without its leading zero: 1234.567 is 1234.0567.
-  const size_t dot = value.find('.');
-  if (dot != std::string::npos && Trim(value.substr(dot + 1)).size() == 3) value.insert(dot + 1, "0");
-  unit->SerialNumber->SetAsString(Trim(value));
+  const size_t dot = text.find('.');
+  if (dot != std::string::npos && Trim(text.substr(dot + 1)).size() == 3) text.insert(dot + 1, "0");
+  unit->SerialNumber->SetAsString(Trim(text));
   unit->Changed();
 }
 

@@ -118,6 +118,9 @@ public:
   void LoadPartname();
   void GetCachedPhysicalApplication(const std::string& Text);
   void GetCachedPhysicalGroups(const std::string& Text);
+  // A "get" of one value; a parameter or object the server does not know
+  // is no answer.
+  std::optional<std::string> GetIfPresent(const std::string& ObjectName, const std::string& Parameter);
   void PhysicalUnitParameterSyncQuick();
   void LoadDatabaseUnitAttributes();
   void LoadPhysicalUnitAttributes();

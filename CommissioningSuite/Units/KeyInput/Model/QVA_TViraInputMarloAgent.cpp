@@ -552,16 +552,8 @@ void TCoreViraProInputMarloAgent::BeforeSaveProgrammingInformation() {
 
 void TCoreViraProInputMarloAgent::GetPhysicalGroups() {
   TCoreViraProInputUnit* unit = GetCoreViraProUnit();
-  TmrcGet command(Marlo());
-  command.ObjectName = unit->GetAddressAsPath();
-  command.Parameter = "SlotGroups";
-  try {
-    command.CommandExecute();
-  } catch (const EmrcGetParameterNotFound&) {
-    return;
-  } catch (const EmrcGetBadObject&) {
-    return;
-  }
+  const std::optional<std::string> slotGroups = GetIfPresent(unit->GetAddressAsPath(), "SlotGroups");
+  if (!slotGroups) return;
   const std::string quick = Trim(QuickGet("SecondApplicationBlocks", false));
   SecondApplicationBlocks->SetAsString(IsIntegerStr(quick) ? quick : std::string("0"));
   int32_t mask = 0;
@@ -574,7 +566,7 @@ void TCoreViraProInputMarloAgent::GetPhysicalGroups() {
   TKELVOApplication* primary = unit->GetApplicationObject();
   TKELVOApplication* secondary = unit->GetApplication2Object();
   TStringList items;
-  items.SetCommaText(command.Value);
+  items.SetCommaText(*slotGroups);
   // Every address is checked before the first group is made; an item that
   // is no decimal number ("FF" for an unused slot) holds no group.
   std::vector<std::pair<int, int32_t>> slots;
