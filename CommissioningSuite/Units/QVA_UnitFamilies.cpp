@@ -1,11 +1,11 @@
 #include "QVA_UnitFamilies.h"
 
-#include "KeyInputModule.h"
+#include "KeyInputGuiModule.h"
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
 
 void RegisterUnitFamilies() {
-  RegisterKeyInputModel();
+  RegisterKeyInputGui();
   RegisterOutputModel();
   RegisterOutputGui();
 }
