@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -181,10 +182,16 @@ TfrmQMXGraphicManager::TfrmQMXGraphicManager(QWidget* Parent) : TfrmWhiteBoxForm
           [this] { Guarded("Deleting project graphics", [this] { HandleProjectDeleteClick(); }); });
   connect(lvMaster, &QTreeWidget::itemDoubleClicked, this, import);
   connect(lvProject, &QTreeWidget::itemDoubleClicked, this, exportToMaster);
-  connect(lvMaster, &QTreeWidget::itemSelectionChanged, this,
-          [this] { Guarded("Showing a graphic", [this] { HandleMasterListSelect(); }); });
-  connect(lvProject, &QTreeWidget::itemSelectionChanged, this,
-          [this] { Guarded("Showing a project graphic", [this] { HandleProjectListSelect(); }); });
+  // A preview follows an item that became selected; a deselection that
+  // happens to leave one item selected changes nothing.
+  connect(lvMaster->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& Selected, const QItemSelection&) {
+            if (!Selected.isEmpty()) Guarded("Showing a graphic", [this] { HandleMasterListSelect(); });
+          });
+  connect(lvProject->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& Selected, const QItemSelection&) {
+            if (!Selected.isEmpty()) Guarded("Showing a project graphic", [this] { HandleProjectListSelect(); });
+          });
 
   HideProjectList();
   InitialiseGraphic("FormIcons", "INSTDEF");

@@ -323,9 +323,14 @@ TEST_F(QMXGraphics, ProjectPreviewsReportMissingFilesAndExportsTakeASuffix) {
   SelectRow(manager.lvProject, 0);
   EXPECT_EQ(manager.imgProjectPreview->GetPoint(7, 7), 0x000000u);
 
-  // Two selected: the preview stays.
+  // Two selected: the preview stays; so it does when the first is then
+  // deselected, since no item became selected (no second "File not found").
   manager.lvProject->topLevelItem(1)->setSelected(true);
   EXPECT_EQ(manager.imgProjectPreview->GetPoint(7, 7), 0x000000u);
+  manager.lvProject->topLevelItem(0)->setSelected(false);
+  EXPECT_EQ(manager.imgProjectPreview->GetPoint(7, 7), 0x000000u);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"File not found"});
+  manager.lvProject->topLevelItem(0)->setSelected(true);
 
   // Exported under "Arrow (1)": the master gallery has "Arrow" already.
   manager.lvProject->topLevelItem(1)->setSelected(false);
