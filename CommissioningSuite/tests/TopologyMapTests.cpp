@@ -353,3 +353,74 @@ TEST_F(TopologyMap, PrintingAsksFirstAndCopyingPutsTheMapOnTheClipboard) {
     for (int x = 0; x < copied.width() && !green; ++x) green = copied.pixelColor(x, y) == QColor(Qt::darkGreen);
   EXPECT_TRUE(green);
 }
+
+// The drawing of a script by itself: a second bridge on a network bends
+// its line down and moves the address label beside the bend, a line back
+// to a drawn network ends in a wide arrow, long names are split over two
+// lines and warnings stand under everything.
+TEST(TopologyDrawing, BendsLabelsArrowsAndWarningsFollowTheScript) {
+  ProjectWorkApp();
+  const TTopologyScript script = {
+      "<Type>HIF</Type><Name>HIF</Name><Address>COM1</Address><X>0</X><Y>0</Y>",
+      "<Type>Bridge</Type><Name>Bridge</Name><Address>253/254</Address><X>2</X><Y>0</Y><Wireless>false</Wireless>",
+      "<Type>Network</Type><Name>Main Building East</Name><Address>254</Address><StartX>0</StartX><StartY>0</StartY>"
+      "<FinishX>2</FinishX><FinishY>0</FinishY><CircularJoin>false</CircularJoin><Wireless>false</Wireless>",
+      "<Type>Network</Type><Name>Yard</Name><Address>253</Address><StartX>2</StartX><StartY>0</StartY>"
+      "<FinishX>3</FinishX><FinishY>0</FinishY><CircularJoin>true</CircularJoin><Wireless>true</Wireless>",
+      "<Type>Warning</Type><Text>W1</Text>",
+      "<Type>Bridge</Type><Name>Bridge</Name><Address>252/254</Address><X>2</X><Y>1</Y><Wireless>false</Wireless>",
+      "<Type>Network</Type><Name>Main Building East</Name><Address>254</Address><StartX>0</StartX><StartY>0</StartY>"
+      "<FinishX>2</FinishX><FinishY>1</FinishY><CircularJoin>false</CircularJoin><Wireless>false</Wireless>",
+      "<Type>Warning</Type><Text>W2</Text>",
+  };
+  TFlowChart chart;
+  TDrawElements elements;
+  std::string error;
+  DrawTopologyWithFlowChart(script, &chart, &elements, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(elements.size(), script.size());
+  TFlowObject* hif = chart.ObjectAt(QPointF(10, 20));
+  TFlowObject* second = chart.ObjectAt(QPointF(130, 100));
+  ASSERT_NE(hif, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  std::vector<TFlowConnection*> labels, names;
+  TFlowConnection *bent = nullptr, *yard = nullptr;
+  std::vector<std::pair<std::string, QPointF>> warnings;
+  for (TFlowConnection* c : chart.Connections) {
+    if (c->Text == "addr=254") labels.push_back(c);
+    if (c->Invisible && c->Element->Address == "254" && c->Text != "addr=254") names.push_back(c);
+    if (!c->Invisible && c->Target == second) bent = c;
+    if (!c->Invisible && c->Element->Address == "253" && !c->Owner) yard = c;
+    if (c->Element->Type == "Warning") warnings.push_back({c->Text.toStdString(), c->StartPos()});
+  }
+  // The bend lies half-way between the interface and the second bridge, at
+  // the height of half the bridge below the interface's top.
+  ASSERT_NE(bent, nullptr);
+  EXPECT_EQ(bent->Bends, (std::vector<QPointF>{QPointF(90, 38)}));
+  // One address label for 254: beside the bend, not along the first line.
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->StartPos(), QPointF(120, 80));
+  // The name along the first line; no letter is lost between the lines.
+  std::vector<std::string> nameTexts;
+  for (TFlowConnection* c : names) nameTexts.push_back(c->Text.toStdString());
+  EXPECT_EQ(nameTexts, (std::vector<std::string>{"Main", "Building E"}));
+  // Back to a drawn network: an arrow six wide, blue for a wireless network.
+  ASSERT_NE(yard, nullptr);
+  EXPECT_EQ(yard->Target, nullptr);
+  EXPECT_EQ(yard->ArrowWidth, 6);
+  EXPECT_EQ(yard->Colour, QColor(Qt::blue));
+  // Warnings come last, 40 below the lowest object and 20 apart.
+  EXPECT_EQ(warnings, (std::vector<std::pair<std::string, QPointF>>{{" Warning: W1", QPointF(17, 176)},
+                                                                    {" Warning: W2", QPointF(17, 196)}}));
+
+  const std::pair<const char*, std::pair<const char*, const char*>> splits[] = {
+      {"Hall", {"", "Hall"}},
+      {"0123456789", {"", "0123456789"}},
+      {"Upper Floor West Wing", {"Upper", "Floor West"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"ABCDEFGHIJ", "KLMNOPQRST"}},
+  };
+  for (const auto& [name, lines] : splits)
+    EXPECT_EQ(TTopologyFlowChart::SplitName(name), (std::pair<std::string, std::string>{lines.first, lines.second}))
+        << name;
+}
