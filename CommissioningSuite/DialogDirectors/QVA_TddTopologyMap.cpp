@@ -54,7 +54,7 @@ int32_t NumberOf(const std::string& Text) {
 // The map's form goes where the host lays out its children: into a
 // splitter beside what it shows, or at the end of a box layout.
 void EmbedForm(QDialog* Form, QWidget* Host) {
-  if (!Form || !Host || Form->parentWidget() == Host) return;
+  if (!Form || !Host || (Form->parentWidget() == Host && !Form->isWindow())) return;
   Form->setParent(Host, Qt::Widget);
   if (auto* splitter = qobject_cast<QSplitter*>(Host))
     splitter->insertWidget(0, Form);

@@ -155,7 +155,11 @@ TEST_F(TopologyMap, TheTopologyNodeShowsTheProjectsBridgesAndUnreachedNetworks) 
   EXPECT_EQ(Topology->childCount(), 0);
   EXPECT_EQ(Topology->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
   EXPECT_EQ(director->MainForm()->lblHeading->text(), "Topology");
+  // The map stands in the explorer's right-hand panel, not in a window of
+  // its own.
   EXPECT_TRUE(Map->GetTopologyMapForm()->isVisible());
+  EXPECT_FALSE(Map->GetTopologyMapForm()->isWindow());
+  EXPECT_TRUE(director->MainForm()->pnlDetail->isAncestorOf(Map->GetTopologyMapForm()));
   EXPECT_FALSE(director->MainForm()->lsvMain->isVisible());
 
   // Interface at cell (0, 0), the bridge at (2, 0), the wireless gateway
@@ -189,6 +193,19 @@ TEST_F(TopologyMap, TheTopologyNodeShowsTheProjectsBridgesAndUnreachedNetworks) 
   EXPECT_TRUE(HasText("Garden"));
   EXPECT_TRUE(HasText(" Warning: Network \"Lost\" is not accessible"));
   EXPECT_TRUE(Messages().empty());
+
+  // Leaving the node gives the panel back to the list; coming back shows
+  // the same map again, drawn afresh.
+  Explorer()->SelectNode(Project);
+  EXPECT_FALSE(Map->GetTopologyMapForm()->isVisible());
+  EXPECT_TRUE(director->MainForm()->lsvMain->isVisible());
+  Explorer()->SelectNode(Topology);
+  EXPECT_EQ(Node->GetMap(), Map);
+  EXPECT_TRUE(Map->GetTopologyMapForm()->isVisible());
+  EXPECT_FALSE(director->MainForm()->lsvMain->isVisible());
+  EXPECT_EQ(director->MainForm()->lblHeading->text(), "Topology");
+  EXPECT_EQ(Chart->Objects.size(), 3u);
+  ASSERT_NE(ObjectAtCell(2, 0), nullptr);
 
   // The zoom track bar zooms the chart.
   Map->GetTopologyMapForm()->trbZoom->setValue(150);
