@@ -357,6 +357,19 @@ TEST_F(TopologyMap, PrintingAsksFirstAndCopyingPutsTheMapOnTheClipboard) {
   EXPECT_EQ(Chart->GetZoom(), 100);
   EXPECT_TRUE(Chart->isVisible());
 
+  // A printer that cannot start is reported, and the chart still comes back.
+  TddTopologyMap::PrinterSetup() = [&](QPrinter& Printer) {
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    Printer.setOutputFileName(QString::fromStdString((FRoot / "no such folder" / "map.pdf").string()));
+    return true;
+  };
+  dialogs.AnswerNextErrorDialog(1);
+  print->click();
+  EXPECT_EQ(Messages().back(), TopologyErrorMessage);
+  EXPECT_EQ(dialogs.ErrorDialogs().back().Text,
+            "The topology map could not be printed: the printer did not start");
+  EXPECT_EQ(Chart->parentWidget(), chartParent);
+
   QGuiApplication::clipboard()->clear();
   ASSERT_NE(PopupEntry("Copy Image"), nullptr);
   EXPECT_EQ(PopupEntry("Copy Image")->toolTip(), "Make a copy of this topology map");
