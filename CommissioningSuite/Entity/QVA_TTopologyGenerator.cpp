@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Exception.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -47,8 +48,10 @@ void TTopologyGenerator::Generate() {
     for (TKelvoNetwork* network : FLocalNetworks) GenerateNetworkTree(network);
     WriteOrphanWarnings();
   } catch (const Exception& E) {
+    LogCaughtException("Laying out the topology map");
     ErrorText = E.Message;
   } catch (const std::exception& E) {
+    LogCaughtException("Laying out the topology map");
     ErrorText = E.what();
   }
 }

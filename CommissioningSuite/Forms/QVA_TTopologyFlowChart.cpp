@@ -8,6 +8,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <cmath>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Exception.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -396,8 +397,10 @@ void DrawTopologyWithFlowChart(const TTopologyScript& Script, TFlowChart* Chart,
   try {
     TTopologyFlowChart(Chart, Elements).Draw(Script);
   } catch (const Exception& E) {
+    LogCaughtException("Drawing the topology map");
     ErrorText = E.Message;
   } catch (const std::exception& E) {
+    LogCaughtException("Drawing the topology map");
     ErrorText = E.what();
   }
 }

@@ -2,8 +2,10 @@
 // laid out on the grid from the directly connected networks, the warnings
 // for networks no path reaches, and the projects too large for the grid.
 #include <algorithm>
+#include <filesystem>
 
 #include "BusModelTestSupport.h"
+#include "CaughtExceptionTestSupport.h"
 #include "QVA_TTopologyGenerator.h"
 
 using namespace busmodel;
@@ -134,7 +136,14 @@ TEST_F(TopologyGenerator, ProjectsTooLargeForTheGridStopWithWhatWasWritten) {
   // 401 bridges fill column 2 down to row 400; the next one has no room.
   TKelvoNetwork* n254 = AddNet(254, nitSerial, "COM1");
   for (int i = 0; i < 402; ++i) AddUnit(n254, 1 + i % 200, "LNKR2N");
-  TTopologyScript script = Generate();
+  const auto logFolder = std::filesystem::temp_directory_path() / ("topology-log-" + std::to_string(::getpid()));
+  TTopologyScript script;
+  {
+    TFeedbackLogCapture log(logFolder);
+    script = Generate();
+    EXPECT_TRUE(log.Holds("Laying out the topology map")) << log.Text();
+  }
+  std::filesystem::remove_all(logFolder);
   EXPECT_EQ(Error, "Too many networks for Topology Map");
   EXPECT_EQ(script.size(), 1u + 2 * 401);
   EXPECT_EQ(script[script.size() - 2], Bridge(std::to_string(1 + 400 % 200) + "/254", 2, 400));
