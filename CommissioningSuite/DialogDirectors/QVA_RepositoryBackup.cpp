@@ -29,12 +29,6 @@ std::string ReadWholeFile(const fs::path& Path) {
   return s.str();
 }
 
-void WriteWholeFile(const fs::path& Path, const std::string& Data) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out << Data;
-  if (!out) throw Exception("Cannot write file " + Path.string());
-}
-
 // Archives made on other systems may separate folders either way.
 std::vector<std::string> PathParts(const std::string& Name) {
   std::vector<std::string> parts;
@@ -212,7 +206,7 @@ void StreamEntryTo(const TZipReader& Zip, size_t Index, const fs::path& Destinat
 
 }  // namespace
 
-void TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
+std::vector<std::string> TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
                                                const TRepositoryOverwritePrompt& MayOverwrite) {
   std::error_code ec;
   // An empty file would read as an archive without entries.
@@ -233,12 +227,16 @@ void TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const
   const fs::path root(TagFolder);
   std::vector<TPlannedFile> files;
   std::set<std::string> folders;
+  std::vector<std::string> skipped;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string& name = entries[i].Name;
     const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     if (isFolder && flat) continue;
     const std::string relative = DestinationOf(name, flat);
-    if (relative.empty()) continue;
+    if (relative.empty()) {
+      skipped.push_back(name);
+      continue;
+    }
     if (isFolder)
       folders.insert(relative);
     else
@@ -279,4 +277,5 @@ void TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const
     fs::create_directories((root / f.Relative).parent_path());
     fs::rename(staging.Path / f.Relative, root / f.Relative);
   }
+  return skipped;
 }

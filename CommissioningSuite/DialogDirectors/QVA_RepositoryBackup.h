@@ -65,7 +65,8 @@ public:
   // entries are then streamed into a folder beside TagFolder and moved into
   // place only when all of them were read whole, so a failure changes
   // nothing. A file already there is overwritten only when MayOverwrite says
-  // so; new files are always written.
-  static void UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
+  // so; new files are always written. Answers the names of the entries that
+  // were not written because they would land outside the tag folder.
+  static std::vector<std::string> UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
                                      const TRepositoryOverwritePrompt& MayOverwrite);
 };

@@ -13,6 +13,7 @@
 #include "QVA_TSkerryGraphics.h"
 #include "QVA_TSkerryRenderers.h"
 #include "QVA_TddSkerry.h"
+#include "QVA_TddTopologyMap.h"
 #include "QVA_TfrmAddNetwork.h"
 #include "QVA_TfrmDiscoverProject.h"
 #include "QVA_TfrmGetNewAddress.h"
@@ -55,6 +56,7 @@ void RegisterSkerryModules() {
   RegisterDiscoverProjectErrors();
   RegisterUnravelErrors();
   RegisterPingUnitsErrors();
+  RegisterTopologyMapErrors();
   // The units node adds units through the network's agent.
   RegisterNetworkGUIAgentSeams();
   // The units list asks a unit's new address through its dialog.

@@ -490,8 +490,15 @@ void TddSkerry::OnRestoreProjects() {
   RestoreAnswer = 0;
   GetMarloTagDir(RepositoryFolder);
   try {
-    TRepositoryBackup::UnzipProjectRepository(
+    const std::vector<std::string> skipped = TRepositoryBackup::UnzipProjectRepository(
         archive, RepositoryFolder, [this](const std::string& Path) { return HandlePromptForOverwriteWhenRestoringProjects(Path); });
+    if (!skipped.empty()) {
+      std::string names;
+      for (const std::string& name : skipped) names += (names.empty() ? "" : ", ") + name;
+      QVAError(PlainErrorMessage, {"Project Repository Backup file \"" + archive +
+                                       "\" holds files whose paths lead outside the Local Repository; they were not "
+                                       "restored: " + names});
+    }
     // Without a site in the tree there is nothing to show the projects in;
     // they are read when the site is next opened.
     if (auto* site = dynamic_cast<TnmInstallation*>(FirstSiteNodeManager())) site->RefreshProjectsTree();
@@ -505,7 +512,7 @@ void TddSkerry::OnRestoreProjects() {
     if (log.GetActive()) log.Add("Repository restore from " + archive + " refused: " + e.Message);
     QVAError(24003, {archive});
   } catch (const ERepositoryRestoreSpace& e) {
-    QVAError(2066, {e.Message});
+    QVAError(PlainErrorMessage, {e.Message});
   }
 }
 

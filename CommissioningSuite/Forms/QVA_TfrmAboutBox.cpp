@@ -61,6 +61,15 @@ const std::vector<TCreditSection>& CreditSections() {
   return sections;
 }
 
+// The first Count characters of a UTF-8 text; a character of several
+// bytes is never cut in two.
+std::string FirstCharacters(const std::string& Text, size_t Count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < Text.size(); ++i)
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80 && characters++ == Count) return Text.substr(0, i);
+  return Text;
+}
+
 // The picture at the very end of the credits.
 QImage MakeFinale() {
   QImage finale(120, 40, QImage::Format_RGB32);
@@ -232,7 +241,7 @@ std::vector<TCreditLine> TfrmAboutBoxScroll::CreditLines(const std::string& User
   lines.push_back({TCreditLine::csSmall, "and their good humour"});
   if (!UserName.empty()) {
     blanks(3);
-    lines.push_back({TCreditLine::csName, UserName.substr(0, 19)});
+    lines.push_back({TCreditLine::csName, FirstCharacters(UserName, 19)});
     lines.push_back({TCreditLine::csSmall, "(Valued Customer)"});
   }
   blanks(4);

@@ -36,6 +36,7 @@
 #include "QVA_TfrmConfirmTransformProject.h"
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TnmNetwork.h"
+#include "QVA_TnmTopology.h"
 #include "QVA_TSkerryErrors.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +219,7 @@ void TnmProject::OnNodeExpand(bool& Allow) {
     }
   }
   MaintainNetworkStatus();
+  ExplorerManager->AddNode(Node, project, new TnmTopology());
   UpdateNode();
   Allow = true;
 }

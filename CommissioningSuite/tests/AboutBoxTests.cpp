@@ -171,6 +171,12 @@ TEST(AboutBox, CreditsThankTheUserByTheFirst19Letters) {
   EXPECT_EQ(lines[3].Style, L::csName);
   EXPECT_EQ(lines.back().Style, L::csFinale);
 
+  // Letters, not bytes: a name in other alphabets is cut between letters.
+  const auto accented = TfrmAboutBoxScroll::CreditLines("Zo\u00eb \u00c5ngstr\u00f6m-\u00d8deg\u00e5rd Jr");
+  const auto thanked = std::find(accented.begin(), accented.end(), L{L::csSmall, "(Valued Customer)"});
+  ASSERT_NE(thanked, accented.end());
+  EXPECT_EQ(*(thanked - 1), (L{L::csName, "Zo\u00eb \u00c5ngstr\u00f6m-\u00d8deg\u00e5r"}));
+
   const auto anonymous = TfrmAboutBoxScroll::CreditLines("");
   EXPECT_EQ(std::find(anonymous.begin(), anonymous.end(), L{L::csSmall, "(Valued Customer)"}), anonymous.end());
   EXPECT_EQ(anonymous.size(), lines.size() - 5);

@@ -99,7 +99,8 @@ TEST_F(InstallationProjectNodes, TheLocalSiteListsItsProjectsAndAProjectItsNetwo
   ASSERT_NE(home, nullptr);
   EXPECT_NE(dynamic_cast<TnmProject*>(director->Explorer->NodeManagerOf(home)), nullptr);
   director->Explorer->ExpandNode(home);
-  EXPECT_EQ(ChildTexts(home), (std::vector<std::string>{"Network (253) - Garden Network : closed", "Network (254) - Local Network : running"}));
+  EXPECT_EQ(ChildTexts(home), (std::vector<std::string>{"Network (253) - Garden Network : closed",
+                                                         "Network (254) - Local Network : running", "Topology"}));
   EXPECT_TRUE(dialogs.ErrorDialogs().empty());
 }
 

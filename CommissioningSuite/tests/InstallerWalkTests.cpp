@@ -592,10 +592,11 @@ TEST_F(InstallerWalk, ANetworkIdentifierThatCannotBeSentIsSaidOnceAndTheOthersAr
     ASSERT_NE(home, nullptr);
     ClickNode(Form->TreeView1, home);
     QTest::keyClick(Form->TreeView1, Qt::Key_Right);
-    WaitUntil([&] { return home->childCount() == 2; });
+    WaitUntil([&] { return home->childCount() == 3; });
     for (int i = 0; i < home->childCount(); ++i) listed.push_back(home->child(i)->text(0).toStdString());
   });
-  EXPECT_EQ(listed.size(), 2u) << Joined(listed);
+  // Both networks, and the project's topology.
+  EXPECT_EQ(listed.size(), 3u) << Joined(listed);
   EXPECT_TRUE(dialogs.ReportDialogs().empty());
   EXPECT_TRUE(dialogs.ErrorDialogs().empty());
   const auto boxes = dialogs.MessageBoxes();

@@ -179,8 +179,9 @@ TEST_F(ProjectUpgrade, ExpandingAProjectThatNeedsAnUpgradeUpgradesItAndListsItsN
   EXPECT_EQ(Messages(), (std::vector<int>{13088, 13147}));
   EXPECT_TRUE(TransformSent());
   EXPECT_FALSE(fs::exists(BackupTarget));
-  ASSERT_EQ(node->childCount(), 1);
+  ASSERT_EQ(node->childCount(), 2);
   EXPECT_EQ(node->child(0)->text(0).toStdString().rfind("Network (254) - Local Network", 0), 0u);
+  EXPECT_EQ(node->child(1)->text(0), "Topology");
 }
 
 TEST_F(ProjectUpgrade, ExpandingAfterADeclinedUpgradeShows13047AndStaysClosed) {

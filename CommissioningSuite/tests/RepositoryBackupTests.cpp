@@ -316,17 +316,34 @@ TEST_F(RepositoryBackup, ABackupComesBackWhereItWasAndNothingLeavesTheTagFolder)
   EXPECT_EQ(FolderContent(TagDir), original);
   EXPECT_EQ(Messages(), (std::vector<int>{12411, 2163, 2164}));
 
-  // Entries that would land outside the tag folder are not written; an
-  // archive made with full paths goes straight into the tag folder.
+  // Entries that would land outside the tag folder are not written, and the
+  // user is told which; an archive made with full paths goes straight into
+  // the tag folder.
   const std::string hostile = (FRoot / "hostile.kvz").string();
+  const std::string absolute = (FRoot / "abs" / "x").string();
   ZipAddEntry(hostile, "", "../escape.txt", "x");
+  ZipAddEntry(hostile, "", "..\\x.XML", "x");
   ZipAddEntry(hostile, "", "labels/../../../escape2.txt", "x");
+  ZipAddEntry(hostile, "", absolute, "x");
+  ZipAddEntry(hostile, "", "C:\\x.XML", "x");
   ZipAddEntry(hostile, "", "labels/ok.txt", "ok");
   OpenAnswer = hostile;
+  const size_t shown = dialogs.ErrorDialogs().size();
   Restore();
   EXPECT_FALSE(fs::exists(FRoot / "marlo" / "escape.txt"));
+  EXPECT_FALSE(fs::exists(FRoot / "marlo" / "x.XML"));
   EXPECT_FALSE(fs::exists(FRoot / "escape2.txt"));
+  EXPECT_FALSE(fs::exists(absolute));
   EXPECT_EQ(Read(TagDir / "labels" / "ok.txt"), "ok");
+  EXPECT_EQ(FolderContent(TagDir).size(), original.size() + 1);
+  ASSERT_EQ(dialogs.ErrorDialogs().size(), shown + 2);
+  EXPECT_EQ(dialogs.ErrorDialogs()[shown].Number, PlainErrorMessage);
+  EXPECT_EQ(dialogs.ErrorDialogs()[shown].Text,
+            "Project Repository Backup file \"" + hostile +
+                "\" holds files whose paths lead outside the Local Repository; they were not restored: "
+                "../escape.txt, ..\\x.XML, labels/../../../escape2.txt, " +
+                absolute + ", C:\\x.XML");
+  EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 2164);
 
   const std::string full = (FRoot / "full.kvz").string();
   ZipAddEntry(full, "", "Marlo/tag/CD.XML", "<Project>CD</Project>");
