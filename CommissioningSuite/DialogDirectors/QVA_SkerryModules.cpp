@@ -12,6 +12,7 @@
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TSkerryGraphics.h"
 #include "QVA_TSkerryRenderers.h"
+#include "QVA_TddPhysicalUnitsDisplay.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TddTopologyMap.h"
 #include "QVA_TfrmAddNetwork.h"
@@ -64,4 +65,6 @@ void RegisterSkerryModules() {
   RegisterIdentifyUnitErrors();
   // The units list transfers all units through its dialog.
   RegisterUnitsTransfer();
+  // The units node shows the units on the bus under its list.
+  RegisterPhysicalUnitsDisplay();
 }

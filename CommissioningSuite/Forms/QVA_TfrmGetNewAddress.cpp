@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_TKELVOUnit.h"
 #include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TStringList.h"
@@ -91,7 +92,8 @@ bool TfrmGetNewAddress::GetEnableReaddressCoupledUnit() const { return chkEnable
 
 bool GetNewAddressFromUser(TNewAddressRequest& Request) {
   TfrmGetNewAddress form;
-  form.Mode = TfrmGetNewAddress::ModeDatabaseUnit;
+  form.Mode = Request.Unit && Request.Unit->IsPhysicalUnit ? TfrmGetNewAddress::ModePhysicalUnit
+                                                           : TfrmGetNewAddress::ModeDatabaseUnit;
   form.CoupledUnitAvailable = Request.CoupledUnitAvailable;
   int selected = 0;
   for (size_t i = 0; i < Request.Addresses.size(); ++i) {

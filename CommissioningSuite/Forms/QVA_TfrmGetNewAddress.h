@@ -43,8 +43,8 @@ public:
   QPushButton* btnHelp;
 };
 
-// The dialog for a database unit, as the units list opens it: true on OK,
-// with the chosen address and the check box filled into the request.
+// The dialog for the request's unit, a database unit or one on the bus: true
+// on OK, with the chosen address and the check box filled into the request.
 bool GetNewAddressFromUser(TNewAddressRequest& Request);
 
 // Plugs the dialog into the units list.

@@ -70,6 +70,13 @@ struct TUnitViewSeams {
   // Converts one unit to the type code and firmware given.
   std::function<TUnitConversionResult(TKELVOUnit* Source, const std::string& UnitType, const std::string& Firmware)>
       ConvertUnit;
+  // The dialogs of the physical units view that work on the whole network:
+  // readdressing units to their database twins by serial number, the units'
+  // bus voltages, and the name of the project a snapshot is saved as (true
+  // on OK, with the name entered).
+  std::function<void(TKelvoNetwork*)> ReaddressBySerialNumber;
+  std::function<void(TKelvoNetwork*)> ShowVoltages;
+  std::function<bool(TKelvoNetwork*, std::string& ProjectName)> ConfirmProjectName;
 };
 
 TUnitViewSeams& UnitViewSeams();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <regex>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -66,6 +67,9 @@ protected:
     ASSERT_NE(units, nullptr);
     Network = units->GetNetwork();
     ASSERT_NE(Network, nullptr);
+    // The units node's view read the bus when it got the focus; each test
+    // lays out the bus it needs.
+    Network->PhysicalUnits->Clear();
   }
   // Runs Act on the modal dialog of class T once it is up; a dialog Act left
   // open is then dismissed.
@@ -481,6 +485,89 @@ TEST_F(PhysicalUnitDialogs, DatabaseToNetworkAsksAboutTheBurdenAndTransfersNothi
     EXPECT_TRUE(std::regex_search(c, std::regex("^pp quickget .* Burden$"))) << Joined(commandsAfterNo);
   EXPECT_EQ(Messages(), (std::vector<int>{TransferNoBurdenMessage, TransferNoBurdenMessage, TransferNoClockMessage,
                                           TransferNothingSelectedMessage}));
+}
+
+TEST_F(PhysicalUnitDialogs, NetworkToDatabaseAddsAUnitWithoutATwinAndTransfersTheTickedOnes) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.10"));
+  Scan();
+  std::vector<std::string> rowsShown, statusAfter;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    QTreeWidget* list = form->lsvUnits;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      const std::vector<std::string> row = Row(list, i);
+      rowsShown.push_back(row[3] + " " + row[5] + (Ticked(list, i) ? " ticked" : ""));
+    }
+    // Only 2 (not yet in the database) and 12 go.
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (Row(list, i)[3] != "2" && Row(list, i)[3] != "12") ToggleTick(list, i);
+    form->btnTransfer->click();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) statusAfter.push_back(Row(list, i)[3] + " " + Row(list, i)[5]);
+    form->btnClose->click();
+  });
+  EXPECT_TRUE(ShowUnitsTransferDialog(Network, TUnitsTransferType::NetworkToDatabase));
+  ASSERT_TRUE(Acted);
+  const std::string added = AddColourTag("No matching unit, unit will be added", Qt::blue);
+  EXPECT_EQ(rowsShown, (std::vector<std::string>{"2 " + added + " ticked", "9 " + added + " ticked",
+                                                 "12 Ready to Transfer ticked", "20 Ready to Transfer ticked",
+                                                 "40 " + added + " ticked"}));
+  EXPECT_EQ(statusAfter, (std::vector<std::string>{"2 Transfer completed", "9 " + added, "12 Transfer completed",
+                                                   "20 Ready to Transfer", "40 " + added}));
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferCompletedMessage})) << Joined(Commands());
+  TKELVOUnit* two = Network->Units->UnitByAddress(2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_FALSE(two->IsPhysicalUnit);
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/2", "SerialNumber").value_or(""), "2.2");
+  EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 2, "UnitName").value_or(""), "TWO");
+  EXPECT_EQ(Network->Units->UnitByAddress(9), nullptr);
+}
+
+TEST_F(PhysicalUnitDialogs, StoppingATransferReportsTheAbortOnceAndNoSummary) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.11.11"));
+  Scan();
+  std::vector<std::string> statusAfter;
+  bool stopEnabledWhileBusy = false;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    // Stop is pressed once the first unit is on its way.
+    QTimer stopper;
+    stopper.setInterval(5);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+      if (form->lsvUnits->topLevelItem(0)->text(5).toStdString() != TransferNowText) return;
+      stopEnabledWhileBusy = form->btnStop->isEnabled();
+      stopper.stop();
+      QTest::mouseClick(form->btnStop, Qt::LeftButton);
+    });
+    stopper.start();
+    form->btnTransfer->click();
+    for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i) statusAfter.push_back(Row(form->lsvUnits, i)[5]);
+    form->btnClose->click();
+  });
+  ShowUnitsTransferDialog(Network, TUnitsTransferType::NetworkToDatabase);
+  ASSERT_TRUE(Acted);
+  EXPECT_TRUE(stopEnabledWhileBusy);
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferAbortedMessage}));
+  ASSERT_EQ(statusAfter.size(), 5u);
+  EXPECT_EQ(statusAfter[0], TransferCompletedText);
+  // Nothing after the stop was transferred.
+  for (size_t i = 1; i < statusAfter.size(); ++i) EXPECT_NE(statusAfter[i], TransferCompletedText) << i;
+}
+
+TEST_F(PhysicalUnitDialogs, AWirelessNetworkIsNotAskedAboutBurdenOrClockAndNothingTickedSaysSo) {
+  TnmUnits* units = OpenUnitsNode(
+      "127.0.11.12", "catalogue AQKEY4 spec=aqkey4.spec groups=18 family=Wireless category=\"Input Units\"\n"
+                     "project HOME status=loaded\n"
+                     "network 254 tag=\"Air\" state=ok interface=running itype=Serial iaddr=COM1\n"
+                     "unit 12 type=AQKEY4 fw=1.0 serial=12.12 name=KEYS tag=Keys live=no\n");
+  ASSERT_NE(units, nullptr);
+  Network = units->GetNetwork();
+  ASSERT_TRUE(Network->GetIsWireless());
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    form->btnTransfer->click();
+    form->btnClose->click();
+  });
+  ShowUnitsTransferDialog(Network, TUnitsTransferType::DatabaseToNetwork);
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferNothingSelectedMessage}));
+  EXPECT_EQ(IndexOf(Commands(), "Burden|Clock"), -1) << Joined(Commands());
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ void TmrcDoSingleUnravel::OnProcessResults(TObject* Sender, const std::string& R
                                            TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (OnSingleUnravelMessage) OnSingleUnravelMessage(SingleAddress, TextAfter(Response, "-"));
-  if (StartsWith(Response, "202 Done")) SetCompleted(true);
-  if (Holds(Response, "no unit located")) SetRealExceptionToRaise(EUnravelUnitNotFound("Unit not found"));
+  if (StartsWith(Response, "202 Done")) {
+    SetCompleted(true);
+  } else if (Holds(Response, "no unit located")) {
+    SetRealExceptionToRaise(EUnravelUnitNotFound("Unit not found"));
+  } else if (ReplyFinal(CommandResponse)) {
+    // An unravel may run for minutes: any other last line is its failure,
+    // told at once rather than after the whole time-out.
+    SetRealExceptionToRaise(EMarloCommand("Unravel failed: " + Response));
+  }
 }

@@ -206,4 +206,17 @@ TEST_F(ScanCommands, SeparatingOneAddress) {
   unravel.SetSingleAddress(99);
   EXPECT_EQ(Outcome(unravel), "EUnravelUnitNotFound: Unit not found");
   EXPECT_EQ(LastCommand(), "DO 254 unravel 99");
+
+  // Any other last line ends the unravel at once with the server's words;
+  // progress lines before it do not.
+  unravel.SetSingleAddress(12);
+  const std::pair<std::vector<std::string>, std::string> failures[] = {
+      {{"[{id}] 408 Operation failed: bus fault"}, "EMarloCommand: Unravel failed: 408 Operation failed: bus fault"},
+      {{"[{id}] 120-Separating", "[{id}] 401 Bad object or device ID: Network not found"},
+       "EMarloCommand: Unravel failed: 401 Bad object or device ID: Network not found"},
+  };
+  for (const auto& [lines, outcome] : failures) {
+    Answer("DO 254 unravel 12", lines);
+    EXPECT_EQ(Outcome(unravel), outcome);
+  }
 }

@@ -262,6 +262,7 @@ class Parser {
       rec.Values.Set("SerialNumber", serial.empty() ? "1048575.4095" : serial);
       rec.Values.Set("CatalogNumber", Key("catalog"));
       common(rec.Params);
+      CompleteDbUnitParams(rec, p.Name);
       UnitOid = rec.Oid;
     } else {
       UnitOid.clear();

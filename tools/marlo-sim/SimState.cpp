@@ -319,4 +319,12 @@ std::string Installation::FileKey(std::string_view name) {
   return k;
 }
 
+void CompleteDbUnitParams(DbRecord& unit, const std::string& project) {
+  const std::pair<const char*, std::string> least[] = {
+      {"Application", "255 255"}, {"GroupAddress", ""},        {"UnitAddress", ""}, {"UnitName", ""},
+      {"Project", project},       {"SerialNo", "1048575.4095"}, {"FirmwareVersion", ""}, {"UnitType", ""}};
+  for (const auto& [name, value] : least)
+    if (!unit.Params.Find(name)) unit.Params.Set(name, value);
+}
+
 }  // namespace marlosim

@@ -44,6 +44,12 @@ struct DbRecord {
   ValueList Params;  // programming parameters; used by "Unit" records only
 };
 
+// A database unit holds at least these programming parameters, whatever else
+// its family adds: "Application" (primary and secondary), "GroupAddress",
+// "UnitAddress", "UnitName", "Project", "SerialNo", "FirmwareVersion" and
+// "UnitType". The ones it lacks are added, unassigned.
+void CompleteDbUnitParams(DbRecord& unit, const std::string& project);
+
 struct LiveUnit {
   int Address = 0;
   std::string State = "ok";

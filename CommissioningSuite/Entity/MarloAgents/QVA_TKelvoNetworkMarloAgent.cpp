@@ -556,6 +556,28 @@ std::string TKelvoNetworkMarloAgent::PingUnits() {
   return command.Units;
 }
 
+std::string TKelvoNetworkMarloAgent::CheckUnravelRequired(int32_t MMICount,
+                                                          const std::function<void(const std::string&)>& OnPartial) {
+  TmrcNetCheckUnravel command(Marlo());
+  command.Network = GetNetwork()->GetOIDAsMarloID();
+  command.SetMMICount(MMICount);
+  command.SetTimeOut(25000);
+  command.SetOnPartialUnravelResponse(OnPartial);
+  try {
+    if (command.CommandExecute() != TMarloCommand::ceCompleted)
+      throw ECheckUnravelFailed("The duplicate unit check did not complete");
+  } catch (const EMarloCommandTimeOut& e) {
+    throw ECheckUnravelFailed("The duplicate unit check timed out: " + e.Message);
+  } catch (const EMMIFailed& e) {
+    throw ECheckUnravelFailed("Not enough lines of MMI response: " + e.Message);
+  }
+  return Trim(command.Duplicates);
+}
+
+bool TKelvoNetworkMarloAgent::ResetUnitOpStats(TKELVOUnit* Unit) {
+  return Unit && ResetOpStats(Marlo(), Unit->GetAddressAsPath());
+}
+
 void TKelvoNetworkMarloAgent::SendIdentifyLines(const std::vector<int32_t>& Groups, bool On) {
   const std::string prefix = IntToStr(GetNetwork()->GetAddressAsInteger()) + "/$FB/";
   std::vector<std::string> lines;

@@ -119,6 +119,16 @@ public:
   // The comma-separated addresses that answered a ping of the network; empty
   // when the server named none.
   std::string PingUnits();
+  // The unit addresses the server finds used twice on the network, as comma
+  // text ("12, 40"), empty when there are none. MMICount is how many bus
+  // management responses the server collects; each progress line of the
+  // server goes to OnPartial. Raises ECheckUnravelFailed when the check
+  // times out or the server collected too few responses.
+  std::string CheckUnravelRequired(int32_t MMICount, const std::function<void(const std::string&)>& OnPartial);
+  // Clears the operation statistics of a unit on the bus (a wireless
+  // gateway's list of the units it reaches); false when the server did not
+  // do it.
+  bool ResetUnitOpStats(TKELVOUnit* Unit);
   // One phase of a unit's identification flash: the identify lines for its
   // groups and the whole identification application, sent without waiting so
   // the flashing keeps its pace whatever the server answers.

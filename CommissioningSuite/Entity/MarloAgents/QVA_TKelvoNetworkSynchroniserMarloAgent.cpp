@@ -84,7 +84,11 @@ bool TKelvoNetworkSynchroniserMarloAgent::NetSyncCommand() {
     status->Serial = Serial == "{none}" ? std::string() : Serial;
     Report(TSyncMessage::smUnitIdent);
   };
-  command.OnFinished = [&](TObject*) { Report(TSyncMessage::smFinished); };
+  bool finishReported = false;
+  command.OnFinished = [&](TObject*) {
+    finishReported = true;
+    Report(TSyncMessage::smFinished);
+  };
   command.OnUnravelRequired = [&](TObject*) {
     status->SetUnravelRequired(true);
     Report(TSyncMessage::smUnravelRequired);
@@ -115,6 +119,9 @@ bool TKelvoNetworkSynchroniserMarloAgent::NetSyncCommand() {
     LastFailure = command.LastError.empty() ? failure : command.LastError;
     return false;
   }
+  // A server may end a scan with a plain "200 OK" and no "finished" line:
+  // the listener still hears that the scan is complete, once.
+  if (!finishReported) Report(TSyncMessage::smFinished);
   return true;
 }
 

@@ -306,7 +306,8 @@ TEST_F(PushLineModel, ScanReportsEveryStepThenWalksTheDatabaseUnits) {
   EXPECT_EQ(idents, (std::vector<std::string>{"12 padm4 [12345.6789]", "20 Error []"}));
   EXPECT_EQ(indexes, (std::vector<std::string>{"1/2", "2/2"}));
   EXPECT_TRUE(sync->Status->UnravelRequired);
-  EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 1, 2, 8, 3, 4, 5, 4}));
+  // The server ended with "200 OK" and no "finished" line: the end is told all the same.
+  EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 1, 2, 8, 6, 3, 4, 5, 4}));
   EXPECT_EQ(failures, (std::vector<std::string>{"Unit not found."}));
   EXPECT_EQ(sync->RunningCommandID, 0);
 }

@@ -84,6 +84,8 @@ void DbAdd(Command& cmd) {
   }
   if (!r.Record) return cmd.Final(401, BadObject("Object is null"));
   DbRecord& rec = st.AddRecord(r.Record->Oid, known, "dbadd:" + r.Record->Oid + "/" + known);
+  if (known == "Unit")
+    if (Project* p = st.ProjectOfRecord(rec.Oid)) CompleteDbUnitParams(rec, p->Name);
   if (cmd.Host().SimOptions().AddAnswersOk) return cmd.Ok();
   cmd.Final(301, "OID=" + rec.Oid);
 }
@@ -127,6 +129,7 @@ void DbCopy(Command& cmd) {
   DbRecord& rec = st.AddRecord(netOid, "Unit", "dbcopy:" + from + ">" + netOid);
   rec.Values = values;
   rec.Params = params;
+  if (Project* p = st.ProjectOfRecord(rec.Oid)) CompleteDbUnitParams(rec, p->Name);
   cmd.Final(301, "OID=" + rec.Oid);
 }
 

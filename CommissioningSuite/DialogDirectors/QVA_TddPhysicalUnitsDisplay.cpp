@@ -1,0 +1,960 @@
+#include "QVA_TddPhysicalUnitsDisplay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
+#include <cstdio>
+
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloObjectExceptions.h"
+#include "Commands/MarloScanCommands.h"
+#include "QVA_CaughtExceptions.h"
+#include "QVA_Dialogs.h"
+#include "QVA_FlashElementState.h"
+#include "QVA_Graphics.h"
+#include "QVA_TInfoBus.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoNetworkMarloAgent.h"
+#include "QVA_TKelvoNetworkSynchroniser.h"
+#include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmCompatibleUnits.h"
+#include "QVA_TfrmUnravel.h"
+#include "QVA_TnmKelvoUnit.h"
+#include "QVA_TnmNetwork.h"
+#include "QVA_TnmUnits.h"
+
+QVA_REGISTER_CLASS(TddPhysicalUnitsDisplay);
+
+namespace {
+
+bool BasicMode() { return amgSkerry() && amgSkerry()->BasicMode; }
+bool LegacyDuplicateDetection() { return SkerryPreferences().LegacyDuplicateUnitsDetection->Value; }
+
+std::string Red(const std::string& Text) { return AddColourTag(Text, QColor(255, 0, 0)); }
+std::string Silver(const std::string& Text) { return AddColourTag(Text, QColor(192, 192, 192)); }
+std::string Bold(const std::string& Text) { return "<B>" + Text + "</B>"; }
+
+void ShowDelay(const std::string& Text, bool Animate = false) {
+  if (amgSkerry()) amgSkerry()->ExtendedDelay(Text, Animate);
+}
+void CloseDelay() {
+  if (amgSkerry()) amgSkerry()->DelayFinished();
+}
+void AddHourGlass() {
+  if (amgSkerry()) amgSkerry()->AddHourGlass();
+}
+void RemoveHourGlass() {
+  if (amgSkerry()) amgSkerry()->RemoveHourGlass();
+}
+
+// Lets the main thread's events run for a while, as a pause between two
+// bus operations.
+void Pause(int Milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The network agent for one operation, freed on every way out.
+class TNetworkAgentScope {
+public:
+  explicit TNetworkAgentScope(TKelvoNetwork* Network) : Agent(NewFlash<TKelvoNetworkMarloAgent>()) {
+    Agent->AgentObject = Network;
+  }
+  ~TNetworkAgentScope() { Agent->Free(); }
+  TNetworkAgentScope(const TNetworkAgentScope&) = delete;
+  TNetworkAgentScope& operator=(const TNetworkAgentScope&) = delete;
+  TKelvoNetworkMarloAgent* Agent;
+};
+
+// Number of a word, or Default when the word is not a number.
+int NumberOr(const std::string& Word, int Default) {
+  const std::string t = Trim(Word);
+  if (t.empty()) return Default;
+  size_t used = 0;
+  try {
+    const int value = std::stoi(t, &used);
+    return used == t.size() ? value : Default;
+  } catch (const std::exception&) {
+    return Default;
+  }
+}
+
+}  // namespace
+
+TddPhysicalUnitsDisplay::TddPhysicalUnitsDisplay() : FSweeper(std::make_unique<QObject>()) {}
+
+TddPhysicalUnitsDisplay::~TddPhysicalUnitsDisplay() {
+  FDestroying = true;
+  ClearListView();
+  FRetired.clear();
+}
+
+TfrmPhysicalUnitsDisplay* TddPhysicalUnitsDisplay::GetForm() const {
+  return dynamic_cast<TfrmPhysicalUnitsDisplay*>(Form);
+}
+
+void TddPhysicalUnitsDisplay::Initialise() {
+  if (Form) return;
+  TfrmPhysicalUnitsDisplay* form = amgSkerry() ? amgSkerry()->CreateForm<TfrmPhysicalUnitsDisplay>(ParentControl)
+                                               : new TfrmPhysicalUnitsDisplay(ParentControl);
+  Form = form;
+  form->move(1, 1);
+  TPhysicalUnitsView::Initialise();
+  const int address = form->ColumnByCaption("Address");
+  if (address >= 0) form->lsvUnits->sortByColumn(address, Qt::AscendingOrder);
+}
+
+void TddPhysicalUnitsDisplay::Run(const char* What, void (TddPhysicalUnitsDisplay::*Handler)()) {
+  try {
+    (this->*Handler)();
+  } catch (...) {
+    ReportCaughtException(What);
+  }
+}
+
+void TddPhysicalUnitsDisplay::SetEvents() {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || FEventsSet) return;
+  FEventsSet = true;
+  TPhysicalUnitsView::SetEvents();
+  form->btnUnravel->setEnabled(false);
+  using D = TddPhysicalUnitsDisplay;
+  auto wire = [this](QAction* Action, const char* What, void (D::*Handler)()) {
+    QObject::connect(Action, &QAction::triggered, Action, [this, What, Handler] { Run(What, Handler); });
+  };
+  wire(form->btnPing, "Ping", &D::OnPingUnits);
+  QObject::connect(form->lsvUnits, &QTreeWidget::itemDoubleClicked, form,
+                   [this] { Run("Editing a unit", &D::OnProgramAttempt); });
+  wire(form->btnAddUnitToDatabase, "Adding units to the database", &D::OnAddUnitToDatabase);
+  wire(form->btnReaddressToMatchDatabase, "Readdressing a unit to match the database",
+       &D::OnReAddressUnitToMatchDatabase);
+  QObject::connect(form->btnRescanNetwork, &QAction::triggered, form->btnRescanNetwork, [this] {
+    try {
+      OnRescanNetwork(nullptr);
+    } catch (...) {
+      ReportCaughtException("Scanning the network");
+    }
+  });
+  wire(form->btnReaddress, "Readdressing a unit", &D::OnSimpleReAddress);
+  form->btnReaddress->setText("Readdress");
+  wire(form->btnIdentify, "Identifying a unit", &D::OnIdentifyUnit);
+  wire(form->btnUnravel, "Unravelling", &D::OnUnravel);
+  form->SetOnUnitChange([this] { Run("Selecting a unit", &D::OnUnitChange); });
+  QObject::connect(form->btnTransferProgramming, &QAction::triggered, form->btnTransferProgramming, [this] {
+    try {
+      OnTransferProgrammingToDatabase();
+    } catch (...) {
+      ReportCaughtException("Transferring all units to the database");
+    }
+  });
+  wire(form->btnSingleUnitProgrammingToDatabase, "Transferring a unit to the database",
+       &D::OnSingleUnitTransferToDatabase);
+  wire(form->btnMatchSerials, "Matching serial numbers", &D::OnMatchSerials);
+  wire(form->btnEditUnit, "Editing a unit", &D::OnProgramAttempt);
+  wire(form->btnUpdateWirelessGatewayCache, "Updating the wireless gateway cache", &D::OnUpdateWirelessGatewayCache);
+  wire(form->btnMakeNetwork, "Making a network from a bridge", &D::OnMakeNetworkFromBridge);
+  wire(form->btnScanForNew, "Scanning for new units", &D::OnScanNewUnits);
+  wire(form->btnVolts, "Unit voltages", &D::OnVolts);
+
+  if (BasicMode()) {
+    for (QAction* a : {form->btnUnravel, form->btnScanForNew, form->btnPing, form->btnAddUnitToDatabase,
+                       form->btnReaddressToMatchDatabase, form->btnMatchSerials, form->btnTransferProgramming,
+                       form->btnSingleUnitProgrammingToDatabase, form->btnMakeNetwork,
+                       form->btnUpdateWirelessGatewayCache})
+      a->setVisible(false);
+    form->btnCreateDB->setVisible(true);
+    wire(form->btnCreateDB, "Snapshot of the network", &D::OnSnapshotToDB);
+    form->btnRescanNetwork->setText("Scan Kelvo");
+    form->btnRescanNetwork->setShortcut(QKeySequence(Qt::Key_F2));
+    for (const char* caption : {"Exists in Database", "Group 1", "Group 2"}) {
+      const int column = form->ColumnByCaption(caption);
+      if (column >= 0) form->lsvUnits->setColumnWidth(column, 0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+void TddPhysicalUnitsDisplay::BootstrapPhysicalModel() {
+  if (!FNetwork) return;
+  TNetworkAgentScope agent(FNetwork);
+  agent.Agent->BootstrapPhysicalModel();
+}
+
+QTreeWidgetItem* TddPhysicalUnitsDisplay::RowOf(TKELVOUnit* Unit) const {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form) return nullptr;
+  for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i)
+    if (TfrmPhysicalUnitsDisplay::UnitOfRow(form->lsvUnits->topLevelItem(i)) == Unit)
+      return form->lsvUnits->topLevelItem(i);
+  return nullptr;
+}
+
+void TddPhysicalUnitsDisplay::ShowHideGroupColumns() {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !FNetwork) return;
+  QTreeWidget* list = form->lsvUnits;
+  const int slotCount = FNetwork->GetMaxUnitGroupsCount();
+  if (slotCount <= 12 || list->columnCount() >= slotCount + 7) return;
+  QTreeWidgetItem* header = list->headerItem();
+  const int first = list->columnCount() - 2;
+  header->setText(first, "Group 13");
+  header->setText(first + 1, "Group 14");
+  int column = first + 2;
+  for (int g = 15; g <= slotCount; ++g) header->setText(column++, QString("Group %1").arg(g));
+  header->setText(column++, "Firmware");
+  header->setText(column, "Network Specific");
+  for (int c = first; c < column - 1; ++c) list->setColumnWidth(c, 80);
+}
+
+std::vector<std::string> TddPhysicalUnitsDisplay::RowTexts(TKELVOUnit* Unit) {
+  TKelvoNetwork* network = FNetwork;
+  TMarloUnitCatalog* catalog = Unit->FindUnitCatalog();
+  const std::string type = Unit->GetUnitType();
+  const int32_t address = Unit->GetAddressAsInteger();
+  const bool conflict = !LegacyDuplicateDetection() && Unit->IsSuspect();
+
+  std::string catalogNumber = Unit->CatalogNumber->GetAsString();
+  if (Unit->HasMatchingDatabaseUnit())
+    if (TKELVOUnit* twin = network->Units->UnitByAddress(address)) catalogNumber = twin->CatalogNumber->GetAsString();
+  std::string description = catalog ? catalog->GetDescriptionForUnitType(type, catalogNumber) : std::string();
+  if (conflict) description = "Unit Address Conflict - Unravel Required " + description;
+
+  std::string caption;
+  if (!description.empty())
+    caption = conflict ? description : type + " - " + description;
+  else
+    caption = SameText(type, "ERROR") ? Red("Error - Failed to scan unit") : type;
+
+  std::vector<std::string> cells;
+  cells.push_back(TnmKelvoUnit::SerialText(Unit));
+  cells.push_back(TnmKelvoUnit::AddressText(address));
+  cells.push_back(Unit->GetUnitName());
+  cells.push_back(TnmKelvoUnit::FormatApplicationDesc(Unit->DisplayPrimaryApplication()));
+  cells.push_back(TnmKelvoUnit::FormatApplicationDesc(Unit->DisplaySecondaryApplication()));
+  if (network->Units->HasMatchingUnitByAddressAndType(Unit))
+    cells.push_back("Yes");
+  else if (network->Units->HasMatchingUnitBySerialNumberAndType(Unit))
+    cells.push_back(Red("Partial - Serial Only"));
+  else
+    cells.push_back(Red("No"));
+  TKELVOApplication* secondary = Unit->GetApplication2Object();
+  const int slotCount = network->GetMaxUnitGroupsCount();
+  for (int i = 0; i < slotCount; ++i) {
+    auto* group = i < Unit->Groups->GetCount() ? dynamic_cast<TKelvoGroup*>(Unit->Groups->GetItem(i)) : nullptr;
+    if (group && Unit->IsInteractionGroup(i) && group->GetAddressAsInteger() != 255) {
+      const bool onSecondary = secondary && group->GetApplication() == secondary;
+      cells.push_back((onSecondary ? "(S) " : "") + group->TagName->GetAsString());
+    } else {
+      cells.push_back(Silver("Unused"));
+    }
+  }
+  cells.push_back(Unit->GetFirmwareVersion());
+  std::string voltage;
+  if (!network->GetIsWireless() && Unit->NetworkVoltage != 0) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Voltage=%.1fV", Unit->NetworkVoltage);
+    voltage = buf;
+  }
+  cells.push_back(voltage);
+
+  if (Unit->NewlyAdded) {
+    caption = Bold(caption);
+    for (std::string& c : cells) c = Bold(c);
+  }
+  if (conflict) {
+    caption = Red(Bold(caption));
+    for (std::string& c : cells) c = Red(c);
+  }
+  cells.insert(cells.begin(), caption);
+  return cells;
+}
+
+void TddPhysicalUnitsDisplay::PopulateListItem(TKELVOUnit* Unit, QTreeWidgetItem* Row, bool Refresh) {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !Unit || !Row || !FNetwork) return;
+  QTreeWidget* list = form->lsvUnits;
+  if (!Refresh) {
+    QTreeWidgetItem* shown = RowOf(Unit);
+    if (shown && shown != Row) {
+      delete Row;
+      return;
+    }
+  }
+  const std::vector<std::string> texts = RowTexts(Unit);
+  for (size_t c = 0; c < texts.size() && static_cast<int>(c) < list->columnCount(); ++c)
+    Row->setText(static_cast<int>(c), QString::fromStdString(texts[c]));
+  TfrmPhysicalUnitsDisplay::SetUnitOfRow(Row, Unit);
+  list->scrollToItem(Row);
+  if (Refresh) return;
+  auto subscriber = std::make_unique<TFlashElementStateSubscriber>(
+      Unit, true, [this](TObject*, TObject* Observed, TMessageResult*, TClass Kind) {
+        UnitHasChanged(Observed, Kind && Kind->InheritsFrom(TObjectDestroyedMessage::StaticClass()));
+      });
+  FSubscribers.push_back(std::move(subscriber));
+}
+
+void TddPhysicalUnitsDisplay::UnitHasChanged(TObject* Observed, bool Destroyed) {
+  if (FDestroying) return;
+  auto* unit = dynamic_cast<TKELVOUnit*>(Observed);
+  if (Destroyed) {
+    // Every row may point at a unit of the collection that is going.
+    ClearListView();
+    return;
+  }
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !unit) return;
+  for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = form->lsvUnits->topLevelItem(i);
+    if (TfrmPhysicalUnitsDisplay::UnitOfRow(row) == unit) PopulateListItem(unit, row, true);
+  }
+}
+
+void TddPhysicalUnitsDisplay::RetireSubscribers() {
+  for (auto& s : FSubscribers) {
+    s->Unsubscribe();
+    FRetired.push_back(std::move(s));
+  }
+  FSubscribers.clear();
+  if (FRetired.empty()) return;
+  // A notice may be running through one of them right now.
+  QMetaObject::invokeMethod(FSweeper.get(), [this] { FRetired.clear(); }, Qt::QueuedConnection);
+}
+
+void TddPhysicalUnitsDisplay::ClearListView() {
+  RetireSubscribers();
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form) return;
+  FSelecting = true;
+  form->lsvUnits->clearSelection();
+  FSelecting = false;
+  form->lsvUnits->clear();
+}
+
+void TddPhysicalUnitsDisplay::UpdateTotal() {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !FNetwork) return;
+  form->lblHeading->setText(
+      QString("Units on Network (%1)").arg(FNetwork->PhysicalUnits ? FNetwork->PhysicalUnits->GetCount() : 0));
+}
+
+void TddPhysicalUnitsDisplay::DisplayUnits() {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !FNetwork) return;
+  QTreeWidget* list = form->lsvUnits;
+  QTreeWidgetItem* current = list->currentItem();
+  const int selected = current && current->isSelected() ? list->indexOfTopLevelItem(current) : -1;
+  list->setUpdatesEnabled(false);
+  const bool sorting = list->isSortingEnabled();
+  list->setSortingEnabled(false);
+  ShowHideGroupColumns();
+  ClearListView();
+  for (int i = 0; i < FNetwork->PhysicalUnits->GetCount(); ++i)
+    if (TKELVOUnit* unit = FNetwork->PhysicalUnits->GetItem(i))
+      PopulateListItem(unit, new QTreeWidgetItem(list), false);
+  UpdateTotal();
+  list->setSortingEnabled(sorting);
+  list->setUpdatesEnabled(true);
+  if (selected >= 0 && selected < list->topLevelItemCount()) {
+    list->setCurrentItem(list->topLevelItem(selected));
+    list->topLevelItem(selected)->setSelected(true);
+  }
+  form->btnUpdateWirelessGatewayCache->setVisible(FNetwork->GetIsWireless());
+  form->lsvUnitsChange();
+}
+
+void TddPhysicalUnitsDisplay::SelectUnit(TKELVOUnit* Unit, bool Mismatch) {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form) return;
+  FSelecting = true;
+  QTreeWidget* list = form->lsvUnits;
+  list->clearSelection();
+  QPalette p = list->palette();
+  if (Mismatch) {
+    p.setColor(QPalette::Highlight, QColor(255, 0, 0));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+  } else {
+    p.setColor(QPalette::Highlight, QApplication::palette().color(QPalette::Highlight));
+    p.setColor(QPalette::HighlightedText, QApplication::palette().color(QPalette::HighlightedText));
+  }
+  list->setPalette(p);
+  if (QTreeWidgetItem* row = RowOf(Unit)) {
+    list->setCurrentItem(row);
+    row->setSelected(true);
+    list->scrollToItem(row);
+  }
+  FSelecting = false;
+}
+
+void TddPhysicalUnitsDisplay::ClearSelection() {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form) return;
+  FSelecting = true;
+  form->lsvUnits->clearSelection();
+  FSelecting = false;
+}
+
+TnmUnits* TddPhysicalUnitsDisplay::SelectedUnitsNode() const {
+  if (!FExplorer || !FExplorer->TreeView) return nullptr;
+  return dynamic_cast<TnmUnits*>(FExplorer->NodeManagerOf(FExplorer->TreeView->currentItem()));
+}
+
+void TddPhysicalUnitsDisplay::OnUnitChange() {
+  if (FSelecting) return;
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !FNetwork) return;
+  QPalette p = form->lsvUnits->palette();
+  p.setColor(QPalette::Highlight, QApplication::palette().color(QPalette::Highlight));
+  p.setColor(QPalette::HighlightedText, QApplication::palette().color(QPalette::HighlightedText));
+  form->lsvUnits->setPalette(p);
+  TKELVOUnit* unit = form->SelectedUnit();
+  if (!unit) {
+    const std::vector<TKELVOUnit*> units = form->SelectedUnits();
+    unit = units.empty() ? nullptr : units.front();
+  }
+  if (TnmUnits* node = SelectedUnitsNode(); node && unit) {
+    node->ClearSelection();
+    TKELVOUnit* twin = nullptr;
+    bool mismatch = false;
+    const int32_t address = unit->GetAddressAsInteger();
+    if (FNetwork->Units->HasMatchingUnitByAddressAndType(unit)) {
+      twin = FNetwork->Units->UnitByAddress(address);
+    } else if ((twin = DatabaseUnitBySerial(unit)) != nullptr) {
+      mismatch = true;
+    } else if (TKELVOUnit* atAddress = FNetwork->Units->UnitByAddress(address);
+               atAddress && atAddress->IsConvertableTo(unit)) {
+      twin = atAddress;
+      mismatch = true;
+    }
+    if (twin) {
+      node->SelectUnit(twin);
+      if (FExplorer && FExplorer->ListView) {
+        QPalette lp = FExplorer->ListView->palette();
+        lp.setColor(QPalette::Highlight, mismatch ? QColor(255, 0, 0) : QApplication::palette().color(QPalette::Highlight));
+        lp.setColor(QPalette::HighlightedText,
+                    mismatch ? QColor(Qt::white) : QApplication::palette().color(QPalette::HighlightedText));
+        FExplorer->ListView->setPalette(lp);
+      }
+    } else if (FExplorer) {
+      FExplorer->ClearToolbarItems(true);
+      FExplorer->SetSelectedItem(nullptr);
+    }
+  }
+  form->btnUnravel->setEnabled(LegacyDuplicateDetection() || (unit && unit->IsSuspect()));
+}
+
+void TddPhysicalUnitsDisplay::UpdateDatabaseUnitsStatus() {
+  if (!FExplorer || !FExplorer->ListView) return;
+  QTreeWidget* list = FExplorer->ListView;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (TNodeManager* m = FExplorer->NodeManagerOf(list->topLevelItem(i))) m->UpdateItem();
+}
+
+void TddPhysicalUnitsDisplay::RefreshDatabaseList() { UpdateDatabaseUnitsStatus(); }
+
+// ---------------------------------------------------------------------------
+// The scan
+
+void TddPhysicalUnitsDisplay::SetFormControlsEnabled(bool Enabled) {
+  if (!Form) return;
+  for (QWidget* w : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(Enabled);
+}
+
+void TddPhysicalUnitsDisplay::OnRescanNetwork(TnmUnits*) {
+  TKelvoNetwork* network = FNetwork;
+  if (!network) return;
+  if (FExplorer && FExplorer->TreeView && FExplorer->TreeView->currentItem())
+    if (auto* node = dynamic_cast<TnmNetwork*>(FExplorer->NodeManagerOf(FExplorer->TreeView->currentItem()->parent())))
+      if (node->NetworkHasPhysicalUnitsGUIOpen()) {
+        QVAError(32090);
+        return;
+      }
+  network->SuspectUnitAddresses.Clear();
+  if (BasicMode()) {
+    SkerryPreferences().AutoInvokeMacroFunctionDialog->Value = true;
+    try {
+      network->StorageLoad({"NetworkClose"});
+    } catch (const EMarloNetFailedToCloseOperationInProgress&) {
+      LogCaughtException("Closing the network before a scan");
+    } catch (const EMarloCommandTimeOut&) {
+      QVAError(23120);
+    }
+    network->GetInterfaceObject()->SetInterfaceType(nitSerial);
+    network->GetInterfaceObject()->InterfaceAddress->SetAsString(SkerryPreferences().DefaultCOMPort->GetValue());
+    network->GetInterfaceObject()->StorageSave(TVerbs{});
+    if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});
+    network->StorageLoad({"NETLOADDB"});
+    network->StorageSave({"NetworkNoSync"});
+    TNetworkAgentScope agent(network);
+    agent.Agent->NetworkDelete();
+    agent.Agent->NetLoadDB();
+  }
+  ClearListView();
+  try {
+    network->StorageSave({"NetworkNoSync"});
+    network->StorageLoad({"NetFlush"});
+  } catch (const EMarloObjectException&) {
+    LogCaughtException("Preparing the network for a scan");
+    QVAError(22920);
+    return;
+  } catch (const EMarloCommandTimeOut&) {
+    LogCaughtException("Preparing the network for a scan");
+    QVAError(52123);
+    return;
+  }
+  FCancelPending = FScanCancelled = false;
+  FUnitCount = 0;
+  FRetrieved = 0;
+
+  AddHourGlass();
+  FScanHourGlass = true;
+  if (amgSkerry()) amgSkerry()->ClearCancelRequest();
+  if (FExplorer) FExplorer->LockForm();
+  SetFormControlsEnabled(false);
+  try {
+    ScanSteps();
+  } catch (...) {
+    CloseScan();
+    throw;
+  }
+  CloseScan();
+}
+
+void TddPhysicalUnitsDisplay::ScanSteps() {
+  TKelvoNetwork* network = FNetwork;
+  network->PhysicalUnits->Clear();
+
+  ShowDelay("Attempting to open Network", true);
+  try {
+    network->StorageLoad({"NetworkOpen"});
+  } catch (const EMarloHIFFailedToReset&) {
+    QVAError(22918);
+    return;
+  } catch (const ENetOpenMMIFailed&) {
+    QVAError(41921);
+    return;
+  } catch (const EUnableToCreateBridgeUnit&) {
+    QVAError(22929);
+    return;
+  } catch (const EBridgeUnitNotFound&) {
+    QVAError(22929);
+    return;
+  } catch (const EProposedUnitIsNotABridge&) {
+    QVAError(22921);
+    return;
+  } catch (const EMarloCommandTimeOut&) {
+    QVAError(3051);
+    return;
+  } catch (const EMarloPortDoesntExist&) {
+    if (BasicMode()) {
+      QVAError(22950);
+    } else {
+      TNetworkInterface* itf = network->GetInterfaceObject();
+      QVAError(3050, {itf ? itf->InterfaceAddress->GetAsString() : std::string()});
+    }
+    return;
+  } catch (const ENetworkNotFound&) {
+    const TNetworkInterfaceType type = network->GetInterfaceObject() ? network->GetInterfaceObject()->GetInterfaceType()
+                                                                      : nitSerial;
+    QVAError(type == nitBridge || type == nitBridgeWireless ? 3085 : 3086);
+    return;
+  }
+
+  if (LegacyDuplicateDetection()) {
+    ShowDelay("Checking for duplicate units");
+    std::string duplicates;
+    try {
+      duplicates = CheckUnravelRequired();
+    } catch (const ECheckUnravelFailed&) {
+      LogCaughtException("Checking network " + IntToStr(network->GetNetworkNumber()) + " for duplicate units");
+      QVAError(3051);
+      return;
+    }
+    if (!duplicates.empty() && QVAError(7092) == 1) {
+      RemoveHourGlass();
+      try {
+        DoUnravel(duplicates);
+      } catch (...) {
+        AddHourGlass();
+        throw;
+      }
+      AddHourGlass();
+    }
+    Pause(200);
+  }
+
+  TKelvoNetworkSynchroniser* synchroniser = network->GetSynchroniser();
+  if (!synchroniser) {
+    synchroniser = TKelvoNetworkSynchroniser::CreateInWorkSpace(network, network->GetWorkSpace());
+    network->Synchroniser->SetFlashObject(synchroniser);
+  }
+  synchroniser->Network = network;
+  synchroniser->OnMessage = [this](TKelvoNetworkSynchroniser* Sender, const TKelvoNetworkSynchroniserMessage& M) {
+    HandleNetworkSynchroniseMessage(Sender, M);
+  };
+  struct TDisconnect {
+    TKelvoNetworkSynchroniser* S;
+    ~TDisconnect() { S->OnMessage = nullptr; }
+  } disconnect{synchroniser};
+  ShowDelay("Scanning Network");
+  try {
+    network->Synchronise();
+  } catch (const ENetSyncAlreadyInProgress&) {
+    QVAError(22920);
+    return;
+  } catch (const EKNINotAccessible&) {
+    TNetworkInterface* itf = network->GetInterfaceObject();
+    QVAError(22947, {itf ? itf->InterfaceAddress->GetAsString() : std::string()});
+    return;
+  } catch (const EMarloNetworkSyncFailed&) {
+    LogCaughtException("Scanning network " + IntToStr(network->GetNetworkNumber()));
+    QVAError(52123);
+    DisplayUnits();
+  }
+  network->StorageLoad({"LoadStatus"});
+}
+
+void TddPhysicalUnitsDisplay::CloseScan() {
+  TKelvoNetwork* network = FNetwork;
+  try {
+    if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});
+  } catch (...) {
+    // The scan's closing steps run whatever the save does; the next save
+    // writes the project.
+    LogCaughtException("Saving the project after a scan");
+  }
+  CloseDelay();
+  // A cancelled scan gave its hourglass back already.
+  if (FScanHourGlass) RemoveHourGlass();
+  FScanHourGlass = false;
+  if (FExplorer) FExplorer->UnlockForm();
+  SetFormControlsEnabled(true);
+  if (!LegacyDuplicateDetection() && network->SuspectUnitAddresses.Count() > 0 && QVAError(7092) == 1)
+    OnUnravelAll();
+  FOfferToAddUnits = false;
+}
+
+void TddPhysicalUnitsDisplay::HandleNetworkSynchroniseMessage(TKelvoNetworkSynchroniser*,
+                                                              const TKelvoNetworkSynchroniserMessage& Message) {
+  using M = TKelvoNetworkSynchroniserMessage;
+  TKelvoNetwork* network = FNetwork;
+  if (!network) return;
+  if (FCancelPending) {
+    network->SynchroniseCancel();
+    FCancelPending = false;
+    FScanCancelled = true;
+    return;
+  }
+  if (Message.Kind == M::smDatabaseUnitFailed || FScanCancelled) return;
+  TKelvoNetworkSynchroniserStatus* status = network->GetSynchroniser()->Status.get();
+  switch (Message.Kind) {
+    case M::smUnitCount:
+      ClearListView();
+      FUnitCount = status->UnitCount;
+      ShowDelay("Unit Count : " + IntToStr(FUnitCount) + " - starting unit scan");
+      break;
+    case M::smUnitIdent: {
+      ++FRetrieved;
+      ShowDelay("Retrieving unit " + IntToStr(FRetrieved) + " of " + IntToStr(FUnitCount));
+      TKELVOUnit* unit = UnitTypeFactory().GetUnit(status->UnitType, status->Version);
+      if (!unit) break;
+      network->PhysicalUnits->Append(unit);
+      unit->SetIsPhysicalUnit(true);
+      unit->SetUnitType(UpperCase(status->UnitType));
+      const int32_t address = NumberOr(status->Address, 0);
+      unit->SetUnitAddress(address);
+      unit->SetAddressAsInteger(address);
+      unit->SetFirmwareVersion(status->Version);
+      unit->SetSerialNumber(status->Serial);
+      if (TfrmPhysicalUnitsDisplay* form = GetForm()) {
+        PopulateListItem(unit, new QTreeWidgetItem(form->lsvUnits), false);
+        UpdateTotal();
+        form->lsvUnits->viewport()->update();
+      }
+      if (amgSkerry() && amgSkerry()->CancelRequested()) {
+        amgSkerry()->ClearCancelRequest();
+        FCancelPending = true;
+        CloseDelay();
+        RemoveHourGlass();
+        FScanHourGlass = false;
+        if (FExplorer) FExplorer->UnlockForm();
+        SetFormControlsEnabled(true);
+      }
+      break;
+    }
+    case M::smFinished: {
+      ImportGroupsFromUnits();
+      UpdateDatabaseUnitsStatus();
+      network->BeginUpdate();
+      try {
+        for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
+          TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
+          unit->BeginUpdate();
+          try {
+            unit->StorageLoad({"Partname"});
+          } catch (const std::exception&) {
+            LogCaughtException("Reading the part name of the unit at " + IntToStr(unit->GetAddressAsInteger()));
+          }
+          unit->EndUpdate();
+        }
+      } catch (...) {
+        network->EndUpdate();
+        throw;
+      }
+      network->EndUpdate();
+      DisplayUnits();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TddPhysicalUnitsDisplay::ImportGroupsFromUnits() {
+  TKelvoNetwork* network = FNetwork;
+  const std::string text = "Retrieving Groups from Unit (ESC to Cancel): ";
+  AddHourGlass();
+  ShowDelay(text);
+  network->BeginUpdate();
+  struct TClose {
+    TKelvoNetwork* Network;
+    ~TClose() {
+      Network->EndUpdate();
+      RemoveHourGlass();
+      CloseDelay();
+    }
+  } close{network};
+  for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
+    TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
+    ShowDelay(text + unit->GetUnitType() + " at address " + IntToStr(unit->GetAddressAsInteger()));
+    if (amgSkerry() && amgSkerry()->CancelRequested()) return;
+    unit->BeginUpdate();
+    try {
+      unit->StorageLoad({"ResyncUnitQuick"});
+      unit->StorageLoad({"PhysicalApplication"});
+      if (!unit->IsBridge() && !unit->IsHIF()) unit->StorageLoad({"PhysicalGroups"});
+      unit->StorageLoad({"NetVoltage"});
+    } catch (const std::exception&) {
+      // The unit is listed with what could be read; the others are still read.
+      LogCaughtException("Reading the groups of the unit at " + IntToStr(unit->GetAddressAsInteger()));
+    }
+    unit->EndUpdate();
+  }
+}
+
+void TddPhysicalUnitsDisplay::OnScanNewUnits() {
+  TKelvoNetwork* network = FNetwork;
+  if (!network) return;
+  ShowDelay("Scanning for new units");
+  for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) network->PhysicalUnits->GetItem(i)->SetNewlyAdded(false);
+  try {
+    network->StorageLoad({"SyncNetworkForNewUnits"});
+  } catch (const EMarloCommandTimeOut&) {
+    LogCaughtException("Scanning for new units");
+    CloseDelay();
+    QVAError(22945);
+    return;
+  } catch (const EMarloCommand&) {
+    LogCaughtException("Scanning for new units");
+    CloseDelay();
+    QVAError(22945);
+    return;
+  }
+  DisplayUnits();
+  CloseDelay();
+  int added = 0;
+  for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i)
+    if (network->PhysicalUnits->GetItem(i)->NewlyAdded) ++added;
+  QVAError(41919, {IntToStr(added)});
+  UpdateDatabaseUnitsStatus();
+}
+
+// ---------------------------------------------------------------------------
+// Duplicate addresses
+
+std::string TddPhysicalUnitsDisplay::CheckUnravelRequired() {
+  TNetworkAgentScope agent(FNetwork);
+  return agent.Agent->CheckUnravelRequired(SkerryPreferences().MMICount->Value, [](const std::string& Line) {
+    const std::string text = PartialUnravelText(Line);
+    if (!text.empty()) ShowDelay(text);
+  });
+}
+
+std::string TddPhysicalUnitsDisplay::PartialUnravelText(const std::string& Line) {
+  std::string text = StringReplaceAll(Line, "120-", "");
+  text = StringReplaceAll(text, "MMI", "Duplicate Check");
+  text = StringReplaceAll(text, "completed", "Completed");
+  text = StringReplaceAll(text, "Duplicate Check failed - delaying for bridge recovery", "Waiting for Bridge...");
+  if (text.find("Completed Duplicate Check") != std::string::npos) {
+    int progress = 8, total = 16;
+    if (const size_t of = text.find(" of "); of != std::string::npos) {
+      const std::string before = text.substr(0, of);
+      const size_t blank = before.find_last_of(' ');
+      progress = NumberOr(blank == std::string::npos ? before : before.substr(blank + 1), 8);
+      const std::string after = text.substr(of + 4);
+      total = NumberOr(after.substr(0, after.find('.')), 16);
+    }
+    // A total of none cannot give a share of it.
+    if (total <= 0) total = 16;
+    text = "Duplicate Unit Check " + IntToStr(TnmNetwork::ConvertProgressToPercentage(progress, total)) + "% complete";
+  }
+  for (const char* hidden : {"CheckUnravel", "error", "errors"})
+    if (text.find(hidden) != std::string::npos) return std::string();
+  return text;
+}
+
+bool TddPhysicalUnitsDisplay::DoUnravel(const std::string& Addresses) {
+  CloseDelay();
+  return ShowUnravelDialog(FNetwork, Addresses, Form);
+}
+
+void TddPhysicalUnitsDisplay::OnUnravel() {
+  TfrmPhysicalUnitsDisplay* form = GetForm();
+  if (!form || !FNetwork) return;
+  bool unravelled = false;
+  if (LegacyDuplicateDetection()) {
+    ShowDelay("Checking for duplicate units");
+    std::string duplicates;
+    try {
+      duplicates = CheckUnravelRequired();
+    } catch (const ECheckUnravelFailed&) {
+      LogCaughtException("Checking for duplicate units");
+      CloseDelay();
+      QVAError(3082);
+      return;
+    }
+    CloseDelay();
+    if (duplicates.empty()) {
+      QVAError(3076);
+      return;
+    }
+    unravelled = DoUnravel(duplicates);
+  } else {
+    TKELVOUnit* unit = form->SelectedUnit();
+    if (!unit) return;
+    unravelled = DoUnravel(IntToStr(unit->GetAddressAsInteger()));
+  }
+  if (unravelled && QVAError(4033) == 1) OnRescanNetwork(nullptr);
+}
+
+void TddPhysicalUnitsDisplay::OnUnravelAll() {
+  if (!FNetwork) return;
+  std::string addresses;
+  for (int i = 0; i < FNetwork->SuspectUnitAddresses.Count(); ++i)
+    addresses += (i ? "," : "") + FNetwork->SuspectUnitAddresses[i];
+  if (DoUnravel(addresses) && QVAError(4033) == 1) OnRescanNetwork(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+namespace {
+
+struct TViewMessage {
+  int32_t Number;
+  TMsgDlgType Kind;
+  int Buttons;  // 0: the dialog's own, 1: OK, 2: Yes/No
+  const char* Text;
+  std::vector<std::string> ExtraLines;
+};
+
+}  // namespace
+
+void RegisterPhysicalUnitsDisplay() {
+  static const std::vector<TViewMessage> messages = {
+      {3054, mtConfirmation, 2, "OK to re-address unit based on Database Unit Match by Serial Number", {}},
+      {3055, mtConfirmation, 2,
+       "The Destination Address of %1 is occupied by a %2 on the Network\r Change address of %3 currently at Address "
+       "%4",
+       {}},
+      {3056, mtWarning, 1, "Unit at Address %1 of type %2 already exists in Database, Unit not added", {}},
+      {9088, mtError, 1,
+       "Unit with that Serial Number already exists in Database but with a different address, Unit not added", {}},
+      {3053, mtConfirmation, 2, "Serial Number not found in Database, Readdress by selecting from compatible units",
+       {}},
+      {3057, mtInformation, 1, "Readdress not required, Database and unit already match", {}},
+      {3058, mtConfirmation, 2, "Scan Complete but Unravel required, Unravel now", {}},
+      {3059, mtError, 1, "Unit readdress failed", {"Check Network and Unit"}},
+      {3060, mtError, 1,
+       "Unit at Address %1 of type %2 exists at this address in the Database\rDestination Address in Database must be "
+       "available. Unit not added",
+       {"You could delete the unit in the database", "You could readdress the unit in the database",
+        "You could readdress the unit on the Network"}},
+      {3051, mtError, 0, "Network failed to open", {}},
+      {3050, mtError, 0, "The port defined for the Network, %1, does not exist, cannot scan the Network",
+       {"Change the COM Port that is defined for the Network"}},
+      {33061, mtConfirmation, 2, "Add all units found on the Network to the Database", {}},
+      {3062, mtConfirmation, 2, "Unit was readdressed, Transfer programming from the Database to the Network?", {}},
+      {3063, mtError, 0, "Transfer of Programming Information failed", {}},
+      {3064, mtError, 0, "Transfer of programming information failed for unit type %1.  %2.", {}},
+      {4031, mtInformation, 0, "All units that can be matched are already matched", {}},
+      {2039, mtError, 2, "Selected Unit is not in the Database, add it now?", {}},
+      {4032, mtError, 0,
+       "Unable to transfer programming from Unit %1, unit may be faulty or Network Communications may be unreliable",
+       {}},
+      {7092, mtError, 2, "Units with duplicate Unit Addresses were found. Do you want to resolve this conflict?", {}},
+      {4033, mtConfirmation, 2, "The network has been unravelled, do you want to Scan the Units now?", {}},
+      {4034, mtConfirmation, 2,
+       "Do you want to retrieve Groups from all Units, this will enable the software to work \"live\" with Groups", {}},
+      {7132, mtError, 0, "No matching database unit exists, cannot transfer", {}},
+      {22919, mtError, 0, "Failed to check for duplicate units, network isnt communicating", {}},
+      {22920, mtError, 0, "A Network Sync is already in progress", {}},
+      {22921, mtError, 0,
+       "Attempt to open a network via a Bridge, but the proposed unit is not a Bridge, cannot open", {}},
+      {41921, mtError, 0, "Attempt to open a Network failed, MMI was unsuccessful", {}},
+      {3052, mtInformation, 0, "Unit/s added to the Database", {}},
+      {3069, mtError, 0, "Original Unit cannot be readdressed unless the unit at the destination address is moved aside",
+       {}},
+      {52123, mtError, 0, "Scan failed, please check interface setup", {}},
+      {3071, mtInformation, 0, "Programming information transferred from Database to Network", {}},
+      {3072, mtInformation, 0, "Programming information transferred from Network to Database", {}},
+      {3073, mtConfirmation, 2, "Transfer programming from Network to Database for selected Units?", {}},
+      {3074, mtError, 0, "No compatible units exist", {}},
+      {3076, mtInformation, 0, "An unravel is not required", {}},
+      {3082, mtError, 0, "Unravel failed", {}},
+      {3077, mtInformation, 0, "Unit Programming has been transferred to the Database", {}},
+      {3078, mtInformation, 0,
+       "Wireless Gateway Cache was updated. Please rescan the network in approximately 50 seconds.", {}},
+      {3079, mtError, 0, "Wireless Gateway unit not found. Please scan the network first.", {}},
+      {3080, mtInformation, 0, "Cannot access Wireless Gateway to update the list of cached units", {}},
+      {3081, mtConfirmation, 2,
+       "Update cache of the Wireless Gateway? This will enable reliable rescanning of wireless network.", {}},
+      {32921, mtError, 0, "The selected unit already forms an entry point for a Network named %1", {}},
+      {32922, mtError, 0,
+       "The address of the selected bridge is already in use as a Network Number, please readdress the Bridge", {}},
+      {41919, mtInformation, 0, "The Network has been scanned for new units, %1 new units were found", {}},
+      {42923, mtError, 0, "This unit failed to scan and therefore cannot be transferred", {}},
+      {3083, mtError, 0, "Cannot transfer Unit to Database as it currently being edited", {}},
+      {3084, mtError, 0, "Cannot readress Unit as it currently being edited", {}},
+      {3085, mtError, 0, "Cannot scan Network. Path to this bridged Network may not be valid.", {}},
+      {3086, mtError, 0, "Failed to open Network", {}},
+  };
+  TErrorManager& manager = ErrorManager();
+  for (const TViewMessage& m : messages) {
+    if (manager.GetErrorByNumber(m.Number, false)) continue;
+    std::vector<std::string> buttons;
+    if (m.Buttons == 1) buttons = {"OK"};
+    if (m.Buttons == 2) buttons = {"Yes", "No"};
+    TQVAError* entry = manager.RegisterError(m.Number, m.Number, m.Text, false, -1, -1, buttons, m.Kind);
+    for (const std::string& line : m.ExtraLines) entry->ExtraLines.Add(line);
+  }
+  RegisterCompatibleUnitsErrors();
+  UnitViewSeams().MakePhysicalUnitsView = [] { return new TddPhysicalUnitsDisplay(); };
+}

@@ -1,0 +1,70 @@
+// The units found on a network's bus, shown under the network's database
+// units: a toolbar of the scans and of the actions on a selected unit, and
+// one row per unit. Cells keep their bold and colour markup, which the
+// list's delegate draws.
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QVA_TfrmHint.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKELVOUnit;
+
+// Draws a cell's "<B>" and font-colour markup instead of showing it.
+class TMarkupItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  // The markup as the rich text the delegate draws.
+  static QString MarkupToRichText(const QString& Markup);
+};
+
+class TfrmPhysicalUnitsDisplay : public TfrmHint {
+  Q_OBJECT
+public:
+  explicit TfrmPhysicalUnitsDisplay(QWidget* Parent = nullptr);
+
+  // Called whenever the selection changes and a row is selected.
+  void SetOnUnitChange(std::function<void()> Handler) { OnUnitChange = std::move(Handler); }
+  // The unit a row shows; null for none.
+  static TKELVOUnit* UnitOfRow(const QTreeWidgetItem* Row);
+  static void SetUnitOfRow(QTreeWidgetItem* Row, TKELVOUnit* Unit);
+  std::vector<TKELVOUnit*> SelectedUnits() const;
+  // The one selected row's unit; null unless exactly one row is selected.
+  TKELVOUnit* SelectedUnit() const;
+  // The index of the column with this caption (letter case ignored), or -1.
+  int ColumnByCaption(const std::string& Caption) const;
+  void lsvUnitsChange();
+
+  QLabel* lblHeading;
+  QToolBar* tbMain;
+  QAction* btnRescanNetwork;
+  QAction* btnScanForNew;
+  QAction* btnPing;
+  QAction* btnIdentify;
+  QAction* btnUpdateWirelessGatewayCache;
+  QAction* btnAddUnitToDatabase;
+  QAction* btnReaddressToMatchDatabase;
+  QAction* btnMatchSerials;
+  QAction* btnEditUnit;
+  QAction* btnVolts;
+  QAction* btnUnravel;
+  QAction* btnReaddress;
+  QAction* btnTransferProgramming;
+  QAction* btnSingleUnitProgrammingToDatabase;
+  QAction* btnMakeNetwork;
+  QAction* btnCreateDB;
+  QTreeWidget* lsvUnits;
+
+private:
+  std::function<void()> OnUnitChange;
+};
