@@ -1,0 +1,314 @@
+#include "QVA_GUI_AdvGrid.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPalette>
+#include <QToolButton>
+
+QColor GridButtonFaceColour() { return QColor(240, 240, 240); }
+
+// ---------------------------------------------------------------------------
+
+TAdvGridModel::TAdvGridModel(TAdvStringGrid* Grid) : QAbstractTableModel(Grid), FGrid(Grid) {}
+
+int TAdvGridModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : FGrid->GetRowCount(); }
+
+int TAdvGridModel::columnCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : FGrid->GetColCount();
+}
+
+QVariant TAdvGridModel::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid()) return {};
+  const int col = Index.column(), row = Index.row();
+  const bool fixed = row < FGrid->FixedRows || col < FGrid->FixedCols;
+  switch (Role) {
+    case Qt::DisplayRole: {
+      std::string text = FGrid->Cells(col, row);
+      if (FGrid->OnGetDisplText) FGrid->OnGetDisplText(col, row, text);
+      return QString::fromStdString(text);
+    }
+    case Qt::EditRole:
+      return QString::fromStdString(FGrid->Cells(col, row));
+    case Qt::ToolTipRole: {
+      if (row < FGrid->FixedRows || !FGrid->OnGridHint) return {};
+      std::string hint;
+      FGrid->OnGridHint(row, col, hint);
+      if (hint.empty()) return {};
+      return QString::fromStdString(hint);
+    }
+    case Qt::ForegroundRole: {
+      QColor colour;
+      if (FGrid->OnGetCellTextColor) FGrid->OnGetCellTextColor(col, row, colour);
+      if (colour.isValid()) return colour;
+      return {};
+    }
+    case Qt::BackgroundRole: {
+      const QColor colour = FGrid->CellColor(col, row);
+      if (colour.isValid()) return colour;
+      if (fixed) return GridButtonFaceColour();
+      return {};
+    }
+    case Qt::CheckStateRole:
+      if (!FGrid->HasCheckBox(col, row)) return {};
+      return FGrid->GetCheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
+    case GridRole::EditorType:
+      if (fixed) return int(edNone);
+      return int(FGrid->EditorTypeOf(col, row));
+    case GridRole::EditorItems:
+      if (fixed) return QStringList();
+      FGrid->EditorTypeOf(col, row);
+      return FGrid->ComboItems;
+    case GridRole::EditorSelected:
+      if (fixed) return QString();
+      FGrid->EditorTypeOf(col, row);
+      return FGrid->ComboSelected;
+    case GridRole::CanEdit:
+      return !fixed && FGrid->CanEditCell(col, row);
+    default:
+      return {};
+  }
+}
+
+bool TAdvGridModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+  if (!Index.isValid()) return false;
+  const int col = Index.column(), row = Index.row();
+  if (row < FGrid->FixedRows || col < FGrid->FixedCols || !FGrid->CanEditCell(col, row)) return false;
+  if (Role == Qt::CheckStateRole) {
+    if (!FGrid->HasCheckBox(col, row)) return false;
+    const bool state = Value.toInt() == Qt::Checked;
+    FGrid->SetCheckBoxState(col, row, state);
+    if (FGrid->OnCheckBoxClick) FGrid->OnCheckBoxClick(col, row, state);
+    return true;
+  }
+  if (Role != Qt::EditRole) return false;
+  const std::string text = Value.toString().toStdString();
+  const TGridEditorType editor = FGrid->EditorTypeOf(col, row);
+  if (editor == edComboList) {
+    const int item = FGrid->ComboItems.indexOf(Value.toString());
+    if (item < 0) return false;
+    if (FGrid->OnComboChange)
+      FGrid->OnComboChange(col, row, item, text);
+    else
+      FGrid->SetCells(col, row, text);
+    return true;
+  }
+  if (editor == edNormal || editor == edEditBtn) {
+    FGrid->SetCells(col, row, text);
+    if (FGrid->OnSetEditText) FGrid->OnSetEditText(col, row, text);
+    return true;
+  }
+  return false;
+}
+
+Qt::ItemFlags TAdvGridModel::flags(const QModelIndex& Index) const {
+  if (!Index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const int col = Index.column(), row = Index.row();
+  if (row < FGrid->FixedRows || col < FGrid->FixedCols || !FGrid->Editing || !FGrid->CanEditCell(col, row))
+    return result;
+  if (FGrid->HasCheckBox(col, row)) return result | Qt::ItemIsUserCheckable;
+  if (FGrid->EditorTypeOf(col, row) != edNone) result |= Qt::ItemIsEditable;
+  return result;
+}
+
+void TAdvGridModel::CellsChanged(int Col1, int Row1, int Col2, int Row2) {
+  emit dataChanged(index(Row1, Col1), index(Row2, Col2));
+}
+
+// ---------------------------------------------------------------------------
+
+TAdvStringGrid::TAdvStringGrid(QWidget* Parent) : QTableView(Parent), FModel(new TAdvGridModel(this)) {
+  setModel(FModel);
+  setItemDelegate(new TAdvGridDelegate(this));
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(21);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+void TAdvStringGrid::SetColCount(int Value) {
+  if (Value == FColCount) return;
+  FModel->Reset();
+  FColCount = Value;
+  FModel->Reset();
+}
+
+void TAdvStringGrid::SetRowCount(int Value) {
+  if (Value == FRowCount) return;
+  FRowCount = Value;
+  FModel->Reset();
+}
+
+std::string TAdvStringGrid::Cells(int Col, int Row) const {
+  auto it = FCells.find({Col, Row});
+  return it == FCells.end() ? std::string() : it->second;
+}
+
+void TAdvStringGrid::SetCells(int Col, int Row, const std::string& Text) {
+  FCells[{Col, Row}] = Text;
+  if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+int TAdvStringGrid::ColWidths(int Col) const { return isColumnHidden(Col) ? 0 : columnWidth(Col); }
+
+void TAdvStringGrid::SetColWidths(int Col, int Width) {
+  setColumnHidden(Col, Width <= 0);
+  if (Width > 0) setColumnWidth(Col, Width);
+}
+
+int TAdvStringGrid::GridWidth() const {
+  int width = 0;
+  for (int c = 0; c < FColCount; ++c) width += ColWidths(c);
+  return width;
+}
+
+void TAdvStringGrid::SetCellColor(int Col, int Row, const QColor& Colour) {
+  FColours[{Col, Row}] = Colour;
+  if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+QColor TAdvStringGrid::CellColor(int Col, int Row) const {
+  auto it = FColours.find({Col, Row});
+  return it == FColours.end() ? QColor() : it->second;
+}
+
+void TAdvStringGrid::AddCheckBox(int Col, int Row, bool State) { SetCheckBoxState(Col, Row, State); }
+
+bool TAdvStringGrid::HasCheckBox(int Col, int Row) const { return FChecks.count({Col, Row}) > 0; }
+
+bool TAdvStringGrid::GetCheckBoxState(int Col, int Row) const {
+  auto it = FChecks.find({Col, Row});
+  return it != FChecks.end() && it->second;
+}
+
+void TAdvStringGrid::SetCheckBoxState(int Col, int Row, bool State) {
+  FChecks[{Col, Row}] = State;
+  if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+void TAdvStringGrid::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FRowCount > 0 && FColCount > 0)
+    FModel->CellsChanged(0, 0, FColCount - 1, FRowCount - 1);
+}
+
+void TAdvStringGrid::ClearHandlers() {
+  OnCanEditCell = nullptr;
+  OnGetEditorType = nullptr;
+  OnComboChange = nullptr;
+  OnCheckBoxClick = nullptr;
+  OnSetEditText = nullptr;
+  OnEllipsisClick = nullptr;
+  OnGetDisplText = nullptr;
+  OnGridHint = nullptr;
+  OnCellChanging = nullptr;
+  OnGetCellTextColor = nullptr;
+}
+
+bool TAdvStringGrid::CanEditCell(int Col, int Row) const {
+  bool canEdit = true;
+  if (OnCanEditCell) OnCanEditCell(Row, Col, canEdit);
+  return canEdit;
+}
+
+TGridEditorType TAdvStringGrid::EditorTypeOf(int Col, int Row) {
+  ClearComboString();
+  TGridEditorType editor = HasCheckBox(Col, Row) ? edCheckBox : edNormal;
+  if (OnGetEditorType) OnGetEditorType(Row, Col, editor);
+  return editor;
+}
+
+void TAdvStringGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+  if (Current.isValid() && OnCellChanging) OnCellChanging(Current.column(), Current.row());
+  QTableView::currentChanged(Current, Previous);
+}
+
+// ---------------------------------------------------------------------------
+
+TAdvGridDelegate::TAdvGridDelegate(TAdvStringGrid* Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+
+QWidget* TAdvGridDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                                        const QModelIndex& Index) const {
+  const TGridEditorType editor = FGrid->EditorTypeOf(Index.column(), Index.row());
+  if (editor == edComboList) {
+    auto* combo = new QComboBox(Parent);
+    combo->setObjectName("cmbCell");
+    combo->addItems(FGrid->ComboItems);
+    combo->setCurrentIndex(FGrid->ComboItems.indexOf(FGrid->ComboSelected));
+    combo->view()->setMinimumWidth(combo->minimumSizeHint().width());
+    // Only a choice commits: leaving the list without one changes nothing.
+    connect(combo, &QComboBox::activated, combo, [this, combo] {
+      combo->setProperty("chosen", true);
+      auto* self = const_cast<TAdvGridDelegate*>(this);
+      emit self->commitData(combo);
+      emit self->closeEditor(combo);
+    });
+    return combo;
+  }
+  if (editor == edEditBtn) {
+    auto* panel = new QWidget(Parent);
+    panel->setObjectName("pnlCell");
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* edit = new QLineEdit(panel);
+    edit->setObjectName("edtCell");
+    auto* button = new QToolButton(panel);
+    button->setObjectName("btnEllipsis");
+    button->setText("...");
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    panel->setFocusProxy(edit);
+    auto* self = const_cast<TAdvGridDelegate*>(this);
+    connect(edit, &QLineEdit::returnPressed, panel, [self, panel] {
+      emit self->commitData(panel);
+      emit self->closeEditor(panel);
+    });
+    const int col = Index.column(), row = Index.row();
+    connect(button, &QToolButton::clicked, panel, [self, panel, col, row] {
+      TAdvStringGrid* grid = self->FGrid;
+      panel->setProperty("ellipsis", true);
+      emit self->closeEditor(panel);
+      if (grid->OnEllipsisClick) grid->OnEllipsisClick(col, row);
+    });
+    return panel;
+  }
+  if (editor == edNormal) return QStyledItemDelegate::createEditor(Parent, Option, Index);
+  return nullptr;
+}
+
+void TAdvGridDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+  if (qobject_cast<QComboBox*>(Editor)) return;
+  if (auto* edit = Editor->findChild<QLineEdit*>("edtCell")) {
+    edit->setText(Index.data(Qt::EditRole).toString());
+    return;
+  }
+  QStyledItemDelegate::setEditorData(Editor, Index);
+}
+
+void TAdvGridDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const {
+  if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
+    if (combo->property("chosen").toBool()) Model->setData(Index, combo->currentText(), Qt::EditRole);
+    return;
+  }
+  if (auto* edit = Editor->findChild<QLineEdit*>("edtCell")) {
+    if (!Editor->property("ellipsis").toBool()) Model->setData(Index, edit->text(), Qt::EditRole);
+    return;
+  }
+  QStyledItemDelegate::setModelData(Editor, Model, Index);
+}
+
+// ---------------------------------------------------------------------------
+
+void PrepareAdvStringGridAppearance(TAdvStringGrid* Grid) {
+  QPalette palette = Grid->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  Grid->setPalette(palette);
+  Grid->RangeSelect = false;
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+}

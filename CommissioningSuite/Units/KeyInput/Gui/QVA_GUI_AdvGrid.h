@@ -1,0 +1,147 @@
+// The string grid of the key input dialogs (blocks, indicators, labels,
+// scenes): a table view over a model of text cells with fixed header rows
+// and columns, an editor chosen per cell by the owner, check-box cells,
+// colours and hints. What a cell looks like and how it is edited is told by
+// its data roles, so the owner's rules can be read without painting.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum TGridEditorType { edNone, edNormal, edComboList, edEditBtn, edCheckBox };
+
+namespace GridRole {
+// TGridEditorType of the cell (int).
+inline constexpr int EditorType = Qt::UserRole + 1;
+// The drop-down items the cell's editor offers (QStringList).
+inline constexpr int EditorItems = Qt::UserRole + 2;
+// The item the drop-down opens on (QString; empty for none).
+inline constexpr int EditorSelected = Qt::UserRole + 3;
+// Whether the owner lets the cell be edited (bool).
+inline constexpr int CanEdit = Qt::UserRole + 4;
+}  // namespace GridRole
+
+// The button face a disabled column is painted in.
+QColor GridButtonFaceColour();
+
+class TAdvStringGrid;
+
+class TAdvGridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TAdvGridModel(TAdvStringGrid* Grid);
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+  void CellsChanged(int Col1, int Row1, int Col2, int Row2);
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+private:
+  TAdvStringGrid* FGrid;
+};
+
+class TAdvStringGrid : public QTableView {
+  Q_OBJECT
+public:
+  explicit TAdvStringGrid(QWidget* Parent = nullptr);
+
+  int GetColCount() const { return FColCount; }
+  void SetColCount(int Value);
+  int GetRowCount() const { return FRowCount; }
+  void SetRowCount(int Value);
+  int FixedRows = 1;
+  int FixedCols = 1;
+  bool Editing = true;
+  bool RangeSelect = false;
+
+  std::string Cells(int Col, int Row) const;
+  void SetCells(int Col, int Row, const std::string& Text);
+  int ColWidths(int Col) const;
+  void SetColWidths(int Col, int Width);
+  // The sum of the column widths.
+  int GridWidth() const;
+  // Per-cell colours; an invalid colour is the grid's own.
+  void SetCellColor(int Col, int Row, const QColor& Colour);
+  QColor CellColor(int Col, int Row) const;
+  void AddCheckBox(int Col, int Row, bool State);
+  bool HasCheckBox(int Col, int Row) const;
+  bool GetCheckBoxState(int Col, int Row) const;
+  void SetCheckBoxState(int Col, int Row, bool State);
+  // Repaints after a batch of cell writes; nested.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+
+  // The drop-down list of the cell being edited, filled by OnGetEditorType.
+  QStringList ComboItems;
+  QString ComboSelected;
+  void ClearComboString() {
+    ComboItems.clear();
+    ComboSelected.clear();
+  }
+  void AddComboString(const std::string& Text) { ComboItems << QString::fromStdString(Text); }
+
+  std::function<void(int Row, int Col, bool& CanEdit)> OnCanEditCell;
+  std::function<void(int Row, int Col, TGridEditorType& Editor)> OnGetEditorType;
+  std::function<void(int Col, int Row, int ItemIndex, const std::string& Selection)> OnComboChange;
+  std::function<void(int Col, int Row, bool State)> OnCheckBoxClick;
+  std::function<void(int Col, int Row, const std::string& Value)> OnSetEditText;
+  std::function<void(int Col, int Row)> OnEllipsisClick;
+  std::function<void(int Col, int Row, std::string& Text)> OnGetDisplText;
+  std::function<void(int Row, int Col, std::string& Hint)> OnGridHint;
+  // The cell that is about to become the current one.
+  std::function<void(int Col, int Row)> OnCellChanging;
+  // The text colour of a cell; left invalid, the grid's own.
+  std::function<void(int Col, int Row, QColor& Colour)> OnGetCellTextColor;
+
+  // Forgets every handler: an owner going before its grid calls it.
+  void ClearHandlers();
+
+  // What the model asks.
+  bool CanEditCell(int Col, int Row) const;
+  TGridEditorType EditorTypeOf(int Col, int Row);
+  TAdvGridModel* Model() const { return FModel; }
+
+protected:
+  void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+
+private:
+  using TKey = std::pair<int, int>;
+  TAdvGridModel* FModel;
+  int FColCount = 0;
+  int FRowCount = 0;
+  std::map<TKey, std::string> FCells;
+  std::map<TKey, QColor> FColours;
+  std::map<TKey, bool> FChecks;
+  int FUpdateCount = 0;
+};
+
+// Edits a cell with the editor its grid names: a drop-down list that
+// commits on choosing, a text edit, or a text edit with an ellipsis button.
+class TAdvGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TAdvGridDelegate(TAdvStringGrid* Grid);
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
+  void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+
+private:
+  TAdvStringGrid* FGrid;
+};
+
+// The common look of the string grids: drop-downs as wide as their items,
+// the window colour, no range selection.
+void PrepareAdvStringGridAppearance(TAdvStringGrid* Grid);

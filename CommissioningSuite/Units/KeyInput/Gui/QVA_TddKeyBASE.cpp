@@ -1,0 +1,171 @@
+#include "QVA_TddKeyBASE.h"
+
+#include "QVA_Dialogs.h"
+#include "QVA_FlashController.h"
+#include "QVA_TCoreKeyInputUnit.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKeyMacroFunction.h"
+#include "QVA_TfrmBlockDimmer.h"
+#include "QVA_TfrmBlockPreset.h"
+#include "QVA_TfrmBlockTimer.h"
+#include "QVA_TfrmBlockTrigger.h"
+#include "QVA_BlockDialogSeam.h"
+
+namespace {
+constexpr int SingleBlockMissingMessage = 1071;
+constexpr int BlockMissingMessage = 1072;
+constexpr int SeveralBlocksMessage = 1073;
+constexpr int WrongApplicationMessage = 1074;
+constexpr int32_t TriggerControlApplication = 202;
+constexpr int32_t NoTriggerLevel = 255;
+
+TKeyMacroFunctionType FunctionTypeOf(TInputKey* Key) {
+  TKeyMacroFunctionTemplate* t = Key->GetMacroFunctionTemplate();
+  return t ? t->GetFunctionType() : kfUnused;
+}
+
+int BlockCount(TInputKey* Key) { return Key->GetBlocks()->GetCount(); }
+}  // namespace
+
+TddKeyBASE::TddKeyBASE()
+    : PrimaryFunctionList(std::make_unique<TFlashCollectionVariable>()),
+      SecondaryFunctionList(std::make_unique<TFlashCollectionVariable>()) {}
+
+TddKeyBASE::~TddKeyBASE() = default;
+
+TCoreKeyInputUnit* TddKeyBASE::KelvoUnit() const { return dynamic_cast<TCoreKeyInputUnit*>(GetKelvoUnit()); }
+
+void TddKeyBASE::SetupFlashHooks() {
+  TCoreKeyInputUnit* unit = KelvoUnit();
+  for (int i = 0; i < unit->InputKeys->GetCount(); ++i) {
+    TInputKey* key = unit->InputKeys->GetItem(i);
+    auto* keyLink = new TFlashObjectLink();
+    LinkManager->AddObject(keyLink);
+    keyLink->SetFlashObject(key);
+    keyLink->OnFlashObjectChange = [this](TObject* Link, TCustomFlashObject* Changed) { HandleKeyChange(Link, Changed); };
+    // The indicator is heard on its own so that its changes say where they came from.
+    if (TInputIndicator* indicator = key->GetInputIndicator()) {
+      auto* indicatorLink = new TFlashObjectLink();
+      LinkManager->AddObject(indicatorLink);
+      indicatorLink->SetFlashObject(indicator);
+      indicatorLink->OnFlashObjectChange = [this](TObject* Link, TCustomFlashObject* Changed) {
+        HandleKeyChange(Link, Changed);
+      };
+    }
+    LinkManager->AddObjectExpression(key, "MacroFunctionTemplate",
+                                     [this, key](TObject*, TFlashElement* Value, const std::string&) {
+                                       HandleKeyFunctionChange(key, Value);
+                                     });
+  }
+  LinkManager->AddObjectExpression(unit, "ApplicationObject",
+                                   [this](TObject*, TFlashElement*, const std::string&) { KelvoUnitApplicationChanged(); });
+  LinkManager->AddObjectExpression(unit, "Application2Object", [this](TObject*, TFlashElement*, const std::string&) {
+    KelvoUnitApplication2Changed();
+  });
+}
+
+void TddKeyBASE::HandleKeyChange(TObject* /*Link*/, TCustomFlashObject* Changed) {
+  if (!Changed) return;
+  TInputKey* key = dynamic_cast<TInputKey*>(Changed);
+  if (!key) {
+    auto* indicator = dynamic_cast<TInputIndicator*>(Changed);
+    if (!indicator) throw Exception("Unsupported FlashElement class " + Changed->ClassName());
+    key = indicator->GetOwnerKey();
+  }
+  KelvoUnitInputKeyChanged(key, key != Changed);
+}
+
+void TddKeyBASE::HandleKeyFunctionChange(TInputKey* Key, TFlashElement* Value) {
+  TCustomFlashObject* object = dynamic_cast<TCustomFlashObject*>(Value);
+  if (auto* reference = dynamic_cast<TObjectReferenceAttribute*>(Value)) object = reference->GetFlashObject();
+  if (object && object->ClassType() == TKeyMacroFunctionTemplate::StaticClass() && Key)
+    KelvoUnitInputKeyFunctionChanged(Key);
+}
+
+void TddKeyBASE::HandleFormPageControlChange() { FormPageControlChanged(); }
+
+void TddKeyBASE::KelvoUnitInputKeyChanged(TInputKey* /*Key*/, bool /*FromIndicator*/) {
+  KelvoUnit()->RefreshKeyBlockOverrides();
+}
+
+bool TddKeyBASE::CheckSingleBlock(TInputKey* Key, const std::string& FunctionName) {
+  const int blocks = BlockCount(Key);
+  if (blocks == 0) {
+    QVAError(SingleBlockMissingMessage, {FunctionName});
+    return false;
+  }
+  if (blocks >= 2) {
+    QVAError(SeveralBlocksMessage, {FunctionName});
+    return false;
+  }
+  return true;
+}
+
+void TddKeyBASE::ExecuteDialog_FunctionDimmer(TInputKey* Key) {
+  QVAAssert(Key != nullptr, "Key is nil.");
+  if (FunctionTypeOf(Key) != kfDimmer) throw Exception("Key is not set to a Dimmer function.");
+  TfrmBlockDimmer form;
+  TKeyMicroFunctionGroup* group = Key->GetMicroFunctionGroup();
+  form.SetDimmerFunction(group ? group->GetGroupType() : kfgCustom);
+  if (ExecuteBlockDialog(&form))
+    Key->SetMicroFunctionGroup(KeyMicroFunctionGroupFactory().GetKeyMicroFunctionGroup(form.GetDimmerFunction()));
+}
+
+void TddKeyBASE::ExecuteDialog_FunctionTimer(TInputKey* Key) {
+  QVAAssert(Key != nullptr, "Key is nil.");
+  if (FunctionTypeOf(Key) != kfTimer) throw Exception("Key is not set to a Timer function.");
+  if (!CheckSingleBlock(Key, "Timer")) return;
+  TfrmBlockTimer form;
+  form.SetBlock(Key->GetPrimaryBlock());
+  form.SetKey(Key);
+  form.Execute();
+}
+
+void TddKeyBASE::ExecuteDialog_FunctionAdvancedTimer(TInputKey* Key) {
+  QVAAssert(Key != nullptr, "Key is nil.");
+  if (BlockCount(Key) == 0) {
+    QVAError(BlockMissingMessage, {"Timer"});
+    return;
+  }
+  TfrmBlockTimer form;
+  form.SetBlock(Key->GetPrimaryBlock());
+  form.SetKey(Key);
+  form.DisableTimerSubFunctions();
+  form.Execute();
+}
+
+void TddKeyBASE::ExecuteDialog_FunctionPreset(TInputKey* Key) {
+  QVAAssert(Key != nullptr, "Key is nil.");
+  const TKeyMacroFunctionType type = FunctionTypeOf(Key);
+  if (type != kfPreset1 && type != kfPreset2) throw Exception("Key is not set to a Preset function.");
+  if (!CheckSingleBlock(Key, "Preset")) return;
+  TInputBlock* block = Key->GetPrimaryBlock();
+  TfrmBlockPreset form;
+  form.InitialiseBlock(type, block);
+  if (ExecuteBlockDialog(&form)) form.FinaliseBlock(type, block);
+}
+
+void TddKeyBASE::ExecuteDialog_FunctionTrigger(TInputKey* Key) {
+  QVAAssert(Key != nullptr, "Key is nil.");
+  const TKeyMacroFunctionType type = FunctionTypeOf(Key);
+  if (type != kfTrigger1 && type != kfTrigger2) throw Exception("Key is not set to a Trigger function.");
+  if (!CheckSingleBlock(Key, "Trigger")) return;
+  TKELVOApplication* application = Key->GetApplicationForKey();
+  if (!application || application->GetAddressAsInteger() != TriggerControlApplication) {
+    QVAError(WrongApplicationMessage, {"Trigger", "Trigger Control"});
+    return;
+  }
+  TInputBlock* block = Key->GetPrimaryBlock();
+  TKelvoGroup* group = block->GetGroup();
+  const int32_t stored = type == kfTrigger1 ? block->GetLightStoredLevel1() : block->GetLightStoredLevel2();
+  TLevel* current = group ? group->Levels->FindLevelByAddress(stored, false) : nullptr;
+  TfrmBlockTrigger form;
+  form.SetValues(group, current);
+  if (!ExecuteBlockDialog(&form)) return;
+  TLevel* chosen = form.GetValueLevel();
+  const int32_t address = chosen ? chosen->GetAddressAsInteger() : NoTriggerLevel;
+  if (type == kfTrigger1)
+    block->SetLightStoredLevel1(address);
+  else
+    block->SetLightStoredLevel2(address);
+}

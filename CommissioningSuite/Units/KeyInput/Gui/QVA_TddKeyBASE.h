@@ -1,0 +1,54 @@
+// What every key-based director shares: the key functions its function
+// choosers offer, the change hooks on keys, key functions and the unit's
+// applications (dispatched to operations the concrete dialogs override),
+// and the detail dialogs of a key's function on its block.
+#pragma once
+
+#include <memory>
+
+#include "QVA_TddKelvoInputBASE.h"
+
+class TCoreKeyInputUnit;
+class TCustomFlashObject;
+class TFlashCollectionVariable;
+class TFlashElement;
+class TInputKey;
+
+class TddKeyBASE : public TddKelvoInputBASE {
+  QVA_CLASS(TddKeyBASE, TddKelvoInputBASE)
+public:
+  TddKeyBASE();
+  ~TddKeyBASE() override;
+
+  TCoreKeyInputUnit* KelvoUnit() const;
+
+  // Hooks on every key (and its indicator), on every key's function and on
+  // the unit's two applications.
+  void SetupFlashHooks();
+  // A change of a key, or of its indicator, which stands for its key.
+  void HandleKeyChange(TObject* Link, TCustomFlashObject* Changed);
+  void HandleKeyFunctionChange(TInputKey* Key, TFlashElement* Value);
+  void HandleFormPageControlChange();
+
+  virtual void KelvoUnitApplicationChanged() {}
+  virtual void KelvoUnitApplication2Changed() {}
+  virtual void KelvoUnitInputKeyChanged(TInputKey* Key, bool FromIndicator);
+  virtual void KelvoUnitInputKeyFunctionChanged(TInputKey* /*Key*/) {}
+  virtual void FormPageControlChanged() {}
+
+  // The detail dialogs, by the key's function type.
+  void ExecuteDialog_FunctionDimmer(TInputKey* Key);
+  void ExecuteDialog_FunctionTimer(TInputKey* Key);
+  // The timer of the key's first block, without the timer type.
+  void ExecuteDialog_FunctionAdvancedTimer(TInputKey* Key);
+  void ExecuteDialog_FunctionPreset(TInputKey* Key);
+  void ExecuteDialog_FunctionTrigger(TInputKey* Key);
+
+  // The key function templates offered for keys on each application.
+  std::unique_ptr<TFlashCollectionVariable> PrimaryFunctionList;
+  std::unique_ptr<TFlashCollectionVariable> SecondaryFunctionList;
+
+private:
+  // 1071 without a block, 1073 with several: false when either was shown.
+  bool CheckSingleBlock(TInputKey* Key, const std::string& FunctionName);
+};
