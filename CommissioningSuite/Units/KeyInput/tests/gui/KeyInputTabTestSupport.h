@@ -1,16 +1,16 @@
 // Pages of the key input dialogs on units read from the simulator: the
-// page embedded in a window as a dialog embeds it, the family's units
-// loaded with their programming, and the choices a user makes.
+// page embedded in a window as a dialog embeds it and the family's units
+// loaded with their programming.
 #pragma once
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "KeyInputGuiModule.h"
+#include "KeyInputGuiTestSupport.h"
 #include "KeyInputSimSupport.h"
 
 // The programming parameters of a four-key unit as the server holds them,
@@ -48,27 +48,6 @@ param InfraRedBank=1
 )";
   // A later line of the same name wins: the server keeps the last one.
   return text + Overrides;
-}
-
-inline QApplication& KeyInputGuiApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_keyinput_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
-
-// Picks the item with that text as a user does: the list opened, the item
-// made current and Enter pressed.
-inline void PickItem(QComboBox* Combo, const QString& Text) {
-  Combo->setFocus();
-  Combo->showPopup();
-  const int at = Combo->findText(Text);
-  ASSERT_GE(at, 0) << Text.toStdString();
-  Combo->setCurrentIndex(at);
-  QTest::keyClick(Combo, Qt::Key_Return);
-  Combo->hidePopup();
-  QApplication::processEvents();
 }
 
 // A click on a radio button's mark, which a click on a wide button's

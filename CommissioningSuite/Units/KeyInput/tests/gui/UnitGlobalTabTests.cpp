@@ -67,11 +67,11 @@ TEST_F(UnitGlobalTab, TheStatusReportIntervalListsNeverAndThreeTo255SecondsAndSt
   EXPECT_EQ(combo->currentText(), "3 secs");
   EXPECT_EQ(pad->GetStatusReportInterval(), 1) << "showing the value must not store it";
 
-  PickItem(combo, "15 secs");
+  PickInCombo(combo, "15 secs");
   EXPECT_EQ(pad->GetStatusReportInterval(), 15);
   pad->StorageSave({"ProgrammingParameters"});
   EXPECT_EQ(Set("StatusReportInterval"), "15");
-  PickItem(combo, "<Never>");
+  PickInCombo(combo, "<Never>");
   EXPECT_EQ(pad->GetStatusReportInterval(), 0);
 
   struct TCase {
@@ -159,13 +159,13 @@ TEST_F(UnitGlobalTab, TheBrightnessRadiosChooseTheSourceAndEnableItsChooser) {
   EXPECT_FALSE(page->cmbIndicatorBrightnessLevel->isEnabled());
   EXPECT_TRUE(page->cmbIndicatorBrightnessGroup->isEnabled());
   EXPECT_TRUE(Controller->IndicatorBrightnessGroupButtons()->isEnabled());
-  PickItem(page->cmbIndicatorBrightnessGroup, "Group 20");
+  PickInCombo(page->cmbIndicatorBrightnessGroup, "Group 20");
   EXPECT_EQ(pad->GetIndicatorBrightnessGroup()->GetAddressAsInteger(), 20);
 
   ClickRadio(page->rdbIndicatorBrightnessLevel);
   EXPECT_EQ(pad->GetIndicatorBrightnessSource(), ibsAsLevel);
   EXPECT_FALSE(Controller->IndicatorBrightnessGroupButtons()->isEnabled());
-  PickItem(page->cmbIndicatorBrightnessLevel, "50");
+  PickInCombo(page->cmbIndicatorBrightnessLevel, "50");
   EXPECT_EQ(pad->GetIndicatorBrightnessLevel(), ibl_50Percent);
 }
 
