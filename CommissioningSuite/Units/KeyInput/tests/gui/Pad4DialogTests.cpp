@@ -21,6 +21,8 @@
 #include "QVA_MicroButtons.h"
 #include "QVA_TKelvoKeyInputUnit.h"
 #include "QVA_TKelvoViraProInputUnit.h"
+#include "QVA_TcdKeyInputBlocks4.h"
+#include "QVA_TcdKeyMicroFunctions.h"
 #include "QVA_TcdUnitGlobal.h"
 #include "QVA_TddPad4.h"
 #include "QVA_TfrmBlockTimer.h"
@@ -172,6 +174,8 @@ TEST_F(Pad4Dialog, EachUnitTypeShowsItsKeysUnderItsOwnNames) {
     EXPECT_EQ(form->pcMain->tabText(form->pcMain->indexOf(form->tsKeyFunctions)).toStdString(), c.FunctionsTab);
     EXPECT_EQ(dialog->BlocksForm->HeaderSectionText(3), c.BlocksHeader);
     ShowPage(form, form->tsKeyFunctions);
+    EXPECT_TRUE(dialog->KeyFunctionsController->GetNowShowing());
+    EXPECT_FALSE(dialog->BlocksController->GetNowShowing());
     EXPECT_EQ(dialog->KeyFunctionsForm->grdKeyMicroFunctions->GetColCount(), c.GridColumns);
     if (c.Keys == 1) {
       EXPECT_EQ(dialog->KeyFunctionsForm->grdKeyMicroFunctions->width(), 179);
@@ -237,6 +241,29 @@ TEST_F(Pad4Dialog, AFunctionChosenForTheFirstKeyOfAPairOffersThePairAndOpensItsD
   PickInCombo(form->GetFunctionComboByKeyNumber(1), "Timer");
   EXPECT_EQ(shown, std::vector<std::string>{"timer"});
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
+TEST_F(Pad4Dialog, AKeyOnSeveralBlocksShowsMultipleUntilAGroupIsChosenForIt) {
+  Open("127.0.14.184");
+  TddPad4* dialog = OpenUnit(12);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  TInputKey* key = dialog->KeyObject()->InputKeys->GetItem(0);
+  TFlashComboBox* group = form->GetGroupComboByKeyNumber(1);
+  EXPECT_EQ(group->currentText(), "Kitchen");
+
+  // The blocks page gives the key a second block.
+  key->SetAllowMultipleKeyBlocks(true);
+  key->AddBlockByNumber(2);
+  ASSERT_TRUE(key->HasMultipleKeyBlocks());
+  EXPECT_EQ(group->currentText(), "<Multiple>");
+
+  PickInCombo(group, "Porch");
+  EXPECT_FALSE(key->HasMultipleKeyBlocks());
+  EXPECT_EQ(group->currentText(), "Porch");
+  EXPECT_EQ(key->GetPrimaryGroup()->GetAddressAsInteger(), 12);
+  PressOK(form);
+  EXPECT_NE(Set("BlockAllocation"), "(not written)");
 }
 
 namespace {
