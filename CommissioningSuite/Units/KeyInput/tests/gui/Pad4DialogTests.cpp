@@ -50,6 +50,7 @@ group 12 tag=Porch
 group 13 tag=Stairs
 group 20 tag=Indicators
 group 255 tag="<Unused>"
+application 202 tag="Trigger Control"
 unit 12 type=PAD4 fw=1.3.0 serial=100.12 name=HALL tag=Hall
 param Application=56
 )") + FourKeyParameters() +
@@ -264,6 +265,30 @@ TEST_F(Pad4Dialog, AKeyOnSeveralBlocksShowsMultipleUntilAGroupIsChosenForIt) {
   EXPECT_EQ(key->GetPrimaryGroup()->GetAddressAsInteger(), 12);
   PressOK(form);
   EXPECT_NE(Set("BlockAllocation"), "(not written)");
+}
+
+TEST_F(Pad4Dialog, TheFunctionChoosersOfferWhatTheUnitsApplicationAllows) {
+  Open("127.0.14.185");
+  TddPad4* dialog = OpenUnit(12);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  auto offered = [&](const char* Text) {
+    TFlashComboBox* function = form->GetFunctionComboByKeyNumber(4);
+    function->RebuildList();
+    return function->findText(Text) >= 0;
+  };
+  EXPECT_TRUE(offered("Timer"));
+  EXPECT_FALSE(offered("Trigger 1"));
+
+  // The unit moves to the trigger control application; its groups are not
+  // made there.
+  dialogs.AnswerNextErrorDialog(2);
+  ShowPage(form, form->tsUnitIdentification);
+  PickInCombo(form->IdentificationForm->cmbApplication, "Trigger Control");
+  ASSERT_EQ(dialog->KeyObject()->GetApplicationObject()->GetAddressAsInteger(), 202);
+  EXPECT_TRUE(offered("Trigger 1"));
+  EXPECT_TRUE(offered("Timer"));
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
 }
 
 namespace {
