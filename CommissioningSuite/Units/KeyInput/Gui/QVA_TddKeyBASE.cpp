@@ -88,6 +88,28 @@ void TddKeyBASE::KelvoUnitInputKeyChanged(TInputKey* /*Key*/, bool /*FromIndicat
   KelvoUnit()->RefreshKeyBlockOverrides();
 }
 
+void TddKeyBASE::ExecuteDialog_FunctionDetails(TInputKey* Key) {
+  QVAAssert(Key != nullptr, "Key is nil.");
+  switch (FunctionTypeOf(Key)) {
+    case kfDimmer:
+      ExecuteDialog_FunctionDimmer(Key);
+      break;
+    case kfTimer:
+      ExecuteDialog_FunctionTimer(Key);
+      break;
+    case kfPreset1:
+    case kfPreset2:
+      ExecuteDialog_FunctionPreset(Key);
+      break;
+    case kfTrigger1:
+    case kfTrigger2:
+      ExecuteDialog_FunctionTrigger(Key);
+      break;
+    default:
+      break;
+  }
+}
+
 bool TddKeyBASE::CheckSingleBlock(TInputKey* Key, const std::string& FunctionName) {
   const int blocks = BlockCount(Key);
   if (blocks == 0) {

@@ -36,6 +36,9 @@ public:
   virtual void KelvoUnitInputKeyFunctionChanged(TInputKey* /*Key*/) {}
   virtual void FormPageControlChanged() {}
 
+  // The detail dialog of the key's function type: dimmer, timer, preset or
+  // trigger; any other type has none here.
+  virtual void ExecuteDialog_FunctionDetails(TInputKey* Key);
   // The detail dialogs, by the key's function type.
   void ExecuteDialog_FunctionDimmer(TInputKey* Key);
   void ExecuteDialog_FunctionTimer(TInputKey* Key);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,8 +17,10 @@
 #include "QVA_TInputIndicator.h"
 #include "QVA_TddKeyBASE.h"
 #include "QVA_TfrmBlockDimmer.h"
+#include "QVA_TfrmBlockPreset.h"
 #include "QVA_TfrmBlockTimer.h"
 #include "QVA_TfrmBlockTrigger.h"
+#include "QVA_TfrmKeyInputFaceplate.h"
 #include "TFlashComboBox.h"
 #include "TTimeEdit.h"
 
@@ -263,7 +266,7 @@ TEST_F(KeyDirector, TheDimmerDialogSwitchesTheKeyBetweenToggleAndMemory) {
     form->rbMemory->setChecked(true);
     form->btnOK->click();
   });
-  Director.ExecuteDialog_FunctionDimmer(key);
+  Director.ExecuteDialog_FunctionDetails(key);
   EXPECT_TRUE(toggleShown);
   EXPECT_EQ(key->GetMicroFunctionGroup()->GetGroupType(), kfgDimmer_Memory);
 
@@ -293,6 +296,45 @@ TEST_F(KeyDirector, ADetailDialogForAnotherFunctionIsAProgrammingError) {
     }
   }
   EXPECT_THROW(Director.ExecuteDialog_FunctionTimer(nullptr), EAssertionFailed);
+  // A function without details opens nothing.
+  Director.ExecuteDialog_FunctionDetails(key);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(DialogsRun, 0);
+}
+
+TEST_F(KeyDirector, APresetKeyStoresTheChosenLevelInItsOwnStoreOnlyOnOK) {
+  TKelvoGroup* group = Group(56, 4);
+  group->Levels->FindLevelByAddress(200, true)->TagName->SetAsString("Bright");
+  TInputKey* key = KeyWith(kfPreset2, {2});
+  Block(2)->SetGroup(group);
+  Block(2)->SetLightStoredLevel1(10);
+  Block(2)->SetLightStoredLevel2(20);
+  WhenBlockDialog<TfrmBlockPreset>([](TfrmBlockPreset* form) {
+    PickInCombo(form->cmbLevel, "Bright");
+    form->btnCancel->click();
+  });
+  Director.ExecuteDialog_FunctionDetails(key);
+  EXPECT_EQ(Block(2)->GetLightStoredLevel2(), 20);
+
+  WhenBlockDialog<TfrmBlockPreset>([](TfrmBlockPreset* form) {
+    PickInCombo(form->cmbLevel, "Bright");
+    form->btnOK->click();
+  });
+  Director.ExecuteDialog_FunctionDetails(key);
+  EXPECT_EQ(Block(2)->GetLightStoredLevel2(), 200);
+  EXPECT_EQ(Block(2)->GetLightStoredLevel1(), 10);
+
+  key = KeyWith(kfPreset1, {});
+  Director.ExecuteDialog_FunctionDetails(key);
+  EXPECT_EQ(Messages(), std::vector<int>{1071});
+  EXPECT_EQ(DialogsRun, 2);
+}
+
+TEST_F(KeyDirector, TheFaceplateShowsTheFrontRegisteredForTheUnitType) {
+  TfrmKeyInputFaceplate faceplate;
+  faceplate.SetGraphic("UnitFaces", "PAD4");
+  EXPECT_FALSE(faceplate.imgGraphic->pixmap().isNull());
+  TfrmKeyInputFaceplate unknown;
+  unknown.SetGraphic("UnitFaces", "NO-SUCH-UNIT");
+  EXPECT_TRUE(unknown.imgGraphic->pixmap().isNull());
 }
