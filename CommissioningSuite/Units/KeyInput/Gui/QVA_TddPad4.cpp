@@ -288,27 +288,7 @@ void TddPad4::AttemptExtensionClick(int KeyNumber) {
 void TddPad4::HandleFormFunctionExtension(int KeyNumber) {
   TCoreKeyInputUnit* unit = KeyObject();
   QVAAssert(KeyNumber >= 1 && KeyNumber <= unit->InputKeys->GetCount(), "Invalid Key Number");
-  TInputKey* key = unit->InputKeys->GetItem(KeyNumber - 1);
-  TKeyMacroFunctionTemplate* function = key->GetMacroFunctionTemplate();
-  if (!function) return;
-  switch (function->GetFunctionType()) {
-    case kfDimmer:
-      ExecuteDialog_FunctionDimmer(key);
-      break;
-    case kfTimer:
-      ExecuteDialog_FunctionTimer(key);
-      break;
-    case kfPreset1:
-    case kfPreset2:
-      ExecuteDialog_FunctionPreset(key);
-      break;
-    case kfTrigger1:
-    case kfTrigger2:
-      ExecuteDialog_FunctionTrigger(key);
-      break;
-    default:
-      break;
-  }
+  ExecuteDialog_FunctionDetails(unit->InputKeys->GetItem(KeyNumber - 1));
 }
 
 void TddPad4::KelvoUnitApplicationChanged() {
