@@ -21,6 +21,7 @@
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TnmInstallation.h"
+#include "QVA_TnmKelvoUnit.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TnmUnits.h"
 #include "SuiteTestSupport.h"
@@ -54,6 +55,14 @@ inline std::string Joined(const std::vector<std::string>& Lines) {
 // write this file's name relative to where it ran, so the folders above the
 // test's working folder are searched for it.
 inline std::string SampleFixturePath() { return std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture"; }
+
+// The row of the unit at Address in the units list, or nil.
+inline QTreeWidgetItem* UnitRow(QTreeWidget* List, int Address) {
+  const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(Address));
+  for (int i = 0; i < List->topLevelItemCount(); ++i)
+    if (List->topLevelItem(i)->text(2) == address) return List->topLevelItem(i);
+  return nullptr;
+}
 
 inline void RegisterMainProgramModules() {
   RegisterSkerryModules();

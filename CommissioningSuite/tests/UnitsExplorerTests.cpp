@@ -166,12 +166,7 @@ protected:
   }
   TExplorerManager* Explorer() { return director->Explorer.get(); }
   QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  QTreeWidgetItem* Row(int Address) {
-    const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(Address));
-    for (int i = 0; i < List()->topLevelItemCount(); ++i)
-      if (List()->topLevelItem(i)->text(2) == address) return List()->topLevelItem(i);
-    return nullptr;
-  }
+  QTreeWidgetItem* Row(int Address) { return UnitRow(List(), Address); }
   TKELVOUnit* DatabaseUnit(int Address) { return Network->Units->UnitByAddress(Address); }
   // The unit on the bus at Address, as a scan leaves it.
   TKELVOUnit* AddPhysicalUnit(int Address, const std::string& Type = "PADM4") {

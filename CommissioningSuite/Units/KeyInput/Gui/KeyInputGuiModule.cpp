@@ -1,10 +1,12 @@
 #include "KeyInputGuiModule.h"
 
 #include "KeyInputModule.h"
+#include "QVA_TnmPad4.h"
 
 void RegisterKeyInputGui() {
   static bool registered = false;
   if (registered) return;
   registered = true;
   RegisterKeyInputModel();
+  RegisterPad4NodeManagers();
 }

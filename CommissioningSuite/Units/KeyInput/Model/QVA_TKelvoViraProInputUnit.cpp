@@ -13,6 +13,14 @@ PTypeInfo KelvoViraProInfraredBankTypeInfo() {
   return &info;
 }
 
+namespace {
+// The bank radio group of the dialogs lists these texts.
+const bool ViraProDescriptionsRegistered = [] {
+  RegisterEnumeratedValueDescriptions(KelvoViraProInfraredBankTypeInfo(), {"Bank AB", "Bank CD", "Bank EF", "Bank GH"});
+  return true;
+}();
+}  // namespace
+
 PTypeInfo KelvoViraProNightlightColourTypeInfo() {
   static const TEnumTypeInfo info{"TKelvoViraProNightlightColour", 0, {"ncOrange", "ncBlue"}};
   return &info;
