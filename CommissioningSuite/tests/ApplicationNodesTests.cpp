@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -353,6 +355,85 @@ TEST_F(ApplicationNodes, AGroupListsItsLevelAndLastUnitAndTheUnitsThatUseIt) {
   Explorer()->SelectNode(Child(groups, "Kitchen"));
   ASSERT_EQ(List()->topLevelItemCount(), 1);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"Unit Programming", "Kitchen - PADM4"}));
+}
+
+TEST_F(ApplicationNodes, AnActionSelectorIsTriggeredLabelledAndDeletedFromItsPopup) {
+  QTreeWidgetItem* applications = OpenApplications(
+      "127.0.13.7", Fixture("application 202 tag=\"Trigger Control\"\ngroup 5 tag=Scenes\nlevel 3 tag=Evening\n"));
+  ASSERT_NE(applications, nullptr);
+  Explorer()->ExpandNode(applications);
+  QTreeWidgetItem* trigger = Child(applications, "Trigger Control");
+  Explorer()->ExpandNode(trigger);
+  QTreeWidgetItem* groups = Child(trigger, "Trigger Groups (1)");
+  ASSERT_NE(groups, nullptr);
+  Explorer()->ExpandNode(groups);
+  QTreeWidgetItem* scenes = Child(groups, "Scenes");
+  Explorer()->ExpandNode(scenes);
+  QTreeWidgetItem* selectors = Child(scenes, "Action Selectors (1)");
+  ASSERT_NE(selectors, nullptr);
+  Explorer()->ExpandNode(selectors);
+  QTreeWidgetItem* evening = Child(selectors, "Evening");
+  ASSERT_NE(evening, nullptr);
+
+  QAction* fire = PopupEntry(evening, "Trigger Action Selector");
+  ASSERT_NE(fire, nullptr);
+  fire->trigger();
+  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^trigger event .* 3$"), 0) << Joined(sim->ReceivedCommands());
+  // Nothing fills the label explorer's seam in this program.
+  QAction* labels = PopupEntry(evening, "QMX Labels");
+  ASSERT_NE(labels, nullptr);
+  labels->trigger();
+  ASSERT_FALSE(dialogs.MessageBoxes().empty());
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("label explorer is not available"), std::string::npos);
+
+  QAction* del = PopupEntry(evening, "Delete Action Selector");
+  ASSERT_NE(del, nullptr);
+  dialogs.AnswerNextErrorDialog(1);
+  del->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(LastMessage(), 2034);
+  EXPECT_EQ(Child(selectors, "Evening"), nullptr);
+  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^dbdelete"), 0) << Joined(sim->ReceivedCommands());
+
+  // A group goes the same way after its own question.
+  sim->ClearReceivedLines();
+  del = PopupEntry(scenes, "Delete Group");
+  ASSERT_NE(del, nullptr);
+  dialogs.AnswerNextErrorDialog(1);
+  del->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(LastMessage(), 2043);
+  EXPECT_EQ(Child(groups, "Scenes"), nullptr);
+  EXPECT_EQ(groups->text(0), "Trigger Groups (0)");
+  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^dbdelete"), 0) << Joined(sim->ReceivedCommands());
+}
+
+TEST_F(ApplicationNodes, AnApplicationAddedThroughTheNodeGetsOneNodeAndOneRow) {
+  QTreeWidgetItem* applications = OpenApplications("127.0.13.8");
+  ASSERT_NE(applications, nullptr);
+  Explorer()->ExpandNode(applications);
+  Explorer()->SelectNode(applications);
+  List()->setCurrentItem(List()->topLevelItem(0));
+  ASSERT_EQ(Explorer()->AddButton->text(), "Add Application to Network");
+  bool shown = false;
+  WhenModal<TfrmApplication>([&](TfrmApplication* form) {
+    shown = true;
+    form->cmbApplication->setCurrentIndex(form->cmbApplication->findText("060"));
+    form->edtName->setText("Shades");
+    form->btnOK->click();
+    if (form->isVisible()) form->reject();
+  });
+  Explorer()->AddButton->click();
+  ASSERT_TRUE(WaitFor([&] { return shown; }));
+  QApplication::processEvents();
+  EXPECT_EQ(applications->text(0), "Applications (6)");
+  int nodes = 0;
+  for (const std::string& text : Texts(applications)) nodes += text == "Shades";
+  EXPECT_EQ(nodes, 1);
+  int rows = 0;
+  for (int i = 0; i < List()->topLevelItemCount(); ++i) rows += List()->topLevelItem(i)->text(0) == "Shades";
+  EXPECT_EQ(rows, 1);
+  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^dbadd .* Application$"), 0) << Joined(sim->ReceivedCommands());
 }
 
 }  // namespace
