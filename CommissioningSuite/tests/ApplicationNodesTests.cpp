@@ -266,6 +266,16 @@ TEST_F(ApplicationNodes, TheLogShowsEachLevelChangeAndStopsWhilePaused) {
     EXPECT_EQ(std::vector<std::string>(row.begin() + 1, row.end()), tails[i]);
   }
 
+  // The row of no unit has no unit to open.
+  List()->setFocus();
+  List()->setCurrentItem(List()->topLevelItem(1));
+  QAction* modifyUnit = nullptr;
+  for (QAction* a : Explorer()->ListPopup->actions())
+    if (a->text() == "Modify Unit") modifyUnit = a;
+  ASSERT_NE(modifyUnit, nullptr);
+  modifyUnit->trigger();
+  EXPECT_EQ(LastMessage(), 3790);
+
   QAction* pause = PopupEntry(log, "&Pause");
   ASSERT_NE(pause, nullptr);
   EXPECT_TRUE(pause->isEnabled());
