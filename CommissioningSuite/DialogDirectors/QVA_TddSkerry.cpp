@@ -723,18 +723,13 @@ void TddSkerry::OnListViewKeyDown(int Key) {
 void TddSkerry::OnMainFormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   QTreeWidget* tree = MainForm()->TreeView1;
   TNodeManager* selected = Explorer->NodeManagerOf(tree->currentItem());
-  if (Key == Qt::Key_F10 && IsExactly(selected, "TnmUnits") && BarcodeScanHook()) BarcodeScanHook()(selected);
+  if (Key == Qt::Key_F10 && IsExactly(selected, "TnmUnits")) AcquireBarcodeFromScanner();
   if (GetBasicMode()) return;
   if (Key == Qt::Key_F2) {
     if (TNodeManager* first = FirstSiteNodeManager()) first->OnKeyDown(this, Key, Shift);
   } else if (selected) {
     selected->OnKeyDown(this, Key, Shift);
   }
-}
-
-std::function<void(TNodeManager*)>& TddSkerry::BarcodeScanHook() {
-  static std::function<void(TNodeManager*)> hook;
-  return hook;
 }
 
 void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {

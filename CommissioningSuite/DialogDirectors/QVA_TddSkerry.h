@@ -17,6 +17,8 @@ class QKeyEvent;
 class QTreeWidgetItem;
 class TCustomFlashObject;
 class TExplorerManager;
+class TKELVOUnit;
+class TKELVOUnitManager;
 class TKelvoInstallation;
 class TMarloCommunicator;
 class TMarloSite;
@@ -149,9 +151,28 @@ public:
   // Always true here: the sockets layer needs no start-up.
   bool WinSockEnabled() const { return true; }
 
+  // Bar codes scanned with a units node selected (F10): a unit's software
+  // configuration code adds that unit to the network's database units, a
+  // serial number opens the unit that has it.
+  void AcquireBarcodeFromScanner();
+  void ProcessBarCode(const std::string& Text);
+  void AddUnitByCatalogCode(const std::string& Code);
+  // Whether the scan was handled: true also when no project is selected.
+  bool HandleScannedSerialNumber(const std::string& Serial, bool Report);
+  void DisplayUnit(TKELVOUnit* Unit);
+  void AddUnit(const std::string& SerialNumber, const std::string& TypeCode, const std::string& CatalogNumber);
+  // Whether the selection is, or was moved to, the units node of a network.
+  bool ValidateUnderNetwork();
+  // The tag name dialog; anything but OK raises EGetTagNameCancelled.
+  void SetupUnitData(TKELVOUnit* Unit, TKELVOUnitManager* Units);
+  // "0000 0000 1234" for "1.234": dots dropped, zeros in front, the first
+  // twelve characters in three groups.
+  static std::string ComparableSerialNumber(const std::string& Serial);
+  // The catalogue number (what comes before any "-" and then any ",") and
+  // the serial number of a configuration code.
+  static void SplitConfigurationCode(const std::string& Code, std::string& CatalogNumber, std::string& SerialNumber);
+
   static TSiteNodeHooks& SiteNodeHooks();
-  // Starts a bar-code scan for the units node (F10); the bar-code module installs it.
-  static std::function<void(TNodeManager*)>& BarcodeScanHook();
   // The program's arguments as the program received them.
   static std::vector<std::string>& ProgramArguments();
 

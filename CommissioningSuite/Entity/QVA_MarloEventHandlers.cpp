@@ -247,7 +247,7 @@ void ProcessLoadChange(const TLoadChangeLine& Change) {
   }
   if (!application || BooleanPreferenceValue("ApplicationLogDisable")) return;
   TApplicationLog* log = application->GetLog();
-  if (!log || log->GetState() == fosDestroying) return;
+  if (!log || log->GetState() == fosDestroying || log->Paused) return;
   log->BeginUpdate();
   struct TEnd {
     TApplicationLog* Log;

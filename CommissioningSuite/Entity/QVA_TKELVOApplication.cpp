@@ -500,6 +500,11 @@ void TApplicationLog::Trim() {
   }
 }
 
+void TApplicationLog::InternalClear() {
+  FNotDisplayed.clear();
+  TQVACollection::InternalClear();
+}
+
 TApplicationMessage* TApplicationLog::GetNotDisplayedItems(int Index) {
   if (Index < 0 || Index >= GetNotDisplayedItemsCount()) return nullptr;
   return FNotDisplayed[static_cast<size_t>(Index)];

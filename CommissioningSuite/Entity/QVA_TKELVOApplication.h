@@ -194,8 +194,9 @@ public:
   TGroupLanguageCollection* Languages;
   // The collection the group was made in, when made by TKelvoGroupManager::Add.
   TKelvoGroupManager* OwnerCollection = nullptr;
-  // The unit whose command last changed the group's level, as the server reported it.
-  int32_t LastSourceUnit = 0;
+  // The unit whose command last changed the group's level, as the server
+  // reported it; -1 until the server reports one.
+  int32_t LastSourceUnit = -1;
 };
 
 // The look-ups groups are found by, shared by the owning collection of an
@@ -323,6 +324,12 @@ public:
   void ClearNotDisplayed() { FNotDisplayed.clear(); }
 
   int32_t MaxCount = 2000;
+  // While paused the level changes the server reports are not logged.
+  bool Paused = false;
+
+protected:
+  // The messages go, and with them their places in the not-displayed list.
+  void InternalClear() override;
 
 private:
   TFlashWorkSpace* FWorkSpace;

@@ -119,7 +119,8 @@ public:
   virtual bool IsOutputUnit() { return false; }
   virtual TKelvoGroup* GetAreaIfAvailable() { return nullptr; }
   virtual bool IsInteractionGroup(int /*Index*/) { return true; }
-  virtual void DescribeGroupDependency() {}
+  // What ties the unit to the group besides its programming; empty for none.
+  virtual void DescribeGroupDependency(TKelvoGroup* /*Group*/, std::string& Text) { Text.clear(); }
   virtual bool IsUnitDependentOnGroup(TKelvoGroup* Group);
   virtual bool IsConvertableTo(TKELVOUnit* Unit) { return IsCompatibleWith(Unit); }
   // Every attribute whose name matches (letter case ignored) takes Value.

@@ -97,6 +97,7 @@ void RegisterExplorerNodeManagers() {
   applications.RegisterNodeManager(224, TnmApplicationTelephony::StaticClass());
   applications.RegisterNodeManager(255, TnmApplicationUnused::StaticClass());
   RegisterNodeManagerErrors();
+  RegisterApplicationNodeErrors();
   RegisterUnitsNodeErrors();
   RegisterUnitNodeErrors();
 }

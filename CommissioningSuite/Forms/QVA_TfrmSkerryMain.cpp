@@ -223,4 +223,13 @@ void RegisterSkerryMainErrors() {
   ErrorManager().RegisterError(8091, 8091, "Units are still being edited, cannot close at this time", mtError);
   ErrorManager().RegisterError(49011, 49011, "TCP/IP Network is not available. Kelvo Fitter requires TCP/IP Network",
                                mtError);
+  // Bar-code scans.
+  for (const auto& [number, text] : {
+           std::pair{2095, "Unable to add or select a Unit, no Project selected"},
+           std::pair{2096, "Unit not found within loaded Projects, please load a project and rescan the Serial Number"},
+           std::pair{2097, "Wrong barcode scanned, please scan the \"Software Config Code\""},
+           std::pair{2098, "Unable to add a Unit, Network not selected, please select a Network within a Project"},
+           std::pair{2099, "Scanned Unit Type not known"},
+           std::pair{2101, "Unit cannot be added as it already exists on another Network of this project."}})
+    ErrorManager().RegisterError(number, number, text, mtError);
 }

@@ -8,6 +8,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #include "Commands/MarloProjectCommands.h"
 #include "QVA_CaughtExceptions.h"
@@ -353,6 +355,19 @@ std::string TnmBASE::GetCaption() const {
   if (Item) return Item->text(0).toStdString();
   if (Node) return Node->text(0).toStdString();
   return std::string();
+}
+
+std::string FormatExplorerDateTime(double Days) {
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // The stored value is already local: read as UTC it gives its own digits.
+  const std::time_t seconds = static_cast<std::time_t>(std::llround((Days - 25569.0) * 86400.0));
+  std::tm t{};
+  gmtime_r(&seconds, &t);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d %s %04d %02d:%02d:%02d", t.tm_mday, months[t.tm_mon], t.tm_year + 1900,
+                t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
 }
 
 void RegisterNodeManagerErrors() {

@@ -150,5 +150,9 @@ public:
 inline constexpr const char* ExplorerRefreshText = "Refresh";
 inline constexpr const char* ExplorerEditText = "Edit";
 
+// A stored date and time (days since 30 December 1899, local time) as the
+// explorer's lists show it: "dd mmm yyyy hh:nn:ss".
+std::string FormatExplorerDateTime(double Days);
+
 // Registers the explorer's numbered messages; later calls do nothing.
 void RegisterNodeManagerErrors();

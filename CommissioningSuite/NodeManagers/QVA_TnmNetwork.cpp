@@ -5,7 +5,6 @@
 #include <QTreeWidgetItem>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "Commands/MarloCommand.h"
@@ -26,6 +25,7 @@
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TfrmReaddressNetwork.h"
 #include "QVA_TfrmSelectNetwork.h"
+#include "QVA_TnmApplication.h"
 #include "QVA_TnmUnits.h"
 
 namespace {
@@ -33,20 +33,6 @@ namespace {
 std::string WithoutClosingBrackets(std::string Text) {
   std::erase(Text, ')');
   return Text;
-}
-
-// A stored date and time (days since 30 December 1899, local time) as
-// "dd mmm yyyy hh:nn:ss".
-std::string FormatConnectionTime(double Days) {
-  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const std::time_t seconds = static_cast<std::time_t>(std::llround((Days - 25569.0) * 86400.0));
-  std::tm t{};
-  gmtime_r(&seconds, &t);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d %s %04d %02d:%02d:%02d", t.tm_mday, months[t.tm_mon], t.tm_year + 1900,
-                t.tm_hour, t.tm_min, t.tm_sec);
-  return buf;
 }
 
 int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
@@ -152,7 +138,7 @@ void TnmNetwork::UpdateItem() {
       network->GetStatus(),
       network->GetInterfaceState(),
       WithoutClosingBrackets(network->GetNetFailMessage()),
-      network->NetFailTime != 0 ? FormatConnectionTime(network->NetFailTime) : std::string()};
+      network->NetFailTime != 0 ? FormatExplorerDateTime(network->NetFailTime) : std::string()};
   for (int i = 0; i < 8; ++i) Item->setText(i + 1, QString::fromStdString(columns[i]));
 }
 
@@ -170,6 +156,8 @@ void TnmNetwork::OnNodeExpand(bool& Allow) {
   if (!network || !ExplorerManager) return;
   auto* units = new TnmUnits();
   if (!ExplorerManager->AddNode(Node, network, units)) delete units;
+  auto* applications = new TnmApplications();
+  if (!ExplorerManager->AddNode(Node, network, applications)) delete applications;
 }
 
 void TnmNetwork::OnNodeFocus() {

@@ -112,11 +112,9 @@ protected:
     sim->Start();
   }
 
-  // The site on the simulator at Address holding FixtureText, opened down to
-  // the units node of the network whose caption starts with NetworkCaption,
-  // which is selected as a user selects it; null when a node is missing.
-  TnmUnits* OpenUnitsNode(const std::string& Address, const std::string& FixtureText,
-                          const std::string& NetworkCaption = "Network (254)") {
+  // The main window shown on the site of the simulator at Address holding
+  // FixtureText; answers the site's node, null when it cannot be reached.
+  QTreeWidgetItem* OpenSite(const std::string& Address, const std::string& FixtureText) {
     StartSampleServer(Address, FixtureText);
     director = std::make_unique<TddSkerry>();
     director->CommandLine = {"prjSkerry"};
@@ -125,8 +123,16 @@ protected:
     director->LocalSite->IPAddress->SetAsString(Address);
     director->MainForm()->resize(1000, 700);
     director->MainForm()->show();
+    return director->AddSiteToTree(director->LocalSite);
+  }
+
+  // The site on the simulator at Address holding FixtureText, opened down to
+  // the units node of the network whose caption starts with NetworkCaption,
+  // which is selected as a user selects it; null when a node is missing.
+  TnmUnits* OpenUnitsNode(const std::string& Address, const std::string& FixtureText,
+                          const std::string& NetworkCaption = "Network (254)") {
+    QTreeWidgetItem* node = OpenSite(Address, FixtureText);
     TExplorerManager* explorer = director->Explorer.get();
-    QTreeWidgetItem* node = director->AddSiteToTree(director->LocalSite);
     for (const std::string& child : {std::string("Project - HOME"), NetworkCaption, std::string("Units (")}) {
       if (!node) return nullptr;
       explorer->ExpandNode(node);
