@@ -117,7 +117,7 @@ void TddTopologyMap::ClearTopologyMap() {
 }
 
 void TddTopologyMap::DrawTopologyMap(const TTopologyScript& Script, std::string& ErrorText) {
-  DrawTopologyWithFlowChart(Script, Chart(), &Elements, ErrorText);
+  DrawTopologyWithExpressFlowChart(Script, Chart(), &Elements, ErrorText);
 }
 
 void TddTopologyMap::GenerateAndDrawTopologyMap() {

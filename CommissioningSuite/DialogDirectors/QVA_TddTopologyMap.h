@@ -11,7 +11,7 @@
 #include <string>
 
 #include "QVA_TDialogDirector.h"
-#include "QVA_TTopologyFlowChart.h"
+#include "QVA_TTopologyExpressFlowChart.h"
 
 class QGraphicsItem;
 class QPrinter;

@@ -5,7 +5,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "QVA_TTopologyFlowChart.h"
+#include "QVA_TTopologyExpressFlowChart.h"
 
 TfrmTopologyMap::TfrmTopologyMap(QWidget* Parent) : QDialog(Parent) {
   setObjectName("frmTopologyMap");

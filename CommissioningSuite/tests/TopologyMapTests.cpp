@@ -24,7 +24,7 @@
 #include "QVA_TExplorerManager.h"
 #include "QVA_TMarloSites.h"
 #include "QVA_TNodeManagerFactories.h"
-#include "QVA_TTopologyFlowChart.h"
+#include "QVA_TTopologyExpressFlowChart.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TddTopologyMap.h"
 #include "QVA_TfrmSkerryMain.h"
@@ -110,7 +110,7 @@ protected:
     return false;
   }
   TFlowObject* ObjectAtCell(int Column, int Row) {
-    return Chart->ObjectAt(TTopologyFlowChart::CellPosition(Column, Row));
+    return Chart->ObjectAt(TTopologyExpressFlowChart::CellPosition(Column, Row));
   }
   TFlowConnection* Line(TFlowObject* From, TFlowObject* To) {
     for (TFlowConnection* c : Chart->Connections)
@@ -406,7 +406,7 @@ TEST(TopologyDrawing, BendsLabelsArrowsAndWarningsFollowTheScript) {
   TFlowChart chart;
   TDrawElements elements;
   std::string error;
-  DrawTopologyWithFlowChart(script, &chart, &elements, error);
+  DrawTopologyWithExpressFlowChart(script, &chart, &elements, error);
   EXPECT_EQ(error, "");
   EXPECT_EQ(elements.size(), script.size());
   TFlowObject* hif = chart.ObjectAt(QPointF(10, 20));
@@ -451,6 +451,6 @@ TEST(TopologyDrawing, BendsLabelsArrowsAndWarningsFollowTheScript) {
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"ABCDEFGHIJ", "KLMNOPQRST"}},
   };
   for (const auto& [name, lines] : splits)
-    EXPECT_EQ(TTopologyFlowChart::SplitName(name), (std::pair<std::string, std::string>{lines.first, lines.second}))
+    EXPECT_EQ(TTopologyExpressFlowChart::SplitName(name), (std::pair<std::string, std::string>{lines.first, lines.second}))
         << name;
 }

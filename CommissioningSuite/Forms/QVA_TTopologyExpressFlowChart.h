@@ -149,9 +149,9 @@ private:
 // Draws a script on a chart: each line becomes an element (appended to
 // Elements, which the caller owns) and its objects and connections; the
 // warnings go below everything else.
-class TTopologyFlowChart {
+class TTopologyExpressFlowChart {
 public:
-  TTopologyFlowChart(TFlowChart* Chart, TDrawElements* Elements) : FChart(Chart), FElements(Elements) {}
+  TTopologyExpressFlowChart(TFlowChart* Chart, TDrawElements* Elements) : FChart(Chart), FElements(Elements) {}
   void Draw(const TTopologyScript& Script);
 
   // Cell (column, row) in pixels.
@@ -171,7 +171,7 @@ private:
 };
 
 // Draws the script; ErrorText is empty on success, else why drawing stopped.
-void DrawTopologyWithFlowChart(const TTopologyScript& Script, TFlowChart* Chart, TDrawElements* Elements,
+void DrawTopologyWithExpressFlowChart(const TTopologyScript& Script, TFlowChart* Chart, TDrawElements* Elements,
                                std::string& ErrorText);
 
 // The colour of a network line that is not wireless.

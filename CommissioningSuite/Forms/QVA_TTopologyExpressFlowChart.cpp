@@ -1,4 +1,4 @@
-#include "QVA_TTopologyFlowChart.h"
+#include "QVA_TTopologyExpressFlowChart.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -233,7 +233,7 @@ void TFlowChart::resizeEvent(QResizeEvent* Event) {
 
 // ---------------------------------------------------------------------------
 
-std::pair<std::string, std::string> TTopologyFlowChart::SplitName(const std::string& Name) {
+std::pair<std::string, std::string> TTopologyExpressFlowChart::SplitName(const std::string& Name) {
   if (Name.size() <= 10) return {std::string(), Name};
   std::string first = Name.substr(0, 10);
   const size_t blank = first.find(' ');
@@ -245,7 +245,7 @@ std::pair<std::string, std::string> TTopologyFlowChart::SplitName(const std::str
   return {first, second};
 }
 
-void TTopologyFlowChart::Draw(const TTopologyScript& Script) {
+void TTopologyExpressFlowChart::Draw(const TTopologyScript& Script) {
   std::vector<TDrawElement*> warnings;
   for (const std::string& line : Script) {
     auto element = std::make_unique<TDrawElement>();
@@ -284,7 +284,7 @@ void TTopologyFlowChart::Draw(const TTopologyScript& Script) {
   FChart->scene()->setSceneRect(FChart->scene()->itemsBoundingRect().united(QRectF(0, 0, 1, 1)));
 }
 
-void TTopologyFlowChart::DrawInterface(TDrawElement* Element) {
+void TTopologyExpressFlowChart::DrawInterface(TDrawElement* Element) {
   TFlowObject* object = FChart->AddObject(QPointF(Element->X, Element->Y), QSizeF(40, 40));
   object->Element = Element;
   object->Text = QString::fromStdString("  " + Element->Type);
@@ -292,7 +292,7 @@ void TTopologyFlowChart::DrawInterface(TDrawElement* Element) {
   object->FontSize = 10;
 }
 
-void TTopologyFlowChart::DrawBridge(TDrawElement* Element) {
+void TTopologyExpressFlowChart::DrawBridge(TDrawElement* Element) {
   TFlowObject* object = FChart->AddObject(QPointF(Element->X, Element->Y), QSizeF(60, 36));
   object->Element = Element;
   object->Text = QString::fromStdString(" " + Element->NearAddress + "\n       " + Element->FarAddress);
@@ -308,7 +308,7 @@ void TTopologyFlowChart::DrawBridge(TDrawElement* Element) {
   own->Rebuild();
 }
 
-TFlowConnection* TTopologyFlowChart::TextConnection(TDrawElement* Element, const std::string& Text, int FontSize,
+TFlowConnection* TTopologyExpressFlowChart::TextConnection(TDrawElement* Element, const std::string& Text, int FontSize,
                                                     const QColor& Colour) {
   TFlowConnection* c = FChart->AddConnection();
   c->Element = Element;
@@ -319,7 +319,7 @@ TFlowConnection* TTopologyFlowChart::TextConnection(TDrawElement* Element, const
   return c;
 }
 
-void TTopologyFlowChart::DrawNetwork(TDrawElement* Element) {
+void TTopologyExpressFlowChart::DrawNetwork(TDrawElement* Element) {
   TFlowObject* start = Element->StartObject;
   TFlowObject* finish = Element->FinishObject;
   // A line from nowhere has nothing to hang on.
@@ -381,7 +381,7 @@ void TTopologyFlowChart::DrawNetwork(TDrawElement* Element) {
   address->Rebuild();
 }
 
-void TTopologyFlowChart::DrawWarning(TDrawElement* Element, int Index) {
+void TTopologyExpressFlowChart::DrawWarning(TDrawElement* Element, int Index) {
   const double length = double(Element->Name.size());
   const double x = length + 5;
   const double y = FChart->LowestObjectBottom() + 40 + 20 * Index;
@@ -391,11 +391,11 @@ void TTopologyFlowChart::DrawWarning(TDrawElement* Element, int Index) {
   text->Rebuild();
 }
 
-void DrawTopologyWithFlowChart(const TTopologyScript& Script, TFlowChart* Chart, TDrawElements* Elements,
+void DrawTopologyWithExpressFlowChart(const TTopologyScript& Script, TFlowChart* Chart, TDrawElements* Elements,
                                std::string& ErrorText) {
   ErrorText.clear();
   try {
-    TTopologyFlowChart(Chart, Elements).Draw(Script);
+    TTopologyExpressFlowChart(Chart, Elements).Draw(Script);
   } catch (const Exception& E) {
     LogCaughtException("Drawing the topology map");
     ErrorText = E.Message;
