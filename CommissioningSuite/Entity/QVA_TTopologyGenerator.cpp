@@ -15,8 +15,20 @@ namespace {
 
 constexpr const char* TooManyNetworks = "Too many networks for Topology Map";
 
+// A network's name is the installer's text: "<" and "&" are written as
+// entities, so a name holding tag-like text cannot end its own tag early or
+// pose as another tag of the line.
 std::string Tagged(const std::string& Tag, const std::string& Value) {
-  return "<" + Tag + ">" + Value + "</" + Tag + ">";
+  std::string text;
+  for (char c : Value) {
+    if (c == '&')
+      text += "&amp;";
+    else if (c == '<')
+      text += "&lt;";
+    else
+      text += c;
+  }
+  return "<" + Tag + ">" + text + "</" + Tag + ">";
 }
 
 std::string TaggedNumber(const std::string& Tag, int Value) { return Tagged(Tag, std::to_string(Value)); }
@@ -154,7 +166,20 @@ std::string GetTagValue(const std::string& Line, const std::string& Tag) {
   if (at == std::string::npos) return std::string();
   const size_t start = at + open.size();
   const std::string ahead = Line.substr(start, 1024);
-  return ahead.substr(0, ahead.find("</"));
+  const std::string text = ahead.substr(0, ahead.find("</"));
+  std::string value;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 4, "&lt;") == 0) {
+      value += '<';
+      i += 3;
+    } else if (text.compare(i, 5, "&amp;") == 0) {
+      value += '&';
+      i += 4;
+    } else {
+      value += text[i];
+    }
+  }
+  return value;
 }
 
 int GetTagInteger(const std::string& Line, const std::string& Tag) {

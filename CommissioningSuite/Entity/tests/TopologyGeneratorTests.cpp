@@ -61,6 +61,13 @@ TEST_F(TopologyGenerator, ANetworkWithoutBridgesIsOneLineLeavingItsInterface) {
   EXPECT_EQ(Generate(), (TTopologyScript{Hif("COM1", 0, 0), Net("N254", 254, 0, 0, 1, 0)}));
   EXPECT_EQ(Error, "");
 
+  // A name holding tag-like text reads back whole and leaves the other tags be.
+  Project->Networks->Clear();
+  AddNet(254, nitSerial, "COM1")->TagName->SetAsString("Hall </Name><Address>9 & <b>");
+  const std::string line = Generate().back();
+  EXPECT_EQ(GetTagValue(line, "Name"), "Hall </Name><Address>9 & <b>");
+  EXPECT_EQ(GetTagInteger(line, "Address"), 254);
+
   Project->Networks->Clear();
   AddNet(254, nitKNI, "10.0.0.5");
   EXPECT_EQ(Generate().front(),
