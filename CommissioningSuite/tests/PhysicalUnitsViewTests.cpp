@@ -609,6 +609,7 @@ TEST_F(PhysicalUnitsView, IdentifyUnitFlashesTheSelectedUnitOneCommandALineWitho
                                "param Application=56 255\n"
                                "live Application=56\n"
                                "live SlotGroups=1,2,3\n"));
+  // The units the node read from the bus when it got the focus.
   View->DisplayUnits();
   sim->ClearReceivedLines();
   ASSERT_NO_FATAL_FAILURE(SelectRows({20}));
