@@ -16,13 +16,16 @@
 #include "QVA_TddSkerry.h"
 #include "QVA_TddTopologyMap.h"
 #include "QVA_TfrmAddNetwork.h"
+#include "QVA_TfrmConfirmProject.h"
 #include "QVA_TfrmDiscoverProject.h"
 #include "QVA_TfrmGetNewAddress.h"
 #include "QVA_TfrmIdentifyUnit.h"
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TfrmPingUnits.h"
+#include "QVA_TfrmSerialReaddress.h"
 #include "QVA_TfrmUnitsTransfer.h"
 #include "QVA_TfrmUnravel.h"
+#include "QVA_TfrmVolts.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TfrmSkerryPreferences.h"
@@ -65,6 +68,10 @@ void RegisterSkerryModules() {
   RegisterIdentifyUnitErrors();
   // The units list transfers all units through its dialog.
   RegisterUnitsTransfer();
-  // The units node shows the units on the bus under its list.
+  // The units node shows the units on the bus under its list, which opens
+  // these dialogs on the network.
   RegisterPhysicalUnitsDisplay();
+  RegisterSerialReaddress();
+  RegisterVoltagesDialog();
+  RegisterConfirmProjectDialog();
 }

@@ -182,10 +182,12 @@ void TddPhysicalUnitsDisplay::SetEvents() {
     wire(form->btnCreateDB, "Snapshot of the network", &D::OnSnapshotToDB);
     form->btnRescanNetwork->setText("Scan Kelvo");
     form->btnRescanNetwork->setShortcut(QKeySequence(Qt::Key_F2));
-    for (const char* caption : {"Exists in Database", "Group 1", "Group 2"}) {
-      const int column = form->ColumnByCaption(caption);
-      if (column >= 0) form->lsvUnits->setColumnWidth(column, 0);
-    }
+    form->WithoutStoringWidths([form] {
+      for (const char* caption : {"Exists in Database", "Group 1", "Group 2"}) {
+        const int column = form->ColumnByCaption(caption);
+        if (column >= 0) form->lsvUnits->setColumnWidth(column, 0);
+      }
+    });
   }
 }
 
@@ -213,15 +215,17 @@ void TddPhysicalUnitsDisplay::ShowHideGroupColumns() {
   QTreeWidget* list = form->lsvUnits;
   const int slotCount = FNetwork->GetMaxUnitGroupsCount();
   if (slotCount <= 12 || list->columnCount() >= slotCount + 7) return;
-  QTreeWidgetItem* header = list->headerItem();
-  const int first = list->columnCount() - 2;
-  header->setText(first, "Group 13");
-  header->setText(first + 1, "Group 14");
-  int column = first + 2;
-  for (int g = 15; g <= slotCount; ++g) header->setText(column++, QString("Group %1").arg(g));
-  header->setText(column++, "Firmware");
-  header->setText(column, "Network Specific");
-  for (int c = first; c < column - 1; ++c) list->setColumnWidth(c, 80);
+  form->WithoutStoringWidths([list, slotCount] {
+    QTreeWidgetItem* header = list->headerItem();
+    const int first = list->columnCount() - 2;
+    header->setText(first, "Group 13");
+    header->setText(first + 1, "Group 14");
+    int column = first + 2;
+    for (int g = 15; g <= slotCount; ++g) header->setText(column++, QString("Group %1").arg(g));
+    header->setText(column++, "Firmware");
+    header->setText(column, "Network Specific");
+    for (int c = first; c < column - 1; ++c) list->setColumnWidth(c, 80);
+  });
 }
 
 std::vector<std::string> TddPhysicalUnitsDisplay::RowTexts(TKELVOUnit* Unit) {

@@ -116,13 +116,7 @@ TKELVOUnit* TddPhysicalUnitsDisplay::DatabaseTwin(TKELVOUnit* Physical) {
 }
 
 TKELVOUnit* TddPhysicalUnitsDisplay::DatabaseUnitBySerial(TKELVOUnit* Physical) {
-  if (!FNetwork || !FNetwork->Units->HasMatchingUnitBySerialNumberAndType(Physical)) return nullptr;
-  const std::string serial = Physical->DisplayableSerialNumber();
-  for (int i = 0; i < FNetwork->Units->GetCount(); ++i) {
-    TKELVOUnit* unit = FNetwork->Units->GetItem(i);
-    if (unit && unit->DisplayableSerialNumber() == serial && unit->IsCompatibleWith(Physical)) return unit;
-  }
-  return nullptr;
+  return FNetwork ? FNetwork->Units->MatchingUnitBySerialNumberAndType(Physical) : nullptr;
 }
 
 std::string TddPhysicalUnitsDisplay::TypeAtAddress(TKELVOUnit* Unit) { return Unit ? Unit->GetUnitType() : ""; }
@@ -241,11 +235,7 @@ void TddPhysicalUnitsDisplay::TransferProgramming(TKELVOUnit* Database) {
 // ---------------------------------------------------------------------------
 // Readdressing
 
-int32_t TddPhysicalUnitsDisplay::GetNextAvailableAddress() {
-  for (int32_t a = 2; a <= 255; ++a)
-    if (!FNetwork->PhysicalUnits->UnitByAddress(a)) return a;
-  return -1;
-}
+int32_t TddPhysicalUnitsDisplay::GetNextAvailableAddress() { return FNetwork->PhysicalUnits->GetNextAvailableAddress(); }
 
 std::vector<int> TddPhysicalUnitsDisplay::FreeAddresses() {
   std::vector<int> out;

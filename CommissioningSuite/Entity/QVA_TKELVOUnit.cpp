@@ -327,14 +327,18 @@ bool TKELVOUnitManager::HasMatchingUnitByAddressAndType(TKELVOUnit* Unit) {
 }
 
 bool TKELVOUnitManager::HasMatchingUnitBySerialNumberAndType(TKELVOUnit* Unit) {
+  return MatchingUnitBySerialNumberAndType(Unit) != nullptr;
+}
+
+TKELVOUnit* TKELVOUnitManager::MatchingUnitBySerialNumberAndType(TKELVOUnit* Unit) {
   const std::string serial = Trim(Unit->GetSerialNumber());
-  if (serial.empty() || serial == NoSerialNumber || Unit->DisplayableSerialNumber() == "N/A") return false;
+  if (serial.empty() || serial == NoSerialNumber || Unit->DisplayableSerialNumber() == "N/A") return nullptr;
   const std::string shown = Unit->DisplayableSerialNumber();
   for (int i = 0; i < GetCount(); ++i) {
     TKELVOUnit* u = GetItem(i);
-    if (u->DisplayableSerialNumber() == shown && u->IsCompatibleWith(Unit)) return true;
+    if (u->DisplayableSerialNumber() == shown && u->IsCompatibleWith(Unit)) return u;
   }
-  return false;
+  return nullptr;
 }
 
 int TKELVOUnitManager::NewCount() {

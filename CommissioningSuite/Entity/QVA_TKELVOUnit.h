@@ -227,6 +227,9 @@ public:
   TKELVOUnit* UnitBySerialNumber(const std::string& Text);
   bool HasMatchingUnitByAddressAndType(TKELVOUnit* Unit);
   bool HasMatchingUnitBySerialNumberAndType(TKELVOUnit* Unit);
+  // The first unit compatible with Unit that has its displayable serial
+  // number; null for none, and for a unit whose serial number is not set.
+  TKELVOUnit* MatchingUnitBySerialNumberAndType(TKELVOUnit* Unit);
   int NewCount();
   void AsCSV(TStringList& Lines);
 };

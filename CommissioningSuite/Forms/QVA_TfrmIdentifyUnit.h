@@ -26,6 +26,7 @@ public:
   explicit TfrmIdentifyUnit(QWidget* Parent = nullptr);
 
   void SetUnit(TKELVOUnit* Value) { Unit = Value; }
+  TKELVOUnit* GetUnit() const { return Unit; }
   bool GetIdentifying() const { return Identifying; }
 
   void btnStartClick();

@@ -12,7 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TExplorerManager.h"
 #include "QVA_TKELVOUnit.h"
 
 // ---------------------------------------------------------------------------
@@ -153,10 +155,38 @@ TfrmPhysicalUnitsDisplay::TfrmPhysicalUnitsDisplay(QWidget* Parent) : TfrmHint(P
   const std::pair<int, int> widths[] = {{0, 70}, {1, 90}, {4, 70}, {5, 70}, {6, 140}};
   for (const auto& [column, width] : widths) lsvUnits->header()->resizeSection(column, width);
   for (int i = 7; i < 19; ++i) lsvUnits->header()->resizeSection(i, 80);
+  // The last column keeps its own width, as the others do, rather than
+  // following the window's.
+  lsvUnits->header()->setStretchLastSection(false);
   lsvUnits->header()->setSortIndicatorShown(true);
   lsvUnits->setSortingEnabled(true);
   layout->addWidget(lsvUnits, 1);
   connect(lsvUnits, &QTreeWidget::itemSelectionChanged, this, [this] { lsvUnitsChange(); });
+  WithoutStoringWidths([this] { LoadListColumnWidths(lsvUnits, PhysicalUnitsColumnsSection); });
+  connect(lsvUnits->header(), &QHeaderView::sectionResized, this, [this](int Column) { ColumnResized(Column); });
+}
+
+void TfrmPhysicalUnitsDisplay::WithoutStoringWidths(const std::function<void()>& Change) {
+  const bool outer = !FSizingColumns;
+  FSizingColumns = true;
+  try {
+    Change();
+  } catch (...) {
+    if (outer) FSizingColumns = false;
+    throw;
+  }
+  if (outer) FSizingColumns = false;
+}
+
+void TfrmPhysicalUnitsDisplay::ColumnResized(int Column) {
+  if (!FStoreWidths || FSizingColumns) return;
+  try {
+    SaveListColumnWidths(lsvUnits, PhysicalUnitsColumnsSection, Column);
+  } catch (...) {
+    // The widths stay as the user left them for this run.
+    LogCaughtException("Saving the column widths of the units on the network");
+    FStoreWidths = false;
+  }
 }
 
 TKELVOUnit* TfrmPhysicalUnitsDisplay::UnitOfRow(const QTreeWidgetItem* Row) {

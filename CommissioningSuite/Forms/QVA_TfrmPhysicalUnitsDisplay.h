@@ -18,6 +18,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TKELVOUnit;
 
+// The section of the column settings file that keeps the list's widths.
+inline constexpr const char* PhysicalUnitsColumnsSection = "TddPhysicalUnits";
+
 // Draws a cell's "<B>" and font-colour markup instead of showing it.
 class TMarkupItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -44,6 +47,9 @@ public:
   // The index of the column with this caption (letter case ignored), or -1.
   int ColumnByCaption(const std::string& Caption) const;
   void lsvUnitsChange();
+  // Runs Change, whose column widths are the program's own and are not
+  // kept as the user's.
+  void WithoutStoringWidths(const std::function<void()>& Change);
 
   QLabel* lblHeading;
   QToolBar* tbMain;
@@ -66,5 +72,9 @@ public:
   QTreeWidget* lsvUnits;
 
 private:
+  void ColumnResized(int Column);
   std::function<void()> OnUnitChange;
+  // Off once a save failed.
+  bool FStoreWidths = true;
+  bool FSizingColumns = false;
 };

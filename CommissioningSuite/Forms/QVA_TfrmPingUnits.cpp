@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -43,16 +42,7 @@ TfrmPingUnits::TfrmPingUnits(QWidget* Parent) : TfrmHint(Parent) {
   chkVoltage = new QCheckBox("Get Network Voltage", this);
   chkVoltage->setObjectName("chkVoltage");
   layout->addWidget(chkVoltage);
-  lsvUnits = new QTreeWidget(this);
-  lsvUnits->setObjectName("lsvUnits");
-  lsvUnits->setRootIsDecorated(false);
-  lsvUnits->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lsvUnits->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lsvUnits->setHeaderLabels({"Unit Type", "Address", "Unit Found", "Voltage"});
-  lsvUnits->header()->resizeSection(colType, 80);
-  lsvUnits->header()->resizeSection(colAddress, 45);
-  lsvUnits->header()->resizeSection(colFound, 100);
-  layout->addWidget(lsvUnits, 1);
+  lsvUnits = AddInstallationFormList(this, layout, {"Unit Type", "Address", "Unit Found", "Voltage"}, {80, 45, 100});
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   btnPing = new QPushButton("&Ping", this);

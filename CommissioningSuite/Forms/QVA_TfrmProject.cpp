@@ -1,11 +1,13 @@
 #include "QVA_TfrmProject.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "QVA_Dialogs.h"
@@ -45,6 +47,20 @@ TInstallationFormHeader AddInstallationFormHeader(QWidget* Form, QBoxLayout* Lay
   top->addLayout(texts, 1);
   Layout->addLayout(top);
   return header;
+}
+
+QTreeWidget* AddInstallationFormList(QWidget* Form, QBoxLayout* Layout, const QStringList& Captions,
+                                     const std::vector<int>& Widths) {
+  auto* list = new QTreeWidget(Form);
+  list->setObjectName("lsvUnits");
+  list->setRootIsDecorated(false);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setHeaderLabels(Captions);
+  for (size_t i = 0; i < Widths.size(); ++i)
+    if (Widths[i] > 0) list->header()->resizeSection(static_cast<int>(i), Widths[i]);
+  Layout->addWidget(list, 1);
+  return list;
 }
 
 TfrmProject::TfrmProject(QWidget* Parent) : TfrmHint(Parent) {

@@ -2,8 +2,10 @@
 // added, renamed or copied. The project agent fills and runs it.
 #pragma once
 
+#include <QStringList>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_TfrmHint.h"
 
@@ -11,6 +13,7 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 class TKelvoInstallation;
 
 // Numbered messages of the project name dialog.
@@ -69,5 +72,10 @@ struct TInstallationFormHeader {
 TInstallationFormHeader AddInstallationFormHeader(QWidget* Form, QBoxLayout* Layout, const QString& Heading,
                                                   const char* DescriptionName = nullptr,
                                                   const QString& Description = QString());
+// The read-only list of whole rows of the installation dialogs ("lsvUnits"),
+// added to Layout with these captions and column widths (0 leaves a column
+// at its own width).
+QTreeWidget* AddInstallationFormList(QWidget* Form, QBoxLayout* Layout, const QStringList& Captions,
+                                     const std::vector<int>& Widths);
 // Registers the messages of the project name dialog once.
 void RegisterProjectDialogErrors();

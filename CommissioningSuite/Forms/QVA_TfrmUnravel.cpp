@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -34,15 +33,7 @@ TfrmUnravel::TfrmUnravel(QWidget* Parent) : TfrmHint(Parent) {
                                 "ensures all Units have unique Addresses");
   imgForm = header.Picture;
   lblHeading = header.Heading;
-  lsvUnits = new QTreeWidget(this);
-  lsvUnits->setObjectName("lsvUnits");
-  lsvUnits->setRootIsDecorated(false);
-  lsvUnits->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lsvUnits->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lsvUnits->setHeaderLabels({"Unit Address", "Status"});
-  lsvUnits->header()->resizeSection(colAddress, 100);
-  lsvUnits->header()->resizeSection(colStatus, 380);
-  layout->addWidget(lsvUnits, 1);
+  lsvUnits = AddInstallationFormList(this, layout, {"Unit Address", "Status"}, {100, 380});
   auto* buttons = new QHBoxLayout();
   btnCheckAll = new QPushButton("Check &All", this);
   btnCheckAll->setObjectName("btnCheckAll");

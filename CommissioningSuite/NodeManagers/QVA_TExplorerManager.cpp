@@ -1088,28 +1088,36 @@ void TExplorerManager::UnlockForm() {
 
 std::string TExplorerManager::ColumnSettingsFile() { return UserFile("Columns.ini"); }
 
-void TExplorerManager::ColumnSizes(const std::string& Section, bool Save) {
-  if (!ListView) return;
-  const std::string file = ColumnSettingsFile();
-  const int count = ListView->columnCount();
-  if (Save) {
-    std::vector<std::pair<std::string, std::string>> keys;
-    for (int i = 0; i < count; ++i) keys.emplace_back("col" + std::to_string(i), std::to_string(ListView->columnWidth(i)));
-    WriteIniKeys(file, Section, keys);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
+void LoadListColumnWidths(QTreeWidget* List, const std::string& Section) {
+  if (!List) return;
+  const std::string file = TExplorerManager::ColumnSettingsFile();
+  for (int i = 0; i < List->columnCount(); ++i) {
     const std::string value = ReadIniString(file, Section, "col" + std::to_string(i), std::string());
     if (value.empty()) continue;
     try {
       size_t used = 0;
       const int width = std::stoi(value, &used);
-      if (used == value.size() && width >= 0) ListView->setColumnWidth(i, width);
+      if (used == value.size() && width >= 0) List->setColumnWidth(i, width);
     } catch (const std::exception&) {
       // An unreadable width leaves the column as it is.
       LogCaughtException("Reading the width of column " + std::to_string(i) + " of " + Section);
     }
   }
+}
+
+void SaveListColumnWidths(QTreeWidget* List, const std::string& Section, int Column) {
+  if (!List) return;
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (int i = 0; i < List->columnCount(); ++i)
+    if (Column < 0 || i == Column) keys.emplace_back("col" + std::to_string(i), std::to_string(List->columnWidth(i)));
+  WriteIniKeys(TExplorerManager::ColumnSettingsFile(), Section, keys);
+}
+
+void TExplorerManager::ColumnSizes(const std::string& Section, bool Save) {
+  if (Save)
+    SaveListColumnWidths(ListView, Section);
+  else
+    LoadListColumnWidths(ListView, Section);
 }
 
 void TExplorerManager::WriteColumnSettings() {

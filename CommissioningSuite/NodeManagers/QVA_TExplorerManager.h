@@ -224,3 +224,10 @@ public:
 private:
   TExplorerManager* FExplorer;
 };
+
+// The widths of a list's columns kept under Section of the column settings
+// file: loading leaves a column without a stored width as it is; saving
+// writes every column, or only Column. Saving raises when the file cannot be
+// written.
+void LoadListColumnWidths(QTreeWidget* List, const std::string& Section);
+void SaveListColumnWidths(QTreeWidget* List, const std::string& Section, int Column = -1);

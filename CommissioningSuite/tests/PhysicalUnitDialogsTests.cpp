@@ -1,14 +1,16 @@
 // The dialogs on the units of a network, against the simulator on the
 // program's own start-up registrations: unravelling duplicated addresses,
-// pinging the units on the bus, a unit's new address, identifying a unit and
-// transferring the units' programming.
+// pinging the units on the bus, a unit's new address, identifying a unit,
+// transferring the units' programming and the project name of a snapshot.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TStringList.h"
+#include "QVA_TfrmConfirmProject.h"
 #include "QVA_TfrmGetNewAddress.h"
 #include "QVA_TfrmIdentifyUnit.h"
 #include "QVA_TfrmPingUnits.h"
@@ -35,6 +38,7 @@
 #include "QVA_TfrmUnravel.h"
 #include "QVA_TnmKelvoUnit.h"
 #include "QVA_TnmUnits.h"
+#include "QVA_UnitViewSeams.h"
 
 namespace {
 
@@ -568,6 +572,84 @@ TEST_F(PhysicalUnitDialogs, AWirelessNetworkIsNotAskedAboutBurdenOrClockAndNothi
   ASSERT_TRUE(Acted);
   EXPECT_EQ(Messages(), (std::vector<int>{TransferNothingSelectedMessage}));
   EXPECT_EQ(IndexOf(Commands(), "Burden|Clock"), -1) << Joined(Commands());
+}
+
+// ---------------------------------------------------------------------------
+// Project name of a snapshot
+
+TEST_F(PhysicalUnitDialogs, ProjectNameTakesANewNameAskingBeforeOverwritingOrTheProjectChosenInTheList) {
+  TnmUnits* units = OpenUnitsNode("127.0.12.70", Fixture() + "project Office status=closed\n");
+  ASSERT_NE(units, nullptr);
+  Network = units->GetNetwork();
+  struct Look {
+    std::vector<std::string> Projects;
+    std::string Offered;
+    bool ListEnabled = false, EditEnabled = true, NewLabelEnabled = true;
+  };
+  auto look = [](TfrmConfirmProject* form) {
+    Look l;
+    for (int i = 0; i < form->cmbExisting->count(); ++i) l.Projects.push_back(form->cmbExisting->itemText(i).toStdString());
+    l.Offered = form->edtProject->text().toStdString();
+    l.ListEnabled = form->cmbExisting->isEnabled() && form->lblExisting->isEnabled();
+    l.EditEnabled = form->edtProject->isEnabled();
+    l.NewLabelEnabled = form->lblNew->isEnabled();
+    return l;
+  };
+  Look shown, afterNew;
+  bool openWhenEmpty = false, openAfterNo = false;
+  std::vector<int> messagesWhenEmpty;
+  dialogs.AnswerNextErrorDialog(2);  // 24000: do not overwrite
+  dialogs.AnswerNextErrorDialog(1);  // 24000: overwrite
+  WhileModal<TfrmConfirmProject>([&](TfrmConfirmProject* form) {
+    shown = look(form);
+    QTest::mouseClick(form->rdbNew, Qt::LeftButton);
+    afterNew = look(form);
+    form->edtProject->clear();
+    QTest::keyClicks(form->edtProject, " ");
+    form->btnOK->click();
+    openWhenEmpty = form->isVisible();
+    messagesWhenEmpty = Messages();
+    QTest::keyClicks(form->edtProject, "office");
+    form->btnOK->click();
+    openAfterNo = form->isVisible();
+    form->btnOK->click();
+  });
+  std::string name = "SITE ONE";
+  EXPECT_TRUE(UnitViewSeams().ConfirmProjectName(Network, name));
+  ASSERT_TRUE(Acted);
+  // Every project of the installation, the server's own as well.
+  EXPECT_EQ(shown.Projects, (std::vector<std::string>{"SYSTEM", "HOME", "OFFICE"}));
+  // The name goes to the server as one word: the blank is not offered.
+  EXPECT_EQ(shown.Offered, "SITEONE");
+  EXPECT_TRUE(shown.ListEnabled);
+  EXPECT_FALSE(shown.EditEnabled);
+  EXPECT_FALSE(shown.NewLabelEnabled);
+  EXPECT_FALSE(afterNew.ListEnabled);
+  EXPECT_TRUE(afterNew.EditEnabled);
+  EXPECT_TRUE(afterNew.NewLabelEnabled);
+  EXPECT_TRUE(openWhenEmpty);
+  EXPECT_TRUE(messagesWhenEmpty.empty());
+  EXPECT_TRUE(openAfterNo);
+  EXPECT_EQ(name, "office");
+  EXPECT_EQ(Messages(), (std::vector<int>{24000, 24000}));
+
+  // Overwriting takes the project chosen in the list, not the name offered.
+  Acted = false;
+  WhileModal<TfrmConfirmProject>([&](TfrmConfirmProject* form) {
+    form->cmbExisting->setCurrentIndex(form->cmbExisting->findText("OFFICE"));
+    form->btnOK->click();
+  });
+  name = "SITE";
+  EXPECT_TRUE(UnitViewSeams().ConfirmProjectName(Network, name));
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(name, "OFFICE");
+  EXPECT_EQ(Messages().size(), 2u);
+
+  Acted = false;
+  WhileModal<TfrmConfirmProject>([&](TfrmConfirmProject* form) { form->btnCancel->click(); });
+  name = "SITE";
+  EXPECT_FALSE(UnitViewSeams().ConfirmProjectName(Network, name));
+  EXPECT_EQ(name, "SITE");
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
 // The physical units view under a network's units list, against the
 // simulator on the program's own start-up registrations: scanning the
-// network, the duplicate-address check and unravel, pinging, and the actions
-// on the units found.
+// network, the duplicate-address check and unravel, pinging, the actions on
+// the units found, the dialogs it opens on the whole network, and its
+// column widths.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,8 +30,13 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
 #include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmConfirmProject.h"
+#include "QVA_TfrmIdentifyUnit.h"
 #include "QVA_TfrmPingUnits.h"
+#include "QVA_TfrmSerialReaddress.h"
+#include "QVA_TfrmUnitsTransfer.h"
 #include "QVA_TfrmUnravel.h"
+#include "QVA_TfrmVolts.h"
 #include "QVA_TnmUnits.h"
 #include "TfrmDelay.h"
 
@@ -140,20 +152,43 @@ protected:
       if (!w->isEnabled()) return false;
     return true;
   }
-  // Runs Act on the modal dialog of class T once it is up.
+  // Every address from 2 to 255 that no unit on the bus has gets one, in
+  // the model only, as a scan of a full bus leaves it.
+  void TakeEveryFreeAddress() {
+    for (int a = 2; a <= 255; ++a) {
+      if (Network->PhysicalUnits->UnitByAddress(a)) continue;
+      TKELVOUnit* unit = Network->PhysicalUnits->Add();
+      unit->SetIsPhysicalUnit(true);
+      unit->SetUnitType("PADM4");
+      unit->SetFirmwareVersion("1.0");
+      unit->SetAddressAsInteger(a);
+      unit->SetUnitAddress(a);
+    }
+    View->DisplayUnits();
+  }
+  // Runs Act on the next modal dialog of class T once it is up; dialogs
+  // asked for one after the other are worked in that order.
   template <class T>
   void WhileModal(std::function<void(T*)> Act) {
+    FModals.push_back({[](QWidget* W) { return qobject_cast<T*>(W) != nullptr; },
+                       [this, Act](QWidget* W) {
+                         auto* form = qobject_cast<T*>(W);
+                         QCoreApplication::sendPostedEvents();
+                         QApplication::processEvents();
+                         Acted = true;
+                         Act(form);
+                         if (form->isVisible()) form->reject();
+                       }});
+    if (Poll) return;
     Poll = std::make_unique<QTimer>();
     Poll->setInterval(10);
-    QObject::connect(Poll.get(), &QTimer::timeout, [this, Act] {
-      auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible()) return;
-      Poll->stop();
-      QCoreApplication::sendPostedEvents();
-      QApplication::processEvents();
-      Acted = true;
-      Act(form);
-      if (form->isVisible()) form->reject();
+    QObject::connect(Poll.get(), &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || FModals.empty() || !FModals.front().first(modal)) return;
+      // Taken off first: Act may bring up the next dialog.
+      const auto act = FModals.front().second;
+      FModals.erase(FModals.begin());
+      act(modal);
     });
     Poll->start();
   }
@@ -167,6 +202,7 @@ protected:
   TddPhysicalUnitsDisplay* View = nullptr;
   TfrmPhysicalUnitsDisplay* Form = nullptr;
   std::unique_ptr<QTimer> Poll;
+  std::vector<std::pair<std::function<bool(QWidget*)>, std::function<void(QWidget*)>>> FModals;
   bool Acted = false;
   size_t FMessagesFrom = 0;
 };
@@ -359,17 +395,7 @@ TEST_F(PhysicalUnitsView, MovingAUnitAsideWithNoFreeAddressLeftStopsTheReaddress
                                               "unit 30 type=PADM4 fw=1.0 serial=40.40 tag=Spare live=no\n"
                                               "unit 40 type=PADM4 fw=1.0 serial=40.40 db=no\n"));
   Scan();
-  // Every other address from 2 to 255 is taken on the bus.
-  for (int a = 2; a <= 255; ++a) {
-    if (a == 40) continue;
-    TKELVOUnit* unit = Network->PhysicalUnits->Add();
-    unit->SetIsPhysicalUnit(true);
-    unit->SetUnitType("PADM4");
-    unit->SetFirmwareVersion("1.0");
-    unit->SetAddressAsInteger(a);
-    unit->SetUnitAddress(a);
-  }
-  View->DisplayUnits();
+  TakeEveryFreeAddress();
   TKELVOUnit* moving = Network->PhysicalUnits->UnitByAddress(40);
   ASSERT_NE(moving, nullptr);
   ASSERT_NO_FATAL_FAILURE(SelectRows({40}));
@@ -427,6 +453,266 @@ TEST_F(PhysicalUnitsView, MakeNetworkCreatesTheBridgedNetworkOnceAndRefusesANumb
   EXPECT_EQ(sim->DbValue("//HOME/12", "TagName").value_or(""), "Net.  12");
   // The bridge is in the database now, so a second try finds the entry point.
   EXPECT_NE(Network->Units->UnitByAddress(12), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Readdressing by serial number
+
+// The database holds 30 and 70 (not on the bus) with the serial numbers of
+// the units on the bus at 45 and 60, and 40, whose place on the bus a unit
+// with another serial number holds; the unit at 50 has the serial number of
+// the database's 40.
+std::string SerialFixture() {
+  return "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM\n"
+         "project HOME status=loaded\n"
+         "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
+         "unit 12 type=PADM4 fw=1.0 serial=12.12 tag=Twelve\n"
+         "unit 30 type=PADM4 fw=1.0 serial=45.45 tag=Spare live=no\n"
+         "unit 40 type=PADM4 fw=1.0 serial=40.40 tag=Forty\n"
+         "liveparam SerialNo=41.41\n"
+         "unit 45 type=PADM4 fw=1.0 serial=45.45 db=no\n"
+         "unit 50 type=PADM4 fw=1.0 serial=40.40 db=no\n"
+         "unit 60 type=PADM4 fw=1.0 serial=70.70 db=no\n"
+         "unit 70 type=PADM4 fw=1.0 serial=70.70 tag=Seventy live=no\n";
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows ListRows(QTreeWidget* List) {
+  Rows rows;
+  for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < List->columnCount(); ++c) cells.push_back(List->topLevelItem(i)->text(c).toStdString());
+    cells.push_back(List->topLevelItem(i)->checkState(0) == Qt::Checked ? "ticked" : "");
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& Commands, const std::string& Pattern) {
+  std::vector<std::string> out;
+  for (const std::string& c : Commands)
+    if (IndexOf({c}, Pattern) == 0) out.push_back(c);
+  return out;
+}
+
+TEST_F(PhysicalUnitsView, MatchSerialsReaddressesEachTickedUnitToItsTwinMovingAnOccupantAside) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.64", SerialFixture()));
+  Scan();
+  Rows shown, done;
+  WhileModal<TfrmSerialReaddress>([&](TfrmSerialReaddress* form) {
+    shown = ListRows(form->lsvUnits);
+    // 60 stays where it is.
+    QTreeWidgetItem* sixty = form->lsvUnits->topLevelItem(2);
+    form->lsvUnits->setCurrentItem(sixty);
+    sixty->setCheckState(0, Qt::Unchecked);
+    form->btnReaddress->click();
+    done = ListRows(form->lsvUnits);
+    form->btnClose->click();
+  });
+  Click(Form->btnMatchSerials);
+  ASSERT_TRUE(Acted);
+
+  const std::string ready = "Ready to Readdress";
+  EXPECT_EQ(shown, (Rows{{"Readdress", "PADM4", "0000 0045 0045", "45", "30", ready, "ticked"},
+                         {"Readdress", "PADM4", "0000 0040 0040", "50", "40", ready, "ticked"},
+                         {"Readdress", "PADM4", "0000 0070 0070", "60", "70", ready, "ticked"}}));
+  EXPECT_EQ(done, (Rows{{"Readdress", "PADM4", "0000 0045 0045", "30", "30", "Readdressed", ""},
+                        {"Readdress", "PADM4", "0000 0040 0040", "40", "40", "Readdressed", ""},
+                        {"Readdress", "PADM4", "0000 0070 0070", "60", "70", ready, ""}}));
+  // The unit holding 40 goes to the lowest free address first.
+  EXPECT_EQ(Matching(Commands(), "^set "), (std::vector<std::string>{"set 254/p/45 address 30", "set 254/p/40 address 2",
+                                                                     "set 254/p/50 address 40"}));
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 30, "SerialNo").value_or(""), "45.45");
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 2, "SerialNo").value_or(""), "41.41");
+  EXPECT_EQ(Messages(), std::vector<int>{ReaddressingCompleteMessage});
+  // The view shows the units where they are now.
+  EXPECT_EQ(Cells(30)[6], "Yes");
+  EXPECT_EQ(Cells(40)[6], "Yes");
+  EXPECT_EQ(Cells(2)[6], Red("No"));
+  EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
+}
+
+TEST_F(PhysicalUnitsView, MatchSerialsFailsTheRowWhenNoAddressIsFreeForTheUnitInTheWay) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.65", SerialFixture()));
+  Scan();
+  TakeEveryFreeAddress();
+  Rows done;
+  WhileModal<TfrmSerialReaddress>([&](TfrmSerialReaddress* form) {
+    form->btnReaddress->click();
+    done = ListRows(form->lsvUnits);
+    form->btnClose->click();
+  });
+  Click(Form->btnMatchSerials);
+  ASSERT_TRUE(Acted);
+  // Each target is held and nothing can move aside: each row fails, still
+  // ticked, and the run goes through them all.
+  const std::string failed = Red("Failed");
+  EXPECT_EQ(done, (Rows{{"Readdress", "PADM4", "0000 0045 0045", "45", "30", failed, "ticked"},
+                        {"Readdress", "PADM4", "0000 0040 0040", "50", "40", failed, "ticked"},
+                        {"Readdress", "PADM4", "0000 0070 0070", "60", "70", failed, "ticked"}}));
+  EXPECT_TRUE(Matching(Commands(), "^set ").empty()) << Joined(Commands());
+  EXPECT_EQ(Messages(), std::vector<int>{ReaddressingCompleteMessage});
+  EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Voltages
+
+TEST_F(PhysicalUnitsView, VoltagesListsEveryUnitEachTimeTheWindowBecomesActive) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.66", "project HOME status=loaded\n"
+                                               "network 254 tag=\"Local Network\" state=ok interface=running "
+                                               "itype=Serial iaddr=COM1\n"
+                                               "unit 2 type=PADM4 fw=1.0 serial=2.2 name=TWO db=no\n"
+                                               "live NetVoltage=24.46\n"
+                                               "unit 12 type=PADM4 fw=1.0 serial=12.12 name=TWELVE db=no\n"
+                                               "live NetVoltage=0\n"));
+  Scan();
+  std::string first, second;
+  int readsAfterFirst = 0;
+  WhileModal<TfrmVolts>([&](TfrmVolts* form) {
+    first = form->memVolts->toPlainText().toStdString();
+    readsAfterFirst = static_cast<int>(Matching(Commands(), "NetVoltage$").size());
+    // Another window comes up over it and goes, and the user comes back.
+    {
+      QDialog over(form);
+      over.show();
+      over.activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &over; }, 2000));
+    }
+    form->activateWindow();
+    QTest::qWaitFor([&] { return form->memVolts->blockCount() >= 4; }, 5000);
+    second = form->memVolts->toPlainText().toStdString();
+    form->btnOK->click();
+  });
+  // The toolbar keeps "Voltages" hidden: the view runs what the button
+  // would.
+  ASSERT_FALSE(Form->btnVolts->isVisible());
+  View->OnVolts();
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(first, "002,TWO,PADM4,24.5V\n012,TWELVE,PADM4,N/A");
+  EXPECT_EQ(readsAfterFirst, 2) << Joined(Commands());
+  EXPECT_EQ(second, first + "\n" + first);
+  EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Identification
+
+TEST_F(PhysicalUnitsView, IdentifyUnitFlashesTheSelectedUnitOneCommandALineWithoutWaitingForReplies) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.67",
+                               "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\"\n"
+                               "project HOME status=loaded\n"
+                               "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
+                               "application 56 tag=Lighting\n"
+                               "unit 20 type=PADM4 fw=1.0 serial=20.20 name=GROUPS tag=Groups\n"
+                               "param Application=56 255\n"
+                               "live Application=56\n"
+                               "live SlotGroups=1,2,3\n"));
+  // The units the node read from the bus when it got the focus.
+  View->DisplayUnits();
+  sim->ClearReceivedLines();
+  ASSERT_NO_FATAL_FAILURE(SelectRows({20}));
+  // No identify line is ever answered: a command that waited would give up
+  // after its first line.
+  sim->DropReply("^identify |^NEW group ");
+  std::vector<std::string> flashed;
+  TKELVOUnit* shown = nullptr;
+  WhileModal<TfrmIdentifyUnit>([&](TfrmIdentifyUnit* form) {
+    shown = form->GetUnit();
+    QTest::mouseClick(form->btnStart, Qt::LeftButton);
+    auto lines = [this] { return Matching(Commands(), "^identify |^NEW group "); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lines().size() >= 9; }, 5000)) << Joined(Commands());
+    flashed = lines();
+    form->btnClose->click();
+  });
+  // The toolbar keeps "Identify Unit" hidden: the view runs what the button
+  // would for the selected row.
+  ASSERT_FALSE(Form->btnIdentify->isVisible());
+  View->OnIdentifyUnit();
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(shown, Network->PhysicalUnits->UnitByAddress(20));
+  ASSERT_GE(flashed.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(flashed.begin(), flashed.begin() + 9),
+            (std::vector<std::string>{"identify on 254/$FB/1", "identify on 254/$FB/2", "identify on 254/$FB/3",
+                                      "identify on 254/$FB/$FF", "NEW group 254/$FB/$FF", "identify off 254/$FB/1",
+                                      "identify off 254/$FB/2", "identify off 254/$FB/3", "identify off 254/$FB/$FF"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Column widths
+
+// Drags the right edge of a column's header by Dx, as a user widens it.
+void DragColumnEdge(QTreeWidget* List, int Column, int Dx) {
+  QHeaderView* header = List->header();
+  const int edge = header->sectionViewportPosition(Column) + header->sectionSize(Column) - 1;
+  const QPoint from(edge, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(header->viewport(), from + QPoint(Dx / 2, 0));
+  QTest::mouseMove(header->viewport(), from + QPoint(Dx, 0));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(Dx, 0));
+}
+
+TEST_F(PhysicalUnitsView, ColumnWidthsTheUserSetsComeBackInTheNextViewUntilASaveFails) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.68"));
+  const std::string file = TExplorerManager::ColumnSettingsFile();
+  const int before = Form->lsvUnits->columnWidth(1);
+  DragColumnEdge(Form->lsvUnits, 1, 40);
+  const int widened = Form->lsvUnits->columnWidth(1);
+  ASSERT_GT(widened, before);
+  const std::string ini = ReadFile(file);
+  EXPECT_NE(ini.find("[TddPhysicalUnits]\r\ncol1=" + std::to_string(widened) + "\r\n"), std::string::npos) << ini;
+  {
+    TfrmPhysicalUnitsDisplay next;
+    EXPECT_EQ(next.lsvUnits->columnWidth(1), widened);
+    EXPECT_EQ(next.lsvUnits->columnWidth(0), 70);
+  }
+  // A save that fails switches saving off for the rest of the run.
+  std::filesystem::create_directory(file + ".tmp");
+  DragColumnEdge(Form->lsvUnits, 0, 30);
+  std::filesystem::remove(file + ".tmp");
+  DragColumnEdge(Form->lsvUnits, 2, 30);
+  EXPECT_EQ(ReadFile(file), ini);
+}
+
+// ---------------------------------------------------------------------------
+// Snapshot (basic mode)
+
+TEST_F(PhysicalUnitsView, SnapshotReplacesTheDatabaseByTheUnitsFoundAndSavesItAsTheProjectNamed) {
+  amgSkerry()->BasicMode = true;
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.69", Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 tag=Forty live=no\n")));
+  ASSERT_TRUE(Form->btnCreateDB->isVisible());
+  // The columns basic mode hides are the program's doing, not the user's.
+  EXPECT_EQ(Form->lsvUnits->columnWidth(Form->ColumnByCaption("Exists in Database")), 0);
+  EXPECT_EQ(ReadFile(TExplorerManager::ColumnSettingsFile()).find("TddPhysicalUnits"), std::string::npos);
+  // The node read the units on the bus when it got the focus.
+  ASSERT_EQ(Network->PhysicalUnits->GetCount(), 3);
+  sim->ClearReceivedLines();
+  std::vector<std::string> projects;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    form->btnTransfer->click();
+    form->btnClose->click();
+  });
+  WhileModal<TfrmConfirmProject>([&](TfrmConfirmProject* form) {
+    for (int i = 0; i < form->cmbExisting->count(); ++i) projects.push_back(form->cmbExisting->itemText(i).toStdString());
+    QTest::mouseClick(form->rdbNew, Qt::LeftButton);
+    form->edtProject->clear();
+    QTest::keyClicks(form->edtProject, "SNAP");
+    form->btnOK->click();
+  });
+  Click(Form->btnCreateDB);
+  ASSERT_TRUE(Acted);
+  EXPECT_EQ(projects, (std::vector<std::string>{"SYSTEM", "HOME"}));
+  // The database units are gone and the units on the bus took their place.
+  EXPECT_EQ(Network->Units->UnitByAddress(40), nullptr);
+  EXPECT_FALSE(sim->DbValue("//HOME/254/p/40", "TagName").has_value());
+  EXPECT_NE(Network->Units->UnitByAddress(2), nullptr);
+  EXPECT_GE(IndexOf(Commands(), "^project copy HOME SNAP$"), 0) << Joined(Commands());
+  const std::vector<std::string> names = sim->ProjectNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "SNAP"), names.end());
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages().back(), 24001);
 }
 
 }  // namespace
