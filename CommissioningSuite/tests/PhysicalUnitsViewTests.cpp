@@ -608,10 +608,10 @@ TEST_F(PhysicalUnitsView, IdentifyUnitFlashesTheSelectedUnitOneCommandALineWitho
                                "unit 20 type=PADM4 fw=1.0 serial=20.20 name=GROUPS tag=Groups\n"
                                "param Application=56 255\n"
                                "live Application=56\n"
+                               "live Application2=255\n"
                                "live SlotGroups=1,2,3\n"));
-  // The units the node read from the bus when it got the focus.
-  View->DisplayUnits();
-  sim->ClearReceivedLines();
+  // The scan reads the unit's groups, and the dialog reads them again.
+  Scan();
   ASSERT_NO_FATAL_FAILURE(SelectRows({20}));
   // No identify line is ever answered: a command that waited would give up
   // after its first line.

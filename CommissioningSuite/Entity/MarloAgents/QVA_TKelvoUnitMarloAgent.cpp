@@ -1120,7 +1120,9 @@ void TKelvoUnitMarloAgent::GetCachedPhysicalGroups(const std::string& Text) {
     TFlashWorkSpace* workspace = group->GetWorkSpace();
     QVAAssert(workspace != nullptr, "Workspace is nil");
     QVAAssert(workspace->FindObjectByOID(group->GetOID()) == group, "Newly Added Group not found in its own workspace");
-    unit->Groups->Append(group);
+    // A second read (the scan's, then the identification's) must not list a
+    // group twice: each listed group is flashed and shown once.
+    if (unit->Groups->IndexOf(group) < 0) unit->Groups->Append(group);
   }
 }
 

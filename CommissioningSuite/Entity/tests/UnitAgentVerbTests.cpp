@@ -145,6 +145,9 @@ TEST_F(UnitAgentVerbs, LiveReadsFillTheUnitAsTheUnitReportsIt) {
   EXPECT_EQ(kitchen->Groups->GetItem(2)->GetAddressAsInteger(), 255);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(kitchen->Groups->GetItem(i)->GetApplication(), kitchen->GetApplicationObject());
+  // Read again (a scan, then the identification dialog): no group twice.
+  kitchen->StorageLoad({"PhysicalGroups"});
+  EXPECT_EQ(kitchen->Groups->GetCount(), 3);
 
   kitchen->SetHasBurden(false);
   kitchen->SetClockGenEnable(true);
