@@ -66,21 +66,6 @@ private:
   TProject* FProject;
 };
 
-class TExplorerLockScope {
-public:
-  explicit TExplorerLockScope(TExplorerManager* Explorer) : FExplorer(Explorer) {
-    if (FExplorer) FExplorer->LockForm();
-  }
-  ~TExplorerLockScope() {
-    if (FExplorer) FExplorer->UnlockForm();
-  }
-  TExplorerLockScope(const TExplorerLockScope&) = delete;
-  TExplorerLockScope& operator=(const TExplorerLockScope&) = delete;
-
-private:
-  TExplorerManager* FExplorer;
-};
-
 // The progress window of a transfer to the database, with the unit's
 // progress reports going to the view, for the life of a scope.
 class TTransferProgressScope {
@@ -134,7 +119,7 @@ void TddPhysicalUnitsDisplay::OnAddUnitToDatabase() {
   if (!form || !network) return;
   bool added = false;
   {
-    TExplorerLockScope lock(FExplorer);
+    TExplorerFormLock lock(FExplorer);
     TSaveLockScope saveLock(network);
     bool asked = false, transfer = false;
     for (TKELVOUnit* unit : form->SelectedUnits()) {
@@ -486,7 +471,7 @@ void TddPhysicalUnitsDisplay::OnSingleUnitTransferToDatabase() {
     return;
   }
   THourGlassScope hourGlass;
-  TExplorerLockScope lock(FExplorer);
+  TExplorerFormLock lock(FExplorer);
   FTransferProgress = 0;
   TTransferProgressScope progress(this, unit);
   try {
