@@ -30,6 +30,8 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
 #include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmChooseProgrammingTransfer.h"
+#include "QVA_TfrmCompatibleUnits.h"
 #include "QVA_TfrmConfirmProject.h"
 #include "QVA_TfrmIdentifyUnit.h"
 #include "QVA_TfrmPingUnits.h"
@@ -414,6 +416,33 @@ TEST_F(PhysicalUnitsView, SetAddressToMatchTheDatabaseSendsNothingForAUnitThatAl
   Click(Form->btnReaddressToMatchDatabase);
   EXPECT_EQ(Messages(), std::vector<int>{3057});
   EXPECT_TRUE(Commands().empty()) << Joined(Commands());
+}
+
+TEST_F(PhysicalUnitsView, SetAddressToMatchOffersTheCompatibleDatabaseUnitsAndThenTheTransferChoice) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.12.10", Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 name=SPARE tag=Spare live=no\n")));
+  Scan();
+  ASSERT_NO_FATAL_FAILURE(SelectRows({2}));
+  std::vector<std::string> offered;
+  bool choiceShown = false;
+  WhileModal<TfrmCompatibleUnits>([&](TfrmCompatibleUnits* form) {
+    // Unit 12 of the database is on the bus already: only 40 is offered.
+    for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i)
+      offered.push_back(form->lsvUnits->topLevelItem(i)->text(2).toStdString());
+    form->lsvUnits->setCurrentItem(form->lsvUnits->topLevelItem(0));
+    QTest::mouseClick(form->btnOK, Qt::LeftButton);
+  });
+  WhileModal<TfrmChooseProgrammingTransfer>([&](TfrmChooseProgrammingTransfer* form) {
+    choiceShown = true;
+    form->rdbNothing->setChecked(true);
+    QTest::mouseClick(form->btnOK, Qt::LeftButton);
+  });
+  Click(Form->btnReaddressToMatchDatabase);
+  EXPECT_EQ(offered, std::vector<std::string>{"40"});
+  EXPECT_TRUE(choiceShown);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_NE(Network->PhysicalUnits->UnitByAddress(40), nullptr);
+  EXPECT_EQ(Network->PhysicalUnits->UnitByAddress(2), nullptr);
+  EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
 }
 
 // ---------------------------------------------------------------------------
