@@ -9,7 +9,7 @@
 #include "QVA_IniFile.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
-#include "QVA_THIF4NoBurden.h"
+#include "QVA_THIF.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TUnitNodeManagerFactory.h"

@@ -9,7 +9,7 @@
 #include "Commands/TmrcGeneric.h"
 #include "MarloSim.h"
 #include "QVA_Log.h"
-#include "QVA_THIF4NoBurden.h"
+#include "QVA_THIF.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 

@@ -1,0 +1,1 @@
+#include "QVA_TnmHIF.h"

@@ -1,0 +1,8 @@
+// The node manager of the older PC interfaces and the MIND2 interface.
+#pragma once
+
+#include "QVA_TnmKelvoUnit.h"
+
+class TnmHIF : public TnmKelvoUnit {
+  QVA_CLASS(TnmHIF, TnmKelvoUnit)
+};
