@@ -1,6 +1,7 @@
 #include "KeyInputGuiModule.h"
 
 #include "KeyInputModule.h"
+#include "QVA_TfrmSceneManager.h"
 #include "QVA_TnmPad4.h"
 
 void RegisterKeyInputGui() {
@@ -9,4 +10,5 @@ void RegisterKeyInputGui() {
   registered = true;
   RegisterKeyInputModel();
   RegisterPad4NodeManagers();
+  RegisterSceneManagerGui();
 }

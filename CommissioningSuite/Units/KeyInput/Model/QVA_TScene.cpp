@@ -5,6 +5,7 @@
 #include "QVA_Exception.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoGroupMarloAgent.h"
 
 QVA_REGISTER_CLASS(TSceneCommand);
 QVA_REGISTER_CLASS(TScene);
@@ -118,8 +119,15 @@ void TSceneCommand::RefreshLiveGroupFromCommandLevel() {
 void TSceneCommand::RefreshGroupFromNetwork() {
   TKelvoGroup* group = GetGroup();
   if (!group) return;
-  group->StorageLoad({"GroupPhysicalLevel"});
-  if (TLevel* current = group->GetCurrentLevel()) SetLevel(current->GetValue());
+  // Asked here rather than through the group's load, which keeps the group's
+  // old level when the server has none: that old level is no capture.
+  TKelvoGroupMarloAgent agent;
+  agent.AgentObject = group;
+  if (!agent.Marlo()) return;
+  const int32_t level = agent.CommandGetLevel();
+  if (level < 0 || level > 255) return;
+  if (TLevel* current = group->GetCurrentLevel()) current->SetValue(level);
+  SetLevel(level);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "QVA_ObjectAttribute.h"
 #include "QVA_TMarloObject.h"
 
+class TKELVOApplication;
 class TKelvoGroup;
 class TLevel;
 class TScene;
@@ -56,7 +57,8 @@ public:
   bool GetMasterOffAllowed() { return MasterOffAllowed->AsBoolean(); }
   void SetMasterOffAllowed(bool Value) { MasterOffAllowed->SetAsBoolean(Value); }
 
-  // The group's current level as the bus has it becomes the command's level.
+  // The group's current level as the bus has it becomes the command's level;
+  // a level the server cannot report leaves the command's level as it was.
   void RefreshGroupFromNetwork();
   // The command's level becomes the group's target level.
   void RefreshLiveGroupFromCommandLevel();
@@ -111,12 +113,17 @@ public:
 
   TSceneCollection* GetCollection() const { return FCollection; }
   void SetCollection(TSceneCollection* Value) { FCollection = Value; }
+  // The application the scene's groups are taken from; the Scene Manager
+  // sets it, nothing stores it.
+  TKELVOApplication* GetApplication() const { return FApplication; }
+  void SetApplication(TKELVOApplication* Value) { FApplication = Value; }
 
   TObjectReferenceAttribute* TriggerLevel;
   TSceneCommandCollection* Commands;
 
 private:
   TSceneCollection* FCollection = nullptr;
+  TKELVOApplication* FApplication = nullptr;
   bool FLive = false;
 };
 
