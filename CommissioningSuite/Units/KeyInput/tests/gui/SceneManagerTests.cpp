@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -28,6 +29,8 @@
 #include "QVA_SkerryModules.h"
 #include "QVA_TCommandSwarmController.h"
 #include "QVA_TKelvoSceneStorageUseGUIAgent.h"
+#include "QVA_TInputKey.h"
+#include "QVA_TKeyMacroFunction.h"
 #include "QVA_TKelvoViraProInputUnit.h"
 #include "QVA_TScene.h"
 #include "QVA_TfrmSceneManager.h"
@@ -35,6 +38,7 @@
 #include "RegistryTestFolders.h"
 #include "TFlashEdit.h"
 #include "TFlashTrackBarEdit.h"
+#include "TTrackBarEx.h"
 
 using namespace agentsim;
 
@@ -62,6 +66,8 @@ unit 17 type=PADM4 fw=1.3.0 serial=100.17 name=VIRA
 param Application=56
 unit 18 type=PADM4 fw=1.5.03 serial=100.18 name=VIRAPRO
 param Application=56
+unit 19 type=PADM4 fw=1.3.0 serial=100.19 name=UNUSED
+param Application=255
 )";
 
 const QColor Red(255, 0, 0);
@@ -157,6 +163,14 @@ protected:
       list->scrollToItem(found.front());
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(found.front()).center());
     }
+    QApplication::processEvents();
+  }
+  // Types the level into the row's box, as a user does.
+  static void TypeLevel(TCommandZergling* Row, const char* Text) {
+    QLineEdit* edit = Row->trkLevel->Edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, Text);
     QApplication::processEvents();
   }
   static QStringList Available(TfrmSceneManager* Form) {
@@ -422,6 +436,7 @@ TEST_F(SceneManager, ClosingWithAnEmptySceneBeforeAUsedOneAsksToMoveItUp) {
   Fill(vira, 1, {1});
   Fill(vira, 2, {});
   Fill(vira, 3, {2, 3}, 77);
+  vira->InputKeys->GetItem(0)->SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfScene));
   Dialogs.AnswerNextErrorDialog(2);
   Dialogs.AnswerNextErrorDialog(1);
   WhenOpen([&](TfrmSceneManager* Form) {
@@ -432,7 +447,8 @@ TEST_F(SceneManager, ClosingWithAnEmptySceneBeforeAUsedOneAsksToMoveItUp) {
     QTest::mouseClick(Form->btnOK, Qt::LeftButton);
   });
   EXPECT_TRUE(ExecuteSceneManagerForVira(0, 0, vira));
-  EXPECT_EQ(Messages(), (std::vector<int>{2705, 2705}));
+  // The keys that recall scenes are to be checked once the scenes moved.
+  EXPECT_EQ(Messages(), (std::vector<int>{2705, 2705, 2708}));
   EXPECT_EQ(Content(vira, 2), (std::vector<std::pair<std::string, int32_t>>{{"Lounge", 77}, {"Hall", 77}}));
   EXPECT_TRUE(Content(vira, 3).empty());
 }
@@ -483,4 +499,94 @@ TEST_F(SceneManager, CaptureTakesTheGroupsLevelsAndKeepsALevelTheServerCannotRep
   EXPECT_TRUE(ExecuteSceneManagerForVira(1, 0, vira));
   EXPECT_EQ(Content(vira, 1), (std::vector<std::pair<std::string, int32_t>>{{"Lounge", 128}, {stranger->TagName->GetAsString(), 33}}));
   EXPECT_EQ(Commands(), (std::vector<std::string>{"get !" + Group(2)->GetOID() + " level", "get !0000-not-on-the-server level"}));
+}
+
+TEST_F(SceneManager, CommandRowsAreReusedShownInPerCentAndMovedTogether) {
+  auto* pro = LoadedUnit<TKelvoViraProInputUnit>("127.0.18.10", 18);
+  ASSERT_NE(pro, nullptr);
+  Fill(pro, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 128);
+  Fill(pro, 2, {4, 5, 6}, 10);
+  WhenOpen([&](TfrmSceneManager* Form) {
+    TCommandSwarmController* swarm = Form->GetSwarm();
+    ASSERT_EQ(swarm->ZerglingCount(), 12);
+    EXPECT_TRUE(Form->lblLearnModeWarning->isVisible()) << "more than ten commands in a scene";
+    QTest::mouseClick(Form->lblLearnModeWarning, Qt::LeftButton);
+    EXPECT_EQ(Messages(), std::vector<int>{2710});
+
+    // A lighting application shows levels in per cent from the start.
+    EXPECT_TRUE(Form->chkPercentages->isChecked());
+    TCommandZergling* first = swarm->GetZergling(0);
+    EXPECT_EQ(first->trkLevel->GetPosition(), 50);
+    EXPECT_TRUE(first->lblPercent->isVisibleTo(first->Panel));
+    QTest::mouseClick(Form->chkPercentages, Qt::LeftButton);
+    EXPECT_EQ(first->trkLevel->GetPosition(), 128);
+    EXPECT_FALSE(first->lblPercent->isVisibleTo(first->Panel));
+    EXPECT_EQ(Form->GetSelectedScene()->Commands->GetItem(0)->GetLevel(), 128) << "switching shows, never stores";
+
+    ClickSceneRow(Form, 2);
+    ASSERT_EQ(swarm->ZerglingCount(), 3);
+    EXPECT_EQ(swarm->GetZergling(0), first) << "rows are kept";
+    EXPECT_EQ(RowGroups(Form), (std::vector<std::string>{"Porch", "Study", "Garage"}));
+
+    QTest::mouseClick(Form->chkSynchroniseSliders, Qt::LeftButton);
+    TypeLevel(swarm->GetZergling(1), "200");
+    TScene* scene = Form->GetSelectedScene();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scene->Commands->GetItem(i)->GetLevel(), 200) << i;
+    QTest::mouseClick(Form->chkSynchroniseSliders, Qt::LeftButton);
+    TypeLevel(swarm->GetZergling(0), "7");
+    EXPECT_EQ(scene->Commands->GetItem(0)->GetLevel(), 7);
+    EXPECT_EQ(scene->Commands->GetItem(2)->GetLevel(), 200) << "each row on its own again";
+    QTest::mouseClick(Form->btnOK, Qt::LeftButton);
+  });
+  EXPECT_TRUE(ExecuteSceneManagerForViraPro(1, 0, pro));
+  EXPECT_EQ(Content(pro, 2), (std::vector<std::pair<std::string, int32_t>>{{"Porch", 7}, {"Study", 200}, {"Garage", 200}}));
+}
+
+TEST_F(SceneManager, LiveSendsTheSelectedScenesLevelsToItsGroups) {
+  auto* vira = LoadedUnit<TKelvoViraInputUnit>("127.0.18.11", 17);
+  ASSERT_NE(vira, nullptr);
+  Fill(vira, 1, {2, 3}, 100);
+  Fill(vira, 2, {4}, 60);
+  WhenOpen([&](TfrmSceneManager* Form) {
+    ASSERT_TRUE(Form->actLive->isEnabled());
+    Press(Form, Form->actLive);
+    EXPECT_EQ(Group(2)->GetTargetLevel()->GetValue(), 100);
+    EXPECT_EQ(Group(3)->GetTargetLevel()->GetValue(), 100);
+    QTest::mouseClick(Form->chkPercentages, Qt::LeftButton);  // levels, not per cent
+    TypeLevel(Form->GetSwarm()->GetZergling(0), "30");
+    EXPECT_EQ(Group(2)->GetTargetLevel()->GetValue(), 30) << "a live scene follows each change";
+
+    ClickSceneRow(Form, 2);
+    EXPECT_EQ(Group(4)->GetTargetLevel()->GetValue(), 60) << "the newly selected scene goes live";
+    EXPECT_FALSE(Form->GetEditScenes()->GetItem(0)->GetLiveGroups());
+    Form->btnCancel->click();
+  });
+  EXPECT_FALSE(ExecuteSceneManagerForVira(1, 0, vira));
+  EXPECT_EQ(Content(vira, 1)[0].second, 100) << "the unit keeps its scenes after Cancel";
+}
+
+TEST_F(SceneManager, ScenesOfAnUnusedApplicationCannotBeSaved) {
+  auto* unused = LoadedUnit<TKelvoViraInputUnit>("127.0.18.12", 19);
+  ASSERT_NE(unused, nullptr);
+  WhenOpen([&](TfrmSceneManager* Form) {
+    QTest::mouseClick(Form->btnOK, Qt::LeftButton);
+    EXPECT_EQ(Messages(), std::vector<int>{2709});
+    EXPECT_TRUE(Form->isVisible());
+    Form->btnCancel->click();
+  });
+  EXPECT_FALSE(ExecuteSceneManagerForVira(0, 0, unused));
+}
+
+TEST_F(SceneManager, ACollectionOfAnotherKindIsRefused) {
+  auto* vira = LoadedUnit<TKelvoViraInputUnit>("127.0.18.13", 17);
+  ASSERT_NE(vira, nullptr);
+  auto* other = new TSceneCollection(vira->GetCollectionManager(), "OtherScenes");
+  other->Add();
+  TfrmSceneManager form;
+  form.SetUnit(vira);
+  form.SetFamily(smfVira);
+  form.SetUnitScenes(other);
+  EXPECT_EQ(Messages(), std::vector<int>{2701});
+  EXPECT_EQ(Dialogs.ErrorDialogs().back().Text, "Scene collection type TSceneCollection is unsupported");
+  EXPECT_EQ(form.GetEditScenes()->GetCount(), 0);
 }
