@@ -231,9 +231,17 @@ TfrmSceneManager::TfrmSceneManager(QWidget* Parent)
       ApplicationChosen(Selection);
     });
   };
-  OnCloseQuery = [this](QWidget*, bool& CanClose) { CloseQuery(CanClose); };
-  OnClose = [this](QWidget*) {
-    if (CloseResult == QDialog::Accepted) SaveScenes();
+  OnCloseQuery = [this](QWidget*, bool& CanClose) {
+    try {
+      CloseQuery(CanClose);
+      // Saved as the form closes; a save that fails keeps it open, so an OK
+      // is never reported for scenes that did not reach the unit.
+      if (CanClose && CloseResult == QDialog::Accepted) SaveScenes();
+    } catch (...) {
+      CanClose = false;
+      CloseResult = QDialog::Rejected;
+      ReportCaughtException("Scene Manager: Save scenes");
+    }
   };
   OnAfterShow = [this](QWidget*) { FSwarm->SetFocus(); };
   qApp->installEventFilter(this);

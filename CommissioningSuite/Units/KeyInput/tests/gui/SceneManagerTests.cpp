@@ -234,6 +234,8 @@ TEST_F(SceneManager, StorageLabelsFollowTheCommandsOfEveryScene) {
       EXPECT_EQ(Form->lblTotalSceneMemoryUsage->text().toStdString(), c.Label);
       EXPECT_EQ(TextColour(Form->lblTotalSceneMemoryUsage), c.Colour) << c.Label;
       EXPECT_EQ(Form->grdScenes->Cells(2, 0), "Memory use");
+      EXPECT_FALSE(Form->actAddScene->isVisible()) << "the Vira units' scenes are fixed";
+      EXPECT_FALSE(Form->actDeleteScene->isVisible());
       EXPECT_EQ(Form->grdScenes->Cells(2, 1), c.FirstSceneMemory);
       EXPECT_EQ(Form->grdScenes->Cells(1, 8), "empty");
       ClickSceneRow(Form, 8);
