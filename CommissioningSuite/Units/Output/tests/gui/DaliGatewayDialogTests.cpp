@@ -37,7 +37,8 @@ std::string GatewayParameters(const std::string& Extra = std::string()) {
 }
 
 // Group 3 drives action 10, which reports to group 4; group 9 drives line
-// A's DALI group 1 and nothing reports back.
+// A's DALI group 1 and group 90 line B's DALI group 8, and nothing reports
+// back to either.
 std::string DialogFixture() {
   return DaliGatewayFixture(std::string(R"(project HOME status=loaded
 network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
@@ -53,8 +54,8 @@ application 202 tag="Trigger Control"
 application 203 tag="Enable Control"
 group 7 tag=Errors
 unit 30 type=PU_DAL2B fw=1.0 serial=100.30 name=DALI tag=Gateway
-)") + GatewayParameters("param KelvoToDali=" + DaliTable({{3, 10}, {9, 65}}) + "\nparam DaliToKelvo=" +
-                                                DaliTable({{10, 4}, {130, 70}}) + "\n") +
+)") + GatewayParameters("param KelvoToDali=" + DaliTable({{3, 10}, {9, 65}, {90, 200}}) + "\nparam DaliToKelvo=" +
+                                                DaliTable({{10, 4}, {130, 70}, {255, 5}}) + "\n") +
          "unit 31 type=PU_DAL2B fw=1.0 serial=100.31 name=SAME tag=Same\n" +
          GatewayParameters("param DaliAEnableErrorGroup=7\nparam DaliAEnableErrorLevel=12\n"
                            "param DaliADisableErrorGroup=7\nparam DaliADisableErrorLevel=12\n"
@@ -160,7 +161,7 @@ TEST_F(DaliGatewayDialog, AnActionChosenForAGroupIsSentWithOK) {
   EXPECT_EQ(grid->Cells(2, RowOf(grid, "Foyer")), "One way mapping");
   dialogs.AnswerNextErrorDialog(1);  // the indirect mapping of group 3 is noted; go on
   PressOK(form);
-  EXPECT_EQ(Set("KelvoToDali"), DaliTable({{3, 10}, {5, 64}, {9, 65}}));
+  EXPECT_EQ(Set("KelvoToDali"), DaliTable({{3, 10}, {5, 64}, {9, 65}, {90, 200}}));
   EXPECT_EQ(Set("Application"), "255 95");
   EXPECT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(30)), nullptr);
 }
@@ -236,13 +237,15 @@ TEST_F(DaliGatewayDialog, MappingBackOnTheDaliSideMakesBothRowsAgree) {
   TAdvStringGrid* kelvo = dialog->KelvoMappingController->GetGrid();
   EXPECT_EQ(kelvo->Cells(2, RowOf(kelvo, "Office")), "OK");
 
-  // Mirroring line B copies nothing from line A and leaves line A alone.
+  // Mirroring line B copies nothing from line A and leaves line A alone;
+  // disabling it clears every entry from 128 on, 255 included.
   ShowPage(form, form->tsDaliMapping);
   QTest::mouseClick(dialog->DaliMappingController->GetForm()->btnMirrorMapB, Qt::LeftButton);
   TPU_DAL2B* unit = dialog->GetPU_DAL2BUnit();
   EXPECT_EQ(unit->GetDaliToKelvo(65), 9);
   EXPECT_EQ(unit->GetDaliToKelvo(10), 4);
   EXPECT_EQ(unit->GetDaliToKelvo(130), 70);
+  EXPECT_EQ(unit->GetDaliToKelvo(200), 90);
 
   QTest::mouseClick(dialog->DaliMappingController->GetForm()->btnDisableMapB, Qt::LeftButton);
   EXPECT_EQ(lineB->Cells(1, RowOf(lineB, "DALI B Unit 2")), "<Unused>");
