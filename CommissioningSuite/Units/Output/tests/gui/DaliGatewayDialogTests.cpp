@@ -22,6 +22,7 @@
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TPU_DAL2B.h"
 #include "QVA_TddPU_DAL2B.h"
+#include "QVA_TfrmApplication.h"
 #include "QVA_TfrmDALIStatus.h"
 #include "QVA_TfrmPU_DAL2B.h"
 #include "QVA_TfrmSaveUnit.h"
@@ -252,6 +253,35 @@ TEST_F(DaliGatewayDialog, MappingBackOnTheDaliSideMakesBothRowsAgree) {
   dialogs.AnswerNextErrorDialog(1);  // the indirect mapping of group 3 is noted; go on
   PressOK(form);
   EXPECT_EQ(Set("DaliToKelvo"), DaliTable({{10, 4}, {65, 9}}));
+}
+
+TEST_F(DaliGatewayDialog, ANewGroupMadeFromADaliRowTakesThatActionsReports) {
+  Open("127.0.16.147");
+  TddPU_DAL2B* dialog = OpenUnit(30);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPU_DAL2B* form = dialog->GetPU_DAL2BForm();
+  ShowPage(form, form->tsDaliMapping);
+  TfrmPU_DAL2BDaliMapping* page = dialog->DaliMappingController->GetForm();
+  TAdvStringGrid* lineA = page->grdDaliAToKelvo;
+  const int unit0 = RowOf(lineA, "DALI A Unit 0");
+  QTest::mouseClick(lineA->viewport(), Qt::LeftButton, {}, lineA->visualRect(GridCell(lineA, 0, unit0)).center());
+  // Edit, On and Off need a row that names a group; this one names none.
+  EXPECT_TRUE(page->Lines[0].NewGroup->isEnabled());
+  EXPECT_FALSE(page->Lines[0].EditGroup->isEnabled());
+
+  WhenModal<TfrmGroupAssign>([](TfrmGroupAssign* add) {
+    add->edtGroupName->setText("Lobby");
+    add->btnOK->click();
+  });
+  page->Lines[0].NewGroup->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(lineA->Cells(1, unit0), "Lobby");
+  EXPECT_EQ(lineA->Cells(2, unit0), "One way mapping");
+  TKelvoGroup* lobby = dialog->GetPU_DAL2BUnit()->GetApplication2()->Groups->GroupByTagName("Lobby");
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(dialog->GetPU_DAL2BUnit()->GetDaliToKelvo(0), lobby->GetAddressAsInteger());
+  EXPECT_TRUE(page->Lines[0].EditGroup->isEnabled());
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
 }
 
 TEST_F(DaliGatewayDialog, CheckingRampMatchingAsksFirstAndCancelUnchecks) {
