@@ -51,6 +51,16 @@ QVariant TAdvGridModel::data(const QModelIndex& Index, int Role) const {
       if (fixed) return GridButtonFaceColour();
       return {};
     }
+    case GridRole::ImageIndex: {
+      const int image = FGrid->GetImageIdx(col, row);
+      if (image < 0) return {};
+      return image;
+    }
+    case Qt::DecorationRole: {
+      const int image = FGrid->GetImageIdx(col, row);
+      if (image < 0 || image >= int(FGrid->Images.size())) return {};
+      return FGrid->Images[size_t(image)];
+    }
     case Qt::CheckStateRole:
       if (!FGrid->HasCheckBox(col, row)) return {};
       return FGrid->GetCheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
@@ -190,6 +200,20 @@ bool TAdvStringGrid::GetCheckBoxState(int Col, int Row) const {
 void TAdvStringGrid::SetCheckBoxState(int Col, int Row, bool State) {
   FChecks[{Col, Row}] = State;
   if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+void TAdvStringGrid::AddImageIdx(int Col, int Row, int Index) {
+  FImages[{Col, Row}] = Index;
+  if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+void TAdvStringGrid::RemoveImageIdx(int Col, int Row) {
+  if (FImages.erase({Col, Row}) > 0 && FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+int TAdvStringGrid::GetImageIdx(int Col, int Row) const {
+  auto it = FImages.find({Col, Row});
+  return it == FImages.end() ? -1 : it->second;
 }
 
 void TAdvStringGrid::EndUpdate() {

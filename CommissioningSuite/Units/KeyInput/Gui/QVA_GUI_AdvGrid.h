@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QIcon>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -27,6 +28,9 @@ inline constexpr int EditorItems = Qt::UserRole + 2;
 inline constexpr int EditorSelected = Qt::UserRole + 3;
 // Whether the owner lets the cell be edited (bool).
 inline constexpr int CanEdit = Qt::UserRole + 4;
+// The index in the grid's Images of the picture the cell shows (int); none
+// when the cell has no picture.
+inline constexpr int ImageIndex = Qt::UserRole + 5;
 }  // namespace GridRole
 
 // The button face a disabled column is painted in.
@@ -80,6 +84,12 @@ public:
   bool HasCheckBox(int Col, int Row) const;
   bool GetCheckBoxState(int Col, int Row) const;
   void SetCheckBoxState(int Col, int Row, bool State);
+  // The pictures cells may show, by index.
+  std::vector<QIcon> Images;
+  void AddImageIdx(int Col, int Row, int Index);
+  void RemoveImageIdx(int Col, int Row);
+  // -1 when the cell shows no picture.
+  int GetImageIdx(int Col, int Row) const;
   // Repaints after a batch of cell writes; nested.
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
@@ -125,6 +135,7 @@ private:
   std::map<TKey, std::string> FCells;
   std::map<TKey, QColor> FColours;
   std::map<TKey, bool> FChecks;
+  std::map<TKey, int> FImages;
   int FUpdateCount = 0;
 };
 

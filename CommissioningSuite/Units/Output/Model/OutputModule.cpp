@@ -11,6 +11,7 @@
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarshallingBoxMarloAgent.h"
 #include "QVA_TMarshallingBoxUnit.h"
+#include "QVA_TPU_DAL2B.h"
 #include "QVA_TUnitTypeFactory.h"
 
 namespace {
@@ -69,6 +70,7 @@ void RegisterOutputModel() {
       if (m.ModelClass != last) agents.RegisterAgent(m.ModelClass, m.AgentClass);
       last = m.ModelClass;
     }
+    RegisterDaliGatewayModel();
     return true;
   }();
   (void)registered;

@@ -1,0 +1,163 @@
+#include "QVA_TKelvoPU_DAL2BMarloAgent.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "QVA_FlashAttributeKinds.h"
+#include "QVA_ObjectAttribute.h"
+#include "QVA_OutputParameters.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TPU_DAL2B.h"
+
+QVA_REGISTER_CLASS(TKelvoPU_DAL2BMarloAgent);
+
+namespace {
+
+constexpr int32_t None = 255;
+constexpr int32_t DaliApplicationAddress = 95;
+
+TKelvoPU_DAL2BMarloAgent::TLineParameters MakeLine(TAttributeManager* Attributes, const std::string& Line) {
+  const std::string p = "Dali" + Line;
+  auto parameter = [&](const std::string& Name) { return new TMarloAttribute(Attributes, p + Name, std::string(), true); };
+  TKelvoPU_DAL2BMarloAgent::TLineParameters line;
+  line.RampMatching = parameter("RampMatching");
+  line.ErrorReportingStatus = parameter("ErrorReportingStatus");
+  line.ErrorRefreshTime = parameter("ErrorRefreshTime");
+  line.EnableErrorGroup = parameter("EnableErrorGroup");
+  line.EnableErrorLevel = parameter("EnableErrorLevel");
+  line.DisableErrorGroup = parameter("DisableErrorGroup");
+  line.DisableErrorLevel = parameter("DisableErrorLevel");
+  line.TriggerErrorGroup = parameter("TriggerErrorGroup");
+  line.TriggerErrorAcSel = parameter("TriggerErrorAcSel");
+  return line;
+}
+
+int32_t Address(TObjectReferenceAttribute* Attribute) {
+  auto* object = dynamic_cast<TMarloObject*>(Attribute->GetFlashObject());
+  return object ? object->GetAddressAsInteger() : None;
+}
+
+void SetNumber(TMarloAttribute* Parameter, int32_t Value) { Parameter->SetAsString(IntToStr(Value)); }
+
+void SaveTable(TMarloAttribute* Parameter, TIntegerAttribute* const (&Table)[TPU_DAL2B::TableSize]) {
+  Parameter->SetAsString(std::string());
+  for (TIntegerAttribute* entry : Table) AppendOutputValue(Parameter, entry->AsInteger());
+}
+
+}  // namespace
+
+TKelvoPU_DAL2BMarloAgent::TKelvoPU_DAL2BMarloAgent() {
+  TAttributeManager* am = GetAttributeManager();
+  DaliMonitorRate = new TMarloAttribute(am, "DaliMonitorRate", std::string(), true);
+  Lines[0] = MakeLine(am, "A");
+  Lines[1] = MakeLine(am, "B");
+  KelvoToDali = new TMarloAttribute(am, "KelvoToDali", std::string(), true);
+  DaliToKelvo = new TMarloAttribute(am, "DaliToKelvo", std::string(), true);
+}
+
+TPU_DAL2B* TKelvoPU_DAL2BMarloAgent::GetKelvoUnit() {
+  auto* unit = dynamic_cast<TPU_DAL2B*>(AgentObject);
+  QVAAssert(unit != nullptr, "FlashObject is not TPU_DAL2B");
+  return unit;
+}
+
+TKELVOApplication* TKelvoPU_DAL2BMarloAgent::GetApplication2() {
+  QVAAssert(Network() != nullptr, "Assertion failure");
+  return GetApplication2Object();
+}
+
+void TKelvoPU_DAL2BMarloAgent::updateApplicationName() {
+  TKELVOApplication* application = GetKelvoUnit()->GetApplication2();
+  if (!application || application->TagName->GetAsString() != IntToStr(DaliApplicationAddress)) return;
+  application->TagName->SetAsString("Dali");
+  application->StorageSave();
+}
+
+void TKelvoPU_DAL2BMarloAgent::LoadDaliActions() {
+  TDaliActionManager* actions = GetKelvoUnit()->GetDaliActions();
+  actions->Clear();
+  for (int32_t address = 0; address < TPU_DAL2B::TableSize; ++address) {
+    const std::string name = DaliActionTagName(address);
+    if (name.empty()) continue;
+    TDaliAction* action = actions->Add();
+    action->SetAddressAsInteger(address);
+    action->TagName->SetAsString(name);
+  }
+}
+
+void TKelvoPU_DAL2BMarloAgent::LoadLine(TPU_DAL2B* Unit, int Index) {
+  const TLineParameters& p = Lines[Index];
+  TPU_DAL2B::TLine& line = Unit->Line(Index);
+  line.RampMatching->SetAsBoolean(OutputParameterNumber(p.RampMatching, 0, INT32_MIN, INT32_MAX) != 0);
+  line.ErrorReportingStatus->SetAsBoolean(OutputParameterNumber(p.ErrorReportingStatus, 0, INT32_MIN, INT32_MAX) != 0);
+  const int32_t refresh = OutputParameterNumber(p.ErrorRefreshTime, None, 0, 255);
+  line.EnableErrorRefreshTime->SetAsBoolean(refresh != None);
+  line.ErrorRefreshTime->SetAsInteger(refresh == None ? 0 : refresh);
+
+  TKelvoNetwork* network = Network();
+  TKELVOApplication* enableControl = network->GetEnableControlApplication();
+  TKELVOApplication* triggerControl = network->GetTriggerControlApplication();
+  auto number = [](TMarloAttribute* Parameter) { return OutputParameterNumber(Parameter, None, 0, 255); };
+  // A level is kept as it was when its parameter says none.
+  auto level = [&](TKelvoGroup* Group, TMarloAttribute* Parameter, TObjectReferenceAttribute* Target) {
+    const int32_t address = number(Parameter);
+    if (Group && address != None) Target->SetFlashObject(Group->Levels->FindLevelByAddress(address, true));
+  };
+  TKelvoGroup* enable = enableControl->Groups->FindGroupByAddress(number(p.EnableErrorGroup), true);
+  line.EnableErrorGroup->SetFlashObject(enable);
+  level(enable, p.EnableErrorLevel, line.EnableErrorLevel);
+  line.DisableErrorGroup->SetFlashObject(enableControl->Groups->FindGroupByAddress(number(p.DisableErrorGroup), true));
+  // Both levels of a line are levels of its enable group.
+  level(enable, p.DisableErrorLevel, line.DisableErrorLevel);
+  TKelvoGroup* trigger = triggerControl->Groups->FindGroupByAddress(number(p.TriggerErrorGroup), true);
+  line.TriggerErrorGroup->SetFlashObject(trigger);
+  level(trigger, p.TriggerErrorAcSel, line.TriggerErrorAcSel);
+}
+
+void TKelvoPU_DAL2BMarloAgent::AfterLoadProgrammingInformation() {
+  TKelvoHIFMarloAgent::AfterLoadProgrammingInformation();
+  TPU_DAL2B* unit = GetKelvoUnit();
+  // Every value is read before the model changes, so a refused one leaves the tables as they were.
+  const std::vector<int32_t> kelvoToDali = OutputParameterList(KelvoToDali, 0, 255);
+  const std::vector<int32_t> daliToKelvo = OutputParameterList(DaliToKelvo, 0, 255);
+  const int32_t monitorRate = OutputParameterNumber(DaliMonitorRate, 0, INT32_MIN, INT32_MAX);
+  unit->SetApplication2(GetApplication2());
+  updateApplicationName();
+  unit->SetDaliMonitorRate(monitorRate);
+  LoadLine(unit, 0);
+  LoadLine(unit, 1);
+  for (int g = 0; g < TPU_DAL2B::TableSize; ++g)
+    unit->SetKelvoToDali(g, OutputElement(kelvoToDali, static_cast<size_t>(g), 0));
+  for (int a = 0; a < TPU_DAL2B::TableSize; ++a)
+    unit->SetDaliToKelvo(a, OutputElement(daliToKelvo, static_cast<size_t>(a), 0));
+  LoadDaliActions();
+}
+
+void TKelvoPU_DAL2BMarloAgent::SaveLine(TPU_DAL2B* Unit, int Index) {
+  const TLineParameters& p = Lines[Index];
+  TPU_DAL2B::TLine& line = Unit->Line(Index);
+  SetNumber(p.RampMatching, line.RampMatching->AsBoolean() ? 1 : 0);
+  SetNumber(p.ErrorReportingStatus, line.ErrorReportingStatus->AsBoolean() ? 1 : 0);
+  SetNumber(p.ErrorRefreshTime, line.EnableErrorRefreshTime->AsBoolean() ? line.ErrorRefreshTime->AsInteger() : None);
+  SetNumber(p.EnableErrorGroup, Address(line.EnableErrorGroup));
+  SetNumber(p.EnableErrorLevel, Address(line.EnableErrorLevel));
+  SetNumber(p.DisableErrorGroup, Address(line.DisableErrorGroup));
+  SetNumber(p.DisableErrorLevel, Address(line.DisableErrorLevel));
+  SetNumber(p.TriggerErrorGroup, Address(line.TriggerErrorGroup));
+  SetNumber(p.TriggerErrorAcSel, Address(line.TriggerErrorAcSel));
+}
+
+void TKelvoPU_DAL2BMarloAgent::BeforeSaveProgrammingInformation() {
+  TKelvoHIFMarloAgent::BeforeSaveProgrammingInformation();
+  TPU_DAL2B* unit = GetKelvoUnit();
+  // Always both numbers: a gateway without a DALI application says so with 255.
+  TKELVOApplication* dali = unit->GetApplication2Object();
+  Application->SetAsString("255 " + IntToStr(dali ? dali->GetAddressAsInteger() : None));
+  SetNumber(DaliMonitorRate, unit->GetDaliMonitorRate());
+  SaveLine(unit, 0);
+  SaveLine(unit, 1);
+  SaveTable(KelvoToDali, unit->KelvoToDali);
+  SaveTable(DaliToKelvo, unit->DaliToKelvo);
+}
