@@ -8,6 +8,7 @@
 #include "QVA_TKelvo1RelayMarloAgent.h"
 #include "QVA_TKelvo1RelayUnit.h"
 #include "QVA_TKelvoDimmerModels.h"
+#include "QVA_TKelvoPU_WHAAMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarshallingBoxMarloAgent.h"
 #include "QVA_TMarshallingBoxUnit.h"
@@ -69,6 +70,7 @@ void RegisterOutputModel() {
       if (m.ModelClass != last) agents.RegisterAgent(m.ModelClass, m.AgentClass);
       last = m.ModelClass;
     }
+    RegisterPU_WHAAModel();
     return true;
   }();
   (void)registered;
