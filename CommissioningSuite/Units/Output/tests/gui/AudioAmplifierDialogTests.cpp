@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -22,12 +23,14 @@
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TcdPU_WHAAAlternateControl.h"
 #include "QVA_TcdPU_WHAAAudioLevels.h"
+#include "QVA_TcdPU_WHAARemote.h"
 #include "QVA_TddKelvoPU_WHAA.h"
 #include "QVA_TfrmPU_WHAA.h"
 #include "QVA_TfrmPU_WHAAAlternateControl.h"
 #include "QVA_TfrmSaveUnit.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "TFlashEdit.h"
 #include "TFlashRadioGroup.h"
 #include "TFlashTrackBar.h"
 
@@ -373,4 +376,77 @@ TEST_F(AudioAmplifierDialog, AMasterOnAZoneWithAnotherMasterIsAskedAndNoCancelsT
   QTest::mouseClick(form->btnApply, Qt::LeftButton);
   EXPECT_EQ(CountOf(13864), 2);
   EXPECT_EQ(Count("pp save"), 0);
+}
+
+TEST_F(AudioAmplifierDialog, AResetKeepsItsButtonDisabledUntilTheAmplifierHadTimeToRestart) {
+  Open("127.0.17.26");
+  TddKelvoPU_WHAA* dialog = OpenUnit(30);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmKelvoPU_WHAA* form = dialog->GetKelvoPU_WHAAForm();
+  ShowPage(form, form->tsStatus);
+  auto resets = [this] {
+    int n = 0;
+    for (const std::string& c : sim->ReceivedCommands()) n += c.find(" ResetHardware") != std::string::npos;
+    return n;
+  };
+  QPushButton* reset = dialog->btnResetAmplifier;
+  ASSERT_NE(reset, nullptr);
+  EXPECT_TRUE(reset->isVisibleTo(form));
+  EXPECT_EQ(reset->text(), "Rese&t Amplifier");
+
+  // "No" to message 13860 sends nothing.
+  dialogs.AnswerNextErrorDialog(2);
+  QTest::mouseClick(reset, Qt::LeftButton);
+  EXPECT_EQ(resets(), 0);
+
+  QTest::mouseClick(reset, Qt::LeftButton);
+  EXPECT_EQ(CountOf(13860), 2);
+  EXPECT_EQ(resets(), 1);
+  // The wait runs in the event loop: the dialog answers meanwhile, the button stays off.
+  EXPECT_FALSE(reset->isEnabled());
+  EXPECT_EQ(CountOf(13861), 0);
+  ASSERT_NE(dialog->ResetWait, nullptr);
+  EXPECT_TRUE(dialog->ResetWait->isActive());
+  EXPECT_EQ(dialog->ResetWait->interval(), TddKelvoPU_WHAA::ResetWaitMs);
+  QElapsedTimer waited;
+  waited.start();
+  while (dialog->ResetWait->isActive() && waited.elapsed() < 5000) QTest::qWait(50);
+  EXPECT_EQ(CountOf(13861), 1);
+  EXPECT_TRUE(reset->isEnabled());
+
+  // A reset the server refuses says why, and the button is back at once.
+  sim->OverrideReply("ResetHardware", {"[{id}] 408 Operation failed: no answer from unit"}, 1);
+  QTest::mouseClick(reset, Qt::LeftButton);
+  ASSERT_EQ(CountOf(13863), 1) << ::testing::PrintToString(Messages());
+  EXPECT_NE(dialogs.ErrorDialogs().back().Text.find("Failed to reset Amplifier: "), std::string::npos);
+  EXPECT_TRUE(reset->isEnabled());
+  EXPECT_FALSE(dialog->ResetWait->isActive());
+}
+
+TEST_F(AudioAmplifierDialog, KeyCodesAreEditableForARemoteOfAnotherMakeOnly) {
+  Open("127.0.17.27");
+  TddKelvoPU_WHAA* dialog = OpenUnit(30);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmKelvoPU_WHAA* form = dialog->GetKelvoPU_WHAAForm();
+  ShowPage(form, form->tsRemote);
+  TfrmPU_WHAARemote* remote = dialog->Remote->Form();
+  TPU_WHAA* unit = dialog->GetKelvoPU_WHAAUnit();
+  // The fixture's codes are no known remote's.
+  EXPECT_EQ(unit->GetIRRemoteType(), rtOther);
+  EXPECT_FALSE(remote->GetKeyCodeEdit(16)->isReadOnly());
+  EXPECT_FALSE(remote->edtIRManufacturerCode->isReadOnly());
+  EXPECT_TRUE(remote->GetKeyFunctionEdit(1)->isReadOnly());
+  EXPECT_EQ(remote->GetKeyFunctionEdit(1)->text(), "Volume Up");
+  EXPECT_THROW(remote->GetKeyCodeEdit(17), Exception);
+
+  remote->cmbRemoteControlType->setFocus();
+  PickInCombo(remote->cmbRemoteControlType, "7480QZ");
+  EXPECT_EQ(unit->GetIRRemoteType(), rt7480);
+  EXPECT_TRUE(remote->GetKeyCodeEdit(1)->isReadOnly());
+  EXPECT_TRUE(remote->edtIRManufacturerCode->isReadOnly());
+  EXPECT_EQ(remote->GetKeyCodeEdit(1)->text(), "161");
+  EXPECT_EQ(remote->GetKeyCodeEdit(7)->text(), "<Unused>");
+  PressOK(form);
+  EXPECT_EQ(Set("IRKeyCodes"), "161 97 129 1 225 33 255 255 255 255 255 255 65 193 255 255 ");
+  EXPECT_EQ(Set("IRManufacturerCode"), "0");
 }
