@@ -195,6 +195,8 @@ protected:
   std::string GetUnitTarget();
   void SaveProject();
   void LoadNetworkStatus();
+  // Holds the network's programming lock around Body, released on every path.
+  void InOwnNetworkLock(const std::function<void()>& Body);
 
 private:
   // The applications text "<primary> <secondary>" as numbers, checked.
@@ -204,7 +206,6 @@ private:
   void CreateDatabaseRecord();
   // A sync whose unit-not-found and time-out end it quietly.
   void SwallowedSync();
-  void InOwnNetworkLock(const std::function<void()>& Body);
   void SetApplicationInOwnSession(const std::string& Value);
   void CalcCRCAndLoadFromDB(bool Database, bool Transfer, bool& DatabaseLoaded);
   void UpdateEditedState();

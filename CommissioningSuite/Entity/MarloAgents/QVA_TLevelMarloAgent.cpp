@@ -17,6 +17,7 @@ void RegisterLevelAgent() {
     factory.RegisterAgent(TLevel::StaticClass(), TLevelMarloAgent::StaticClass());
     factory.RegisterVerb("CreateLevel");
     factory.RegisterVerb("TriggerActionSelector");
+    factory.RegisterVerb("WithoutProjectSave");
     return true;
   }();
   (void)registered;
@@ -47,7 +48,8 @@ void TLevelMarloAgent::AgentSave(const TVerbs& Verbs) {
   }
   UpdateMarloValue("Value", IntToStr(level->GetValue()), true);
   TMarloAgent::AgentSave(Verbs);
-  SaveProject();
+  // A caller saving several levels saves the project once, after the last.
+  if (!IsInVerbs("WithoutProjectSave", Verbs)) SaveProject();
 }
 
 void TLevelMarloAgent::AgentDelete() {

@@ -2,6 +2,7 @@
 
 #include "OutputModule.h"
 #include "QVA_TUnitNodeManagerFactory.h"
+#include "QVA_TddKelvoPU_WHAA.h"
 #include "QVA_TnmHIF4.h"
 #include "QVA_TnmPU_DAL2B.h"
 
@@ -13,4 +14,5 @@ void RegisterOutputGui() {
   // The unit-type catalogue registers the server's extra interface types with it.
   PCInterfaceNodeManagerClass() = TnmHIF4::StaticClass();
   RegisterDaliGatewayGui();
+  RegisterPU_WHAADialog();
 }

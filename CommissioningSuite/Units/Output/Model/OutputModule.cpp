@@ -8,6 +8,7 @@
 #include "QVA_TKelvo1RelayMarloAgent.h"
 #include "QVA_TKelvo1RelayUnit.h"
 #include "QVA_TKelvoDimmerModels.h"
+#include "QVA_TKelvoPU_WHAAMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarshallingBoxMarloAgent.h"
 #include "QVA_TMarshallingBoxUnit.h"
@@ -71,6 +72,7 @@ void RegisterOutputModel() {
       last = m.ModelClass;
     }
     RegisterDaliGatewayModel();
+    RegisterPU_WHAAModel();
     return true;
   }();
   (void)registered;
