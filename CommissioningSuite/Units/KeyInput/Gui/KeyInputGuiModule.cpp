@@ -2,6 +2,7 @@
 
 #include "KeyInputModule.h"
 #include "QVA_TnmPad4.h"
+#include "QVA_TnmSceneUnits.h"
 
 void RegisterKeyInputGui() {
   static bool registered = false;
@@ -9,4 +10,5 @@ void RegisterKeyInputGui() {
   registered = true;
   RegisterKeyInputModel();
   RegisterPad4NodeManagers();
+  RegisterSceneUnitNodeManagers();
 }
