@@ -30,6 +30,7 @@
 #include "TFlashEdit.h"
 #include "TTrackBarEdit.h"
 #include "TTrackBarEx.h"
+#include "QVA_TNodeManagerFactories.h"
 #include "UnitDialogTestSupport.h"
 
 namespace {
@@ -181,6 +182,17 @@ TEST_F(SceneUnitDialog, SceneControllerPrimaryZonesAreSharedAndTheZoneGroupIsSen
   TCUECT5* unit = dialog->KeyObject();
   EXPECT_EQ(form->pcMain->tabText(form->pcMain->indexOf(form->tsScene[3])), "Scene &4");
   EXPECT_EQ(form->cmbControlGroup->currentText(), "Scenes");
+  EXPECT_EQ(form->cmbControlApplication->text(), "Trigger Control");
+  // Opening the pages rewrites no level: 1 shows as 0 %, yet stays 1.
+  EXPECT_EQ(dialog->TabForms[3]->trkLevel[0]->GetPosition(), 0);
+  EXPECT_EQ(unit->Scenes->GetItem(3)->Commands->GetItem(0)->GetLevel(), 1);
+  // What applies to every scene is purple.
+  for (QWidget* shared : std::initializer_list<QWidget*>{dialog->TabForms[3]->lblApplyToAllScenes,
+                                                         dialog->TabForms[3]->cmbGroup[0],
+                                                         dialog->TabForms[3]->cmbSceneCustomRampRate})
+    EXPECT_EQ(shared->palette().color(QPalette::WindowText), QColor(128, 0, 128))
+        << shared->objectName().toStdString();
+  EXPECT_NE(dialog->TabForms[3]->cmbGroup[3]->palette().color(QPalette::WindowText), QColor(128, 0, 128));
 
   // A zone 2 group chosen on the page of scene 4 is scene 1's, which every page shows.
   TfrmSceneControlTab* scene4 = dialog->TabForms[3];
@@ -217,6 +229,7 @@ TEST_F(SceneUnitDialog, SceneControllerPrimaryZonesAreSharedAndTheZoneGroupIsSen
   PressOK(form);
   EXPECT_EQ(Set("PrimaryGroupAddress"), "10 13 12");
   EXPECT_EQ(Set("SceneRampRate"), "1 1 4 3 4");
+  EXPECT_EQ(Set("PrimaryGroupAddressLevel"), "255 255 255 0 0 0 128 128 128 1 2 3 4 5 6");
 }
 
 TEST_F(SceneUnitDialog, SceneControllerGlobalPageWritesTheIntervalsAndGreysTheLearnModeWithoutTheOption) {
@@ -247,6 +260,21 @@ TEST_F(SceneUnitDialog, SceneControllerGlobalPageWritesTheIntervalsAndGreysTheLe
   PickInCombo(page->cmbControlStatusReportInterval, "90 secs");
   PressOK(form);
   EXPECT_EQ(Set("ControlAppStatusReportInterval"), "90");
+}
+
+TEST_F(SceneUnitDialog, EachSceneUnitTypeCodeFindsItsOwnNodeManagerInAnyLetterCase) {
+  struct TCase {
+    const char* Code;
+    TClass Director;
+  };
+  for (const TCase& c : {TCase{"PADCUE4", TddPADCUE::StaticClass()}, TCase{"padcue4", TddPADCUE::StaticClass()},
+                         TCase{"CUECT5", TddCUECT5::StaticClass()}, TCase{"cuect5", TddCUECT5::StaticClass()}}) {
+    std::unique_ptr<TNodeManager> manager(TUnitNodeManagers::GetNodeManager(c.Code));
+    EXPECT_TRUE(manager->InheritsFrom(TnmInputUnit::StaticClass())) << c.Code;
+    EXPECT_EQ(manager->GetDirectorClass(), c.Director) << c.Code;
+    EXPECT_TRUE(manager->AllowEdit);
+    EXPECT_FALSE(manager->AllowInsert);
+  }
 }
 
 namespace {
