@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "QVA_FlashController.h"
@@ -30,10 +31,12 @@ constexpr int MinimumRows = 2;
 class TSceneCellPainter : public QStyledItemDelegate {
 public:
   TSceneCellPainter(TcdViraSceneGroups* Owner, QObject* Parent) : QStyledItemDelegate(Parent), FOwner(Owner) {}
+  // The controller goes before its page: the grid paints its plain texts then.
+  void Detach() { FOwner = nullptr; }
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     Painter->fillRect(Option.rect, GridButtonFaceColour());
-    if (Index.row() == 0 || Index.column() == 0) {
+    if (!FOwner || Index.row() == 0 || Index.column() == 0) {
       QStyleOptionViewItem header(Option);
       header.backgroundBrush = GridButtonFaceColour();
       QStyledItemDelegate::paint(Painter, header, Index);
@@ -64,7 +67,7 @@ TcdViraSceneGroups::TcdViraSceneGroups()
       FStorageAgent(std::make_unique<TKelvoViraInputUnitGUIAgent>()) {}
 
 TcdViraSceneGroups::~TcdViraSceneGroups() {
-  if (FForm) FForm->grdSceneSummary->setItemDelegate(nullptr);
+  if (auto* painter = dynamic_cast<TSceneCellPainter*>(FCellPainter.data())) painter->Detach();
   delete FControlGroupButtons.data();
   FLinks.Destroying();
 }
@@ -93,7 +96,8 @@ void TcdViraSceneGroups::Initialise(TfrmViraSceneGroups* AForm, TKelvoViraInputU
   FControlGroupButtons = new TcdGroupComboMicroButtons(FForm->cmbControlGroup, false);
   TAdvStringGrid* grid = FForm->grdSceneSummary;
   PrepareAdvStringGridAppearance(grid);
-  grid->setItemDelegate(new TSceneCellPainter(this, grid));
+  FCellPainter = new TSceneCellPainter(this, grid);
+  grid->setItemDelegate(FCellPainter);
   QObject::connect(grid, &QAbstractItemView::doubleClicked, &FSignals, [this] { EditScenes(); });
   QObject::connect(FForm->btnEditScenes, &QPushButton::clicked, &FSignals, [this] { EditScenes(); });
   Populate();
@@ -120,8 +124,12 @@ void TcdViraSceneGroups::ShowNoScenes(bool Show) {
     FNoScenesPanel = new QLabel(NoScenesText, FForm);
     FNoScenesPanel->setObjectName("pnlNoScenes");
     FNoScenesPanel->setAlignment(Qt::AlignCenter);
+    // The page's other controls stand where they were placed; the layout
+    // holds only the notice, which so covers the page at any size.
+    auto* layout = new QVBoxLayout(FForm);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FNoScenesPanel);
   }
-  FNoScenesPanel->setGeometry(FForm->rect());
   FNoScenesPanel->raise();
   FNoScenesPanel->show();
 }

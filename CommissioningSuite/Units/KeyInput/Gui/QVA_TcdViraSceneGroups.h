@@ -16,6 +16,7 @@
 #include "QVA_TfSkerryBaseGUI.h"
 
 class QLabel;
+class QStyledItemDelegate;
 class TFlashObjectLink;
 class TKelvoViraInputUnit;
 class TKelvoViraInputUnitGUIAgent;
@@ -62,6 +63,7 @@ private:
   QPointer<TcdGroupComboMicroButtons> FControlGroupButtons;
   std::unique_ptr<TKelvoViraInputUnitGUIAgent> FStorageAgent;
   QPointer<QLabel> FNoScenesPanel;
+  QPointer<QStyledItemDelegate> FCellPainter;
   // Per body cell, column by column: the group's tag name and the level text.
   std::vector<std::vector<std::pair<std::string, std::string>>> FCellTexts;
   // The context of the page's signals: they stop with the controller.
