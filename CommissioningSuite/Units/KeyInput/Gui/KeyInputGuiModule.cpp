@@ -3,6 +3,7 @@
 #include "KeyInputModule.h"
 #include "QVA_TfrmSceneManager.h"
 #include "QVA_TnmPad4.h"
+#include "QVA_TnmSceneUnits.h"
 
 void RegisterKeyInputGui() {
   static bool registered = false;
@@ -11,4 +12,5 @@ void RegisterKeyInputGui() {
   RegisterKeyInputModel();
   RegisterPad4NodeManagers();
   RegisterSceneManagerGui();
+  RegisterSceneUnitNodeManagers();
 }

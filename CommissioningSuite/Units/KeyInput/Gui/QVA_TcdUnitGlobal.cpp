@@ -130,10 +130,7 @@ void TcdUnitGlobal::SetupNonFlashComponents() {
                    [this] { HandleIndicatorBrightnessRadioChange(); });
 
   TComboBoxEx* status = FForm->cmbStatusReportInterval;
-  status->clear();
-  status->addItem(QString::fromStdString(StatusReportIntegerToString(0)));
-  for (int seconds = 3; seconds <= 255; ++seconds)
-    status->addItem(QString::fromStdString(StatusReportIntegerToString(seconds)));
+  PopulateStatusReportCombo(status);
   // A pick from the list, the keys and typing each end in one of these.
   status->OnChange = [this](QObject*) { HandleStatusReportComboChange(); };
   QObject::connect(status, &TComboBoxEx::Changed, FForm, [this] { HandleStatusReportComboChange(); });
@@ -154,13 +151,7 @@ void TcdUnitGlobal::SetupNonFlashComponents() {
 
 void TcdUnitGlobal::PopulateNonFlashComponents() {
   FPopulating = true;
-  TComboBoxEx* status = FForm->cmbStatusReportInterval;
-  const QString text = QString::fromStdString(StatusReportIntegerToString(FUnit->GetStatusReportInterval()));
-  const int at = status->findText(text);
-  if (at >= 0)
-    status->setCurrentIndex(at);
-  else
-    status->setEditText(text);
+  ShowStatusReportInterval(FForm->cmbStatusReportInterval, FUnit->GetStatusReportInterval());
   FPopulating = false;
 
   if (BrightnessGroupInUse()) {
@@ -202,3 +193,19 @@ void TcdUnitGlobal::UpdateInfraredNorvaneBankEnabled() {
 }
 
 void TcdUnitGlobal::HandleInfraredNorvaneChange() { UpdateInfraredNorvaneBankEnabled(); }
+
+void PopulateStatusReportCombo(QComboBox* Combo) {
+  Combo->clear();
+  Combo->addItem(QString::fromStdString(StatusReportIntegerToString(0)));
+  for (int seconds = 3; seconds <= 255; ++seconds)
+    Combo->addItem(QString::fromStdString(StatusReportIntegerToString(seconds)));
+}
+
+void ShowStatusReportInterval(QComboBox* Combo, int32_t Seconds) {
+  const QString text = QString::fromStdString(StatusReportIntegerToString(Seconds));
+  const int at = Combo->findText(text);
+  if (at >= 0)
+    Combo->setCurrentIndex(at);
+  else
+    Combo->setEditText(text);
+}

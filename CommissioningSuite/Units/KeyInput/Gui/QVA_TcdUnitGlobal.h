@@ -11,6 +11,7 @@
 #include "QVA_FlashComponent.h"
 #include "QVA_TfSkerryBaseGUI.h"
 
+class QComboBox;
 class TFlashExpressionLink;
 class TFlashObjectLink;
 class TKelvoInputUnit;
@@ -60,3 +61,9 @@ private:
   // not taken for the user's choice.
   bool FPopulating = false;
 };
+
+// The status report lists of the input units' global pages: "<Never>",
+// then the texts for 3 to 255 seconds, in order.
+void PopulateStatusReportCombo(QComboBox* Combo);
+// Chooses the text of the interval; one the list lacks is shown as typed.
+void ShowStatusReportInterval(QComboBox* Combo, int32_t Seconds);

@@ -15,6 +15,7 @@
 
 #include "KeyInputTabTestSupport.h"
 #include "MainProgramTestSupport.h"
+#include "UnitDialogTestSupport.h"
 #include "QVA_BlockDialogSeam.h"
 #include "QVA_GUI_AdvGrid.h"
 #include "QVA_KelvoConversions.h"
@@ -60,67 +61,19 @@ param Application=56
          FourKeyParameters();
 }
 
-class Pad4Dialog : public TMainWindowSiteTest {
+class Pad4Dialog : public TUnitDialogTest {
 protected:
   void SetUp() override {
-    TMainWindowSiteTest::SetUp();
+    TUnitDialogTest::SetUp();
     FAutoInvoke = SkerryPreferences().AutoInvokeMacroFunctionDialog->Value;
   }
   void TearDown() override {
     SkerryPreferences().AutoInvokeMacroFunctionDialog->Value = FAutoInvoke;
     BlockDialogRunner() = nullptr;
-    TMainWindowSiteTest::TearDown();
+    TUnitDialogTest::TearDown();
   }
-  void Open(const std::string& Address) {
-    TnmUnits* units = OpenUnitsNode(Address, DialogFixture());
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
-  }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  // The unit's row double-clicked; the dialog it opened, in advanced mode
-  // where its pages show.
-  TddPad4* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    auto* opened = dynamic_cast<TddPad4*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-    if (opened && !opened->Pad4Form()->GetAdvanced()) QTest::mouseClick(opened->Pad4Form()->btnAdvanced, Qt::LeftButton);
-    sim->ClearReceivedLines();
-    return opened;
-  }
-  void ShowPage(TfrmPad4* Form, QWidget* Page) {
-    Form->pcMain->setCurrentWidget(Page);
-    QApplication::processEvents();
-  }
-  // OK, and the save to the database the save form offers.
-  void PressOK(TfrmPad4* Form) {
-    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
-    QTest::mouseClick(Form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-  }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
-    }
-    return value;
-  }
-  std::vector<int> Messages() {
-    std::vector<int> numbers;
-    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
-    return numbers;
-  }
-
-  TKelvoNetwork* Network = nullptr;
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, DialogFixture()); }
+  TddPad4* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddPad4>(Address); }
 
 private:
   bool FAutoInvoke = false;

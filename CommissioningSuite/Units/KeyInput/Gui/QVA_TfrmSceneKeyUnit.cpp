@@ -1,0 +1,25 @@
+#include "QVA_TfrmSceneKeyUnit.h"
+
+#include <QTabWidget>
+
+namespace {
+constexpr int NormalPanelHeight = 140;
+}  // namespace
+
+QWidget* InsertUnitPage(TfSkerryBaseGUI* Form, int Index, const QString& Name, const QString& Caption) {
+  auto* page = new QWidget();
+  page->setObjectName(Name);
+  Form->pcMain->insertTab(Index, page, Caption);
+  return page;
+}
+
+TfrmSceneKeyUnit::TfrmSceneKeyUnit(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
+  setObjectName("frmSceneKeyUnit");
+  setWindowTitle("Scenes");
+  pnlNormal->setFixedHeight(NormalPanelHeight);
+  pnlGraphic = new QWidget(pnlNormal);
+  pnlGraphic->setObjectName("pnlGraphic");
+  pnlGraphic->setGeometry(8, 8, 110, NormalPanelHeight - 16);
+  for (int i = 0; i < SceneCount; ++i)
+    tsScene[i] = InsertUnitPage(this, i, "tsScene" + QString::number(i + 1), "Scene " + QString::number(i + 1));
+}
