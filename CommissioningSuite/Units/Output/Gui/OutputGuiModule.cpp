@@ -2,6 +2,7 @@
 
 #include "OutputModule.h"
 #include "QVA_TUnitNodeManagerFactory.h"
+#include "QVA_TddKelvo1Relay.h"
 #include "QVA_TnmHIF4.h"
 
 void RegisterOutputGui() {
@@ -11,4 +12,5 @@ void RegisterOutputGui() {
   RegisterOutputModel();
   // The unit-type catalogue registers the server's extra interface types with it.
   PCInterfaceNodeManagerClass() = TnmHIF4::StaticClass();
+  RegisterKelvo1RelayDialog();
 }
