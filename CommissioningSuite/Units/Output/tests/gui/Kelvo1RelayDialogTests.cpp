@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -125,9 +126,9 @@ protected:
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
     ASSERT_TRUE(Focused->hasFocus());
+    QPointer<TfrmKelvo1Relay> form(Form);
     QTest::keyClick(Focused, Qt::Key_O, Qt::AltModifier);
-    QTest::qWait(400);
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form || !form->isVisible(); }, 10000));
   }
   // The value of the last "pp set" of Name, or "(not written)".
   std::string Set(const std::string& Name) {
@@ -281,6 +282,8 @@ TEST_F(Kelvo1RelayDialog, TheDimmerCombinesTwoGroupsByLevelAndTheNameTypedLastIs
   TfrmKelvo1Relay* form = dialog->Kelvo1RelayForm();
   EXPECT_EQ(form->lblMin->text(), "Min");
   EXPECT_EQ(form->lblMax->text(), "Max");
+  EXPECT_EQ(form->TurnOnForms[0]->tbMinLevelTurnOn->toolTip(),
+            "Channel 1 turns on when level reaches 100% and will not dim down below this level");
   ShowPage(form, form->tsLogic);
   TfrmKelvo1RelayLogic* column = form->LogicForms[1];
   Click(column->chkLA[0]);
