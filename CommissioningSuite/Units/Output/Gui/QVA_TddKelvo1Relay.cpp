@@ -22,7 +22,7 @@ TfrmKelvo1Relay* TddKelvo1Relay::Kelvo1RelayForm() const { return dynamic_cast<T
 void TddKelvo1Relay::Initialise() {
   TddKelvoUnit::Initialise();
   if (Form) return;
-  auto* form = amgSkerry()->CreateForm<TfrmKelvo1Relay>(ParentControl);
+  auto* form = amgSkerry()->CreateForm<TfrmKelvo1Relay>();
   Form = form;
   TKelvo1RelayUnit* unit = GetKelvo1RelayUnit();
   form->SetData(unit);

@@ -211,7 +211,10 @@ void TfrmKelvo1Relay::GenerateHint(int Channel) {
     TFlashCheckBox* box = column->chkLA[j];
     box->setToolTip("");
     if (!box->isChecked()) continue;
-    TKelvoGroup* group = unit ? unit->RelayLogicGroups->GetItem(static_cast<int>(j))->GetGroup() : nullptr;
+    const int index = static_cast<int>(j);
+    TKelvo1RelayLogicGroup* row =
+        unit && index < unit->RelayLogicGroups->GetCount() ? unit->RelayLogicGroups->GetItem(index) : nullptr;
+    TKelvoGroup* group = row ? row->GetGroup() : nullptr;
     if (!group || group->TagName->GetAsString() == "<Unused>") {
       box->setToolTip("Select Logic Group");
       continue;

@@ -37,7 +37,9 @@ void TfrmKelvo1RelayLogicGroups::BindControls() {
       TKELVOApplication* application = unit ? unit->GetApplicationObject() : nullptr;
       if (!application || application->GetAddressAsInteger() == 255) Enabled = false;
     } else if (Number == 2) {
-      TKelvoGroup* group = unit ? unit->RelayLogicGroups->GetItem(Tag)->GetGroup() : nullptr;
+      TKelvo1RelayLogicGroup* row =
+          unit && Tag < unit->RelayLogicGroups->GetCount() ? unit->RelayLogicGroups->GetItem(Tag) : nullptr;
+      TKelvoGroup* group = row ? row->GetGroup() : nullptr;
       if (!group || group->TagName->GetAsString() == "<Unused>") Enabled = false;
     }
   };
