@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "QVA_Graphics.h"
 #include "QVA_TKELVOApplication.h"
@@ -105,7 +106,7 @@ void TfrmKelvo1Relay::init(int ChannelCount) {
   const int sliderStep = TfrmKelvo1RelayTurnOn::SliderWidth + 30;
   for (int i = 0; i < ChannelCount; ++i) {
     auto* turnOn = new TfrmKelvo1RelayTurnOn(pnlTurnOn);
-    turnOn->setGeometry(i * sliderStep + 5, 0, pnlTurnOn->width() / 6, pnlTurnOn->height());
+    turnOn->setGeometry(i * sliderStep + 5, 0, std::min(pnlTurnOn->width() / 6, sliderStep), pnlTurnOn->height());
     turnOn->Init(i);
     turnOn->OnTurnOnMinChange = [this](TfrmKelvo1RelayTurnOn* Moved) { OnTurnOnMinChange(Moved); };
     TurnOnForms.push_back(turnOn);
@@ -113,7 +114,9 @@ void TfrmKelvo1Relay::init(int ChannelCount) {
     auto* logic = new TfrmKelvo1RelayLogic(pnlLogic);
     logic->setGeometry(i * LogicColumnWidth + 30, 16, LogicColumnWidth, pnlLogic->height() - 16);
     logic->Init(i);
-    logic->OnLogicControlsChange = [this](TfrmKelvo1RelayLogic* Column, QWidget*) { OnLogicControlsChange(Column->Tag); };
+    logic->OnLogicControlsChange = [this](TfrmKelvo1RelayLogic* Column, QWidget*) {
+      OnLogicControlsChange(Column->Tag);
+    };
     LogicForms.push_back(logic);
   }
   if (UsesSwitchLogic) {
@@ -222,8 +225,10 @@ void TfrmKelvo1Relay::GenerateHint(int Channel) {
     const QString groupText = LogicGroupForms[j]->GroupComboBox->currentText();
     QString hint;
     if (checked == 1)
-      hint = UsesSwitchLogic ? QString("Load on Channel %1 will be turned on if group %2 is on").arg(Channel + 1).arg(groupText)
-                             : QString("Set Channel %1 to the level of group %2").arg(Channel + 1).arg(groupText);
+      hint = (UsesSwitchLogic ? QString("Load on Channel %1 will be turned on if group %2 is on")
+                              : QString("Set Channel %1 to the level of group %2"))
+                 .arg(Channel + 1)
+                 .arg(groupText);
     else
       hint = UsesSwitchLogic ? QString("Load on Channel %1 will be turned on if %2\r\nof the selected groups are on")
                                    .arg(Channel + 1)

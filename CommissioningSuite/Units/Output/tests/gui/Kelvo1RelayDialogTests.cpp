@@ -220,9 +220,9 @@ TEST_F(Kelvo1RelayDialog, StaggerSetsTheTurnOnLevelsStepByStepAndStopsSynchronis
   // Synchronised, one slider takes all with it.
   Click(form->chkSyncTurnOn);
   ASSERT_TRUE(form->chkSyncTurnOn->isChecked());
-  SlideTo(form->TurnOnForms[1]->tbMinLevelTurnOn, 40);
+  SlideTo(form->TurnOnForms[1]->tbMinLevelTurnOn, 3);
   for (TfrmKelvo1RelayTurnOn* column : form->TurnOnForms)
-    EXPECT_EQ(column->tbMinLevelTurnOn->GetPosition(), 40) << column->Tag;
+    EXPECT_EQ(column->tbMinLevelTurnOn->GetPosition(), 3) << column->Tag;
 
   PickInCombo(form->cbxTurnOnStagger, "5");
   Click(form->BtnStaggerTurnOn);
