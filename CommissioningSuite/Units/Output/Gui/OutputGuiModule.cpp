@@ -3,6 +3,7 @@
 #include "OutputModule.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TddKelvoPU_WHAA.h"
+#include "QVA_TddKelvo1Relay.h"
 #include "QVA_TnmHIF4.h"
 #include "QVA_TnmPU_DAL2B.h"
 
@@ -15,4 +16,5 @@ void RegisterOutputGui() {
   PCInterfaceNodeManagerClass() = TnmHIF4::StaticClass();
   RegisterDaliGatewayGui();
   RegisterPU_WHAADialog();
+  RegisterKelvo1RelayDialog();
 }

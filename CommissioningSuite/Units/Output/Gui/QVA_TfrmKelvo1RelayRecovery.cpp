@@ -1,0 +1,79 @@
+#include "QVA_TfrmKelvo1RelayRecovery.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+
+#include "QVA_FlashGUI.h"
+#include "QVA_TKelvo1RelayUnit.h"
+#include "QVA_TfrmKelvo1RelayRecoveryDelay.h"
+#include "TFlashCheckBox.h"
+#include "TFlashRadioGroup.h"
+#include "TFlashTrackBar.h"
+
+TfrmKelvo1RelayRecovery::TfrmKelvo1RelayRecovery(QWidget* Parent) : TfrmKelvo1RelayColumn(Parent, "") {
+  setObjectName("frmKelvo1RelayRecovery");
+  resize(500, 270);
+  rgRestoreToLevel = new TFlashRadioGroup(this);
+  rgRestoreToLevel->setObjectName("rgRestoreToLevel");
+  rgRestoreToLevel->SetItems({"Restore to previous level", "Restore to preset level"});
+  rgRestoreToLevel->setGeometry(0, 0, 200, 60);
+  tbRecoveryLevel = new TFlashTrackBar(this);
+  tbRecoveryLevel->setObjectName("tbRecoveryLevel");
+  tbRecoveryLevel->setToolTip("Preset level");
+  tbRecoveryLevel->SetOrientation(voVertical);
+  tbRecoveryLevel->SetStyle(tsBottomLeft);
+  tbRecoveryLevel->setGeometry(0, 66, 30, 150);
+  lblPresetLevelValue = new QLabel(this);
+  lblPresetLevelValue->setObjectName("lblPresetLevelValue");
+  lblPresetLevelValue->setGeometry(0, 220, 50, 16);
+  chkReissueLevels = new TFlashCheckBox(this);
+  chkReissueLevels->setObjectName("chkReissueLevels");
+  chkReissueLevels->setText("Take channel level from corresponding input unit when power is restored");
+  chkReissueLevels->setGeometry(0, 244, 500, 20);
+  pnlRecoveryDelay = new QWidget(this);
+  pnlRecoveryDelay->setObjectName("pnlRecoveryDelay");
+  pnlRecoveryDelay->setGeometry(60, 66, 430, 176);
+  tbRecoveryLevel->OnChange = [this](QObject*) {
+    lblPresetLevelValue->setText(QString::number(tbRecoveryLevel->GetPosition()) + "%");
+  };
+  if (auto* buttons = rgRestoreToLevel->findChild<QButtonGroup*>())
+    connect(buttons, &QButtonGroup::idClicked, this, [this] { UpdateRestoreControls(); });
+}
+
+void TfrmKelvo1RelayRecovery::AddChannels(int Count) {
+  for (int i = 0; i < Count; ++i) {
+    auto* column = new TfrmKelvo1RelayRecoveryDelay(pnlRecoveryDelay);
+    column->move(i * (TfrmKelvo1RelayRecoveryDelay::SliderWidth + 29) + 33, 0);
+    column->resize(TfrmKelvo1RelayRecoveryDelay::SliderWidth + 29, pnlRecoveryDelay->height());
+    column->Init(i);
+    if (GetData()) column->SetData(GetData());
+    column->show();
+    DelayColumns.push_back(column);
+  }
+}
+
+void TfrmKelvo1RelayRecovery::BindControls() {
+  PrepareFlashTrackBar(tbRecoveryLevel, ObjectLink, "LightLevel", "0", false, umChange);
+  PrepareFlashCheckbox(chkReissueLevels, ObjectLink, "InputUnitsReissueLevel", "", false, umChange);
+  PrepareFlashRadioGroupSimple(rgRestoreToLevel, ObjectLink, "RestoreToPresetLevel", "", false, umExit);
+}
+
+void TfrmKelvo1RelayRecovery::SetData(TKelvo1RelayUnit* Unit) {
+  TfrmKelvo1RelayColumn::SetData(Unit);
+  for (TfrmKelvo1RelayRecoveryDelay* column : DelayColumns) column->SetData(Unit);
+  UpdateRestoreControls();
+}
+
+void TfrmKelvo1RelayRecovery::UpdateRestoreControls() {
+  TKelvo1RelayUnit* unit = GetData();
+  if (!unit) return;
+  const bool preset = unit->GetRestoreToPresetLevel();
+  // Moving the bar stores its level; the bar's own refresh enables it, so
+  // the enabling comes last.
+  if (!preset) tbRecoveryLevel->SetPosition(0);
+  tbRecoveryLevel->GutterColor = preset ? QColor(Qt::black) : QColor(Qt::gray);
+  tbRecoveryLevel->setEnabled(preset);
+  lblPresetLevelValue->setEnabled(preset);
+  chkReissueLevels->setEnabled(preset);
+  tbRecoveryLevel->update();
+}
