@@ -1,6 +1,9 @@
 #include "QVA_THIF.h"
 
+#include <vector>
+
 #include "QVA_TKELVOApplication.h"
+#include "QVA_TUnitTypeFactory.h"
 
 QVA_UNIT_CONSTRUCTOR(THIF);
 QVA_REGISTER_CLASS(THIF);
@@ -22,7 +25,42 @@ QVA_REGISTER_CLASS(THIF4PU_CTA);
 namespace {
 // A PC interface serves no application of its own.
 const char* const UnusedApplicationText = "<Unused>";
+
+struct THIFUnitType {
+  std::vector<const char*> TypeCodes;
+  TClass UnitClass;
+  const char* MinFirmware;
+  const char* MaxFirmware;
+};
+
+// In registration order: the older interfaces change class at firmware 3.
+const std::vector<THIFUnitType>& HIFUnitTypes() {
+  static const std::vector<THIFUnitType> types = {
+      {{"PU_LOCAL", "PU_INT", "PU_INT1", "PU_INT_1"}, THIF2::StaticClass(), "0", "2.9"},
+      {{"PU_LOCAL", "PU_INT", "PU_INT1", "PU_INT_1"}, THIF3::StaticClass(), "3", "9"},
+      {{"HIFNT4", "HIFLOC4", "PU_KVTI", "PU_IRT2", "PU_PGA", "PU_PACA"}, THIF4::StaticClass(), "0", "9"},
+      {{"PU_CTA"}, THIF4PU_CTA::StaticClass(), "0", "9"},
+      {{"PU_CTC", "PU_WHAM"}, THIF4::StaticClass(), "0", "9"},
+      {{"INT_QVA"}, THIF4NoBurden::StaticClass(), "0", "9"},
+      {{"PU_MIND2"}, THIFMIND2::StaticClass(), "0", "9"},
+      {{"PU_DAL2"}, THIF4DALI::StaticClass(), "0", "9"},
+  };
+  return types;
+}
+
+const bool HIFUnitTypesRegistered = (RegisterHIFUnitTypes(), true);
 }  // namespace
+
+void RegisterHIFUnitTypes() {
+  // The factory takes duplicates, so only the first call registers.
+  static const bool registered = [] {
+    TUnitTypeFactory& factory = UnitTypeFactory();
+    for (const THIFUnitType& t : HIFUnitTypes())
+      for (const char* code : t.TypeCodes) factory.RegisterUnitType(code, t.UnitClass, t.MinFirmware, t.MaxFirmware);
+    return true;
+  }();
+  (void)registered;
+}
 
 THIF::THIF(TFlashWorkSpace* AWorkSpace) : TKELVOUnit(AWorkSpace) {}
 

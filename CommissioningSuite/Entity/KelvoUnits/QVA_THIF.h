@@ -83,3 +83,7 @@ public:
   explicit THIF4PU_CTA(TFlashWorkSpace* AWorkSpace = nullptr);
   bool GetLearnModeStatusEnabled() override { return false; }
 };
+
+// Registers the family's type codes with their firmware ranges; start-up
+// does it, later calls do nothing.
+void RegisterHIFUnitTypes();

@@ -1,9 +1,27 @@
 #include "QVA_TKelvoHIFMarloAgent.h"
 
 #include "QVA_THIF.h"
+#include "QVA_TMarloAgentFactory.h"
 
 QVA_REGISTER_CLASS(TKelvoHIF2MarloAgent);
 QVA_REGISTER_CLASS(TKelvoHIFMarloAgent);
+
+namespace {
+const bool HIFAgentsRegistered = (RegisterHIFAgents(), true);
+}  // namespace
+
+void RegisterHIFAgents() {
+  static const bool registered = [] {
+    TMarloAgentFactory& factory = MarloAgentFactory();
+    // Up to firmware 2.9 an interface has neither burden nor clock parameter.
+    factory.RegisterAgent(THIF2::StaticClass(), TKelvoHIF2MarloAgent::StaticClass());
+    for (TClass unit : {THIF3::StaticClass(), THIF4::StaticClass(), THIF4DALI::StaticClass(), THIFMIND2::StaticClass(),
+                        THIF4PU_CTA::StaticClass(), THIF4NoBurden::StaticClass()})
+      factory.RegisterAgent(unit, TKelvoHIFMarloAgent::StaticClass());
+    return true;
+  }();
+  (void)registered;
+}
 
 TKelvoHIFMarloAgent::TKelvoHIFMarloAgent() {
   TAttributeManager* am = GetAttributeManager();

@@ -26,3 +26,7 @@ public:
   TBooleanMarloAttribute* Burden;
   TBooleanMarloAttribute* ClockGenEnable;
 };
+
+// Registers the agents for the family's classes; start-up does it, later
+// calls do nothing.
+void RegisterHIFAgents();

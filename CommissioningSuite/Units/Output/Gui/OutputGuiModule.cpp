@@ -6,6 +6,8 @@
 #include "QVA_TddKelvo1Relay.h"
 #include "QVA_TnmHIF4.h"
 #include "QVA_TnmPU_DAL2B.h"
+#include "QVA_TddKelvoBridge.h"
+#include "QVA_TddKelvoHIF.h"
 
 void RegisterOutputGui() {
   static bool registered = false;
@@ -17,4 +19,6 @@ void RegisterOutputGui() {
   RegisterDaliGatewayGui();
   RegisterPU_WHAADialog();
   RegisterKelvo1RelayDialog();
+  RegisterHIFDialog();
+  RegisterBridgeDialog();
 }

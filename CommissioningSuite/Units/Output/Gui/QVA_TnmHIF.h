@@ -5,4 +5,9 @@
 
 class TnmHIF : public TnmKelvoUnit {
   QVA_CLASS(TnmHIF, TnmKelvoUnit)
+public:
+  TnmHIF();
 };
+
+// Registers TnmHIF for its type codes.
+void RegisterHIFNodeManagers();

@@ -5,6 +5,7 @@
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_TDinRailOutputMarloAgent.h"
 #include "QVA_TFDRDUX.h"
+#include "QVA_TKelvoBridgeMarloAgent.h"
 #include "QVA_TKelvo1RelayMarloAgent.h"
 #include "QVA_TKelvo1RelayUnit.h"
 #include "QVA_TKelvoDimmerModels.h"
@@ -63,6 +64,7 @@ void RegisterOutputModel() {
     RegisterClass(TKelvoDimmerUnit::StaticClass());
     RegisterClass(TKelvoDINRailOutputUnit::StaticClass());
     RegisterOutputMessages();
+    RegisterBridgeModel();
     TUnitTypeFactory& types = UnitTypeFactory();
     TMarloAgentFactory& agents = MarloAgentFactory();
     TClass last = nullptr;

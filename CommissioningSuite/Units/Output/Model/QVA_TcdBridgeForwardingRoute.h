@@ -1,0 +1,57 @@
+// What a bridge (and a wireless gateway) needs to forward messages beyond
+// the network on its far side: the list of networks it may reach and the
+// search for the route of networks a message crosses on its way to one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QVA_FlashCollection.h"
+#include "QVA_TKelvoNetwork.h"
+
+
+// A list of networks that live in their project; never owned here.
+class TKelvoNetworksReferenceCollection : public TFlashObjectReferenceCollection {
+  QVA_CLASS(TKelvoNetworksReferenceCollection, TFlashObjectReferenceCollection)
+public:
+  TKelvoNetworksReferenceCollection(TCollectionManager* AManager, const std::string& AName);
+
+  TKelvoNetwork* GetItem(int Index) override;
+  // The first listed network with that number, or nil.
+  TKelvoNetwork* NetworkByNetworkNumber(int32_t Number);
+};
+
+// A route holds the networks after the adjacent one, the destination last,
+// 0 for an unused entry.
+inline constexpr int ForwardingRouteLength = 7;
+using TForwardingRoute = std::array<int32_t, ForwardingRouteLength>;
+
+// One search for the route from Network through the bridge at
+// BridgeAddress (the number of the adjacent network) to Destination. The
+// first bridge in a network's unit list that leads there wins at every
+// step. A route is never longer than the route's entries, and a ring of
+// bridges ends the search rather than being walked round again.
+class TcdBridgeForwardingRoute {
+public:
+  void BuildForwardingRoute(TKelvoNetwork* Network, TKelvoNetwork* Destination, int32_t BridgeAddress,
+                            TForwardingRoute& Route);
+
+private:
+  bool CanAddNetwork(TKelvoNetwork* Previous, TKelvoNetwork* Current, TKelvoNetwork* Target, int Depth,
+                     TForwardingRoute& Route);
+  bool IsPassedNetwork(int32_t Number) const;
+  void AddPassedNetwork(int32_t Number);
+
+  // The start network and each network the route has been found through.
+  std::vector<int32_t> FPassed;
+  // Each network entered, with the smallest depth it was entered at: it is
+  // searched again only from nearer, where more hops remain.
+  std::map<int32_t, int> FVisited;
+};
+
+// Route entries not found stay as they were.
+void BuildForwardingRoute(TKelvoNetwork* Network, TKelvoNetwork* Destination, int32_t BridgeAddress,
+                          TForwardingRoute& Route);
