@@ -2,20 +2,18 @@
 
 #include "OutputModule.h"
 #include "QVA_TUnitNodeManagerFactory.h"
-#include "QVA_TddKelvoPU_WHAA.h"
 #include "QVA_TddKelvo1Relay.h"
-#include "QVA_TnmHIF4.h"
-#include "QVA_TnmPU_DAL2B.h"
 #include "QVA_TddKelvoBridge.h"
 #include "QVA_TddKelvoHIF.h"
+#include "QVA_TddKelvoPU_WHAA.h"
+#include "QVA_TnmHIF4.h"
+#include "QVA_TnmPU_DAL2B.h"
 
 void RegisterOutputGui() {
   static bool registered = false;
   if (registered) return;
   registered = true;
   RegisterOutputModel();
-  // The unit-type catalogue registers the server's extra interface types with it.
-  PCInterfaceNodeManagerClass() = TnmHIF4::StaticClass();
   RegisterDaliGatewayGui();
   RegisterPU_WHAADialog();
   RegisterKelvo1RelayDialog();
