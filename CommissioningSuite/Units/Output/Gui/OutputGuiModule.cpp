@@ -3,6 +3,7 @@
 #include "OutputModule.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TnmHIF4.h"
+#include "QVA_TnmKelvoDimmer.h"
 
 void RegisterOutputGui() {
   static bool registered = false;
@@ -11,4 +12,5 @@ void RegisterOutputGui() {
   RegisterOutputModel();
   // The unit-type catalogue registers the server's extra interface types with it.
   PCInterfaceNodeManagerClass() = TnmHIF4::StaticClass();
+  RegisterDimmerDialog();
 }
