@@ -225,6 +225,9 @@ TEST_F(DimmerDialog, AMarshallingBoxShowsEightChannelColumnsOnEveryPage) {
   // Its ninth channel is the emergency lighting group's.
   EXPECT_TRUE(form->pcMain->isTabVisible(form->pcMain->indexOf(form->tsEmergencyLighting)));
   EXPECT_NE(form->EmergencyLightingForm, nullptr);
+  // Hints stay up longer on this dialog, and only on it.
+  EXPECT_EQ(form->TurnOnForms[0]->tbMin->toolTipDuration(), TfrmKelvoDimmer::HintDuration);
+  EXPECT_EQ(director->MainForm()->toolTipDuration(), -1);
   ShowPage(form, form->tsTurnOn);
   for (size_t i = 0; i < form->TurnOnForms.size(); ++i) {
     EXPECT_EQ(form->TurnOnForms[i]->Tag, static_cast<int>(i));
