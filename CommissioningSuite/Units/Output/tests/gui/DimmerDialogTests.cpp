@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "QVA_TfrmKelvoDimmer.h"
 #include "QVA_TfrmKelvoDimmerColumns.h"
 #include "QVA_TfrmKelvoDimmerRestrikeDelay.h"
+#include "QVA_TfrmKelvoOutputUnitGlobals.h"
 #include "QVA_TfrmSaveUnit.h"
 #include "QVA_TfrmStatus.h"
 #include "TFlashCheckBox.h"
@@ -170,6 +172,8 @@ protected:
     return out;
   }
 
+  void EachOpensInThisDialogAndSaves(const std::string& Address, const std::vector<std::string>& Types);
+
   TKelvoNetwork* Network = nullptr;
 };
 
@@ -234,6 +238,31 @@ TEST_F(DimmerDialog, AMarshallingBoxShowsEightChannelColumnsOnEveryPage) {
     EXPECT_TRUE(form->TurnOnForms[i]->isVisible()) << i;
   }
   Cancel(form);
+}
+
+TEST_F(DimmerDialog, TheGlobalPageShowsOnlyTheOptionsTheUnitHas) {
+  Open("127.0.15.10");
+  struct TCase {
+    int Address;
+    bool MarshallingBox;
+  };
+  for (const TCase& c : {TCase{23, true}, TCase{27, false}}) {
+    SCOPED_TRACE(c.Address);
+    TddKelvoDimmer* dialog = OpenUnit(c.Address);
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    TfrmKelvoDimmer* form = dialog->GetKelvoDimmerForm();
+    ShowPage(form, form->tsGlobal);
+    TfrmKelvoOutputUnitGlobals* page = form->GlobalsForm;
+    EXPECT_EQ(page->gbLearn->isVisible(), !c.MarshallingBox);
+    EXPECT_EQ(page->chkKelvoPriority->isVisible(), !c.MarshallingBox);
+    EXPECT_EQ(page->chkBurden->isVisible(), !c.MarshallingBox);
+    EXPECT_EQ(page->chkLocalToggle->isVisible(), !c.MarshallingBox);
+    // The burden goes with the clock of the unit at address 1 only.
+    QTest::mouseClick(page->chkKelvoClock, Qt::LeftButton);
+    EXPECT_TRUE(page->chkKelvoClock->isChecked());
+    EXPECT_FALSE(page->chkBurden->isEnabled());
+    Cancel(form);
+  }
 }
 
 TEST_F(DimmerDialog, StaggeringSpreadsTheLevelsAcrossTheChannels) {
@@ -438,27 +467,38 @@ TEST_F(DimmerDialog, TheStatusPanelOfTheUnitsKindIsPlacedOnTheStatusPage) {
   }
 }
 
-TEST_F(DimmerDialog, EveryDinRailOutputUnitOpensInThisDialogAndSaves) {
+// Each unit of the given types, opened from the explorer, saves with OK.
+void DimmerDialog::EachOpensInThisDialogAndSaves(const std::string& Address, const std::vector<std::string>& Types) {
   std::string units = "project HOME status=loaded\nnetwork 254 tag=\"Local Network\" state=ok interface=running "
                       "itype=Serial iaddr=COM1\napplication 56 tag=Lighting\ngroup 10 tag=Kitchen\n";
-  const std::vector<std::string> types = {"FDRDN4", "FDRDN8", "FDRDS8", "FDRPR1",  "FDRPR2", "FDRPR4",
-                                          "FDRDU4", "VOQDN4", "SWTDC4", "SWTDN4",  "SWTDN8", "SWTDN8SP",
-                                          "SWTDN12", "SWTQB8", "DSIQB8", "QBDS8", "VOQQB8", "QBAN8"};
-  for (size_t i = 0; i < types.size(); ++i) {
+  for (size_t i = 0; i < Types.size(); ++i) {
     const std::string address = std::to_string(40 + i);
-    units += "unit " + address + " type=" + types[i] + " fw=2.0 serial=100." + address + " name=U" + address +
+    units += "unit " + address + " type=" + Types[i] + " fw=2.0 serial=100." + address + " name=U" + address +
              " tag=U" + address + "\nparam Application=56\n" +
-             (types[i] == "FDRDU4" ? "param InterLockingChannel=4\n" : "");
+             (Types[i] == "FDRDU4" ? "param InterLockingChannel=4\n" : "");
   }
-  Open("127.0.15.9", units);
-  for (size_t i = 0; i < types.size(); ++i) {
-    SCOPED_TRACE(types[i]);
+  Open(Address, units);
+  for (size_t i = 0; i < Types.size(); ++i) {
+    SCOPED_TRACE(Types[i]);
     const int address = 40 + static_cast<int>(i);
     TddKelvoDimmer* dialog = OpenUnit(address);
     ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
-    EXPECT_EQ(dynamic_cast<TddFDRDUX*>(dialog) != nullptr, types[i] == "FDRDU4");
+    EXPECT_EQ(dynamic_cast<TddFDRDUX*>(dialog) != nullptr, Types[i] == "FDRDU4");
     PressOK(dialog->GetKelvoDimmerForm());
     EXPECT_FALSE(IsOpen(address)) << ::testing::PrintToString(Messages());
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
   }
+}
+
+TEST_F(DimmerDialog, EveryDinRailDimmerOpensInThisDialogAndSaves) {
+  EachOpensInThisDialogAndSaves("127.0.15.9",
+                                {"FDRDN4", "FDRDN8", "FDRDS8", "FDRPR1", "FDRPR2", "FDRPR4", "FDRDU4", "VOQDN4"});
+}
+
+TEST_F(DimmerDialog, EveryDinRailRelayOpensInThisDialogAndSaves) {
+  EachOpensInThisDialogAndSaves("127.0.15.11", {"SWTDC4", "SWTDN4", "SWTDN8", "SWTDN8SP", "SWTDN12"});
+}
+
+TEST_F(DimmerDialog, EveryMarshallingBoxOpensInThisDialogAndSaves) {
+  EachOpensInThisDialogAndSaves("127.0.15.12", {"SWTQB8", "DSIQB8", "QBDS8", "VOQQB8", "QBAN8"});
 }
