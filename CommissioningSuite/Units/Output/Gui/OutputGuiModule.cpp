@@ -6,7 +6,7 @@
 #include "QVA_TddKelvoBridge.h"
 #include "QVA_TddKelvoHIF.h"
 #include "QVA_TddKelvoPU_WHAA.h"
-#include "QVA_TnmHIF4.h"
+#include "QVA_TnmKelvoDimmer.h"
 #include "QVA_TnmPU_DAL2B.h"
 
 void RegisterOutputGui() {
@@ -19,4 +19,5 @@ void RegisterOutputGui() {
   RegisterKelvo1RelayDialog();
   RegisterHIFDialog();
   RegisterBridgeDialog();
+  RegisterDimmerDialog();
 }

@@ -1,0 +1,122 @@
+#include "QVA_TddKelvoDimmer.h"
+
+#include "QVA_Exception.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TFDRDUX.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoDimmerUnit.h"
+#include "QVA_TcdUnitGlobalLearnMode.h"
+#include "QVA_TfrmKelvoDimmer.h"
+#include "QVA_TfrmKelvoOutputUnitGlobals.h"
+#include "TFlashRadioGroup.h"
+#include "TFlashTrackBar.h"
+#include "TFlashComboBox.h"
+#include "TFlashCheckBox.h"
+
+QVA_REGISTER_CLASS(TddKelvoDimmer);
+QVA_REGISTER_CLASS(TddFDRDUX);
+
+namespace {
+constexpr int32_t UnusedGroupAddress = 255;
+}  // namespace
+
+// The form may outlive the unit (it is freed later), but the learn-mode
+// controller must let go of the unit's events while the unit is there.
+TddKelvoDimmer::~TddKelvoDimmer() {
+  if (TfrmKelvoDimmer* form = GetKelvoDimmerForm())
+    if (form->GlobalsForm) form->GlobalsForm->LearnMode.reset();
+}
+
+TKelvoDimmerUnit* TddKelvoDimmer::GetKelvoDimmerUnit() const {
+  auto* unit = dynamic_cast<TKelvoDimmerUnit*>(GetKelvoUnit());
+  if (unit && unit->Channels->GetCount() == 0) unit->init();
+  return unit;
+}
+
+TfrmKelvoDimmer* TddKelvoDimmer::GetKelvoDimmerForm() const { return dynamic_cast<TfrmKelvoDimmer*>(Form); }
+
+void TddKelvoDimmer::Initialise() {
+  TddKelvoUnit::Initialise();
+  if (Form) return;
+  TKelvoDimmerUnit* unit = GetKelvoDimmerUnit();
+  if (!unit) throw EDirectorFailed("Attempted to use dialog with incompatible object");
+  auto* form = amgSkerry()->CreateForm<TfrmKelvoDimmer>(ParentControl);
+  Form = form;
+  form->SetData(unit);
+  form->init();
+}
+
+void TddKelvoDimmer::SetEvents() {
+  // The base wires OK and Apply to this director's OnOK and OnApply.
+  TddKelvoUnit::SetEvents();
+}
+
+void TddKelvoDimmer::SetValues() {
+  TddKelvoUnit::SetValues();
+  QVAAssert(FoundationObject != nullptr, "FoundationObject not set");
+  TKelvoDimmerUnit* unit = GetKelvoDimmerUnit();
+  QVAAssert(unit != nullptr, "KelvoDimmerUnit not set");
+  TfrmKelvoDimmer* form = GetKelvoDimmerForm();
+  QVAAssert(form != nullptr, "KelvoDimmerForm not created");
+  form->setEnabled(false);
+  try {
+    form->SetData(unit);
+  } catch (...) {
+    form->setEnabled(true);
+    throw;
+  }
+  form->setEnabled(true);
+}
+
+bool TddKelvoDimmer::UnusedGroupInLogic() const {
+  TKelvoDimmerUnit* unit = GetKelvoDimmerUnit();
+  if (!unit) return false;
+  for (int i = 0; i < unit->Channels->GetCount(); ++i) {
+    TDimmerChannel* channel = unit->Channels->GetItem(i);
+    for (int k = 0; k < 4 && k < unit->LogicGroups->GetCount(); ++k) {
+      if (!channel->GetLogicAssociation(k)) continue;
+      TKelvoGroup* group = unit->LogicGroups->GetItem(k)->GetGroup();
+      if (group && group->GetAddressAsInteger() == UnusedGroupAddress) return true;
+    }
+  }
+  return false;
+}
+
+bool TddKelvoDimmer::ValidateProgramming() {
+  if (!TddKelvoUnit::ValidateProgramming()) return false;
+  return ValidateProgrammingCondition(
+      !UnusedGroupInLogic(),
+      "Group <Unused> must not be used in logic operations.\r\nPlease verify settings on the Logic tab.");
+}
+
+void TddKelvoDimmer::BringPendingEditsIntoModel() {
+  if (!Form) return;
+  for (TFlashRadioGroup* group : Form->findChildren<TFlashRadioGroup*>()) group->DoExit();
+  for (TFlashTrackBar* bar : Form->findChildren<TFlashTrackBar*>()) bar->DoExit();
+  for (TFlashCheckBox* box : Form->findChildren<TFlashCheckBox*>()) box->DoExit();
+  for (TFlashListComboBox* combo : Form->findChildren<TFlashListComboBox*>()) combo->DoExit();
+}
+
+// A choice made just before OK, in a control that writes when it is left,
+// is checked and saved with the rest.
+void TddKelvoDimmer::OnOK() {
+  BringPendingEditsIntoModel();
+  TddKelvoUnit::OnOK();
+}
+
+void TddKelvoDimmer::OnApply() {
+  BringPendingEditsIntoModel();
+  TddKelvoUnit::OnApply();
+}
+
+TFDRDUX* TddFDRDUX::GetFDRDUXUnit() const { return dynamic_cast<TFDRDUX*>(GetKelvoUnit()); }
+
+void TddFDRDUX::SetEvents() {
+  TddKelvoDimmer::SetEvents();
+  if (TfrmKelvoDimmer* form = GetKelvoDimmerForm()) form->OnAfterShow = [this](QWidget*) { HandleFormAfterShow(); };
+}
+
+void TddFDRDUX::HandleFormAfterShow() {
+  TFDRDUX* unit = GetFDRDUXUnit();
+  if (unit && unit->ChannelCountMismatch) QVAError(ChannelCountMismatchMessage);
+}
