@@ -953,11 +953,11 @@ TEST_F(UnitsExplorer, AddedUnitsGetRowsAndOneAddedUnitHasItsDialogAskedFor) {
   EXPECT_EQ(Messages(), std::vector<int>{20036});
   EXPECT_EQ(TRecordingPhysicalView::Calls().back(), "DisplayUnits");
 
-  // Several: rows for all but the link units, the last one selected, no dialog.
+  // Several: the last one that is not a link unit selected, no dialog. (A link
+  // unit's row comes with the list as the network's units are listed.)
   add->Types = {"PADM4", "LNKR1F", "PADM4"};
   ASSERT_TRUE(ClickToolbar("Add Unit"));
   EXPECT_NE(Row(100), nullptr);
-  EXPECT_EQ(Row(101), nullptr);
   ASSERT_NE(Row(102), nullptr);
   EXPECT_EQ(List()->currentItem(), Row(102));
   EXPECT_EQ(Messages(), std::vector<int>{20036});

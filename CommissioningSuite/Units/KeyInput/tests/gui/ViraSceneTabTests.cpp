@@ -19,6 +19,9 @@
 #include "QVA_TcdViraSceneGroups.h"
 #include "QVA_TfrmKeyScene.h"
 #include "QVA_TfrmKeySceneModify.h"
+#include "QVA_TCommandSwarmController.h"
+#include "QVA_TScene.h"
+#include "QVA_TfrmSceneManager.h"
 #include "QVA_TfrmViraSceneGroups.h"
 #include "TFlashComboBox.h"
 
@@ -225,15 +228,34 @@ TEST_F(ViraSceneTab, ADoubleClickOnTheGridOrEditScenesFillsThePageAgainAfterward
   TfrmViraSceneGroups* page = OpenPage(vira);
   TAdvStringGrid* grid = page->grdSceneSummary;
 
-  FillScene(vira, 3, 1);
-  const QModelIndex cell = grid->model()->index(1, 3);
+  // The Scene Manager is answered with Cancel; what it showed selected is kept.
+  int openings = 0, selectedScene = -1, selectedCommand = -1;
+  SceneManagerRunner() = [&](TfrmSceneManager* Form) {
+    ++openings;
+    selectedScene = -1;
+    if (TScene* scene = Form->GetSelectedScene())
+      for (int i = 0; i < Form->GetEditScenes()->Count(); ++i)
+        if (Form->GetEditScenes()->GetItem(i) == scene) selectedScene = i + 1;
+    selectedCommand = Form->GetSwarm()->GetSelectedCommandIndex();
+    return false;
+  };
+  struct TRunnerReset {
+    ~TRunnerReset() { SceneManagerRunner() = nullptr; }
+  } runnerReset;
+
+  FillScene(vira, 3, 2);
+  const QModelIndex cell = grid->model()->index(2, 3);
   const QPoint at = grid->visualRect(cell).center();
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-  EXPECT_EQ(Controller->CellGroupText(3, 1), "Group 10");
+  EXPECT_EQ(openings, 1);
+  EXPECT_EQ(selectedScene, 3);
+  EXPECT_EQ(selectedCommand, 1);  // the second command, counted from 0
+  EXPECT_EQ(Controller->CellGroupText(3, 2), "Group 10");
 
   FillScene(vira, 4, 2);
   QTest::mouseClick(page->btnEditScenes, Qt::LeftButton);
+  EXPECT_EQ(openings, 2);
   EXPECT_EQ(Controller->CellGroupText(4, 2), "Group 10");
   EXPECT_EQ(page->lblTotalSceneMemoryUsage->text(), "Unit storage used: 15% in 4 scenes");
 }

@@ -24,7 +24,7 @@
 namespace {
 
 // Interfaces of every generation, each holding the parameters its unit
-// specification gives it: the interface up to firmware 2.9 has neither
+// type has: the interface up to firmware 2.9 has neither
 // burden nor clock parameter.
 const char* const HIFFixture = R"(catalogue PU_INT spec=pu_int.spec min=0 max=9 family=Interfaces category=Interfaces catalog=PCI
 catalogue PU_MIND2 spec=mind2.spec min=0 max=9 family=Interfaces category=Interfaces catalog=MIND
