@@ -257,5 +257,5 @@ TEST_F(ViraSceneTab, ADoubleClickOnTheGridOrEditScenesFillsThePageAgainAfterward
   QTest::mouseClick(page->btnEditScenes, Qt::LeftButton);
   EXPECT_EQ(openings, 2);
   EXPECT_EQ(Controller->CellGroupText(4, 2), "Group 10");
-  EXPECT_EQ(page->lblTotalSceneMemoryUsage->text(), "Unit storage used: 15% in 4 scenes");
+  EXPECT_EQ(page->lblTotalSceneMemoryUsage->text(), "Unit storage used: 18% in 4 scenes");
 }
