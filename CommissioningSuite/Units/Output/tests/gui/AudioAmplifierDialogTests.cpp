@@ -28,6 +28,7 @@
 #include "QVA_TfrmPU_WHAA.h"
 #include "QVA_TfrmPU_WHAAAlternateControl.h"
 #include "QVA_TfrmSaveUnit.h"
+#include "UnitDialogTestSupport.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
@@ -98,82 +99,34 @@ void PickInCombo(QComboBox* Combo, const QString& Text) {
   emit Combo->activated(item);
 }
 
-class AudioAmplifierDialog : public TMainWindowSiteTest {
+class AudioAmplifierDialog : public TUnitDialogTest {
 protected:
   void SetUp() override {
-    TMainWindowSiteTest::SetUp();
+    TUnitDialogTest::SetUp();
     QLocale::setDefault(QLocale::c());
   }
   void TearDown() override {
     QLocale::setDefault(QLocale::system());
-    TMainWindowSiteTest::TearDown();
+    TUnitDialogTest::TearDown();
   }
   void Open(const std::string& Address, const std::string& Fixture = DialogFixture()) {
-    TnmUnits* units = OpenUnitsNode(Address, Fixture);
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
+    TUnitDialogTest::Open(Address, Fixture);
   }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  // The amplifier's row double-clicked; the dialog it opened, in advanced
-  // mode where its pages show.
-  TddKelvoPU_WHAA* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    auto* opened =
-        dynamic_cast<TddKelvoPU_WHAA*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-    if (opened && !opened->GetKelvoPU_WHAAForm()->GetAdvanced())
-      QTest::mouseClick(opened->GetKelvoPU_WHAAForm()->btnAdvanced, Qt::LeftButton);
-    sim->ClearReceivedLines();
-    return opened;
-  }
-  void ShowPage(TfrmKelvoPU_WHAA* Form, QWidget* Page) {
-    Form->pcMain->setCurrentWidget(Page);
-    QApplication::processEvents();
-  }
-  // OK, and the save to the database the save form offers.
-  void PressOK(TfrmKelvoPU_WHAA* Form) {
-    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
-    QTest::mouseClick(Form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-  }
+  TddKelvoPU_WHAA* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddKelvoPU_WHAA>(Address); }
   // OK where the checks stop the save: no save form follows.
   void PressOKRefused(TfrmKelvoPU_WHAA* Form) {
     QTest::mouseClick(Form->btnOk, Qt::LeftButton);
     QApplication::processEvents();
-  }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
-    }
-    return value;
   }
   int Count(const std::string& Prefix) {
     int n = 0;
     for (const std::string& c : sim->ReceivedCommands()) n += c.rfind(Prefix, 0) == 0;
     return n;
   }
-  std::vector<int> Messages() {
-    std::vector<int> numbers;
-    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
-    return numbers;
-  }
   int CountOf(int Number) {
     const std::vector<int> m = Messages();
     return static_cast<int>(std::count(m.begin(), m.end(), Number));
   }
-
-  TKelvoNetwork* Network = nullptr;
 };
 
 }  // namespace

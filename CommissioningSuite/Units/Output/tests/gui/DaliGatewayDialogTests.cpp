@@ -26,6 +26,7 @@
 #include "QVA_TfrmDALIStatus.h"
 #include "QVA_TfrmPU_DAL2B.h"
 #include "QVA_TfrmSaveUnit.h"
+#include "UnitDialogTestSupport.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 
@@ -73,61 +74,13 @@ unit 30 type=PU_DAL2B fw=1.0 serial=100.30 name=DALI tag=Gateway
          "live ErrorAcknowledged=1\n");
 }
 
-class DaliGatewayDialog : public TMainWindowSiteTest {
+class DaliGatewayDialog : public TUnitDialogTest {
 protected:
-  void Open(const std::string& Address) {
-    TnmUnits* units = OpenUnitsNode(Address, DialogFixture());
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
-  }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  // The unit's row double-clicked; the dialog it opened, in advanced mode
-  // where its pages show.
-  TddPU_DAL2B* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    auto* opened =
-        dynamic_cast<TddPU_DAL2B*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-    if (opened && !opened->GetPU_DAL2BForm()->GetAdvanced())
-      QTest::mouseClick(opened->GetPU_DAL2BForm()->btnAdvanced, Qt::LeftButton);
-    sim->ClearReceivedLines();
-    return opened;
-  }
-  void ShowPage(TfrmPU_DAL2B* Form, QWidget* Page) {
-    Form->pcMain->setCurrentWidget(Page);
-    QApplication::processEvents();
-  }
-  // OK, and the save to the database the save form offers.
-  void PressOK(TfrmPU_DAL2B* Form) {
-    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
-    QTest::mouseClick(Form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-  }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
-    }
-    return value;
-  }
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, DialogFixture()); }
+  TddPU_DAL2B* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddPU_DAL2B>(Address); }
   // A click on the box itself: a wide check box takes no click beyond its text.
   static void ClickBox(QCheckBox* Box) {
     QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(8, Box->height() / 2));
-  }
-  std::vector<int> Messages() {
-    std::vector<int> numbers;
-    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
-    return numbers;
   }
   // The row of a grid whose first column reads Text; -1 when none.
   static int RowOf(TAdvStringGrid* Grid, const std::string& Text) {
@@ -135,8 +88,6 @@ protected:
       if (Grid->Cells(0, r) == Text) return r;
     return -1;
   }
-
-  TKelvoNetwork* Network = nullptr;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "QVA_TfrmKelvoDimmerRestrikeDelay.h"
 #include "QVA_TfrmKelvoOutputUnitGlobals.h"
 #include "QVA_TfrmSaveUnit.h"
+#include "UnitDialogTestSupport.h"
 #include "QVA_TfrmStatus.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -107,64 +108,18 @@ public:
   std::vector<bool> ShownWithForm;
 };
 
-class DimmerDialog : public TMainWindowSiteTest {
+class DimmerDialog : public TUnitDialogTest {
 protected:
   void Open(const std::string& Address, const std::string& Units = DimmerUnits) {
-    TnmUnits* units = OpenUnitsNode(Address, Fixture(Units));
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
+    TUnitDialogTest::Open(Address, Fixture(Units));
   }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  // The unit's row double-clicked; the dialog it opened, in advanced mode
-  // where its pages show.
-  TddKelvoDimmer* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    auto* opened =
-        dynamic_cast<TddKelvoDimmer*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-    if (opened && !opened->GetKelvoDimmerForm()->GetAdvanced())
-      QTest::mouseClick(opened->GetKelvoDimmerForm()->btnAdvanced, Qt::LeftButton);
-    sim->ClearReceivedLines();
-    return opened;
-  }
-  void ShowPage(TfrmKelvoDimmer* Form, QWidget* Page) {
-    Form->pcMain->setCurrentWidget(Page);
-    QApplication::processEvents();
-  }
-  // OK, and the save to the database the save form offers.
-  void PressOK(TfrmKelvoDimmer* Form) {
-    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
-    QTest::mouseClick(Form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-  }
+  TddKelvoDimmer* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddKelvoDimmer>(Address); }
   void Cancel(TfrmKelvoDimmer* Form) {
     QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
     QApplication::processEvents();
   }
   bool IsOpen(int Address) {
     return amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)) != nullptr;
-  }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
-    }
-    return value;
-  }
-  std::vector<int> Messages() {
-    std::vector<int> numbers;
-    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
-    return numbers;
   }
   static std::string Levels(std::initializer_list<int> Percents) {
     std::string out;
@@ -173,8 +128,6 @@ protected:
   }
 
   void EachOpensInThisDialogAndSaves(const std::string& Address, const std::vector<std::string>& Types);
-
-  TKelvoNetwork* Network = nullptr;
 };
 
 }  // namespace
