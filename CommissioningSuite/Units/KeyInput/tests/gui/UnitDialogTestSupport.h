@@ -56,16 +56,21 @@ protected:
     QTest::mouseClick(Form->btnOk, Qt::LeftButton);
     QApplication::processEvents();
   }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
+  // The values "pp set" sent for Name, in order.
+  std::vector<std::string> Sets(const std::string& Name) {
+    std::vector<std::string> values;
     for (const std::string& c : sim->ReceivedCommands()) {
       if (c.rfind("pp set ", 0) != 0) continue;
       const size_t name = c.find(' ', 7);
       if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
+        values.push_back(c.substr(name + Name.size() + 2));
     }
-    return value;
+    return values;
+  }
+  // The value of the last "pp set" of Name, or "(not written)".
+  std::string Set(const std::string& Name) {
+    const std::vector<std::string> values = Sets(Name);
+    return values.empty() ? "(not written)" : values.back();
   }
   std::vector<int> Messages() {
     std::vector<int> numbers;

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "MainProgramTestSupport.h"
+#include "UnitDialogTestSupport.h"
 #include "QVA_TBridge.h"
 #include "QVA_TddKelvoBridge.h"
 #include "QVA_TfrmBridge.h"
@@ -52,54 +52,14 @@ unit 253 type=LNKR1N fw=1.0 serial=500.253 name=ON tag=On
 )";
 }
 
-class BridgeDialog : public TMainWindowSiteTest {
+class BridgeDialog : public TUnitDialogTest {
 protected:
-  void Open(const std::string& Address) {
-    TnmUnits* units = OpenUnitsNode(Address, BridgeFixture());
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
-  }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  TddKelvoBridge* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    auto* opened =
-        dynamic_cast<TddKelvoBridge*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-    sim->ClearReceivedLines();
-    return opened;
-  }
-  void ShowPage(TfrmKelvoBridge* Form, QWidget* Page) {
-    Form->pcMain->setCurrentWidget(Page);
-    QApplication::processEvents();
-  }
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, BridgeFixture()); }
+  TddKelvoBridge* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddKelvoBridge>(Address); }
   void Click(QWidget* Control) {
     QTest::mouseClick(Control, Qt::LeftButton);
     QApplication::processEvents();
   }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
-    }
-    return value;
-  }
-  std::vector<int> Messages() {
-    std::vector<int> numbers;
-    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
-    return numbers;
-  }
-
-  TKelvoNetwork* Network = nullptr;
 };
 
 }  // namespace

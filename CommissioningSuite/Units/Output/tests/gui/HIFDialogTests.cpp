@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "MainProgramTestSupport.h"
+#include "UnitDialogTestSupport.h"
 #include "QVA_THIF.h"
 #include "QVA_TddKelvoHIF.h"
 #include "QVA_TfrmHIF.h"
@@ -63,57 +63,14 @@ param Burden=0
 param ClockGenEnable=1
 )";
 
-class HIFDialog : public TMainWindowSiteTest {
+class HIFDialog : public TUnitDialogTest {
 protected:
-  void Open(const std::string& Address) {
-    TnmUnits* units = OpenUnitsNode(Address, HIFFixture);
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
-  }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  // The unit's row double-clicked; the dialog it opened.
-  TddKelvoHIF* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    auto* opened =
-        dynamic_cast<TddKelvoHIF*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-    sim->ClearReceivedLines();
-    return opened;
-  }
-  // OK, and the save the save form offers.
-  void PressOK(TfrmKelvoHIF* Form) {
-    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
-    QTest::mouseClick(Form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-  }
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, HIFFixture); }
+  TddKelvoHIF* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddKelvoHIF>(Address); }
   void Close(TfrmKelvoHIF* Form) {
     QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
     QApplication::processEvents();
   }
-  // The values "pp set" sent for Name, in order.
-  std::vector<std::string> Sets(const std::string& Name) {
-    std::vector<std::string> values;
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        values.push_back(c.substr(name + Name.size() + 2));
-    }
-    return values;
-  }
-  std::vector<int> Messages() {
-    std::vector<int> numbers;
-    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
-    return numbers;
-  }
-
-  TKelvoNetwork* Network = nullptr;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "MainProgramTestSupport.h"
+#include "UnitDialogTestSupport.h"
 #include "QVA_TKelvo1RelayUnit.h"
 #include "QVA_TddKelvo1Relay.h"
 #include "QVA_TfrmKelvo1Relay.h"
@@ -89,37 +89,10 @@ void SlideTo(TFlashTrackBar* Bar, int Position) {
   for (int i = 0; i < Position; ++i) QTest::keyClick(Bar, Qt::Key_Up);
 }
 
-class Kelvo1RelayDialog : public TMainWindowSiteTest {
+class Kelvo1RelayDialog : public TUnitDialogTest {
 protected:
-  void Open(const std::string& Address) {
-    TnmUnits* units = OpenUnitsNode(Address, DialogFixture());
-    ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
-    ASSERT_NE(Network, nullptr);
-  }
-  QTreeWidget* List() { return director->MainForm()->lsvMain; }
-  TddKelvo1Relay* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    sim->ClearReceivedLines();
-    return dynamic_cast<TddKelvo1Relay*>(
-        amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
-  }
-  void ShowPage(TfrmKelvo1Relay* Form, QWidget* Page) {
-    Form->pcMain->setCurrentWidget(Page);
-    QApplication::processEvents();
-  }
-  // OK, and the save to the database the save form offers.
-  void PressOK(TfrmKelvo1Relay* Form) {
-    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
-    QTest::mouseClick(Form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-  }
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, DialogFixture()); }
+  TddKelvo1Relay* OpenUnit(int Address) { return TUnitDialogTest::OpenUnit<TddKelvo1Relay>(Address); }
   // OK by its key, Alt+O, which leaves the focus where it is.
   void PressOKByKey(TfrmKelvo1Relay* Form, QWidget* Focused) {
     WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
@@ -130,17 +103,7 @@ protected:
     QTest::keyClick(Focused, Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form || !form->isVisible(); }, 10000));
   }
-  // The value of the last "pp set" of Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : sim->ReceivedCommands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const size_t name = c.find(' ', 7);
-      if (name != std::string::npos && c.compare(name + 1, Name.size() + 1, Name + " ") == 0)
-        value = c.substr(name + Name.size() + 2);
-    }
-    return value;
-  }
+  // The messages shown, as one line of numbers.
   std::string Messages() {
     std::string out;
     for (const auto& r : dialogs.ErrorDialogs()) out += std::to_string(r.Number) + " ";
@@ -149,8 +112,6 @@ protected:
   bool Closed(int Address) {
     return amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)) == nullptr;
   }
-
-  TKelvoNetwork* Network = nullptr;
 };
 
 std::string TabText(TfrmKelvo1Relay* Form, QWidget* Page) {
