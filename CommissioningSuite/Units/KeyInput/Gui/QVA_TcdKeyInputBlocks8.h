@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,7 +100,6 @@ private:
   void SetupGridLayout_HideAllIndicators();
   void SetupData();
   void SetupFlashHooks();
-  void HandleHeaderSizing();
 
   QPointer<TfrmKeyInputBlocks8> FForm;
   TCoreKeyInputUnit* FUnit = nullptr;  // not owned
@@ -107,7 +107,6 @@ private:
   std::unique_ptr<TFlashLinkManager> FLinks;
   std::vector<uint8_t> FKeyColumnEnabled;
   std::vector<uint8_t> FBlockRowEnabled;
-  bool FInEdit = false;
 };
 
 class TcdViraProInputBlocks8 : public TcdKeyInputBlocks8 {
@@ -123,4 +122,8 @@ public:
 
 protected:
   void PopulateBlockItems(TInputBlock* Block, int Row) override;
+
+private:
+  QPointer<TfrmViraProInputBlocks8> FViraProForm;
+  TCoreKeyInputUnit* FViraProUnit = nullptr;  // not owned
 };

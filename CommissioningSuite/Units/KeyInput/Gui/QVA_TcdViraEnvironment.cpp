@@ -41,11 +41,42 @@ void TcdViraEnvironment::Initialise(TfrmViraEnvironment* Form, TKelvoViraInputUn
 
 void TcdViraEnvironment::SetupFormAsTab() { InitialiseFormAsTab(FForm); }
 
-void TcdViraEnvironment::SetupFlashComponents() {}
+// A Vira-pro unit and its descendants bind the model's own names; the
+// corridor box of any other unit stays open with nothing bound.
+void TcdViraEnvironment::SetupFlashComponents() {
+  FForm->grpCorridorLink->setEnabled(true);
+  if (dynamic_cast<TKelvoViraProInputUnit*>(FUnit)) {
+    PrepareFlashCheckbox(FForm->chkLinkEnabled, FUnitLink, "CorridorLinkEnable", "", false, umChange);
+    PrepareFlashComboBox(FForm->cmbLinkEnableGroup, FApplicationLink, "Groups", FUnitLink, "CorridorMasterGroup", false,
+                         umChange, "", false, umChange, fssAscending);
+    PrepareFlashComboBox(FForm->cmbLinkCorridorBlock, FUnitLink, "Blocks", FUnitLink, "CorridorGroupBlock", false,
+                         umChange, "", false, umChange, fssNone);
+    PrepareFlashComboBox(FForm->cmbLinkOfficeBlock, FUnitLink, "Blocks", FUnitLink, "CorridorOfficeGroupBlock", false,
+                         umChange, "", false, umChange, fssNone);
+    FBlockLinks.AddObjectExpression(FUnit, "CorridorGroupBlock",
+                                    [this](TObject*, TFlashElement*, const std::string&) { UpdateTimerButtonsEnabled(); });
+    FBlockLinks.AddObjectExpression(FUnit, "CorridorOfficeGroupBlock",
+                                    [this](TObject*, TFlashElement*, const std::string&) { UpdateTimerButtonsEnabled(); });
+  }
+  FForm->grpJoinMode->setEnabled(false);
+  FForm->grpJoinMode->hide();
+}
 
-void TcdViraEnvironment::SetupNonFlashComponents() {}
+void TcdViraEnvironment::SetupNonFlashComponents() {
+  for (QToolButton* button : {FForm->btnCorridorBlockTimer, FForm->btnOfficeBlockTimer}) {
+    ComponentHint(button, "Edit the timer for this block");
+    SetSpeedButtonGlyph(button, "ButtonIcons", "Details");
+  }
+  QObject::connect(FForm->btnCorridorBlockTimer, &QToolButton::clicked, FForm,
+                   [this] { FlashGuarded([this] { HandleFormCorridorBlockTimerClicked(); }); });
+  QObject::connect(FForm->btnOfficeBlockTimer, &QToolButton::clicked, FForm,
+                   [this] { FlashGuarded([this] { HandleFormOfficeBlockTimerClicked(); }); });
+}
 
-void TcdViraEnvironment::HandleFormCorridorEnableChecked() {}
+void TcdViraEnvironment::HandleFormCorridorEnableChecked() {
+  ComponentEnabled(FForm->pnlCorridorLinkEnabled, FForm->chkLinkEnabled->isChecked());
+  UpdateTimerButtonsEnabled();
+}
 
 TInputBlock* TcdViraEnvironment::CorridorBlock() const {
   auto* pro = dynamic_cast<TCoreViraProInputUnit*>(FUnit);
@@ -57,8 +88,18 @@ TInputBlock* TcdViraEnvironment::OfficeBlock() const {
   return pro ? pro->GetCorridorLinkOfficeBlock() : nullptr;
 }
 
-void TcdViraEnvironment::UpdateTimerButtonsEnabled() {}
+// A timer button without its block would open the dialog on nothing.
+void TcdViraEnvironment::UpdateTimerButtonsEnabled() {
+  if (!FForm) return;
+  const bool linked = FForm->chkLinkEnabled->isChecked();
+  FForm->btnCorridorBlockTimer->setEnabled(linked && CorridorBlock() != nullptr);
+  FForm->btnOfficeBlockTimer->setEnabled(linked && OfficeBlock() != nullptr);
+}
 
-void TcdViraEnvironment::HandleFormCorridorBlockTimerClicked() {}
+void TcdViraEnvironment::HandleFormCorridorBlockTimerClicked() {
+  if (TInputBlock* block = CorridorBlock()) ExecuteDialog_FunctionTimerOnly(block);
+}
 
-void TcdViraEnvironment::HandleFormOfficeBlockTimerClicked() {}
+void TcdViraEnvironment::HandleFormOfficeBlockTimerClicked() {
+  if (TInputBlock* block = OfficeBlock()) ExecuteDialog_FunctionTimerOnly(block);
+}

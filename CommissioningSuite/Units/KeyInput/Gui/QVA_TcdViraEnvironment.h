@@ -7,10 +7,9 @@
 #include <QPointer>
 
 #include "QVA_FlashComponent.h"
+#include "QVA_FlashController.h"
 #include "QVA_TcdBaseExtra.h"
 
-class TFlashExpressionLink;
-class TFlashObjectLink;
 class TInputBlock;
 class TKelvoViraInputUnit;
 class TfrmViraEnvironment;
@@ -43,6 +42,7 @@ private:
 
   QPointer<TfrmViraEnvironment> FForm;
   TComponent FLinks;
+  TFlashLinkManager FBlockLinks;
   TFlashExpressionLink* FApplicationLink;
   TFlashObjectLink* FUnitLink;
   TKelvoViraInputUnit* FUnit = nullptr;  // not owned

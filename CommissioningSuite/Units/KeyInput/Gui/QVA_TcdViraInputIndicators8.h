@@ -13,9 +13,11 @@
 #include "QVA_GUI_AdvGrid.h"
 #include "QVA_TfSkerryBaseGUI.h"
 
-class TCustomFlashObject;
+class TFlashElement;
+class TFlashLinkManager;
 class TFlashExpressionLink;
 class TFlashObjectLink;
+class TInputKey;
 class TKelvoViraInputUnit;
 class TcdGroupComboMicroButtons;
 class TfrmViraInputIndicators8;
@@ -45,7 +47,7 @@ public:
   // What the owner-drawn cells show.
   void HandleGridGetDisplText(int Col, int Row, std::string& Text);
   // False leaves a group out of the brightness group list.
-  bool HandleIndicatorGroupComboIncludeItem(TCustomFlashObject* Item);
+  bool HandleIndicatorGroupComboIncludeItem(TFlashElement* Item);
 
 private:
   void SetupFormAsTab();
@@ -69,14 +71,16 @@ private:
   // A column of a key the unit has and whose indicator it has.
   bool IsIndicatorColumn(int Col) const;
   std::vector<std::string> StyleTexts() const;
-  std::string StyleText(int KeyIndex) const;
+  std::string StyleText(TInputKey* Key) const;
+  std::string OffColourText(TInputKey* Key) const;
+  TInputKey* KeyOfColumn(int Col) const;
 
   QPointer<TfrmViraInputIndicators8> FForm;
   TComponent FLinks;
   TFlashExpressionLink* FApplicationLink;
   TFlashObjectLink* FUnitLink;
   TKelvoViraInputUnit* FUnit = nullptr;  // not owned
-  TComponent FKeyLinks;
+  std::unique_ptr<TFlashLinkManager> FKeyLinks;
   bool FOptions = false, FNightLight = false, FFirstKey = false, FNightlightColour = false, FBacklight = false,
        FTimerFlash = false, FFourState = false, FThreeState = false, FThreeStateOnColour = false;
   QPointer<TcdGroupComboMicroButtons> FGroupButtons;
