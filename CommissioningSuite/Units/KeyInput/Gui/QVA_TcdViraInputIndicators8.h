@@ -11,6 +11,7 @@
 
 #include "QVA_FlashComponent.h"
 #include "QVA_GUI_AdvGrid.h"
+#include "QVA_MicroButtons.h"
 #include "QVA_TfSkerryBaseGUI.h"
 
 class TFlashElement;
@@ -19,7 +20,6 @@ class TFlashExpressionLink;
 class TFlashObjectLink;
 class TInputKey;
 class TKelvoViraInputUnit;
-class TcdGroupComboMicroButtons;
 class TfrmViraInputIndicators8;
 
 class TcdViraInputIndicators8 : public TcdBase {
