@@ -52,6 +52,11 @@ std::string TcdBaseInputBlocks::TimerCellText(TInputBlock* Block) {
 }
 
 std::string TcdBaseInputBlocks::ExpiryCellText(TInputBlock* Block) {
+  TKeyMicroFunction* expiry = Block->GetTimerExpiryCommand();
+  return expiry ? expiry->GetDescription() : std::string();
+}
+
+std::string TcdBaseInputBlocks::WrittenExpiryCellText(TInputBlock* Block) {
   TKeyMicroFunction* expiry = Block->GetTimerExpiryCommandWritten();
   return expiry ? expiry->GetDescription() : std::string();
 }

@@ -35,8 +35,9 @@ protected:
   static std::string GroupCellText(TInputBlock* Block);
   static std::string RecallCellText(int32_t Level);
   static std::string TimerCellText(TInputBlock* Block);
-  // The function another setting forces on the block wins.
   static std::string ExpiryCellText(TInputBlock* Block);
+  // The function another setting forces on the block wins.
+  static std::string WrittenExpiryCellText(TInputBlock* Block);
   // The block at Index has a group, not the unused one, that a block
   // before it has too.
   static bool GroupUsedByEarlierBlock(TInputBlockCollection* Blocks, int Index);

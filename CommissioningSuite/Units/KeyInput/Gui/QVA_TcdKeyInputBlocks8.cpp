@@ -227,7 +227,7 @@ void TcdKeyInputBlocks8::PopulateBlockItems(TInputBlock* Block, int Row) {
   grid->SetCells(colRecall1, Row, RecallCellText(Block->GetLightStoredLevel1()));
   grid->SetCells(colRecall2, Row, RecallCellText(Block->GetLightStoredLevel2()));
   grid->SetCells(colTimer, Row, TimerCellText(Block));
-  grid->SetCells(colExpiry, Row, ExpiryCellText(Block));
+  grid->SetCells(colExpiry, Row, WrittenExpiryCellText(Block));
 }
 
 void TcdKeyInputBlocks8::PopulateBlockState(TInputBlock* Block) {
