@@ -18,6 +18,11 @@ TcdViraEnvironment::TcdViraEnvironment()
     : FApplicationLink(new TFlashExpressionLink(&FLinks)), FUnitLink(new TFlashObjectLink(&FLinks)) {}
 
 TcdViraEnvironment::~TcdViraEnvironment() {
+  // The form may outlive its controller: its controls call it no more.
+  if (FForm)
+    for (QObject* control : std::initializer_list<QObject*>{FForm->chkLinkEnabled, FForm->btnCorridorBlockTimer,
+                                                            FForm->btnOfficeBlockTimer})
+      QObject::disconnect(control, nullptr, FForm, nullptr);
   FLinks.Destroying();
   FUnit = nullptr;
 }
