@@ -176,7 +176,6 @@ public:
   virtual int GetMaxLogicGroups() { return 0; }
   TKelvoGroup* GetAreaIfAvailable() override { return GetAreaGroupAddress(); }
   bool LearnModePropertiesEnabled() override { return true; }
-  bool IsOutputUnit() override { return true; }
   void init();
 
   TBooleanAttribute* LocalToggleEnable;
