@@ -182,6 +182,7 @@ struct Server::Impl : ConnectionOwner, CommandHost {
   }
 
   void OnClosing(Connection& conn) override {
+    RecordConnection(conn.Kind, conn.Id, false);
     std::vector<std::pair<std::shared_ptr<CommandRun>, std::thread>> workers;
     {
       std::lock_guard lk(conn.ContextMutex);
@@ -292,6 +293,11 @@ struct Server::Impl : ConnectionOwner, CommandHost {
     RecvCv.notify_all();
   }
 
+  void RecordConnection(PortKind kind, uint64_t id, bool opened) {
+    std::lock_guard lk(RecvMx);
+    ConnEvents.push_back({kind, id, opened, std::chrono::system_clock::now()});
+  }
+
   // --- Listening -----------------------------------------------------------
   int Bind(const Listener& l) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -364,6 +370,7 @@ struct Server::Impl : ConnectionOwner, CommandHost {
           auto conn = std::make_shared<Connection>(NextConnId++, kind, fd,
                                                    kind == PortKind::Tls ? Tls : nullptr, *this);
           Conns.push_back(conn);
+          RecordConnection(kind, conn->Id, true);
           conn->Start();
         }
       }
@@ -409,6 +416,7 @@ struct Server::Impl : ConnectionOwner, CommandHost {
   mutable std::mutex RecvMx;
   mutable std::condition_variable RecvCv;
   std::vector<ReceivedLine> Received;
+  std::vector<ConnectionEvent> ConnEvents;
 
   std::mutex HookMx;
   std::vector<Hook> Hooks;
@@ -630,6 +638,12 @@ std::vector<std::string> Server::ReceivedCommands() const {
 void Server::ClearReceivedLines() {
   std::lock_guard lk(FImpl->RecvMx);
   FImpl->Received.clear();
+  FImpl->ConnEvents.clear();
+}
+
+std::vector<ConnectionEvent> Server::ConnectionEvents() const {
+  std::lock_guard lk(FImpl->RecvMx);
+  return FImpl->ConnEvents;
 }
 
 std::optional<ReceivedLine> Server::WaitForLine(const std::string& regex, std::chrono::milliseconds timeout,

@@ -71,6 +71,14 @@ struct ReceivedLine {
   std::string Text;  // the line without its CR LF
 };
 
+// A socket of the server accepted or ending (whoever closed it).
+struct ConnectionEvent {
+  PortKind Port;
+  uint64_t Connection;  // as in ReceivedLine
+  bool Opened;          // false: closed
+  std::chrono::system_clock::time_point Time;
+};
+
 class Server {
  public:
   explicit Server(Options options = {});
@@ -154,6 +162,9 @@ class Server {
   size_t Push(PortKind kind, const std::string& line);
   size_t ConnectionCount(PortKind kind) const;
   bool WaitForConnections(PortKind kind, size_t count, std::chrono::milliseconds timeout) const;
+  // Every socket accepted and every socket ended, in the order the server
+  // saw them; ClearReceivedLines empties it too.
+  std::vector<ConnectionEvent> ConnectionEvents() const;
   // Closes every socket of that port (as a server would on a fault).
   void CloseConnections(PortKind kind);
   // true: the port stops listening, so connects are refused; false: listens

@@ -8,6 +8,7 @@
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloStatusCommands.h"
+#include "Helpers/MarloEventPortScope.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_Maths.h"
@@ -473,18 +474,8 @@ void TKelvoUnitMarloAgent::AgentLoad(const TVerbs& Verbs) {
   TMarloCommunicator* marlo = Marlo();
   const bool quietEvents = IsInVerbs("DisableEventPortDuringOperation", Verbs) && !IsInVerbs("Database", Verbs) &&
                            marlo && marlo->GetConnectedEventPortOnly();
-  if (!quietEvents) {
-    LoadVerbs(Verbs);
-    return;
-  }
-  marlo->DisconnectEventPortOnly();
-  try {
-    LoadVerbs(Verbs);
-  } catch (...) {
-    marlo->ConnectEventPortOnly();
-    throw;
-  }
-  marlo->ConnectEventPortOnly();
+  TEventPortClosedScope quiet(quietEvents ? marlo : nullptr);
+  LoadVerbs(Verbs);
 }
 
 void TKelvoUnitMarloAgent::LoadVerbs(const TVerbs& Verbs) {

@@ -1,5 +1,8 @@
 // Test hooks, push ports, connection control, shutdown, and two simulators
 // side by side.
+#include <algorithm>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -114,6 +117,31 @@ TEST(SimHooks, ClosingTheEventPortLeavesTheOthersOpen) {
   EXPECT_THAT(cmd->Command("noop"), ElementsAre("[2] 200 OK"));
   // The client re-opens the event port on its own.
   EXPECT_TRUE(SimClient::Connect(TestAddress(9), 20024));
+}
+
+TEST(SimHooks, ConnectionEventsRecordEachSocketOpenedAndEnded) {
+  auto sim = StartSimAt("127.0.19.120");
+  {
+    auto ev = SimClient::Connect("127.0.19.120", 20024);
+    ASSERT_TRUE(ev);
+    ASSERT_TRUE(sim->WaitForConnections(PortKind::Events, 1, 2s));
+  }
+  auto again = SimClient::Connect("127.0.19.120", 20024);
+  ASSERT_TRUE(again);
+  auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (sim->ConnectionEvents().size() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
+  std::vector<std::pair<uint64_t, bool>> seen;
+  for (const ConnectionEvent& e : sim->ConnectionEvents()) {
+    EXPECT_EQ(e.Port, PortKind::Events);
+    seen.emplace_back(e.Connection, e.Opened);
+  }
+  // The first socket's end may be seen after the second is accepted.
+  std::sort(seen.begin(), seen.end());
+  EXPECT_THAT(seen, ElementsAre(std::pair<uint64_t, bool>{1, false}, std::pair<uint64_t, bool>{1, true},
+                                std::pair<uint64_t, bool>{2, true}));
+  sim->ClearReceivedLines();
+  EXPECT_TRUE(sim->ConnectionEvents().empty());
 }
 
 TEST(SimHooks, RefusedPortRejectsConnectsUntilAllowedAgain) {

@@ -5,6 +5,7 @@
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_TDinRailOutputMarloAgent.h"
 #include "QVA_TFDRDUX.h"
+#include "QVA_TFDRPR12MarloAgent.h"
 #include "QVA_TKelvoBridgeMarloAgent.h"
 #include "QVA_TKelvo1RelayMarloAgent.h"
 #include "QVA_TKelvo1RelayUnit.h"
@@ -75,6 +76,7 @@ void RegisterOutputModel() {
     }
     RegisterDaliGatewayModel();
     RegisterPU_WHAAModel();
+    RegisterDMXDimmerModel();
     return true;
   }();
   (void)registered;

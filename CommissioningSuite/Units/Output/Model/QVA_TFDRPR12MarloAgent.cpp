@@ -1,0 +1,341 @@
+#include "QVA_TFDRPR12MarloAgent.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Helpers/MarloEventPortScope.h"
+#include "QVA_OutputApplicationGroups.h"
+#include "QVA_OutputParameters.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+#include "QVA_THaldenUnit.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgentFactory.h"
+#include "QVA_TUnitTypeFactory.h"
+
+QVA_REGISTER_CLASS(TFDRPR12MarloAgent);
+QVA_REGISTER_CLASS(TFDRPR12L1MarloAgent);
+
+namespace {
+
+constexpr int SixteenBits = 16;
+constexpr size_t BitArrayLength = 31;  // sixteen digits and the blanks between them
+
+int32_t Element(const std::vector<int32_t>& List, size_t Index, int32_t Default) {
+  return Index < List.size() ? List[Index] : Default;
+}
+
+std::string HighAndLowByte(int32_t Word) { return IntToStr((Word >> 8) & 0xFF) + " " + IntToStr(Word & 0xFF); }
+
+}  // namespace
+
+std::string SixteenBitArrayText(const std::vector<bool>& Bits) {
+  std::string inBitOrder;
+  for (int bit = 0; bit < SixteenBits; ++bit)
+    inBitOrder += (static_cast<size_t>(bit) < Bits.size() && Bits[static_cast<size_t>(bit)] ? "1 " : "0 ");
+  // The high byte travels first, each byte from its lowest bit up.
+  return inBitOrder.substr(16, 15) + " " + inBitOrder.substr(0, 15) + " ";
+}
+
+TFDRPR12MarloAgent::TFDRPR12MarloAgent() {
+  TAttributeManager* am = GetAttributeManager();
+  const std::string none;
+  CheckSum = new TBooleanMarloAttribute(am, "CheckSum", none, true);
+  Burden = new TBooleanMarloAttribute(am, "Burden", none, true);
+  LocalToggleEnable = new TBooleanMarloAttribute(am, "LocalToggleEnable", none, true);
+  NetworkPriority = new TBooleanMarloAttribute(am, "NetworkPriority", none, true);
+  ClockGenEnable = new TBooleanMarloAttribute(am, "ClockGenEnable", none, true);
+  AreaGroupAddress = new TMarloAttribute(am, "AreaGroupAddress", none, true);
+  LearnMode = new TBooleanMarloAttribute(am, "LearnMode", none, true);
+  LearnAnyApplication = new TBooleanMarloAttribute(am, "LearnAnyApplication", none, true);
+  LearnedFlag = new TBooleanMarloAttribute(am, "LearnedFlag", none, true);
+  LightLevelOnPowerUp = new TMarloAttribute(am, "LightLevelOnPowerUp", none, true);
+  GroupAddress = new TMarloAttribute(am, "GroupAddress", none, true);
+  DMXKelvoSwitchAddress = new TMarloAttribute(am, "DMXKelvoSwitchAddress", none, true);
+  KelvoDisableGroupAddress = new TMarloAttribute(am, "KelvoDisableGroupAddress", none, true);
+  DMXPatchInfo = new TMarloAttribute(am, "DMXPatchInfo", none, true);
+  KelvoDisable = new TMarloAttribute(am, "KelvoDisable", none, true);
+  ChannelMinLevel = new TMarloAttribute(am, "ChannelMinLevel", none, true);
+  ChannelMaxLevel = new TMarloAttribute(am, "ChannelMaxLevel", none, true);
+  MaxChannelVoltage = new TMarloAttribute(am, "MaxChannelVoltage", none, true);
+  ChannelDimmerCurve = new TMarloAttribute(am, "ChannelDimmerCurve", none, true);
+  DMXKelvoSwitchOverActionAndRestoreMode = new TMarloAttribute(am, "DMXKelvoSwitchOverActionAndRestoreMode", none, true);
+  DMXKelvoSwitchOverFadeTime = new TMarloAttribute(am, "DMXKelvoSwitchOverFadeTime", none, true);
+  KelvoDMXSwitchOverFadeTime = new TMarloAttribute(am, "KelvoDMXSwitchOverFadeTime", none, true);
+  for (int i = 0; i < SceneRecords; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "PresetRec%2.2d", i);
+    PresetRec.push_back(new TMarloAttribute(am, name, none, true));
+  }
+}
+
+TFDRPR12* TFDRPR12MarloAgent::FDRPR12() {
+  auto* unit = dynamic_cast<TFDRPR12*>(AgentObject);
+  QVAAssert(unit != nullptr, "FlashObject is not TFDRPR12");
+  return unit;
+}
+
+// ---------------------------------------------------------------------------
+// The event connection
+
+TMarloCommunicator* TFDRPR12MarloAgent::EventConnectionToClose(const TVerbs& Verbs) {
+  if (!IsInVerbs("ProgrammingParameters", Verbs) || IsInVerbs("Database", Verbs)) return nullptr;
+  return Marlo();
+}
+
+void TFDRPR12MarloAgent::AgentLoad(const TVerbs& Verbs) {
+  TEventPortClosedScope quiet(EventConnectionToClose(Verbs));
+  TKelvoUnitMarloAgent::AgentLoad(Verbs);
+}
+
+void TFDRPR12MarloAgent::AgentSave(const TVerbs& Verbs) {
+  TEventPortClosedScope quiet(EventConnectionToClose(Verbs));
+  TKelvoUnitMarloAgent::AgentSave(Verbs);
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+TKelvoGroup* TFDRPR12MarloAgent::FindTriggerControlGroupBySimpleAddress(int32_t Address) {
+  TKelvoNetwork* network = KelvoUnit()->GetNetwork();
+  if (!network) return nullptr;
+  TKELVOApplication* trigger = network->GetTriggerControlApplication();
+  QVAAssert(trigger && trigger->Groups, "TriggerControllApplication.Groups not found");
+  return trigger->Groups->GroupByAddress(Address, false);
+}
+
+TLevel* TFDRPR12MarloAgent::FindTriggerControlGroupLevelBySimpleAddress(TKelvoGroup* Group, int32_t Address) {
+  if (!Group) return nullptr;
+  QVAAssert(Group->Levels != nullptr, "TriggerControllApplication.Group.Levels not found");
+  return Group->Levels->FindBySimpleAddress(Address);
+}
+
+TKelvoGroup* TFDRPR12MarloAgent::FindEnableControlGroupBySimpleAddress(int32_t Address) {
+  TKelvoNetwork* network = KelvoUnit()->GetNetwork();
+  if (!network) return nullptr;
+  TKELVOApplication* enable = network->GetEnableControlApplication();
+  QVAAssert(enable && enable->Groups, "EnableControllApplication.Groups not found");
+  TKelvoGroup* group = enable->Groups->GroupByAddress(Address, false);
+  return group ? group : enable->Groups->GroupByAddress(255, false);
+}
+
+std::string TFDRPR12MarloAgent::GetSafeRecallGroupAsString(THaldenScene* Scene) {
+  TKelvoGroup* group = Scene->GetKelvoRecallGroup();
+  return group ? group->AsDecimalAddress() : "0";
+}
+
+std::string TFDRPR12MarloAgent::GetSafeRecallLevelAsString(THaldenScene* Scene) {
+  TLevel* level = Scene->GetKelvoRecallLevel();
+  return level ? IntToStr(level->GetAddressAsInteger()) : "0";
+}
+
+// ---------------------------------------------------------------------------
+// Load
+
+bool TFDRPR12MarloAgent::GetBitArrayElementValue(TQVAAttribute* Parameter, int Bit) {
+  const std::string text = Trim(Parameter->GetAsString());
+  QVAAssert(text.size() == BitArrayLength, BitArrayLengthText);
+  QVAAssert(Bit >= 0 && Bit < SixteenBits,
+            Format("Bit array contains only 16 bits: 0..15, but bit %d was requested", Bit));
+  const std::string inBitOrder = text.substr(16, 15) + " " + text.substr(0, 15);
+  return inBitOrder[static_cast<size_t>(2 * Bit)] == '1';
+}
+
+void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::string& Record) {
+  const std::vector<int32_t> items = HaldenListNumbers(Record);
+  auto item = [&](size_t Index) { return Element(items, Index, 0); };
+  Scene->SetScenePresetMode(item(0) == 1);
+  TKelvoGroup* trigger = FindTriggerControlGroupBySimpleAddress(item(1));
+  Scene->SetKelvoRecallGroup(trigger);
+  Scene->SetKelvoRecallLevel(FindTriggerControlGroupLevelBySimpleAddress(trigger, item(2)));
+  Scene->SetKelvoLinkGroup(item(3));
+  const int32_t onWord = 256 * item(4) + item(5);
+  const int32_t offWord = 256 * item(18) + item(19);
+  const int count = std::min(Scene->GetChannelCount(), Scene->SceneOnOffChannels->GetCount());
+  for (int j = 0; j < count; ++j) {
+    THaldenSceneOnOffChannel* entry = Scene->GetOnOffChannel(j);
+    const size_t n = static_cast<size_t>(j);
+    entry->SetPresetOnChannel((onWord >> j) & 1);
+    entry->SetPresetOnChannelLevel(item(n + 6));
+    entry->SetPresetOffChannel((offWord >> j) & 1);
+    entry->SetPresetOffChannelLevel(item(n + 20));
+  }
+  Scene->SetRampRateOn((item(4) >> 4) & 0x0F);
+  Scene->SetRampRateOff((item(18) >> 4) & 0x0F);
+}
+
+void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {
+  TFDRPR12* unit = FDRPR12();
+  TBulkChangeScope loading(unit->BulkChanges);
+  TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
+  // The single numbers are read first: a refused one leaves the model as it was.
+  const int32_t area = OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
+  const int32_t dmxEnable = OutputParameterNumber(DMXKelvoSwitchAddress, 0, 0, 255);
+  const int32_t lockEnable = OutputParameterNumber(KelvoDisableGroupAddress, 0, 0, 255);
+  TUpdateScope update(unit);
+  unit->init();
+  unit->SetCheckSum(CheckSum->AsBoolean());
+  unit->SetHasBurden(Burden->AsBoolean());
+  unit->SetLocalToggleEnable(LocalToggleEnable->AsBoolean());
+  unit->SetNetworkPriority(NetworkPriority->AsBoolean());
+  unit->SetClockGenEnable(ClockGenEnable->AsBoolean());
+  unit->SetAreaGroupAddress(FindGroupBySimpleAddress(unit, area));
+  unit->SetLearnMode(!LearnMode->AsBoolean());
+  unit->SetLearnAnyApplication(!LearnAnyApplication->AsBoolean());
+  unit->SetLearnedFlag(!LearnedFlag->AsBoolean());
+  unit->SetDMXKelvoSwitchAddress(FindEnableControlGroupBySimpleAddress(dmxEnable));
+  unit->SetKelvoDisableGroupAddress(FindEnableControlGroupBySimpleAddress(lockEnable));
+
+  const std::vector<int32_t> patch = HaldenListNumbers(DMXPatchInfo->GetAsString());
+  const std::vector<int32_t> groups = HaldenListNumbers(GroupAddress->GetAsString());
+  const std::vector<int32_t> powerUp = HaldenListNumbers(LightLevelOnPowerUp->GetAsString());
+  const std::vector<int32_t> minLevels = HaldenListNumbers(ChannelMinLevel->GetAsString());
+  const std::vector<int32_t> maxLevels = HaldenListNumbers(ChannelMaxLevel->GetAsString());
+  const std::vector<int32_t> volts = HaldenListNumbers(MaxChannelVoltage->GetAsString());
+  for (int i = 0; i < unit->Channels->GetCount(); ++i) {
+    THaldenChannel* channel = unit->GetChannel(i);
+    const size_t n = static_cast<size_t>(i);
+    channel->SetOwnerUnit(unit);
+    channel->SetDMXPatchInfo(256 * Element(patch, 2 * n, 0) + Element(patch, 2 * n + 1, 0));
+    TKelvoGroup* group = FindGroupBySimpleAddress(unit, Element(groups, n, 255));
+    channel->SetGroup(group);
+    channel->SetPreviousGroup(group);
+    channel->SetLightLevelOnPowerUp(Element(powerUp, n, 0));
+    channel->SetChannelMinLevel(Element(minLevels, n, 0));
+    channel->SetChannelMaxLevel(Element(maxLevels, n, 0));
+    channel->SetMaxChannelVoltage(Element(volts, n, 255));
+    channel->SetChannelDimmerCurve(FourBitArrayElement(ChannelDimmerCurve->GetAsString(), i));
+    channel->SetDMXKelvoSwitchOverFadeTime(FourBitArrayElement(DMXKelvoSwitchOverFadeTime->GetAsString(), i));
+    channel->SetKelvoDMXSwitchOverFadeTime(FourBitArrayElement(KelvoDMXSwitchOverFadeTime->GetAsString(), i));
+    channel->SetDMXKelvoSwitchOverAction(GetBitDMXKelvoSwitchOverAction(i));
+    channel->SetKelvoDisable(GetBitKelvoDisable(i));
+  }
+  unit->SetRestoreMode(GetBitDMXKelvoSwitchOverAction(15));
+  for (int i = 0; i < unit->Scenes->GetCount() && i < SceneRecords; ++i)
+    LoadScene(unit->GetScene(i), PresetRec[static_cast<size_t>(i)]->GetAsString());
+}
+
+// ---------------------------------------------------------------------------
+// Save
+
+std::string TFDRPR12MarloAgent::PresetChannelBitsToStr(THaldenScene* Scene, bool Off) {
+  int32_t word = 0;
+  const bool withIncludes = !Off || Scene->GetScenePresetMode();
+  for (int n = 0; withIncludes && n < Scene->SceneOnOffChannels->GetCount(); ++n) {
+    THaldenSceneOnOffChannel* entry = Scene->GetOnOffChannel(n);
+    if (Off ? entry->GetPresetOffChannel() : entry->GetPresetOnChannel()) word |= 1 << n;
+  }
+  word += 4096 * (Off ? Scene->GetRampRateOff() : Scene->GetRampRateOn());
+  return HighAndLowByte(word);
+}
+
+std::string TFDRPR12MarloAgent::SceneRecord(THaldenScene* Scene) {
+  std::string record = std::string(Scene->GetScenePresetMode() ? "1" : "0") + " " + GetSafeRecallGroupAsString(Scene) +
+                       " " + GetSafeRecallLevelAsString(Scene) + " " + IntToStr(Scene->GetKelvoLinkGroup()) + " " +
+                       PresetOnChannelBitsToStr(Scene);
+  const int count = Scene->SceneOnOffChannels->GetCount();
+  for (int n = 0; n < count; ++n) record += " " + IntToStr(Scene->GetOnOffChannel(n)->GetPresetOnChannelLevel());
+  record += " " + PresetOffChannelBitsToStr(Scene);
+  for (int n = 0; n < count; ++n) record += " " + IntToStr(Scene->GetOnOffChannel(n)->GetPresetOffChannelLevel());
+  return record;
+}
+
+void TFDRPR12MarloAgent::BeforeSaveProgrammingInformation() {
+  TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  TFDRPR12* unit = FDRPR12();
+  THaldenChannelCollection* channels = unit->Channels;
+  CheckSum->SetAsBoolean(unit->GetCheckSum());
+  Burden->SetAsBoolean(unit->GetHasBurden());
+  LocalToggleEnable->SetAsBoolean(unit->GetLocalToggleEnable());
+  NetworkPriority->SetAsBoolean(unit->GetNetworkPriority());
+  ClockGenEnable->SetAsBoolean(unit->GetClockGenEnable());
+  AreaGroupAddress->SetAsString(IntToStr(OutputGroupAddress(unit->GetAreaGroupAddress())));
+  LearnMode->SetAsBoolean(!unit->GetLearnMode());
+  LearnAnyApplication->SetAsBoolean(!unit->GetLearnAnyApplication());
+  LearnedFlag->SetAsBoolean(!unit->GetLearnedFlag());
+  LightLevelOnPowerUp->SetAsString(channels->GetAllLightLevelOnPowerUpAsString());
+  GroupAddress->SetAsString(channels->GetAllGroupsAsString());
+  TKelvoGroup* dmxEnable = unit->GetDMXKelvoSwitchAddress();
+  TKelvoGroup* lockEnable = unit->GetKelvoDisableGroupAddress();
+  DMXKelvoSwitchAddress->SetAsString(dmxEnable ? dmxEnable->AsDecimalAddress() : "0");
+  KelvoDisableGroupAddress->SetAsString(lockEnable ? lockEnable->AsDecimalAddress() : "0");
+  DMXPatchInfo->SetAsString(channels->GetAllDMXPatchInfoAsString());
+  std::vector<bool> locks, actions;
+  for (int i = 0; i < channels->GetCount() && i < 12; ++i) {
+    locks.push_back(channels->GetItem(i)->GetKelvoDisable());
+    actions.push_back(channels->GetItem(i)->GetDMXKelvoSwitchOverAction());
+  }
+  actions.resize(SixteenBits, false);
+  actions[15] = unit->GetRestoreMode();
+  KelvoDisable->SetAsString(SixteenBitArrayText(locks));
+  ChannelMinLevel->SetAsString(channels->GetAllChannelMinLevelAsString());
+  ChannelMaxLevel->SetAsString(channels->GetAllChannelMaxLevelAsString());
+  MaxChannelVoltage->SetAsString(channels->GetAllMaxChannelVoltageAsString());
+  ChannelDimmerCurve->SetAsString(channels->GetAllChannelDimmerCurveAsString());
+  DMXKelvoSwitchOverActionAndRestoreMode->SetAsString(SixteenBitArrayText(actions));
+  DMXKelvoSwitchOverFadeTime->SetAsString(channels->GetAllDMXKelvoSwitchOverFadeTimeAsString());
+  KelvoDMXSwitchOverFadeTime->SetAsString(channels->GetAllKelvoDMXSwitchOverFadeTimeAsString());
+  for (int i = 0; i < unit->Scenes->GetCount() && i < SceneRecords; ++i)
+    PresetRec[static_cast<size_t>(i)]->SetAsString(SceneRecord(unit->GetScene(i)));
+}
+
+// ---------------------------------------------------------------------------
+
+TFDRPR12L1MarloAgent::TFDRPR12L1MarloAgent() {
+  TAttributeManager* am = GetAttributeManager();
+  LogicGroupAddress = new TMarloAttribute(am, "LogicGroupAddress", std::string(), true);
+  LogicAttributes = new TMarloAttribute(am, "LogicAttributes", std::string(), true);
+}
+
+TFDRPR12L1* TFDRPR12L1MarloAgent::FDRPR12L1() {
+  auto* unit = dynamic_cast<TFDRPR12L1*>(AgentObject);
+  QVAAssert(unit != nullptr, "FlashObject is not TFDRPR12L1");
+  return unit;
+}
+
+void TFDRPR12L1MarloAgent::AfterLoadProgrammingInformation() {
+  TFDRPR12L1* unit = FDRPR12L1();
+  TFDRPR12MarloAgent::AfterLoadProgrammingInformation();
+  TBulkChangeScope loading(unit->BulkChanges);
+  TUpdateScope update(unit);
+  const std::vector<int32_t> addresses = HaldenListNumbers(LogicGroupAddress->GetAsString());
+  const std::vector<int32_t> flags = HaldenListNumbers(LogicAttributes->GetAsString());
+  for (int i = 0; i < unit->LogicGroups->GetCount(); ++i) {
+    TGOCLogicGroup* logic = unit->LogicGroups->GetItem(i);
+    logic->SetGroup(FindGroupBySimpleAddress(unit, Element(addresses, static_cast<size_t>(i), 255)));
+    for (int j = 0; j < logic->LogicAttributes->GetCount(); ++j) {
+      const int32_t value = Element(flags, static_cast<size_t>(j), 0);
+      logic->LogicAttributes->GetItem(j)->SetUseLogic(value & 1);
+      logic->LogicAttributes->GetItem(j)->SetLogicOR(value & 128);
+    }
+  }
+}
+
+void TFDRPR12L1MarloAgent::BeforeSaveProgrammingInformation() {
+  TFDRPR12MarloAgent::BeforeSaveProgrammingInformation();
+  TFDRPR12L1* unit = FDRPR12L1();
+  LogicGroupAddress->SetAsString(unit->LogicGroups->GetAllLogicGroupAddressesAsString());
+  // The unit keeps one list of channel flags, that of its first logic group.
+  LogicAttributes->SetAsString(
+      unit->LogicGroups->GetCount() > 0 ? unit->LogicGroups->GetItem(0)->LogicAttributes->GetAllLogicAttributesAsString()
+                                        : std::string());
+}
+
+// ---------------------------------------------------------------------------
+
+void RegisterDMXDimmerModel() {
+  // The unit-type and agent registries take duplicates, so only the first call registers.
+  static const bool registered = [] {
+    RegisterClass(THaldenUnit::StaticClass());
+    RegisterClass(TGOCUnit::StaticClass());
+    TUnitTypeFactory& types = UnitTypeFactory();
+    types.RegisterUnitType("FDRPR12", TFDRPR12::StaticClass(), "0", "1.9.02");
+    types.RegisterUnitType("FDRPR12", TFDRPR12L1::StaticClass(), "1.9.03", "9");
+    TMarloAgentFactory& agents = MarloAgentFactory();
+    agents.RegisterAgent(TFDRPR12::StaticClass(), TFDRPR12MarloAgent::StaticClass());
+    agents.RegisterAgent(TFDRPR12L1::StaticClass(), TFDRPR12L1MarloAgent::StaticClass());
+    return true;
+  }();
+  (void)registered;
+}
