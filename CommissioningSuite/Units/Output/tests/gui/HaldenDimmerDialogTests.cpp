@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "OutputSimSupport.h"
 #include "QVA_KelvoConversions.h"
@@ -221,6 +222,41 @@ TEST_F(HaldenDimmerDialog, TheSceneListOffersTheUserScenesAndKeepsTheLastChosen)
   EXPECT_FALSE(form->ScenesForm->SceneOffForms[3]->cmbScene->isEnabled());
   EXPECT_TRUE(form->ScenesForm->cmbKelvoRecallLevel->isEnabled());
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  QApplication::processEvents();
+
+  // With every channel on the unused group nothing of a scene can be set.
+  form = OpenForm(31);
+  ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
+  ShowPage(form, form->tsScenes);
+  page = form->ScenesForm;
+  EXPECT_FALSE(page->cmbRampRateOn->isEnabled());
+  EXPECT_FALSE(page->cmbRampRateOff->isEnabled());
+  EXPECT_FALSE(page->cmbKelvoRecallLevel->isEnabled());
+  for (TfrmHaldenFDRSceneOn* row : page->SceneOnForms) EXPECT_FALSE(row->cmbScene->isEnabled()) << row->Tag;
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
+TEST_F(HaldenDimmerDialog, TheEnableGroupsAndTheControlFailureSceneAreSent) {
+  Open("127.0.19.136");
+  TfrmHaldenFDR* form = OpenForm(30);
+  ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
+  ShowPage(form, form->tsChannels);
+  EXPECT_FALSE(form->actRenameControlAppGroup->isEnabled());
+  Pick(form->cmbKelvoLockEnableGroup, "Lock");
+  EXPECT_TRUE(form->actRenameControlAppGroup->isEnabled());
+  ShowPage(form, form->tsDMX);
+  EXPECT_EQ(form->cmbDMXEnableGroup->currentText(), "<Unused>");
+  EXPECT_FALSE(form->btnRenameEnableControlAppGroup->isEnabled());
+  ShowPage(form, form->tsControlFail);
+  QTest::mouseClick(form->chkKelvoLock, Qt::LeftButton);
+  Pick(form->cmbRampRateOn, "4 s");
+  PressOK(form);
+  EXPECT_FALSE(IsOpen(30)) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Set("KelvoDisableGroupAddress"), "3");
+  // The DMX enable group stays on the unused group the load gave it.
+  EXPECT_EQ(Set("DMXKelvoSwitchAddress"), "255");
+  EXPECT_EQ(Set("DMXKelvoSwitchOverActionAndRestoreMode"), "0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(Set("PresetRec00").substr(0, 12), "0 0 0 0 16 0");
 }
 
 TEST_F(HaldenDimmerDialog, ALevelOrIncludeChosenForAChannelGoesToItsGroupsChannels) {
@@ -287,9 +323,10 @@ TEST_F(HaldenDimmerDialog, LockedFadeRatesFollowTheOneChosen) {
     int Address;
     bool Locked;
     const char* DMXToKelvo;
+    const char* KelvoToDMX;
   };
-  for (const TCase& c :
-       {TCase{30, false, "$00 $00 $09 $00 $00 $00 "}, TCase{31, true, "$99 $99 $99 $99 $99 $99 "}}) {
+  for (const TCase& c : {TCase{30, false, "$00 $00 $09 $00 $00 $00 ", "$00 $05 $00 $00 $00 $00 "},
+                         TCase{31, true, "$99 $99 $99 $99 $99 $99 ", "$55 $55 $55 $55 $55 $55 "}}) {
     SCOPED_TRACE(c.Locked);
     TfrmHaldenFDR* form = OpenForm(c.Address);
     ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
@@ -298,11 +335,20 @@ TEST_F(HaldenDimmerDialog, LockedFadeRatesFollowTheOneChosen) {
     EXPECT_FALSE(form->chkLockFadeRatesTogether->isChecked());
     if (c.Locked) QTest::mouseClick(form->chkLockFadeRatesTogether, Qt::LeftButton);
     Pick(form->DMXForms[4]->cmbDMXKelvoSwitchOverFadeTime, "2 min");
+    // Chosen in the open list, the choice lands when the list closes.
+    TFlashComboBox* open = form->DMXForms[2]->cmbKelvoDMXSwitchOverFadeTime;
+    open->RebuildList();
+    open->showPopup();
+    const int item = open->findText("30 s");
+    open->setCurrentIndex(item);
+    emit open->activated(item);
+    open->hidePopup();
+    QApplication::processEvents();
     Pick(form->DMXForms[0]->cmbDMX, "300");
     PressOK(form);
     EXPECT_FALSE(IsOpen(c.Address)) << ::testing::PrintToString(Messages());
     EXPECT_EQ(Set("DMXKelvoSwitchOverFadeTime"), c.DMXToKelvo);
-    EXPECT_EQ(Set("KelvoDMXSwitchOverFadeTime"), "$00 $00 $00 $00 $00 $00 ");
+    EXPECT_EQ(Set("KelvoDMXSwitchOverFadeTime"), c.KelvoToDMX);
     EXPECT_EQ(Set("DMXPatchInfo").substr(0, 6), "1 44 0");
     sim->ClearReceivedLines();
   }
