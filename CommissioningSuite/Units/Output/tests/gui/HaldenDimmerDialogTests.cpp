@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include "QVA_KelvoConversions.h"
 #include "QVA_THaldenUnit.h"
 #include "QVA_TddHaldenDimmer.h"
+#include "QVA_TfrmApplication.h"
 #include "QVA_TfrmHaldenFDR.h"
 #include "QVA_TfrmHaldenFDRScenes.h"
 #include "QVA_TfrmHaldenLogic.h"
@@ -421,4 +423,45 @@ TEST_F(HaldenDimmerDialog, TheSceneTestRampsTheIncludedGroupsOfAUnitOnTheBus) {
   ShowPage(form, form->tsScenes);
   EXPECT_FALSE(form->ScenesForm->btnTestOn->isEnabled());
   EXPECT_FALSE(form->ScenesForm->btnTestOff->isEnabled());
+}
+
+TEST_F(HaldenDimmerDialog, AnAddedTriggerGroupRecallsTheSceneWithoutAnActionSelector) {
+  Open("127.0.19.137");
+  TfrmHaldenFDR* form = OpenForm(30);
+  ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
+  ShowPage(form, form->tsScenes);
+  TfrmHaldenFDRScenes* page = form->ScenesForm;
+  Pick(page->cmbCurScene, "2");
+  // No trigger group yet: no action selector to add.
+  EXPECT_FALSE(page->actNewRecallLevel->isEnabled());
+  EXPECT_FALSE(page->actRenameRecallGroup->isEnabled());
+  std::string heading;
+  WhenModal<TfrmGroupAssign>([&](TfrmGroupAssign* dialog) {
+    heading = dialog->lblHeading2->text().toStdString();
+    dialog->edtGroupName->setText("Finale");
+    dialog->btnOK->click();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  QTest::mouseClick(page->btnNewRecallGroup, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(heading, "Add a new Trigger Group");
+  THaldenScene* scene = Unit()->Scenes->GetItem(2);
+  ASSERT_NE(scene->GetKelvoRecallGroup(), nullptr);
+  EXPECT_EQ(scene->GetKelvoRecallGroup()->TagName->GetAsString(), "Finale");
+  EXPECT_EQ(scene->GetKelvoRecallLevel(), nullptr);
+  EXPECT_EQ(page->cmbKelvoRecallGroup->currentText(), "Finale");
+  EXPECT_TRUE(page->actNewRecallLevel->isEnabled());
+  EXPECT_TRUE(page->actRenameRecallGroup->isEnabled());
+  // An advanced scene has no action selector.
+  QRadioButton* advanced = page->rgSceneMode->Button(1);
+  QTest::mouseClick(advanced, Qt::LeftButton, {}, QPoint(6, advanced->height() / 2));
+  EXPECT_TRUE(scene->GetScenePresetMode());
+  EXPECT_FALSE(page->actNewRecallLevel->isEnabled());
+  EXPECT_FALSE(page->cmbKelvoRecallLevel->isEnabled());
+  EXPECT_TRUE(page->SceneOffForms[3]->cmbScene->isEnabled());
+
+  const std::string address = std::to_string(scene->GetKelvoRecallGroup()->GetAddressAsInteger());
+  PressOK(form);
+  EXPECT_FALSE(IsOpen(30)) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Set("PresetRec02").substr(0, 4 + address.size()), "1 " + address + " 0");
 }
