@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <algorithm>
 
@@ -351,6 +352,15 @@ TfrmHaldenFDR::TfrmHaldenFDR(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   pnlControlFail = Place(new QWidget(tsControlFail), "pnlControlFail", 4, 34, 400, HeaderHeight + 12 * RowHeight);
   Text(pnlControlFail, "lblControlFailureLevel", "Control Failure Level", 110, 4);
   Text(pnlControlFail, "lblInclude", "Include", 248, 4);
+
+  // "&Logic": the headers stay above the page's form, built when shown.
+  auto* logicLayout = new QVBoxLayout(tsLogic);
+  logicLayout->setContentsMargins(0, 0, 0, 0);
+  auto* logicHeader = Named(new QWidget(tsLogic), "pnlLogicHeader");
+  logicHeader->setFixedHeight(20);
+  Text(logicHeader, "lblChannels", "Channels", 25, 2);
+  Text(logicHeader, "lblLogicGroups", "Logic Groups", 410, 2);
+  logicLayout->addWidget(logicHeader);
 
   BuildGlobalsForm();
   pcMain->setCurrentWidget(tsUnitIdentification);
