@@ -2,6 +2,7 @@
 
 #include "OutputModule.h"
 #include "QVA_TUnitNodeManagerFactory.h"
+#include "QVA_TddHaldenDimmer.h"
 #include "QVA_TddKelvo1Relay.h"
 #include "QVA_TddKelvoBridge.h"
 #include "QVA_TddKelvoHIF.h"
@@ -20,4 +21,5 @@ void RegisterOutputGui() {
   RegisterHIFDialog();
   RegisterBridgeDialog();
   RegisterDimmerDialog();
+  RegisterHaldenDimmerDialog();
 }
