@@ -4,6 +4,7 @@
 #include "QVA_TfrmSceneManager.h"
 #include "QVA_TnmPad4.h"
 #include "QVA_TnmSceneUnits.h"
+#include "QVA_TnmViraUnits.h"
 
 void RegisterKeyInputGui() {
   static bool registered = false;
@@ -13,4 +14,5 @@ void RegisterKeyInputGui() {
   RegisterPad4NodeManagers();
   RegisterSceneManagerGui();
   RegisterSceneUnitNodeManagers();
+  RegisterViraNodeManagers();
 }

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOption>
 #include <QToolButton>
 
 QColor GridButtonFaceColour() { return QColor(240, 240, 240); }
@@ -62,8 +64,11 @@ QVariant TAdvGridModel::data(const QModelIndex& Index, int Role) const {
       return FGrid->Images[size_t(image)];
     }
     case Qt::CheckStateRole:
+      if (FGrid->HasRadioButton(col, row)) return FGrid->GetRadioButtonState(col, row) ? Qt::Checked : Qt::Unchecked;
       if (!FGrid->HasCheckBox(col, row)) return {};
       return FGrid->GetCheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
+    case GridRole::Radio:
+      return FGrid->HasRadioButton(col, row);
     case GridRole::EditorType:
       if (fixed) return int(edNone);
       return int(FGrid->EditorTypeOf(col, row));
@@ -86,6 +91,12 @@ bool TAdvGridModel::setData(const QModelIndex& Index, const QVariant& Value, int
   if (!Index.isValid()) return false;
   const int col = Index.column(), row = Index.row();
   if (row < FGrid->FixedRows || col < FGrid->FixedCols || !FGrid->CanEditCell(col, row)) return false;
+  if (Role == Qt::CheckStateRole && FGrid->HasRadioButton(col, row)) {
+    if (Value.toInt() != Qt::Checked || FGrid->GetRadioButtonState(col, row)) return false;
+    FGrid->AddRadioButton(col, row, true);
+    if (FGrid->OnRadioClick) FGrid->OnRadioClick(col, row);
+    return true;
+  }
   if (Role == Qt::CheckStateRole) {
     if (!FGrid->HasCheckBox(col, row)) return false;
     const bool state = Value.toInt() == Qt::Checked;
@@ -119,7 +130,7 @@ Qt::ItemFlags TAdvGridModel::flags(const QModelIndex& Index) const {
   const int col = Index.column(), row = Index.row();
   if (row < FGrid->FixedRows || col < FGrid->FixedCols || !FGrid->Editing || !FGrid->CanEditCell(col, row))
     return result;
-  if (FGrid->HasCheckBox(col, row)) return result | Qt::ItemIsUserCheckable;
+  if (FGrid->HasCheckBox(col, row) || FGrid->HasRadioButton(col, row)) return result | Qt::ItemIsUserCheckable;
   if (FGrid->EditorTypeOf(col, row) != edNone) result |= Qt::ItemIsEditable;
   return result;
 }
@@ -202,6 +213,18 @@ void TAdvStringGrid::SetCheckBoxState(int Col, int Row, bool State) {
   if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
 }
 
+void TAdvStringGrid::AddRadioButton(int Col, int Row, bool Checked) {
+  FRadios[{Col, Row}] = Checked;
+  if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
+}
+
+bool TAdvStringGrid::HasRadioButton(int Col, int Row) const { return FRadios.count({Col, Row}) > 0; }
+
+bool TAdvStringGrid::GetRadioButtonState(int Col, int Row) const {
+  auto it = FRadios.find({Col, Row});
+  return it != FRadios.end() && it->second;
+}
+
 void TAdvStringGrid::AddImageIdx(int Col, int Row, int Index) {
   FImages[{Col, Row}] = Index;
   if (FUpdateCount == 0) FModel->CellsChanged(Col, Row, Col, Row);
@@ -226,6 +249,7 @@ void TAdvStringGrid::ClearHandlers() {
   OnGetEditorType = nullptr;
   OnComboChange = nullptr;
   OnCheckBoxClick = nullptr;
+  OnRadioClick = nullptr;
   OnSetEditText = nullptr;
   OnEllipsisClick = nullptr;
   OnGetDisplText = nullptr;
@@ -325,6 +349,24 @@ void TAdvGridDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model, 
     return;
   }
   QStyledItemDelegate::setModelData(Editor, Model, Index);
+}
+
+void TAdvGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+  if (!Index.data(GridRole::Radio).toBool()) {
+    QStyledItemDelegate::paint(Painter, Option, Index);
+    return;
+  }
+  QStyleOptionViewItem item(Option);
+  initStyleOption(&item, Index);
+  const bool checked = item.checkState == Qt::Checked;
+  QStyle* style = FGrid->style();
+  const QRect mark = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, FGrid);
+  item.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+  style->drawControl(QStyle::CE_ItemViewItem, &item, Painter, FGrid);
+  QStyleOptionButton radio;
+  radio.rect = mark;
+  radio.state = (Option.state & QStyle::State_Enabled) | (checked ? QStyle::State_On : QStyle::State_Off);
+  style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &radio, Painter, FGrid);
 }
 
 // ---------------------------------------------------------------------------

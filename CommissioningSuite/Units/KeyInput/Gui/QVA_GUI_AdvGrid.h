@@ -31,6 +31,8 @@ inline constexpr int CanEdit = Qt::UserRole + 4;
 // The index in the grid's Images of the picture the cell shows (int); none
 // when the cell has no picture.
 inline constexpr int ImageIndex = Qt::UserRole + 5;
+// Whether the cell is a radio button (bool); its state is the check state.
+inline constexpr int Radio = Qt::UserRole + 6;
 }  // namespace GridRole
 
 // The button face a disabled column is painted in.
@@ -86,6 +88,11 @@ public:
   bool HasCheckBox(int Col, int Row) const;
   bool GetCheckBoxState(int Col, int Row) const;
   void SetCheckBoxState(int Col, int Row, bool State);
+  // A radio cell of one button: a click on it when off calls OnRadioClick;
+  // turning it off is the owner's business.
+  void AddRadioButton(int Col, int Row, bool Checked);
+  bool HasRadioButton(int Col, int Row) const;
+  bool GetRadioButtonState(int Col, int Row) const;
   // The pictures cells may show, by index.
   std::vector<QIcon> Images;
   void AddImageIdx(int Col, int Row, int Index);
@@ -109,6 +116,7 @@ public:
   std::function<void(int Row, int Col, TGridEditorType& Editor)> OnGetEditorType;
   std::function<void(int Col, int Row, int ItemIndex, const std::string& Selection)> OnComboChange;
   std::function<void(int Col, int Row, bool State)> OnCheckBoxClick;
+  std::function<void(int Col, int Row)> OnRadioClick;
   std::function<void(int Col, int Row, const std::string& Value)> OnSetEditText;
   std::function<void(int Col, int Row)> OnEllipsisClick;
   std::function<void(int Col, int Row, std::string& Text)> OnGetDisplText;
@@ -117,6 +125,9 @@ public:
   std::function<void(int Col, int Row)> OnCellChanging;
   // The text colour of a cell; left invalid, the grid's own.
   std::function<void(int Col, int Row, QColor& Colour)> OnGetCellTextColor;
+
+  // A cell editor is open.
+  bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
   // Forgets every handler: an owner going before its grid calls it.
   void ClearHandlers();
@@ -137,6 +148,7 @@ private:
   std::map<TKey, std::string> FCells;
   std::map<TKey, QColor> FColours;
   std::map<TKey, bool> FChecks;
+  std::map<TKey, bool> FRadios;
   std::map<TKey, int> FImages;
   int FUpdateCount = 0;
 };
@@ -150,6 +162,7 @@ public:
   QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 
 private:
   TAdvStringGrid* FGrid;

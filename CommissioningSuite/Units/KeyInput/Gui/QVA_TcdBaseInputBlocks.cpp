@@ -1,10 +1,25 @@
 #include "QVA_TcdBaseInputBlocks.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <vector>
 
 #include "QVA_GUI_AdvGrid.h"
+#include "QVA_KelvoConversions.h"
+#include "QVA_KelvoTime.h"
 #include "QVA_MainThread.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TInputBlock.h"
+#include "QVA_TKELVOApplication.h"
 #include "QVA_TKeyMicroFunction.h"
+#include "QVA_TfrmBlockTimePeriod.h"
+#include "QVA_jcl.h"
+
+namespace {
+const char* const UnassignedText = "<Unassigned>";
+constexpr int32_t UnusedGroupAddress = 255;
+}  // namespace
 
 TcdBaseInputBlocks::TcdBaseInputBlocks() {
   KeyMicroFunctionFactory().GetKeyMicroFunctionsForTimerExpiry(FExpiryFunctions);
@@ -23,4 +38,96 @@ void TcdBaseInputBlocks::PopulateGridComboForExpiryFunctions(TAdvStringGrid* Gri
   Grid->ClearComboString();
   for (int i = 0; i < FExpiryFunctions.GetCount(); ++i)
     Grid->AddComboString(FExpiryFunctions.GetItemAs<TKeyMicroFunction>(i)->GetDescription());
+}
+
+std::string TcdBaseInputBlocks::GroupCellText(TInputBlock* Block) {
+  TKelvoGroup* group = Block->GetGroup();
+  return group ? group->TagName->GetAsString() : UnassignedText;
+}
+
+std::string TcdBaseInputBlocks::RecallCellText(int32_t Level) { return IntToStr(LevelToPercent(Level)); }
+
+std::string TcdBaseInputBlocks::TimerCellText(TInputBlock* Block) {
+  return KelvoTimeToStr(TKelvoTime(Block->GetTimer()), "");
+}
+
+std::string TcdBaseInputBlocks::ExpiryCellText(TInputBlock* Block) {
+  TKeyMicroFunction* expiry = Block->GetTimerExpiryCommandWritten();
+  return expiry ? expiry->GetDescription() : std::string();
+}
+
+bool TcdBaseInputBlocks::GroupUsedByEarlierBlock(TInputBlockCollection* Blocks, int Index) {
+  TInputBlock* block = Blocks->ItemByIndex(Index);
+  TKelvoGroup* group = block ? block->GetGroup() : nullptr;
+  if (!group || group->GetAddressAsInteger() == UnusedGroupAddress) return false;
+  for (int i = 0; i < Index; ++i)
+    if (Blocks->GetItem(i)->GetGroup() == group) return true;
+  return false;
+}
+
+std::string TcdBaseInputBlocks::RecallHint(int32_t Level, const std::string& CellText) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%.2X", unsigned(Level & 0xFF));
+  return IntToStr(Level) + " dec, " + hex + " hex, " + CellText;
+}
+
+void TcdBaseInputBlocks::PopulateGridComboForGroups(TAdvStringGrid* Grid, TKELVOApplication* Application,
+                                                    const std::string& Current) {
+  std::vector<std::string> names;
+  if (Application)
+    for (int i = 0; i < Application->Groups->GetCount(); ++i)
+      names.push_back(Application->Groups->GetItem(i)->TagName->GetAsString());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) Grid->AddComboString(name);
+  Grid->ComboSelected = QString::fromStdString(Current);
+}
+
+void TcdBaseInputBlocks::PopulateGridComboForRecall(TAdvStringGrid* Grid, const std::string& Current) {
+  for (int p = 0; p <= 100; ++p) Grid->AddComboString(IntToStr(p));
+  Grid->ComboSelected = QString::fromStdString(StrStripNonNumberChars(Current));
+}
+
+void TcdBaseInputBlocks::StoreRecall(TAdvStringGrid* Grid, int Col, int Row, TInputBlock* Block, bool Second,
+                                     const std::string& Text) {
+  Grid->SetCells(Col, Row, Text);
+  QVAAssert(StrIsDigit(Text), "Invalid string value");
+  const int32_t level = PercentToLevel(StrToInt(Text));
+  if (Second)
+    Block->SetLightStoredLevel2(level);
+  else
+    Block->SetLightStoredLevel1(level);
+}
+
+void TcdBaseInputBlocks::StoreExpiry(TAdvStringGrid* Grid, int Col, int Row, TInputBlock* Block,
+                                     const std::string& Text) {
+  Grid->SetCells(Col, Row, Text);
+  TKeyMicroFunction* function = KeyMicroFunctionFactory().GetKeyMicroFunction(Text);
+  if (!function) throw Exception("Invalid KeyMicroFunction string value");
+  Block->SetTimerExpiryCommand(function);
+}
+
+void TcdBaseInputBlocks::StoreTypedTimer(TInputBlock* Block, const std::string& Text) {
+  FInEdit = true;
+  try {
+    TKelvoTime time = 0;
+    StrToKelvoTime(Text, time);
+    Block->SetTimer(time);
+  } catch (...) {
+    FInEdit = false;
+    throw;
+  }
+  FInEdit = false;
+}
+
+bool TcdBaseInputBlocks::EditTimerInDialog(TAdvStringGrid* Grid, int Col, int Row, TInputBlock* Block) {
+  TKelvoTime typed = 0;
+  if (StrToKelvoTime(Grid->Cells(Col, Row), typed)) Block->SetTimer(typed);
+  TfrmBlockTimePeriod form;
+  form.SetTime(TKelvoTime(Block->GetTimer()));
+  if (!form.Execute()) return false;
+  const TKelvoTime time = form.GetTime();
+  Block->SetTimer(time);
+  Block->Changed();
+  Grid->SetCells(Col, Row, KelvoTimeToStr(time, ""));
+  return true;
 }

@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <algorithm>
-#include <cstdio>
 
 #include "QVA_FlashController.h"
 #include "QVA_KelvoConversions.h"
@@ -10,15 +9,12 @@
 #include "QVA_SysUtils.h"
 #include "QVA_TCoreKeyInputUnit.h"
 #include "QVA_TKELVOApplication.h"
-#include "QVA_TfrmBlockTimePeriod.h"
 #include "QVA_TfrmKeyInputBlocks4.h"
 #include "QVA_jcl.h"
 
 namespace {
 constexpr int GridBlockRows = 4;
 constexpr int GridKeyColumns = 4;
-constexpr int32_t UnusedGroupAddress = 255;
-const char* const UnassignedText = "<Unassigned>";
 const char* const IndicatorFunctionTexts[4] = {"Always Off", "Status", "State/Time", "Always On"};
 
 bool IsKeyColumn(int Col) { return Col >= TcdKeyInputBlocks4::colFirstKey && Col < TcdKeyInputBlocks4::colFirstIndicator; }
@@ -177,13 +173,11 @@ void TcdKeyInputBlocks4::PopulateBlock(TInputBlock* Block) {
   TAdvStringGrid* grid = FForm->grdBlocks;
   const int row = index + 1;
   grid->BeginUpdate();
-  TKelvoGroup* group = Block->GetGroup();
-  grid->SetCells(colGroup, row, group ? group->TagName->GetAsString() : UnassignedText);
-  grid->SetCells(colRecall1, row, IntToStr(LevelToPercent(Block->GetLightStoredLevel1())));
-  grid->SetCells(colRecall2, row, IntToStr(LevelToPercent(Block->GetLightStoredLevel2())));
-  grid->SetCells(colTimer, row, KelvoTimeToStr(TKelvoTime(Block->GetTimer()), ""));
-  TKeyMicroFunction* expiry = Block->GetTimerExpiryCommand();
-  grid->SetCells(colExpiry, row, expiry ? expiry->GetDescription() : std::string());
+  grid->SetCells(colGroup, row, GroupCellText(Block));
+  grid->SetCells(colRecall1, row, RecallCellText(Block->GetLightStoredLevel1()));
+  grid->SetCells(colRecall2, row, RecallCellText(Block->GetLightStoredLevel2()));
+  grid->SetCells(colTimer, row, TimerCellText(Block));
+  grid->SetCells(colExpiry, row, ExpiryCellText(Block));
   grid->EndUpdate();
 }
 
@@ -228,20 +222,13 @@ void TcdKeyInputBlocks4::HandleGridGetEditorType(int Row, int Col, TGridEditorTy
   switch (Col) {
     case colGroup: {
       Editor = edComboList;
-      std::vector<std::string> names;
-      if (TKELVOApplication* application = FUnit->GetApplicationObject())
-        for (int i = 0; i < application->Groups->GetCount(); ++i)
-          names.push_back(application->Groups->GetItem(i)->TagName->GetAsString());
-      std::sort(names.begin(), names.end());
-      for (const std::string& name : names) grid->AddComboString(name);
-      grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
+      PopulateGridComboForGroups(grid, FUnit->GetApplicationObject(), grid->Cells(Col, Row));
       return;
     }
     case colRecall1:
     case colRecall2:
       Editor = edComboList;
-      for (int p = 0; p <= 100; ++p) grid->AddComboString(IntToStr(p));
-      grid->ComboSelected = QString::fromStdString(StrStripNonNumberChars(grid->Cells(Col, Row)));
+      PopulateGridComboForRecall(grid, grid->Cells(Col, Row));
       return;
     case colTimer:
       Editor = edEditBtn;
@@ -275,18 +262,9 @@ void TcdKeyInputBlocks4::HandleGridComboChange(int Col, int Row, const std::stri
     QVAAssert(group != nullptr, "Invalid group name");
     block->SetGroup(group);
   } else if (Col == colRecall1 || Col == colRecall2) {
-    grid->SetCells(Col, Row, Selection);
-    QVAAssert(StrIsDigit(Selection), "Invalid string value");
-    const int32_t level = PercentToLevel(StrToInt(Selection));
-    if (Col == colRecall1)
-      block->SetLightStoredLevel1(level);
-    else
-      block->SetLightStoredLevel2(level);
+    StoreRecall(grid, Col, Row, block, Col == colRecall2, Selection);
   } else if (Col == colExpiry) {
-    grid->SetCells(Col, Row, Selection);
-    TKeyMicroFunction* function = KeyMicroFunctionFactory().GetKeyMicroFunction(Selection);
-    if (!function) throw Exception("Invalid KeyMicroFunction string value");
-    block->SetTimerExpiryCommand(function);
+    StoreExpiry(grid, Col, Row, block, Selection);
   } else if (IsIndicatorColumn(Col)) {
     TInputKey* key = FUnit->InputKeys->ItemByKeyNumber(Col - 9);
     QVAAssert(key != nullptr, "Invalid Key");
@@ -321,17 +299,7 @@ void TcdKeyInputBlocks4::HandleGridCheckBoxClick(int Col, int Row, bool State) {
 void TcdKeyInputBlocks4::HandleGridSetEditText(int Col, int Row, const std::string& Value) {
   if (Col != colTimer || FInEdit) return;
   TInputBlock* block = BlockOfRow(Row);
-  if (!block) return;
-  FInEdit = true;
-  try {
-    TKelvoTime time = 0;
-    StrToKelvoTime(Value, time);
-    block->SetTimer(time);
-  } catch (...) {
-    FInEdit = false;
-    throw;
-  }
-  FInEdit = false;
+  if (block) StoreTypedTimer(block, Value);
 }
 
 void TcdKeyInputBlocks4::HandleGridEllipsisClick(int Col, int Row) {
@@ -339,16 +307,7 @@ void TcdKeyInputBlocks4::HandleGridEllipsisClick(int Col, int Row) {
   TInputBlock* block = BlockOfRow(Row);
   if (!block) return;
   DoComboFocusHack();
-  TAdvStringGrid* grid = FForm->grdBlocks;
-  TKelvoTime typed = 0;
-  if (StrToKelvoTime(grid->Cells(Col, Row), typed)) block->SetTimer(typed);
-  TfrmBlockTimePeriod form;
-  form.SetTime(TKelvoTime(block->GetTimer()));
-  if (!form.Execute()) return;
-  const TKelvoTime time = form.GetTime();
-  block->SetTimer(time);
-  block->Changed();
-  grid->SetCells(Col, Row, KelvoTimeToStr(time, ""));
+  EditTimerInDialog(FForm->grdBlocks, Col, Row, block);
 }
 
 void TcdKeyInputBlocks4::HandleGridHint(int Row, int Col, std::string& Hint) {
@@ -356,19 +315,10 @@ void TcdKeyInputBlocks4::HandleGridHint(int Row, int Col, std::string& Hint) {
   TInputBlock* block = BlockOfRow(Row);
   if (!block) return;
   const int32_t level = Col == colRecall1 ? block->GetLightStoredLevel1() : block->GetLightStoredLevel2();
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%.2X", unsigned(level & 0xFF));
-  Hint = IntToStr(level) + " dec, " + hex + " hex, " + FForm->grdBlocks->Cells(Col, Row);
+  Hint = RecallHint(level, FForm->grdBlocks->Cells(Col, Row));
 }
 
 void TcdKeyInputBlocks4::HandleGridCellTextColor(int Col, int Row, QColor& Colour) {
-  if (Col != colGroup) return;
-  TInputBlock* block = BlockOfRow(Row);
-  TKelvoGroup* group = block ? block->GetGroup() : nullptr;
-  if (!group || group->GetAddressAsInteger() == UnusedGroupAddress) return;
-  for (int r = 1; r < Row; ++r)
-    if (BlockOfRow(r)->GetGroup() == group) {
-      Colour = QColor(Qt::red);
-      return;
-    }
+  if (Col == colGroup && Row >= 1 && Row <= BlockCount() && GroupUsedByEarlierBlock(FUnit->Blocks, Row - 1))
+    Colour = QColor(Qt::red);
 }

@@ -73,5 +73,4 @@ private:
   TCoreKeyInputUnit* FUnit = nullptr;
   std::unique_ptr<TFlashLinkManager> FLinks;
   bool FKey2ColumnEnabled = true;
-  bool FInEdit = false;
 };

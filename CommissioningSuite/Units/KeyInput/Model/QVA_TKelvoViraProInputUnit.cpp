@@ -14,9 +14,10 @@ PTypeInfo KelvoViraProInfraredBankTypeInfo() {
 }
 
 namespace {
-// The bank radio group of the dialogs lists these texts.
+// The bank and night-light colour radio groups of the dialogs list these texts.
 const bool ViraProDescriptionsRegistered = [] {
   RegisterEnumeratedValueDescriptions(KelvoViraProInfraredBankTypeInfo(), {"Bank AB", "Bank CD", "Bank EF", "Bank GH"});
+  RegisterEnumeratedValueDescriptions(KelvoViraProNightlightColourTypeInfo(), {"Orange", "Blue"});
   return true;
 }();
 }  // namespace
