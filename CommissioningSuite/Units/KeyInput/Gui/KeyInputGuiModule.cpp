@@ -2,6 +2,7 @@
 
 #include "KeyInputModule.h"
 #include "QVA_TfrmSceneManager.h"
+#include "QVA_TnmPADL5.h"
 #include "QVA_TnmPad4.h"
 #include "QVA_TnmSceneUnits.h"
 #include "QVA_TnmViraUnits.h"
@@ -12,6 +13,7 @@ void RegisterKeyInputGui() {
   registered = true;
   RegisterKeyInputModel();
   RegisterPad4NodeManagers();
+  RegisterPADL5NodeManagers();
   RegisterSceneManagerGui();
   RegisterSceneUnitNodeManagers();
   RegisterViraNodeManagers();

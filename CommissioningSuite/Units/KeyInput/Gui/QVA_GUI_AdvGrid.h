@@ -72,8 +72,6 @@ public:
   int FixedCols = 1;
   bool Editing = true;
   bool RangeSelect = false;
-  // A cell's editor is open.
-  bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
   std::string Cells(int Col, int Row) const;
   void SetCells(int Col, int Row, const std::string& Text);

@@ -5,14 +5,11 @@
 
 #include <string>
 
-// Key 1 on "Kitchen" (group 10, stored label "Hello"), key 2 on "Hall"
-// (group 11, no stored label) showing variant 2, key 3 over blocks 3 and 4
-// (groups 12 and 13), key 5 recalls a scene; the other keys do nothing.
-// Overrides are added as further lines of the unit's parameters.
-inline std::string QMXFixture(const std::string& Type = "PADL5", const std::string& Overrides = std::string()) {
-  return std::string(R"(
-project HOME status=loaded
-network 254 state=ok interface=running
+// The project, its network and the applications, groups and levels the
+// units below use.
+inline std::string QMXInstallation() {
+  return R"(project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
 application 56 tag=Lighting
 group 10 tag=Kitchen text=Hello
 group 11 tag=Hall
@@ -23,11 +20,17 @@ group 255 tag=Unused
 application 202 tag=Trigger
 group 4 tag=Moods
 level 55 tag=Evening text=Dusk
-unit 12 type=)") + Type + R"( fw=2.0.00 serial=100.12 name=LABELS
-param Application=56
+)";
+}
+
+// A unit line (Unit holds what follows "type=") and the unit's parameters:
+// key 1 on "Kitchen" (group 10, stored label "Hello"), key 2 on "Hall"
+// (group 11, no stored label) showing variant 2, key 3 over blocks 3 and 4
+// (groups 12 and 13), key 5 recalls a scene; the other keys do nothing.
+// Overrides are added as further lines of the unit's parameters.
+inline std::string QMXUnit(int Address, const std::string& Unit, const std::string& Overrides = std::string()) {
+  return "unit " + std::to_string(Address) + " type=" + Unit + "\n" + R"(param Application=56
 param Project=HOME
-param UnitAddress=12
-param UnitName=LABELS
 param GroupAddress=10 11 12 13 255 255 255 255 20
 param BlockAllocation=1 2 12 0 0 0 0 0
 param JPCommand=0x0D 0x0D 0x0D 0x00 14 0x00 0x00 0x00
@@ -98,4 +101,9 @@ param EnableDynamicLabels=1
 param LCDMFirmwareVersion=0
 param LCDMVocabularyVersion=0
 )" + Overrides;
+}
+
+// The installation with one unit at address 12 on the bus.
+inline std::string QMXFixture(const std::string& Type = "PADL5", const std::string& Overrides = std::string()) {
+  return QMXInstallation() + QMXUnit(12, Type + " fw=2.0.00 serial=100.12 name=LABELS", Overrides);
 }
