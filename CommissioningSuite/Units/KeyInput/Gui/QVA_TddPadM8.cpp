@@ -13,15 +13,19 @@
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKelvoViraProInputUnit.h"
 #include "QVA_TKeyMacroFunction.h"
+#include "QVA_TcdKeyInputBlocks8.h"
 #include "QVA_TcdKeyMicroFunctions.h"
 #include "QVA_TcdLightLevelRestore8.h"
 #include "QVA_TcdUnitGlobal.h"
+#include "QVA_TcdViraInputIndicators8.h"
 #include "QVA_TcdViraInputKeys.h"
 #include "QVA_TcdViraSceneGroups.h"
+#include "QVA_TfrmKeyInputBlocks8.h"
 #include "QVA_TfrmKeyInputFaceplate.h"
 #include "QVA_TfrmLightLevelRestore8.h"
 #include "QVA_TfrmPadM8.h"
 #include "QVA_TfrmUnitGlobal.h"
+#include "QVA_TfrmViraInputIndicators8.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "QVA_TfrmViraSceneGroups.h"
 #include "TFlashComboBox.h"
@@ -174,8 +178,22 @@ void TddPadM8::EmbedPages() {
   KeyFunctionsForm = new TfrmKeyMicroFunctions8(form->tsKeyFunctions);
   KeyFunctionsController = new TcdKeyMicroFunctions();
   KeyFunctionsController->Initialise(KeyFunctionsForm, unit->InputKeys);
+  if (!ViraBlockTabDisabled()) {
+    auto* blocksForm = new TfrmKeyInputBlocks8(form->tsBlocks);
+    auto* blocks = new TcdKeyInputBlocks8();
+    BlocksForm = blocksForm;
+    BlocksController = blocks;
+    blocks->Initialise(blocksForm, unit);
+  }
   Faceplate = new TfrmKeyInputFaceplate(KeyPanel->GetGraphicPanel());
   TcdBase::InitialiseFormAsTab(Faceplate);
+  if (!IndicatorTabDisabled()) {
+    auto* indicatorsForm = new TfrmViraInputIndicators8(form->tsIndicators);
+    auto* indicators = new TcdViraInputIndicators8();
+    IndicatorsForm = indicatorsForm;
+    IndicatorsController = indicators;
+    indicators->Initialise(indicatorsForm, unit);
+  }
   TfrmViraSceneGroups* scenes = nullptr;
   ScenesController = TcdViraSceneGroups::CreateInitialised(scenes, unit, form->tsScenes);
   ScenesForm = scenes;

@@ -5,7 +5,12 @@
 #include "QVA_MicroButtons.h"
 #include "QVA_TKelvoViraProInputUnit.h"
 #include "QVA_TcdApplicationTypeButton.h"
+#include "QVA_TcdKeyInputBlocks8.h"
+#include "QVA_TcdViraEnvironment.h"
 #include "QVA_TcdViraInputKeys.h"
+#include "QVA_TfrmKeyInputBlocks8.h"
+#include "QVA_TfrmPadM8.h"
+#include "QVA_TfrmViraEnvironment.h"
 #include "TFlashVrBitmapCaptionButton.h"
 
 QVA_REGISTER_CLASS(TddViraProBASE);
@@ -52,6 +57,23 @@ void TddViraProBASE::Initialise() {
       };
       buttons->UpdateButtonsEnabled();
     }
+  }
+  TKelvoViraInputUnit* unit = KeyObject();
+  auto* blocksForm = new TfrmViraProInputBlocks8(PadM8Form()->tsBlocks);
+  auto* blocks = new TcdViraProInputBlocks8();
+  ViraProBlocksForm = blocksForm;
+  ViraProBlocksController = blocks;
+  // Page changes reach it as they reach the Vira blocks page.
+  BlocksForm = blocksForm;
+  BlocksController = blocks;
+  blocks->Initialise(blocksForm, unit);
+  // The QMX form has the page too, under the same name.
+  if (auto* page = Form->findChild<QWidget*>("tsEnvironment")) {
+    auto* environmentForm = new TfrmViraEnvironment(page);
+    auto* environment = new TcdViraEnvironment();
+    EnvironmentForm = environmentForm;
+    EnvironmentController = environment;
+    environment->Initialise(environmentForm, unit);
   }
 }
 

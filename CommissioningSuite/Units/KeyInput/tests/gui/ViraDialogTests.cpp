@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "KeyInputGridTestSupport.h"
 #include "KeyInputGuiTestSupport.h"
 #include "KeyInputTabTestSupport.h"
 #include "MainProgramTestSupport.h"
@@ -23,9 +24,11 @@
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TcdApplicationTypeButton.h"
+#include "QVA_TcdKeyInputBlocks8.h"
 #include "QVA_TcdViraInputKeys.h"
 #include "QVA_TddPadM8.h"
 #include "QVA_TddViraPro.h"
+#include "QVA_TfrmKeyInputBlocks8.h"
 #include "QVA_TfrmKeyInputFaceplate.h"
 #include "QVA_TfrmPadM8.h"
 #include "QVA_TfrmViraInputKeys.h"
@@ -35,112 +38,45 @@
 #include "TFlashComboBox.h"
 #include "TFlashVrBitmapCaptionButton.h"
 #include "UnitDialogTestSupport.h"
+#include "ViraTabTestSupport.h"
 
 namespace {
 
-// The parameters of an eight-key Vira unit after its "unit" line: keys 1 to
-// 4 on blocks of groups 10 to 13, key 1 recalling scene 1, which holds two
-// commands.
-std::string ViraParameters(const std::string& Overrides = std::string()) {
-  return std::string(R"(param Application=56
-param Project=HOME
-param GroupAddress=10 11 12 13 255 255 255 255 20
-param BlockAllocation=1 2 4 8 0 0 0 0
-param JPCommand=0x0D 0x0D 0x0D 0x0D 0x00 0x00 0x00 0x00
-param SRCommand=0 0 0 0 0 0 0 0
-param LPCommand=0 0 0 0 0 0 0 0
-param LRCommand=0 0 0 0 0 0 0 0
-param SceneKeySelector=0 0 0 0 0 0 0 0
-param IndicatorBlockAssignment=0 1 2 3 4 5 6 7
-param IndicatorFunction=0 2 2 2 0 0 0 0
-param PrimaryColour=0 1 0 0 0 0 0 0
-param ControlAppGroupAddress=4
-param SceneTable=10 128 11 255 255 255 255 255
-param SceneTablePointer=162 255 255 255 255 255 255 255
-param PatchEnable=157 65
-param SecondApplicationBlocks=0
-param IRBank=1
-param TimerDuration=0
-param IndicatorPressedLevel=5
-param EnableNightlightOnPA6=1
-param CorridorLinkEnable=0
-param CorridorGroupBlock=-1
-param CorridorOfficeGroupBlock=-1
-param KeyDisableGroup=255
-param LearnMode=0
-param LearnAnyApp=1
-param LearnedFlag=0
-param AreaGroupAddress=255
-param StatusReportInterval=0
-param DebounceTime=5
-param IndicatorBrightness=0
-param LongPressTime=20
-param EEPROMLevelStore=1
-param RampRate=255 3
-param LightIndex=0
-param LightLevel=0 0 0 0 0 0 0 0
-param LightLevelStore1=0 0 0 0 0 0 0 0
-param LightLevelStore2=0 0 0 0 0 0 0 0
-param TimerHighByte=0 0 0 0 0 0 0 0
-param TimerLowByte=0 0 0 0 0 0 0 0
-param TimerExpiryCommand=0 0 0 0 0 0 0 0
-param DisableIR=0
-param DisableIRNEC=0
-param KeyDisableGroupInvert=0
-param CorridorMasterGroup=255
-param JoinPrimaryApplication=255
-param JoinSecondaryApplication=255
-param DualJoinPrimaryApplication=255
-param DualJoinSecondaryApplication=255
-param DisableTimerFlash=0
-param FirstKeyThrowAway=0
-param IDBacklightIllumination=1
-param EnableNightlight=0
-param EnableNightlightControl=0
-param EnableNightlightOnPCx=0
-param NightlightColour=0
-)") + Overrides;
-}
-
-// Key 1 recalls scene 1 and the key-press brightness lasts 5 seconds.
-const char* const SceneKeyOverrides = R"(param JPCommand=14 0x0D 0x0D 0x0D 0x00 0x00 0x00 0x00
+// Key 1 recalls scene 1, which holds two commands, and the key-press
+// brightness lasts 5 seconds.
+const char* const SceneKeyOverrides = R"(param JPCommand=14 0x0D 0x0D 0x0D 0x0D 0x0D 0x0D 0x0D
 param SRCommand=4 0 0 0 0 0 0 0
 param LRCommand=5 0 0 0 0 0 0 0
 param SceneKeySelector=1 0 0 0 0 0 0 0
+param SceneTable=10 128 11 255 255 255 255 255
+param SceneTablePointer=162 255 255 255 255 255 255 255
 param TimerDuration=5
 )";
 
 // A Vira Pro unit with its secondary application 57.
 const char* const ViraProOverrides = R"(param Application=56 57
-param SecondApplicationBlocks=0
 live Application=56
 live Application2=57
 )";
 
+// A unit on the lighting application.
+std::string Vira(const std::string& Overrides = std::string()) {
+  return ViraParameters("param Application=56\n" + Overrides);
+}
+
 std::string ViraFixture() {
-  return std::string(R"(project HOME status=loaded
-network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
-application 56 tag=Lighting
-group 10 tag=Kitchen
-group 11 tag=Hall
-group 12 tag=Porch
-group 13 tag=Stairs
-group 20 tag=Indicators
-application 57 tag=Blinds
-group 30 tag=Corridor
-application 202 tag="Trigger Control"
+  return std::string(ViraInstallation()) + R"(application 202 tag="Trigger Control"
 group 4 tag=Scenes
 application 255 tag="<Unused>"
-)") + "unit 21 type=PADA3 fw=1.3.0 serial=100.21 name=THREE\n" +
-         ViraParameters() + "unit 22 type=PADB2 fw=1.3.0 serial=100.22 name=TWO\n" + ViraParameters() +
-         "unit 23 type=PADC2 fw=1.5.03 serial=100.23 name=TAMAR\n" + ViraParameters(ViraProOverrides) +
-         "unit 24 type=PADM4 fw=1.3.0 serial=100.24 name=FOUR\n" + ViraParameters() +
-         "unit 25 type=PADM4 fw=1.5.03 serial=100.25 name=PRO\n" + ViraParameters(ViraProOverrides) +
-         "unit 26 type=PADM8 fw=1.4.05 serial=100.26 name=OLDFW\n" + ViraParameters(SceneKeyOverrides) +
-         "unit 27 type=PADA8 fw=1.4.05 serial=100.27 name=OLDFWA\n" + ViraParameters(SceneKeyOverrides) +
+)" + "unit 21 type=PADA3 fw=1.3.0 serial=100.21 name=THREE\n" +
+         Vira() + "unit 22 type=PADB2 fw=1.3.0 serial=100.22 name=TWO\n" + Vira() +
+         "unit 23 type=PADC2 fw=1.5.03 serial=100.23 name=TAMAR\n" + Vira(ViraProOverrides) +
+         "unit 24 type=PADM4 fw=1.3.0 serial=100.24 name=FOUR\n" + Vira() +
+         "unit 25 type=PADM4 fw=1.5.03 serial=100.25 name=PRO\n" + Vira(ViraProOverrides) +
+         "unit 26 type=PADM8 fw=1.4.05 serial=100.26 name=OLDFW\n" + Vira(SceneKeyOverrides) +
+         "unit 27 type=PADA8 fw=1.4.05 serial=100.27 name=OLDFWA\n" + Vira(SceneKeyOverrides) +
          "unit 28 type=PADM4 fw=1.5.03 serial=100.28 name=CORRIDOR\n" +
-         ViraParameters(std::string(ViraProOverrides) +
-                        "param CorridorLinkEnable=1\nparam CorridorGroupBlock=1\nparam CorridorMasterGroup=30\n");
+         Vira(std::string(ViraProOverrides) + "param CorridorLinkEnable=1\nparam CorridorGroupBlock=1\n");
 }
 
 class ViraDialog : public TUnitDialogTest {
@@ -426,4 +362,24 @@ TEST_F(ViraKeyScreens, TheControllerFindsEveryKeysControlsOnEachPanel) {
   vira->OnFunctionExtension = [&](int KeyNumber) { pressed = KeyNumber; };
   vira->GetFunctionExtensionButtonByKeyNumber(6)->click();
   EXPECT_EQ(pressed, 6);
+}
+
+TEST_F(ViraDialog, BlocksPutOnTheSecondaryApplicationAreSentWithOK) {
+  Open("127.0.20.5");
+  auto* dialog = OpenUnit<TddViraPro>(25);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmViraPro* form = dialog->ViraProForm();
+  auto* blocks = dynamic_cast<TcdViraProInputBlocks8*>(dialog->BlocksController);
+  ASSERT_NE(blocks, nullptr);
+  EXPECT_EQ(dialog->BlocksController, dialog->ViraProBlocksController);
+  ShowPage(form, form->tsBlocks);
+  EXPECT_TRUE(blocks->GetNowShowing());
+  auto* grid = dynamic_cast<TfrmViraProInputBlocks8*>(dialog->BlocksForm.data())->grdBlocks;
+  for (int row : {1, 3}) ChooseInGrid(grid, blocks->colApplication, row, "Secondary");
+  ShowPage(form, form->tsEnvironment);
+  EXPECT_FALSE(blocks->GetNowShowing());
+  ASSERT_NE(dialog->EnvironmentForm, nullptr);
+  EXPECT_TRUE(dialog->EnvironmentForm->isVisible());
+  PressOK(form);
+  EXPECT_EQ(Set("SecondApplicationBlocks"), "5");
 }
