@@ -2,8 +2,10 @@
 
 #include "KeyInputModule.h"
 #include "QVA_TfrmSceneManager.h"
+#include "QVA_TnmPADL5.h"
 #include "QVA_TnmPad4.h"
 #include "QVA_TnmSceneUnits.h"
+#include "QVA_TnmViraUnits.h"
 
 void RegisterKeyInputGui() {
   static bool registered = false;
@@ -11,6 +13,8 @@ void RegisterKeyInputGui() {
   registered = true;
   RegisterKeyInputModel();
   RegisterPad4NodeManagers();
+  RegisterPADL5NodeManagers();
   RegisterSceneManagerGui();
   RegisterSceneUnitNodeManagers();
+  RegisterViraNodeManagers();
 }
