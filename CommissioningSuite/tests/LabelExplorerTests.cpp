@@ -273,6 +273,14 @@ TEST_F(LabelExplorers, TheNetworkExplorerGathersFromUnitsAndAddsFlavoursUpToFour
     EXPECT_EQ(panels.back()->findChild<QLabel*>("lblFlavour")->text(), "4");
     EXPECT_EQ(panels.back()->findChild<QLineEdit*>("edtTag")->text(), "Cabinet");
 
+    // A text too wide for the unit's screen turns red and shows the warning.
+    auto* wide = panels[1]->findChild<QLineEdit*>("edtTag");
+    EXPECT_TRUE(Form->lblWidthWarning->isHidden());
+    QTest::keyClicks(wide, "WWWWWWWWW");
+    EXPECT_EQ(wide->text(), "CabinetWWWWWWW") << "at most 14 characters";
+    EXPECT_EQ(wide->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_FALSE(Form->lblWidthWarning->isHidden());
+
     // Saved to the network only, the panels stay changed: OK asks again.
     QTest::keyClicks(panels[0]->findChild<QLineEdit*>("edtTag"), "!");
     Form->chkSaveDatabase->setChecked(false);
