@@ -80,15 +80,18 @@ protected:
     sim->PutFile("tag\\HOME-QMXD-blank.bmp", TMonoBitmap(62, 16).SaveToBitmapFile());
     return node;
   }
-  // The node of a lighting group, from the network's applications.
-  QTreeWidgetItem* OpenGroup(const std::string& Address, const std::string& Text, const std::string& Group) {
+  // The node at the end of Path (caption starts) under the network.
+  QTreeWidgetItem* OpenNode(const std::string& Address, const std::string& Text, const std::vector<std::string>& Path) {
     QTreeWidgetItem* node = OpenNetwork(Address, Text);
-    for (const std::string& caption : {std::string("Applications ("), std::string("Lighting"), std::string("Groups"), Group}) {
+    for (const std::string& caption : Path) {
       if (!node) return nullptr;
       Explorer()->ExpandNode(node);
       node = Child(node, caption);
     }
     return node;
+  }
+  QTreeWidgetItem* OpenGroup(const std::string& Address, const std::string& Text, const std::string& Group) {
+    return OpenNode(Address, Text, {"Applications (", "Lighting", "Groups", Group});
   }
   // A unit as a scan of the bus leaves it.
   void AddUnitOnBus(int Address, const std::string& Type) {
@@ -231,6 +234,32 @@ TEST_F(LabelExplorers, AnIconGoneFromTheProjectAfterGraphicsIsSentAsAnEmptyText)
   const std::vector<std::string> lines = LabelLines();
   ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
   EXPECT_TRUE(std::regex_search(lines[0], std::regex("^LIGHTING LABEL \\S+ 1 1 - F0 0 10$"))) << lines[0];
+  EXPECT_TRUE(Shown(2255).empty());
+}
+
+TEST_F(LabelExplorers, AnActionSelectorsLabelIsSavedToTheDatabase) {
+  QTreeWidgetItem* evening = OpenNode(
+      "127.0.21.5",
+      Fixture("application 202 tag=\"Trigger Control\"\ngroup 5 tag=Scenes\nlevel 3 tag=Evening text=Evening\n"),
+      {"Applications (", "Trigger Control", "Trigger Groups", "Scenes", "Action Selectors", "Evening"});
+  ASSERT_NE(evening, nullptr);
+  WithExplorer(evening, [&](TfrmLanguageTagQMXExplorer* Form) {
+    const std::vector<QFrame*> panels = Panels(Form);
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0]->findChild<QLabel*>("lblCaption1")->text(), "English");
+    auto* text = panels[0]->findChild<QLineEdit*>("edtTag");
+    EXPECT_EQ(text->text(), "Evening");
+    text->selectAll();
+    QTest::keyClicks(text, "Dusk");
+    EXPECT_TRUE(Form->chkFooterSaveDatabase->isChecked());
+    sim->ClearReceivedLines();
+    QTest::mouseClick(Form->btnOK, Qt::LeftButton);
+  });
+  const std::vector<std::string> commands = sim->ReceivedCommands();
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.find("TagValue") != std::string::npos && c.find("Dusk") != std::string::npos; }))
+      << ::testing::PrintToString(commands);
+  EXPECT_TRUE(LabelLines().empty()) << "no unit on the bus to send it to";
   EXPECT_TRUE(Shown(2255).empty());
 }
 
