@@ -49,6 +49,21 @@ std::vector<TMessageBoxRequest> TScriptedDialogService::MessageBoxes() const {
   return FMessageBoxes;
 }
 
+void TScriptedDialogService::ProgressDisplay(const std::string& Text, int Percent) {
+  std::lock_guard g(FLock);
+  FProgressSteps.push_back({Text, Percent, false});
+}
+
+void TScriptedDialogService::ProgressDisplayFinished() {
+  std::lock_guard g(FLock);
+  FProgressSteps.push_back({std::string(), 0, true});
+}
+
+std::vector<TProgressStep> TScriptedDialogService::ProgressSteps() const {
+  std::lock_guard g(FLock);
+  return FProgressSteps;
+}
+
 TErrorDialogResult TDialogService::ErrorDialog(const TErrorDialogRequest& Request) {
   return TErrorDialogResult{Request.DefaultButton, false};
 }

@@ -104,6 +104,14 @@ struct TReportDialogRequest {
   std::function<std::string(const std::string& Comment)> CopyText;
 };
 
+// One step of a progress display: a text and how far, in percent; Finished
+// marks the display closing.
+struct TProgressStep {
+  std::string Text;
+  int Percent = 0;
+  bool Finished = false;
+};
+
 struct TReportDialogResult {
   bool Send = false;  // closed with Send (OK)
   std::string Comment;
@@ -117,6 +125,10 @@ public:
   virtual TErrorDialogResult ErrorDialog(const TErrorDialogRequest& Request);
   // Services that do not show the form close it without sending.
   virtual TReportDialogResult ReportDialog(const TReportDialogRequest& Request);
+  // A progress display that stays up, without buttons, until it is closed;
+  // services that show nothing ignore both.
+  virtual void ProgressDisplay(const std::string& /*Text*/, int /*Percent*/) {}
+  virtual void ProgressDisplayFinished() {}
 };
 
 // The service in force; never null.
@@ -145,6 +157,10 @@ public:
   void AnswerNextReportDialog(bool Send, const std::string& Comment = std::string());
   std::vector<TReportDialogRequest> ReportDialogs() const;
 
+  void ProgressDisplay(const std::string& Text, int Percent) override;
+  void ProgressDisplayFinished() override;
+  std::vector<TProgressStep> ProgressSteps() const;
+
 protected:
   mutable std::mutex FLock;
   std::deque<TMsgDlgBtn> FAnswers;
@@ -153,6 +169,7 @@ protected:
   std::vector<TErrorDialogRequest> FErrorDialogs;
   std::deque<TReportDialogResult> FReportDialogAnswers;
   std::vector<TReportDialogRequest> FReportDialogs;
+  std::vector<TProgressStep> FProgressSteps;
 };
 
 // Installs a service for the lifetime of a scope (tests).

@@ -12,6 +12,7 @@
 #include "QVA_TSkerryErrors.h"
 #include "QVA_TSkerryGraphics.h"
 #include "QVA_TSkerryRenderers.h"
+#include "QVA_TddLanguageTagQMXExplorer.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
 #include "QVA_TddSkerry.h"
 #include "QVA_TddTopologyMap.h"
@@ -74,4 +75,6 @@ void RegisterSkerryModules() {
   RegisterSerialReaddress();
   RegisterVoltagesDialog();
   RegisterConfirmProjectDialog();
+  // The group, level and network nodes open their labels in these.
+  RegisterLabelExplorers();
 }

@@ -22,6 +22,8 @@ class TKELVOUnitManager;
 class TKelvoInstallation;
 class TMarloUnitCatalog;
 class TConversionTweaker;
+class TGroupLanguageFlavourSachetCollection;
+class TLanguageType;
 
 // Every unit model registers the constructor the unit-type factory calls.
 #define QVA_UNIT_CONSTRUCTOR(Name) QVA_CONSTRUCTOR(Name, TKELVOUnit, TFlashWorkSpace*)
@@ -117,6 +119,9 @@ public:
   // An output unit flashes through a learn of the identification
   // application rather than through identify lines of its groups.
   virtual bool IsOutputUnit() { return false; }
+  // Adds a sachet for each label flavour in that language that the unit's
+  // screen shows; units without label screens show none.
+  virtual void ExtractLabelFlavours(TLanguageType* /*LanguageType*/, TGroupLanguageFlavourSachetCollection* /*Sachets*/) {}
   virtual TKelvoGroup* GetAreaIfAvailable() { return nullptr; }
   virtual bool IsInteractionGroup(int /*Index*/) { return true; }
   // What ties the unit to the group besides its programming; empty for none.

@@ -41,4 +41,52 @@ TfrmLanguageTagQMXExplorer::TfrmLanguageTagQMXExplorer(QWidget* Parent) : TfrmCo
   btnGraphics->setObjectName("btnGraphics");
   ButtonLayout()->insertWidget(0, grpFooterSave);
   ButtonLayout()->insertWidget(1, btnGraphics);
+  grpFooterSave->hide();
+  btnCancel->hide();
+  pnlContextFooter->hide();
+
+  auto* containerLayout = static_cast<QVBoxLayout*>(pnlContainerMain->layout());
+  auto* filter = new QWidget(pnlContainerMain);
+  filter->setObjectName("pnlShowQMXGroups");
+  auto* filterRow = new QHBoxLayout(filter);
+  filterRow->setContentsMargins(0, 0, 0, 0);
+  lblShowQMXGroups = new QLabel(filter);
+  lblShowQMXGroups->setObjectName("lblShowQMXGroups");
+  lblShowQMXGroups->hide();
+  chkShowQMXGroups = new QCheckBox(filter);
+  chkShowQMXGroups->setObjectName("chkShowQMXGroups");
+  chkShowQMXGroups->hide();
+  filterRow->addWidget(chkShowQMXGroups);
+  filterRow->addWidget(lblShowQMXGroups, 1);
+  containerLayout->insertWidget(1, filter);
+
+  FPanelLayout = new QVBoxLayout(pnlContainer);
+  FPanelLayout->setContentsMargins(0, 0, 0, 0);
+  FPanelLayout->setSpacing(0);
+  FPanelLayout->addStretch(1);
+
+  pnlContainerFooter = new QWidget(pnlContainerMain);
+  pnlContainerFooter->setObjectName("pnlContainerFooter");
+  auto* footerRow = new QHBoxLayout(pnlContainerFooter);
+  footerRow->setContentsMargins(0, 0, 0, 0);
+  lblWidthWarning = new QLabel("(Red labels : too long for QMX screen)", pnlContainerFooter);
+  lblWidthWarning->setObjectName("lblWidthWarning");
+  lblWidthWarning->hide();
+  grpSaveLabels = new QGroupBox("Save Labels", pnlContainerFooter);
+  grpSaveLabels->setObjectName("grpSaveLabels");
+  auto* saveRow = new QHBoxLayout(grpSaveLabels);
+  chkSaveDatabase = new QCheckBox("Database", grpSaveLabels);
+  chkSaveDatabase->setObjectName("chkSaveDatabase");
+  chkSaveNetwork = new QCheckBox("Network", grpSaveLabels);
+  chkSaveNetwork->setObjectName("chkSaveNetwork");
+  btnSaveLabels = new QPushButton("Save", grpSaveLabels);
+  btnSaveLabels->setObjectName("btnSaveLabels");
+  saveRow->addWidget(chkSaveDatabase);
+  saveRow->addWidget(chkSaveNetwork);
+  saveRow->addWidget(btnSaveLabels);
+  footerRow->addWidget(lblWidthWarning, 1);
+  footerRow->addWidget(grpSaveLabels);
+  containerLayout->addWidget(pnlContainerFooter);
+  pnlContainerFooter->hide();
+  setMinimumSize(500, 300);
 }

@@ -7,7 +7,9 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 class TfrmLanguageTagQMXExplorer : public TfrmContextExplorer {
@@ -22,4 +24,20 @@ public:
   QCheckBox* chkFooterSaveDatabase;
   QCheckBox* chkFooterSaveNetwork;
   QPushButton* btnGraphics;
+  // Above the tags: the filter of what the container lists.
+  QLabel* lblShowQMXGroups;
+  QCheckBox* chkShowQMXGroups;
+  // Under the tags, for the explorer that saves without closing.
+  QWidget* pnlContainerFooter;
+  QLabel* lblWidthWarning;
+  QGroupBox* grpSaveLabels;
+  QCheckBox* chkSaveDatabase;
+  QCheckBox* chkSaveNetwork;
+  QPushButton* btnSaveLabels;
+
+  // The tag panels stack from the top of the container in this layout.
+  QVBoxLayout* PanelLayout() const { return FPanelLayout; }
+
+private:
+  QVBoxLayout* FPanelLayout;
 };

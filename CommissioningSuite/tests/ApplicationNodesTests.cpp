@@ -19,6 +19,7 @@
 
 #include "Helpers/MarloLoadChangeReceiver.h"
 #include "MainProgramTestSupport.h"
+#include "QVA_LabelExplorerSeams.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TImageFactory.h"
 #include "QVA_TKELVOApplication.h"
@@ -87,33 +88,17 @@ protected:
     if (lighting) Explorer()->ExpandNode(lighting);
     return lighting;
   }
-  static QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
-    if (!Node) return nullptr;
-    for (int i = 0; i < Node->childCount(); ++i)
-      if (Node->child(i)->text(0).toStdString().rfind(Prefix, 0) == 0) return Node->child(i);
-    return nullptr;
-  }
   static std::vector<std::string> Texts(QTreeWidgetItem* Node) {
     std::vector<std::string> texts;
     for (int i = 0; i < Node->childCount(); ++i) texts.push_back(Node->child(i)->text(0).toStdString());
     return texts;
   }
-  TExplorerManager* Explorer() { return director->Explorer.get(); }
-  TNodeManager* Manager(QTreeWidgetItem* Node) { return Explorer()->NodeManagerOf(Node); }
   QTreeWidget* List() { return director->MainForm()->lsvMain; }
   std::vector<std::string> Row(int Index) {
     std::vector<std::string> cells;
     QTreeWidgetItem* row = List()->topLevelItem(Index);
     for (int c = 0; row && c < List()->columnCount(); ++c) cells.push_back(row->text(c).toStdString());
     return cells;
-  }
-  // Selects the node as a user clicks it and answers its popup entry.
-  QAction* PopupEntry(QTreeWidgetItem* Node, const std::string& Caption) {
-    Explorer()->SelectNode(Node);
-    QApplication::processEvents();
-    for (QAction* a : Explorer()->TreePopup->actions())
-      if (a->text().toStdString() == Caption) return a;
-    return nullptr;
   }
   QWidget* ToolbarButton(const std::string& Caption) {
     QAction* action = Explorer()->ToolbarButtonByCaption(Caption);
@@ -389,10 +374,13 @@ TEST_F(ApplicationNodes, AnActionSelectorIsTriggeredLabelledAndDeletedFromItsPop
   ASSERT_NE(fire, nullptr);
   fire->trigger();
   EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^trigger event .* 3$"), 0) << Joined(sim->ReceivedCommands());
-  // Nothing fills the label explorer's seam in this program.
+  // With the label explorer's seam emptied the entry says it has none.
+  const TLabelExplorerSeams seams = LabelExplorerSeams();
+  LabelExplorerSeams() = TLabelExplorerSeams();
   QAction* labels = PopupEntry(evening, "QMX Labels");
   ASSERT_NE(labels, nullptr);
   labels->trigger();
+  LabelExplorerSeams() = seams;
   ASSERT_FALSE(dialogs.MessageBoxes().empty());
   EXPECT_NE(dialogs.MessageBoxes().back().Text.find("label explorer is not available"), std::string::npos);
 

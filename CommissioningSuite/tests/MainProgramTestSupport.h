@@ -3,6 +3,8 @@
 // program's registry key (the test's own registry folders).
 #pragma once
 
+#include <QAction>
+#include <QMenu>
 #include <QTreeWidget>
 #include <filesystem>
 #include <memory>
@@ -146,6 +148,24 @@ protected:
     auto* units = dynamic_cast<TnmUnits*>(explorer->NodeManagerOf(node));
     sim->ClearReceivedLines();
     return units;
+  }
+
+  TExplorerManager* Explorer() { return director->Explorer.get(); }
+  TNodeManager* Manager(QTreeWidgetItem* Node) { return Explorer()->NodeManagerOf(Node); }
+  // The first child whose caption starts with Prefix.
+  static QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
+    if (!Node) return nullptr;
+    for (int i = 0; i < Node->childCount(); ++i)
+      if (Node->child(i)->text(0).toStdString().rfind(Prefix, 0) == 0) return Node->child(i);
+    return nullptr;
+  }
+  // Selects the node as a user clicks it and answers its popup entry.
+  QAction* PopupEntry(QTreeWidgetItem* Node, const std::string& Caption) {
+    Explorer()->SelectNode(Node);
+    QApplication::processEvents();
+    for (QAction* a : Explorer()->TreePopup->actions())
+      if (a->text().toStdString() == Caption) return a;
+    return nullptr;
   }
 
   std::unique_ptr<marlosim::Server> sim;

@@ -14,6 +14,7 @@
 
 #include "MainProgramTestSupport.h"
 #include "QVA_TExplorerManager.h"
+#include "QVA_TnmNetwork.h"
 #include "QVA_TfrmDiscoverProject.h"
 #include "QVA_TfrmScanDefaultInterface.h"
 
@@ -85,6 +86,12 @@ protected:
 
 TEST_F(MainWindowCommands, ToolbarMenuAndF2WorkAfterTheTreeWasUsed) {
   OpenMainWindow("127.0.3.64");
+  // The network node without a label explorer plugged in.
+  struct TKeepExplorer {
+    std::function<void(TKelvoNetwork*)> Saved = TnmNetwork::LabelExplorer();
+    TKeepExplorer() { TnmNetwork::LabelExplorer() = nullptr; }
+    ~TKeepExplorer() { TnmNetwork::LabelExplorer() = Saved; }
+  } keepExplorer;
   QTreeWidgetItem* site = tree->topLevelItem(0);
   director->Explorer->ExpandNode(site);
   QTreeWidgetItem* home = ChildStartingWith(site, "Project - HOME");

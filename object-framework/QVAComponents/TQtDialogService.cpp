@@ -1,12 +1,31 @@
 #include "TQtDialogService.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include "TQtMessageDialog.h"
 #include "TfrmError.h"
+#include "TfrmProgressBar.h"
 #include "TfrmUnhandledException.h"
 
 QWidget* TQtDialogService::Owner() { return QApplication::activeWindow(); }
+
+TQtDialogService::TQtDialogService() = default;
+TQtDialogService::~TQtDialogService() = default;
+
+void TQtDialogService::ProgressDisplay(const std::string& Text, int Percent) {
+  if (!FProgress) FProgress = std::make_unique<TfrmProgressBar>(Owner());
+  FProgress->SetProgressPosition(Percent);
+  FProgress->lblDelay->setText(QString::fromStdString(Text));
+  if (!FProgress->isVisible()) FProgress->show();
+  FProgress->ProcessMessages();
+}
+
+void TQtDialogService::ProgressDisplayFinished() {
+  if (!FProgress) return;
+  FProgress->close();
+  FProgress.reset();
+}
 
 TMsgDlgBtn TQtDialogService::MessageBox(const TMessageBoxRequest& Request) {
   TQtMessageDialog dlg(Owner());

@@ -48,6 +48,9 @@ public:
   // One sachet per flavour the keys show, recorded with the first key that
   // shows it; keys with nothing to label are skipped.
   void ExtractDemSmokinFlavours(TLanguageType* LanguageType, TGroupLanguageFlavourSachetCollection* Sachets);
+  void ExtractLabelFlavours(TLanguageType* LanguageType, TGroupLanguageFlavourSachetCollection* Sachets) override {
+    ExtractDemSmokinFlavours(LanguageType, Sachets);
+  }
 
   bool GetEnablePageFallback() { return EnablePageFallback->AsBoolean(); }
   void SetEnablePageFallback(bool Value) { EnablePageFallback->SetAsBoolean(Value); }
