@@ -312,8 +312,15 @@ TEST_F(ViraDialog, ASceneKeyChoosesItsSceneAndAModifyKeyNoGroup) {
     EXPECT_TRUE(panel->GetGroupComboByKeyNumber(2)->isEnabled());
     EXPECT_FALSE(panel->GetFunctionExtensionButtonByKeyNumber(2)->isVisible());
 
-    // The detail dialogs refuse a key of another kind and a key the unit lacks.
+    // A group chosen for a key goes into the model, and the chooser stays bound.
     TInputKey* key3 = dialog->KeyObject()->InputKeys->GetItem(2);
+    PickInCombo(panel->GetGroupComboByKeyNumber(3), "Study");
+    EXPECT_EQ(key3->GetPrimaryGroup()->GetAddressAsInteger(), 14);
+    EXPECT_EQ(panel->GetGroupComboByKeyNumber(3)->currentText(), "Study");
+    PickInCombo(panel->GetGroupComboByKeyNumber(3), "Porch");
+    EXPECT_EQ(key3->GetPrimaryGroup()->GetAddressAsInteger(), 12);
+
+    // The detail dialogs refuse a key of another kind and a key the unit lacks.
     for (auto open : {&TddViraBASE::ExecuteDialog_FunctionScene, &TddViraBASE::ExecuteDialog_FunctionSceneModify}) {
       try {
         (dialog->*open)(key3);
@@ -334,7 +341,10 @@ class ViraKeyScreens : public TKeyGuiTest<TPADM8> {};
 TEST_F(ViraKeyScreens, TheSharedTypeCodesChooseTheDialogByTheUnitsClass) {
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClass("PADM8"), TddViraPro::StaticClass());
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClass("PADC4"), TddViraPro::StaticClass());
+  // An older unit beside the fixture's; the network owns it.
   auto* older = NewFlash<TPADM8_A>(WorkSpace.get());
+  Network->Units->Append(older);
+  older->SetUnitAddress(Network->Units->GetCount() + 1);
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClassByObject("PADM8", older), TddPadM8::StaticClass());
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClassByObject("PADM8", Unit), TddViraPro::StaticClass());
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClassByObject("PADM8", nullptr), nullptr);
