@@ -448,14 +448,14 @@ class NodeManagerFactories : public Explorer {};
 
 TEST_F(NodeManagerFactories, UnitCodesAreFoundWithoutRegardToASCIICaseFirstRegistrationWinning) {
   TUnitNodeManagerFactory& units = UnitNodeManagerFactory();
-  units.RegisterNodeManager("PADM4", TnmInputUnit::StaticClass());
-  units.RegisterNodeManager("padm4", TnmTestNode::StaticClass());
+  units.RegisterNodeManager("QPADM4", TnmInputUnit::StaticClass());
+  units.RegisterNodeManager("qpadm4", TnmTestNode::StaticClass());
   units.RegisterNodeManager("\xC3\x84PAD", TnmTestNode::StaticClass());  // "ÄPAD"
   struct Case {
     const char* Code;
     TClass Expected;
-  } cases[] = {{"padm4", TnmInputUnit::StaticClass()},
-               {"PaDm4", TnmInputUnit::StaticClass()},
+  } cases[] = {{"qpadm4", TnmInputUnit::StaticClass()},
+               {"QpAdM4", TnmInputUnit::StaticClass()},
                {"\xC3\x84PAD", TnmTestNode::StaticClass()},
                {"\xC3\xA4PAD", TnmKelvoUnit::StaticClass()},  // "äPAD": not ASCII, not the same
                {"NOSUCH", TnmKelvoUnit::StaticClass()}};

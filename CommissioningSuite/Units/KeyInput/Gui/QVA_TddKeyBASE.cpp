@@ -10,6 +10,17 @@
 #include "QVA_TfrmBlockTimer.h"
 #include "QVA_TfrmBlockTrigger.h"
 #include "QVA_BlockDialogSeam.h"
+#include "QVA_MicroButtons.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TKelvoApplicationGUIAgent.h"
+#include "QVA_TcdKeyMicroFunctions.h"
+#include "QVA_TcdLightLevelRestore8.h"
+#include "QVA_TcdUnitGlobal.h"
+#include "QVA_TfrmKeyInputFaceplate.h"
+#include "QVA_TfrmKeyMicroFunctions.h"
+#include "QVA_TfrmLightLevelRestore8.h"
+#include "QVA_TfrmUnitGlobal.h"
+#include "TFlashComboBox.h"
 
 namespace {
 constexpr int SingleBlockMissingMessage = 1071;
@@ -31,7 +42,49 @@ TddKeyBASE::TddKeyBASE()
     : PrimaryFunctionList(std::make_unique<TFlashCollectionVariable>()),
       SecondaryFunctionList(std::make_unique<TFlashCollectionVariable>()) {}
 
-TddKeyBASE::~TddKeyBASE() = default;
+TddKeyBASE::~TddKeyBASE() {
+  FreeDirectorAndForm(nullptr, Faceplate);
+  FreeDirectorAndForm(KeyFunctionsController, KeyFunctionsForm);
+  FreeDirectorAndForm(PowerFailController, PowerFailForm);
+  FreeDirectorAndForm(GlobalController, GlobalForm);
+}
+
+void TddKeyBASE::EmbedKeyPages(QWidget* GlobalPage, QWidget* PowerFailPage, TfrmKeyMicroFunctions* KeyFunctions) {
+  TCoreKeyInputUnit* unit = KelvoUnit();
+  GlobalForm = new TfrmUnitGlobal(GlobalPage);
+  GlobalController = new TcdUnitGlobal();
+  GlobalController->Initialise(GlobalForm, unit);
+  PowerFailForm = new TfrmLightLevelRestore8(PowerFailPage);
+  PowerFailController = new TcdLightLevelRestore8();
+  PowerFailController->Initialise(PowerFailForm, unit);
+  KeyFunctionsForm = KeyFunctions;
+  KeyFunctionsController = new TcdKeyMicroFunctions();
+  KeyFunctionsController->Initialise(KeyFunctionsForm, unit->InputKeys);
+}
+
+TInputKey* TddKeyBASE::ReturnKeyToOneBlock(QObject* Sender) {
+  auto* combo = qobject_cast<TFlashComboBox*>(Sender);
+  if (!combo || !combo->GetFlashController()->GetActive()) return nullptr;
+  TFlashLink* root = combo->GetFlashController()->GetRootLink();
+  TFlashElement* element = root && root->GetHandle() ? root->GetHandle()->GetCurrentElement() : nullptr;
+  auto* key = dynamic_cast<TInputKey*>(element);
+  if (key && key->HasMultipleKeyBlocks()) {
+    key->SetAllowMultipleKeyBlocks(false);
+    key->AllowMultipleKeyBlocksRefresh();
+  }
+  return key;
+}
+
+void TddKeyBASE::OfferKeyPair(int Source, int Target) {
+  if (Target < 1 || Target > KelvoUnit()->InputKeys->GetCount()) return;
+  TKelvoUnitGUIAgent agent;
+  agent.Unit = KelvoUnit();
+  agent.PairKeys(Source, Target);
+}
+
+void TddKeyBASE::AttemptExtensionClick(int KeyNumber) {
+  if (SkerryPreferences().AutoInvokeMacroFunctionDialog->Value) HandleFormFunctionExtension(KeyNumber);
+}
 
 TCoreKeyInputUnit* TddKeyBASE::KelvoUnit() const { return dynamic_cast<TCoreKeyInputUnit*>(GetKelvoUnit()); }
 

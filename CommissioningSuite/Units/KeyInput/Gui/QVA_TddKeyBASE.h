@@ -8,11 +8,20 @@
 
 #include "QVA_TddKelvoInputBASE.h"
 
+class QObject;
+class QWidget;
 class TCoreKeyInputUnit;
 class TCustomFlashObject;
 class TFlashCollectionVariable;
 class TFlashElement;
 class TInputKey;
+class TcdKeyMicroFunctions;
+class TcdLightLevelRestore8;
+class TcdUnitGlobal;
+class TfrmKeyInputFaceplate;
+class TfrmKeyMicroFunctions;
+class TfrmLightLevelRestore8;
+class TfrmUnitGlobal;
 
 class TddKeyBASE : public TddKelvoInputBASE {
   QVA_CLASS(TddKeyBASE, TddKelvoInputBASE)
@@ -46,6 +55,28 @@ public:
   void ExecuteDialog_FunctionAdvancedTimer(TInputKey* Key);
   void ExecuteDialog_FunctionPreset(TInputKey* Key);
   void ExecuteDialog_FunctionTrigger(TInputKey* Key);
+
+  // The global and power-fail pages made inside their pages, and the key
+  // functions page on the form given, each bound to the unit.
+  void EmbedKeyPages(QWidget* GlobalPage, QWidget* PowerFailPage, TfrmKeyMicroFunctions* KeyFunctions);
+  // The key whose group chooser Sender is, taken back to one block when it
+  // drives several; nil when Sender is no bound group chooser of a key.
+  static TInputKey* ReturnKeyToOneBlock(QObject* Sender);
+  // Offers key Target the complement of key Source's function (message
+  // 2160), when the unit has that key.
+  void OfferKeyPair(int Source, int Target);
+  // The details of key KeyNumber's function; none here.
+  virtual void HandleFormFunctionExtension(int /*KeyNumber*/) {}
+  // The details at once, when the preference asks for them.
+  void AttemptExtensionClick(int KeyNumber);
+
+  TfrmUnitGlobal* GlobalForm = nullptr;
+  TcdUnitGlobal* GlobalController = nullptr;
+  TfrmLightLevelRestore8* PowerFailForm = nullptr;
+  TcdLightLevelRestore8* PowerFailController = nullptr;
+  TfrmKeyMicroFunctions* KeyFunctionsForm = nullptr;
+  TcdKeyMicroFunctions* KeyFunctionsController = nullptr;
+  TfrmKeyInputFaceplate* Faceplate = nullptr;
 
   // The key function templates offered for keys on each application.
   std::unique_ptr<TFlashCollectionVariable> PrimaryFunctionList;

@@ -83,10 +83,8 @@ TddPad4::~TddPad4() {
   for (TFlashExpressionLink*& link : FKeyLinks) link = nullptr;
   FKeyLinkOwner.Destroying();
   FreeDirectorAndForm(nullptr, Faceplate);
+  Faceplate = nullptr;
   FreeDirectorAndForm(BlocksController, BlocksForm);
-  FreeDirectorAndForm(KeyFunctionsController, KeyFunctionsForm);
-  FreeDirectorAndForm(PowerFailController, PowerFailForm);
-  FreeDirectorAndForm(GlobalController, GlobalForm);
   for (auto& buttons : FGroupButtons) delete buttons.data();
 }
 
@@ -158,15 +156,7 @@ void TddPad4::Initialise() {
 void TddPad4::EmbedPages() {
   TfrmPad4* form = Pad4Form();
   TCoreKeyInputUnit* unit = KeyObject();
-  GlobalForm = new TfrmUnitGlobal(form->tsGlobal);
-  GlobalController = new TcdUnitGlobal();
-  GlobalController->Initialise(GlobalForm, unit);
-  PowerFailForm = new TfrmLightLevelRestore8(form->tsPowerFail);
-  PowerFailController = new TcdLightLevelRestore8();
-  PowerFailController->Initialise(PowerFailForm, unit);
-  KeyFunctionsForm = new TfrmKeyMicroFunctions(form->tsKeyFunctions);
-  KeyFunctionsController = new TcdKeyMicroFunctions();
-  KeyFunctionsController->Initialise(KeyFunctionsForm, unit->InputKeys);
+  EmbedKeyPages(form->tsGlobal, form->tsPowerFail, new TfrmKeyMicroFunctions(form->tsKeyFunctions));
   BlocksForm = new TfrmKeyInputBlocks4(form->tsBlocks);
   BlocksController = new TcdKeyInputBlocks4();
   BlocksController->Initialise(BlocksForm, unit);
@@ -253,16 +243,7 @@ void TddPad4::InitialiseGraphic() {
 }
 
 // Choosing a group for a key that drives several blocks returns it to one block.
-void TddPad4::HandlePrimaryGroupComboChange(QObject* Sender) {
-  auto* combo = qobject_cast<TFlashComboBox*>(Sender);
-  if (!combo || !combo->GetFlashController()->GetActive()) return;
-  TFlashLink* root = combo->GetFlashController()->GetRootLink();
-  TFlashElement* element = root && root->GetHandle() ? root->GetHandle()->GetCurrentElement() : nullptr;
-  auto* key = dynamic_cast<TInputKey*>(element);
-  if (!key || !key->HasMultipleKeyBlocks()) return;
-  key->SetAllowMultipleKeyBlocks(false);
-  key->AllowMultipleKeyBlocksRefresh();
-}
+void TddPad4::HandlePrimaryGroupComboChange(QObject* Sender) { ReturnKeyToOneBlock(Sender); }
 
 void TddPad4::HandleFormFunctionComboChange(QObject* Sender) {
   auto* combo = qobject_cast<TFlashComboBox*>(Sender);
@@ -275,14 +256,7 @@ void TddPad4::HandleFormFunctionComboChange(QObject* Sender) {
 // Keys 1 and 2, and 3 and 4, make pairs; the second of a pair offers nothing.
 void TddPad4::AttemptKeyPair(int KeyNumber) {
   const int partner = KeyNumber == 1 ? 2 : KeyNumber == 3 ? 4 : 0;
-  if (!partner || KeyObject()->InputKeys->GetCount() < partner) return;
-  TKelvoUnitGUIAgent agent;
-  agent.Unit = KeyObject();
-  agent.PairKeys(KeyNumber, partner);
-}
-
-void TddPad4::AttemptExtensionClick(int KeyNumber) {
-  if (SkerryPreferences().AutoInvokeMacroFunctionDialog->Value) HandleFormFunctionExtension(KeyNumber);
+  if (partner) OfferKeyPair(KeyNumber, partner);
 }
 
 void TddPad4::HandleFormFunctionExtension(int KeyNumber) {

@@ -54,19 +54,12 @@ public:
   // Keys 1 to 4; nil for other numbers.
   TcdGroupComboMicroButtons* GetGroupComboIconsByKeyNumber(int Number) const;
 
-  TfrmUnitGlobal* GlobalForm = nullptr;
-  TcdUnitGlobal* GlobalController = nullptr;
-  TfrmLightLevelRestore8* PowerFailForm = nullptr;
-  TcdLightLevelRestore8* PowerFailController = nullptr;
-  TfrmKeyMicroFunctions* KeyFunctionsForm = nullptr;
-  TcdKeyMicroFunctions* KeyFunctionsController = nullptr;
   TfrmKeyInputBlocks4* BlocksForm = nullptr;
   TcdKeyInputBlocks4* BlocksController = nullptr;
-  TfrmKeyInputFaceplate* Faceplate = nullptr;
 
   void HandlePrimaryGroupComboChange(QObject* Sender);
   void HandleFormFunctionComboChange(QObject* Sender);
-  void HandleFormFunctionExtension(int KeyNumber);
+  void HandleFormFunctionExtension(int KeyNumber) override;
 
 private:
   void InitialiseForm();
@@ -78,7 +71,6 @@ private:
   void PopulateFunctionMultipleText(TInputKey* Key);
   void PopulateKeyPairings() {}
   void AttemptKeyPair(int KeyNumber);
-  void AttemptExtensionClick(int KeyNumber);
   void EmbedPages();
   // How many keys the unit type shows.
   int KeysShown() const;

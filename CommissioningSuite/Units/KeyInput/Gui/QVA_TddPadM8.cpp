@@ -169,15 +169,7 @@ void TddPadM8::Initialise() {
 void TddPadM8::EmbedPages() {
   TfrmPadM8* form = PadM8Form();
   TKelvoViraInputUnit* unit = KeyObject();
-  GlobalForm = new TfrmUnitGlobal(form->tsGlobal);
-  GlobalController = new TcdUnitGlobal();
-  GlobalController->Initialise(GlobalForm, unit);
-  PowerFailForm = new TfrmLightLevelRestore8(form->tsPowerFail);
-  PowerFailController = new TcdLightLevelRestore8();
-  PowerFailController->Initialise(PowerFailForm, unit);
-  KeyFunctionsForm = new TfrmKeyMicroFunctions8(form->tsKeyFunctions);
-  KeyFunctionsController = new TcdKeyMicroFunctions();
-  KeyFunctionsController->Initialise(KeyFunctionsForm, unit->InputKeys);
+  EmbedKeyPages(form->tsGlobal, form->tsPowerFail, new TfrmKeyMicroFunctions8(form->tsKeyFunctions));
   if (!ViraBlockTabDisabled()) {
     auto* blocksForm = new TfrmKeyInputBlocks8(form->tsBlocks);
     auto* blocks = new TcdKeyInputBlocks8();

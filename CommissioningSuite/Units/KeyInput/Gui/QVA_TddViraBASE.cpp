@@ -34,13 +34,12 @@ TddViraBASE::~TddViraBASE() {
   FKeyLinks.clear();
   FSceneLinks.clear();
   FLinkOwner.Destroying();
-  FreeDirectorAndForm(nullptr, Faceplate.data());
+  // The faceplate sits on the key panel, which goes below.
+  FreeDirectorAndForm(nullptr, Faceplate);
+  Faceplate = nullptr;
   FreeDirectorAndForm(ScenesController, ScenesForm.data());
   FreeDirectorAndForm(IndicatorsController, IndicatorsForm.data());
   FreeDirectorAndForm(BlocksController, BlocksForm.data());
-  FreeDirectorAndForm(KeyFunctionsController, KeyFunctionsForm.data());
-  FreeDirectorAndForm(PowerFailController, PowerFailForm.data());
-  FreeDirectorAndForm(GlobalController, GlobalForm.data());
   FreeDirectorAndForm(KeyPanel, KeyPanelForm.data());
 }
 
@@ -169,30 +168,10 @@ int TddViraBASE::GetKeyPair(int KeyNumber) {
   }
 }
 
-void TddViraBASE::AttemptKeyPair(int KeyNumber) {
-  const int partner = GetKeyPair(KeyNumber);
-  if (partner < 1 || partner > KeyObject()->InputKeys->GetCount()) return;
-  TKelvoUnitGUIAgent agent;
-  agent.Unit = KeyObject();
-  agent.PairKeys(KeyNumber, partner);
-}
-
-void TddViraBASE::AttemptExtensionClick(int KeyNumber) {
-  if (SkerryPreferences().AutoInvokeMacroFunctionDialog->Value) HandleFormFunctionExtension(KeyNumber);
-}
+void TddViraBASE::AttemptKeyPair(int KeyNumber) { OfferKeyPair(KeyNumber, GetKeyPair(KeyNumber)); }
 
 void TddViraBASE::HandlePrimaryGroupComboChange(QObject* Sender) {
-  auto* combo = qobject_cast<TFlashComboBox*>(Sender);
-  if (!combo || !combo->GetFlashController()->GetActive()) return;
-  TFlashLink* root = combo->GetFlashController()->GetRootLink();
-  TFlashElement* element = root && root->GetHandle() ? root->GetHandle()->GetCurrentElement() : nullptr;
-  auto* key = dynamic_cast<TInputKey*>(element);
-  if (!key) return;
-  if (key->HasMultipleKeyBlocks()) {
-    key->SetAllowMultipleKeyBlocks(false);
-    key->AllowMultipleKeyBlocksRefresh();
-  }
-  PrimaryGroupOrSceneComboChanged();
+  if (ReturnKeyToOneBlock(Sender)) PrimaryGroupOrSceneComboChanged();
 }
 
 void TddViraBASE::HandleSceneComboChange(QObject* /*Sender*/) { PrimaryGroupOrSceneComboChanged(); }

@@ -10,10 +10,6 @@
 
 #include "QVA_FlashComponent.h"
 #include "QVA_TddKeyBASE.h"
-#include "QVA_TfrmKeyInputFaceplate.h"
-#include "QVA_TfrmKeyMicroFunctions.h"
-#include "QVA_TfrmLightLevelRestore8.h"
-#include "QVA_TfrmUnitGlobal.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "QVA_TfrmViraSceneGroups.h"
 
@@ -22,9 +18,6 @@ class QWidget;
 class TFlashExpressionLink;
 class TKelvoViraInputUnit;
 class TcdBase;
-class TcdKeyMicroFunctions;
-class TcdLightLevelRestore8;
-class TcdUnitGlobal;
 class TcdViraInputKeys;
 class TcdViraSceneGroups;
 
@@ -52,7 +45,7 @@ public:
   virtual void SceneComponentsChanged() {}
   // The detail dialog of key KeyNumber's function; a number outside the
   // unit's keys fails "Invalid Key Number".
-  virtual void HandleFormFunctionExtension(int KeyNumber);
+  void HandleFormFunctionExtension(int KeyNumber) override;
   // 1-2, 3-4, 5-6, 7-8: the key a function is offered to; -1 for the rest.
   virtual int GetKeyPair(int KeyNumber);
 
@@ -62,8 +55,6 @@ public:
   void ExecuteDialog_FunctionSceneModify(TInputKey* Key);
   // Offers the complementary function to the key's pair (message 2160).
   void AttemptKeyPair(int KeyNumber);
-  // The detail dialog at once, when the preference asks for it.
-  void AttemptExtensionClick(int KeyNumber);
   // A group chosen for a key on several blocks takes it back to one block.
   void HandlePrimaryGroupComboChange(QObject* Sender);
   void HandleSceneComboChange(QObject* Sender);
@@ -85,14 +76,6 @@ public:
   QPointer<QWidget> BlocksForm;
   QPointer<QWidget> IndicatorsForm;
   QPointer<TfrmViraSceneGroups> ScenesForm;
-
-  QPointer<TfrmUnitGlobal> GlobalForm;
-  TcdUnitGlobal* GlobalController = nullptr;
-  QPointer<TfrmLightLevelRestore8> PowerFailForm;
-  TcdLightLevelRestore8* PowerFailController = nullptr;
-  QPointer<TfrmKeyMicroFunctions> KeyFunctionsForm;
-  TcdKeyMicroFunctions* KeyFunctionsController = nullptr;
-  QPointer<TfrmKeyInputFaceplate> Faceplate;
 
 protected:
   // One key link and one scene link a key, in key order.

@@ -76,7 +76,9 @@ application 255 tag="<Unused>"
          "unit 26 type=PADM8 fw=1.4.05 serial=100.26 name=OLDFW\n" + Vira(SceneKeyOverrides) +
          "unit 27 type=PADA8 fw=1.4.05 serial=100.27 name=OLDFWA\n" + Vira(SceneKeyOverrides) +
          "unit 28 type=PADM4 fw=1.5.03 serial=100.28 name=CORRIDOR\n" +
-         Vira(std::string(ViraProOverrides) + "param CorridorLinkEnable=1\nparam CorridorGroupBlock=1\n");
+         Vira(std::string(ViraProOverrides) + "param CorridorLinkEnable=1\nparam CorridorGroupBlock=1\n") +
+         "unit 29 type=PADM4 fw=1.5.03 serial=100.29 name=PROSCENE\n" +
+         Vira(std::string(ViraProOverrides) + SceneKeyOverrides);
 }
 
 class ViraDialog : public TUnitDialogTest {
@@ -284,6 +286,54 @@ TEST_F(ViraDialog, BeforeSavingTheNotesOfTheUnitAreShown) {
   EXPECT_EQ(unit->GetCorridorLinkCorridorBlock()->GetTimer(), 2);
 }
 
+TEST_F(ViraDialog, ASceneKeyChoosesItsSceneAndAModifyKeyNoGroup) {
+  Open("127.0.20.6");
+  // Both dialogs fill every key's chooser and details button on opening.
+  for (int address : {26, 29}) {
+    SCOPED_TRACE(address);
+    auto* dialog = dynamic_cast<TddPadM8*>(OpenUnit<TddViraBASE>(address));
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    TcdViraInputKeys* panel = dialog->KeyPanel;
+    EXPECT_EQ(panel->GetGroupLabelByKeyNumber(1)->text(), "Key 1 Scene");
+    EXPECT_EQ(panel->GetGroupComboByKeyNumber(1)->currentText(), "Scene 1");
+    EXPECT_FALSE(panel->GetGroupComboIconsByKeyNumber(1)->isVisible());
+    EXPECT_TRUE(panel->GetFunctionExtensionButtonByKeyNumber(1)->isVisible());
+    EXPECT_EQ(panel->GetGroupLabelByKeyNumber(2)->text(), "Key 2 Group");
+
+    // Key 2 turns into a scene-modify key: no group to choose.
+    TInputKey* key2 = dialog->KeyObject()->InputKeys->GetItem(1);
+    key2->SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfSceneModify));
+    EXPECT_EQ(panel->GetGroupLabelByKeyNumber(2)->text(), "Key 2");
+    EXPECT_FALSE(panel->GetGroupComboByKeyNumber(2)->isEnabled());
+    EXPECT_EQ(panel->GetGroupComboByKeyNumber(2)->GetFlashController()->GetNilRepresentation(), "<Scene Modify>");
+    EXPECT_TRUE(panel->GetFunctionExtensionButtonByKeyNumber(2)->isVisible());
+    key2->SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfOnOff));
+    EXPECT_EQ(panel->GetGroupLabelByKeyNumber(2)->text(), "Key 2 Group");
+    EXPECT_TRUE(panel->GetGroupComboByKeyNumber(2)->isEnabled());
+    EXPECT_FALSE(panel->GetFunctionExtensionButtonByKeyNumber(2)->isVisible());
+
+    // A group chosen for a key goes into the model, and the chooser stays bound.
+    TInputKey* key3 = dialog->KeyObject()->InputKeys->GetItem(2);
+    PickInCombo(panel->GetGroupComboByKeyNumber(3), "Study");
+    EXPECT_EQ(key3->GetPrimaryGroup()->GetAddressAsInteger(), 14);
+    EXPECT_EQ(panel->GetGroupComboByKeyNumber(3)->currentText(), "Study");
+    PickInCombo(panel->GetGroupComboByKeyNumber(3), "Porch");
+    EXPECT_EQ(key3->GetPrimaryGroup()->GetAddressAsInteger(), 12);
+
+    // The detail dialogs refuse a key of another kind and a key the unit lacks.
+    for (auto open : {&TddViraBASE::ExecuteDialog_FunctionScene, &TddViraBASE::ExecuteDialog_FunctionSceneModify}) {
+      try {
+        (dialog->*open)(key3);
+        ADD_FAILURE() << "no refusal";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message.rfind("Key is not set to a Scene", 0), 0u) << e.Message;
+      }
+    }
+    EXPECT_THROW(dialog->HandleFormFunctionExtension(9), EAssertionFailed);
+    QTest::mouseClick(dialog->PadM8Form()->btnCancel, Qt::LeftButton);
+  }
+}
+
 namespace {
 class ViraKeyScreens : public TKeyGuiTest<TPADM8> {};
 }  // namespace
@@ -291,10 +341,27 @@ class ViraKeyScreens : public TKeyGuiTest<TPADM8> {};
 TEST_F(ViraKeyScreens, TheSharedTypeCodesChooseTheDialogByTheUnitsClass) {
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClass("PADM8"), TddViraPro::StaticClass());
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClass("PADC4"), TddViraPro::StaticClass());
+  // An older unit beside the fixture's; the network owns it.
   auto* older = NewFlash<TPADM8_A>(WorkSpace.get());
+  Network->Units->Append(older);
+  older->SetUnitAddress(Network->Units->GetCount() + 1);
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClassByObject("PADM8", older), TddPadM8::StaticClass());
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClassByObject("PADM8", Unit), TddViraPro::StaticClass());
   EXPECT_EQ(TUnitNodeManagers::GetDirectorClassByObject("PADM8", nullptr), nullptr);
+
+  // Each director refuses the other generation's class before opening it.
+  struct TCase {
+    TKELVOUnit* Unit;
+    std::function<TddFoundationObject*()> Make;
+  };
+  for (const TCase& c : {TCase{Unit, [] { return new TddPadM8(); }}, TCase{older, [] { return new TddViraPro(); }}}) {
+    std::unique_ptr<TddFoundationObject> director(c.Make());
+    director->FoundationObject = c.Unit;
+    EXPECT_THROW(director->Initialise(), EDirectorFailed);
+    EXPECT_EQ(director->Form, nullptr);
+    EXPECT_FALSE(c.Unit->GetIsInProgrammingSession());
+  }
+  EXPECT_EQ(Messages(), (std::vector<int>{2078, 2078}));
 
   // Codes compare without regard to case.
   std::unique_ptr<TNodeManager> scene(TUnitNodeManagers::GetNodeManager("padcue4"));
