@@ -413,22 +413,22 @@ TEST(UnitRows, ApplicationTextsAndSerialNumbersAsTheListShowsThem) {
 TEST_F(UnitsExplorer, TheMouseAndKeysOnAUnitWithoutADialogReachTheUnitDialogLookup) {
   ASSERT_NE(OpenUnits("127.0.6.4", Fixture("running", "unit 40 type=ERROR fw=1.0 name=FAILED tag=Failed live=no\n")),
             nullptr);
-  // A double click and Enter ask the unit dialog lookup, which knows no
-  // dialog for the type and says so; a unit that failed to scan has its own
-  // message.
+  // A double click and Enter ask the unit dialog lookup; the dialog of the
+  // type refuses a unit of a firmware it has no model for and says so; a unit
+  // that failed to scan has its own message.
   DoubleClick(Row(12));
   List()->setFocus();
   List()->setCurrentItem(Row(20));
   QTest::keyClick(List(), Qt::Key_Return);
   DoubleClick(Row(40));
-  EXPECT_EQ(Messages(), (std::vector<int>{20036, 20036, 20045}));
+  EXPECT_EQ(Messages(), (std::vector<int>{2078, 2078, 20045}));
   // The popup's edit entry and its toolbar copy run the manager's modal
-  // edit, which has no dialog to run: the type is not supported.
+  // edit, which meets the same refusal.
   QAction* edit = RowPopupEntry(20, "Edit Unit");
   ASSERT_NE(edit, nullptr);
   edit->trigger();
   EXPECT_TRUE(ClickToolbar("Edit Unit"));
-  EXPECT_EQ(Messages(), (std::vector<int>{20036, 20036, 20045, 2064, 2064}));
+  EXPECT_EQ(Messages(), (std::vector<int>{2078, 2078, 20045, 2078, 2078}));
   // Nothing was opened or locked on the server.
   EXPECT_EQ(amgSkerry()->UnManagedDirectorsCount(), 0);
   EXPECT_TRUE(sim->Sessions().empty());
@@ -949,8 +949,9 @@ TEST_F(UnitsExplorer, AddedUnitsGetRowsAndOneAddedUnitHasItsDialogAskedFor) {
   ASSERT_EQ(add->Asked, 1);
   ASSERT_NE(Row(100), nullptr);
   EXPECT_EQ(List()->currentItem(), Row(100));
-  // The one new unit's dialog is asked for; the type has none yet.
-  EXPECT_EQ(Messages(), std::vector<int>{20036});
+  // The one new unit's dialog is asked for; it refuses a unit of a firmware
+  // it has no model for.
+  EXPECT_EQ(Messages(), std::vector<int>{2078});
   EXPECT_EQ(TRecordingPhysicalView::Calls().back(), "DisplayUnits");
 
   // Several: the last one that is not a link unit selected, no dialog. (A link
@@ -960,7 +961,7 @@ TEST_F(UnitsExplorer, AddedUnitsGetRowsAndOneAddedUnitHasItsDialogAskedFor) {
   EXPECT_NE(Row(100), nullptr);
   ASSERT_NE(Row(102), nullptr);
   EXPECT_EQ(List()->currentItem(), Row(102));
-  EXPECT_EQ(Messages(), std::vector<int>{20036});
+  EXPECT_EQ(Messages(), std::vector<int>{2078});
 
   // A unit of the wrong kind for the network is refused with its message.
   UnitViewSeams().AddUnits = [](TKelvoNetwork*) -> std::vector<TKELVOUnit*> {
@@ -971,7 +972,7 @@ TEST_F(UnitsExplorer, AddedUnitsGetRowsAndOneAddedUnitHasItsDialogAskedFor) {
     throw EWiredUnitOnWirelessNetwork("wired unit");
   };
   ASSERT_TRUE(ClickToolbar("Add Unit"));
-  EXPECT_EQ(Messages(), (std::vector<int>{20036, 32087, 32086}));
+  EXPECT_EQ(Messages(), (std::vector<int>{2078, 32087, 32086}));
   autoOpen->Value = saved;
 }
 
