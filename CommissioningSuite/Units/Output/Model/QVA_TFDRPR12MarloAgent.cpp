@@ -5,7 +5,9 @@
 
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_OutputApplicationGroups.h"
+#include "Commands/MarloObjectExceptions.h"
 #include "QVA_OutputParameters.h"
+#include "QVA_ServerValues.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_THaldenUnit.h"
@@ -27,6 +29,24 @@ int32_t Element(const std::vector<int32_t>& List, size_t Index, int32_t Default)
 }
 
 std::string HighAndLowByte(int32_t Word) { return IntToStr((Word >> 8) & 0xFF) + " " + IntToStr(Word & 0xFF); }
+
+std::vector<int32_t> Bytes(TQVAAttribute* Parameter) { return OutputParameterList(Parameter, 0, 255); }
+
+// The sixteen digits in bit order, bit 0 first.
+std::vector<bool> SixteenBitsOf(TQVAAttribute* Parameter) {
+  const std::string text = Trim(Parameter->GetAsString());
+  if (text.size() != BitArrayLength)
+    throw EMarloUnitParameterFormatError(std::string(BitArrayLengthText) + ": " + Parameter->GetName() + " \"" +
+                                         text + "\"");
+  const std::vector<int32_t> digits = ServerNumbers(Parameter->GetName(), text, 0, 1);
+  if (digits.size() != SixteenBits)
+    throw EMarloUnitParameterFormatError(std::string(BitArrayLengthText) + ": " + Parameter->GetName() + " \"" +
+                                         text + "\"");
+  // The high byte travels first, each byte from its lowest bit up.
+  std::vector<bool> bits(SixteenBits);
+  for (int bit = 0; bit < SixteenBits; ++bit) bits[static_cast<size_t>(bit)] = digits[static_cast<size_t>((bit + 8) % 16)] != 0;
+  return bits;
+}
 
 }  // namespace
 
@@ -134,17 +154,13 @@ std::string TFDRPR12MarloAgent::GetSafeRecallLevelAsString(THaldenScene* Scene) 
 // Load
 
 bool TFDRPR12MarloAgent::GetBitArrayElementValue(TQVAAttribute* Parameter, int Bit) {
-  const std::string text = Trim(Parameter->GetAsString());
-  QVAAssert(text.size() == BitArrayLength, BitArrayLengthText);
   QVAAssert(Bit >= 0 && Bit < SixteenBits,
             Format("Bit array contains only 16 bits: 0..15, but bit %d was requested", Bit));
-  const std::string inBitOrder = text.substr(16, 15) + " " + text.substr(0, 15);
-  return inBitOrder[static_cast<size_t>(2 * Bit)] == '1';
+  return SixteenBitsOf(Parameter)[static_cast<size_t>(Bit)];
 }
 
-void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::string& Record) {
-  const std::vector<int32_t> items = HaldenListNumbers(Record);
-  auto item = [&](size_t Index) { return Element(items, Index, 0); };
+void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::vector<int32_t>& Items) {
+  auto item = [&](size_t Index) { return Element(Items, Index, 0); };
   Scene->SetScenePresetMode(item(0) == 1);
   TKelvoGroup* trigger = FindTriggerControlGroupBySimpleAddress(item(1));
   Scene->SetKelvoRecallGroup(trigger);
@@ -165,11 +181,25 @@ void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::string& Recor
   Scene->SetRampRateOff((item(18) >> 4) & 0x0F);
 }
 
+void TFDRPR12MarloAgent::CheckProgrammingValues() {
+  OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
+  OutputParameterNumber(DMXKelvoSwitchAddress, 0, 0, 255);
+  OutputParameterNumber(KelvoDisableGroupAddress, 0, 0, 255);
+  for (TQVAAttribute* list : {DMXPatchInfo, GroupAddress, LightLevelOnPowerUp, ChannelMinLevel, ChannelMaxLevel,
+                              MaxChannelVoltage, ChannelDimmerCurve, DMXKelvoSwitchOverFadeTime,
+                              KelvoDMXSwitchOverFadeTime})
+    Bytes(list);
+  SixteenBitsOf(KelvoDisable);
+  SixteenBitsOf(DMXKelvoSwitchOverActionAndRestoreMode);
+  for (TMarloAttribute* record : PresetRec) Bytes(record);
+}
+
 void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {
   TFDRPR12* unit = FDRPR12();
   TBulkChangeScope loading(unit->BulkChanges);
   TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
-  // The single numbers are read first: a refused one leaves the model as it was.
+  // Every value is checked first: a refused one leaves the model as it was.
+  CheckProgrammingValues();
   const int32_t area = OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
   const int32_t dmxEnable = OutputParameterNumber(DMXKelvoSwitchAddress, 0, 0, 255);
   const int32_t lockEnable = OutputParameterNumber(KelvoDisableGroupAddress, 0, 0, 255);
@@ -187,12 +217,12 @@ void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {
   unit->SetDMXKelvoSwitchAddress(FindEnableControlGroupBySimpleAddress(dmxEnable));
   unit->SetKelvoDisableGroupAddress(FindEnableControlGroupBySimpleAddress(lockEnable));
 
-  const std::vector<int32_t> patch = HaldenListNumbers(DMXPatchInfo->GetAsString());
-  const std::vector<int32_t> groups = HaldenListNumbers(GroupAddress->GetAsString());
-  const std::vector<int32_t> powerUp = HaldenListNumbers(LightLevelOnPowerUp->GetAsString());
-  const std::vector<int32_t> minLevels = HaldenListNumbers(ChannelMinLevel->GetAsString());
-  const std::vector<int32_t> maxLevels = HaldenListNumbers(ChannelMaxLevel->GetAsString());
-  const std::vector<int32_t> volts = HaldenListNumbers(MaxChannelVoltage->GetAsString());
+  const std::vector<int32_t> patch = Bytes(DMXPatchInfo);
+  const std::vector<int32_t> groups = Bytes(GroupAddress);
+  const std::vector<int32_t> powerUp = Bytes(LightLevelOnPowerUp);
+  const std::vector<int32_t> minLevels = Bytes(ChannelMinLevel);
+  const std::vector<int32_t> maxLevels = Bytes(ChannelMaxLevel);
+  const std::vector<int32_t> volts = Bytes(MaxChannelVoltage);
   for (int i = 0; i < unit->Channels->GetCount(); ++i) {
     THaldenChannel* channel = unit->GetChannel(i);
     const size_t n = static_cast<size_t>(i);
@@ -213,7 +243,7 @@ void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {
   }
   unit->SetRestoreMode(GetBitDMXKelvoSwitchOverAction(15));
   for (int i = 0; i < unit->Scenes->GetCount() && i < SceneRecords; ++i)
-    LoadScene(unit->GetScene(i), PresetRec[static_cast<size_t>(i)]->GetAsString());
+    LoadScene(unit->GetScene(i), Bytes(PresetRec[static_cast<size_t>(i)]));
 }
 
 // ---------------------------------------------------------------------------
@@ -296,11 +326,12 @@ TFDRPR12L1* TFDRPR12L1MarloAgent::FDRPR12L1() {
 
 void TFDRPR12L1MarloAgent::AfterLoadProgrammingInformation() {
   TFDRPR12L1* unit = FDRPR12L1();
+  // Read before the channels and scenes change, so a refused value leaves the model as it was.
+  const std::vector<int32_t> addresses = Bytes(LogicGroupAddress);
+  const std::vector<int32_t> flags = Bytes(LogicAttributes);
   TFDRPR12MarloAgent::AfterLoadProgrammingInformation();
   TBulkChangeScope loading(unit->BulkChanges);
   TUpdateScope update(unit);
-  const std::vector<int32_t> addresses = HaldenListNumbers(LogicGroupAddress->GetAsString());
-  const std::vector<int32_t> flags = HaldenListNumbers(LogicAttributes->GetAsString());
   for (int i = 0; i < unit->LogicGroups->GetCount(); ++i) {
     TGOCLogicGroup* logic = unit->LogicGroups->GetItem(i);
     logic->SetGroup(FindGroupBySimpleAddress(unit, Element(addresses, static_cast<size_t>(i), 255)));

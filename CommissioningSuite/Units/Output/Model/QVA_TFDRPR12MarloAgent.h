@@ -36,7 +36,8 @@ public:
   TKELVOUnit* KelvoUnit() { return GetKelvoUnit(); }
   TFDRPR12* FDRPR12();
 
-  // Bit Bit of a sixteen-bit array parameter.
+  // Bit Bit of a sixteen-bit array parameter; a text that is not sixteen
+  // "0"/"1" digits fails the load with EMarloUnitParameterFormatError.
   bool GetBitArrayElementValue(TQVAAttribute* Parameter, int Bit);
   bool GetBitKelvoDisable(int Bit) { return GetBitArrayElementValue(KelvoDisable, Bit); }
   bool GetBitDMXKelvoSwitchOverAction(int Bit) {
@@ -63,7 +64,8 @@ public:
   TBooleanMarloAttribute* LearnMode;
   TBooleanMarloAttribute* LearnAnyApplication;
   TBooleanMarloAttribute* LearnedFlag;
-  // The lists are plain texts: a word that is no number reads 0.
+  // The lists are plain texts: a word that is no number, or no byte, fails
+  // the load before the model changes.
   TMarloAttribute* LightLevelOnPowerUp;
   TMarloAttribute* GroupAddress;
   TMarloAttribute* DMXKelvoSwitchAddress;
@@ -81,7 +83,9 @@ public:
   std::vector<TMarloAttribute*> PresetRec;
 
 private:
-  void LoadScene(THaldenScene* Scene, const std::string& Record);
+  void LoadScene(THaldenScene* Scene, const std::vector<int32_t>& Items);
+  // Every text the load reads, checked before the model changes.
+  void CheckProgrammingValues();
   std::string SceneRecord(THaldenScene* Scene);
   // The communicator whose event connection a load or save with these
   // verbs closes; none when it stays as it is.

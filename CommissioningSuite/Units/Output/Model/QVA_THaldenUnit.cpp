@@ -109,16 +109,6 @@ std::string FourBitArrayText(const std::vector<int32_t>& Values) {
   return out;
 }
 
-std::vector<int32_t> HaldenListNumbers(const std::string& Text) {
-  std::vector<int32_t> out;
-  for (const std::string& word : Words(Text)) {
-    char* end = nullptr;
-    const long value = std::strtol(word.c_str(), &end, 10);
-    out.push_back(*end == '\0' && value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : 0);
-  }
-  return out;
-}
-
 int32_t FourBitArrayElement(const std::string& Text, int Index) {
   const std::vector<std::string> items = Words(Text);
   const size_t at = static_cast<size_t>(Index / 2);

@@ -119,8 +119,6 @@ public:
 std::string FourBitArrayText(const std::vector<int32_t>& Values);
 // Value Index of such a text; 0 when the item is missing or no number.
 int32_t FourBitArrayElement(const std::string& Text, int Index);
-// The numbers of a blank-separated list; a word that is no number is 0.
-std::vector<int32_t> HaldenListNumbers(const std::string& Text);
 
 class THaldenSceneOnOffChannel : public TKELVONonPersistantObject {
   QVA_CLASS(THaldenSceneOnOffChannel, TKELVONonPersistantObject)

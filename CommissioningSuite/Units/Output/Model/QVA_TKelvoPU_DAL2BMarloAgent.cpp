@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Commands/MarloObjectExceptions.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_ObjectAttribute.h"
 #include "QVA_OutputParameters.h"
@@ -40,6 +41,17 @@ int32_t Address(TObjectReferenceAttribute* Attribute) {
 }
 
 void SetNumber(TMarloAttribute* Parameter, int32_t Value) { Parameter->SetAsString(IntToStr(Value)); }
+
+// A table the unit reports in part would read its missing entries as
+// mappings to address 0 and write them back: only a whole table is taken.
+std::vector<int32_t> LoadTable(TMarloAttribute* Parameter) {
+  std::vector<int32_t> table = OutputParameterList(Parameter, 0, 255);
+  if (table.size() != static_cast<size_t>(TPU_DAL2B::TableSize))
+    throw EMarloUnitParameterFormatError("The server's " + Parameter->GetName() + " holds " +
+                                         IntToStr(static_cast<int32_t>(table.size())) + " entries instead of " +
+                                         IntToStr(TPU_DAL2B::TableSize));
+  return table;
+}
 
 void SaveTable(TMarloAttribute* Parameter, TIntegerAttribute* const (&Table)[TPU_DAL2B::TableSize]) {
   Parameter->SetAsString(std::string());
@@ -100,10 +112,11 @@ void TKelvoPU_DAL2BMarloAgent::LoadLine(TPU_DAL2B* Unit, int Index) {
   TKELVOApplication* enableControl = network->GetEnableControlApplication();
   TKELVOApplication* triggerControl = network->GetTriggerControlApplication();
   auto number = [](TMarloAttribute* Parameter) { return OutputParameterNumber(Parameter, None, 0, 255); };
-  // A level is kept as it was when its parameter says none.
+  // Every load starts clean: a level the unit says none for holds none, not
+  // what an earlier load left.
   auto level = [&](TKelvoGroup* Group, TMarloAttribute* Parameter, TObjectReferenceAttribute* Target) {
     const int32_t address = number(Parameter);
-    if (Group && address != None) Target->SetFlashObject(Group->Levels->FindLevelByAddress(address, true));
+    Target->SetFlashObject(Group && address != None ? Group->Levels->FindLevelByAddress(address, true) : nullptr);
   };
   TKelvoGroup* enable = enableControl->Groups->FindGroupByAddress(number(p.EnableErrorGroup), true);
   line.EnableErrorGroup->SetFlashObject(enable);
@@ -117,21 +130,29 @@ void TKelvoPU_DAL2BMarloAgent::LoadLine(TPU_DAL2B* Unit, int Index) {
 }
 
 void TKelvoPU_DAL2BMarloAgent::AfterLoadProgrammingInformation() {
-  TKelvoHIFMarloAgent::AfterLoadProgrammingInformation();
   TPU_DAL2B* unit = GetKelvoUnit();
-  // Every value is read before the model changes, so a refused one leaves the tables as they were.
-  const std::vector<int32_t> kelvoToDali = OutputParameterList(KelvoToDali, 0, 255);
-  const std::vector<int32_t> daliToKelvo = OutputParameterList(DaliToKelvo, 0, 255);
+  // Every value is read before the model changes, so a refused one leaves the unit as it was.
+  const std::vector<int32_t> kelvoToDali = LoadTable(KelvoToDali);
+  const std::vector<int32_t> daliToKelvo = LoadTable(DaliToKelvo);
   const int32_t monitorRate = OutputParameterNumber(DaliMonitorRate, 0, INT32_MIN, INT32_MAX);
+  for (const TLineParameters& line : Lines) {
+    for (TMarloAttribute* flag : {line.RampMatching, line.ErrorReportingStatus})
+      OutputParameterNumber(flag, 0, INT32_MIN, INT32_MAX);
+    for (TMarloAttribute* address : {line.ErrorRefreshTime, line.EnableErrorGroup, line.EnableErrorLevel,
+                                     line.DisableErrorGroup, line.DisableErrorLevel, line.TriggerErrorGroup,
+                                     line.TriggerErrorAcSel})
+      OutputParameterNumber(address, None, 0, 255);
+  }
+  TKelvoHIFMarloAgent::AfterLoadProgrammingInformation();
   unit->SetApplication2(GetApplication2());
   updateApplicationName();
   unit->SetDaliMonitorRate(monitorRate);
   LoadLine(unit, 0);
   LoadLine(unit, 1);
   for (int g = 0; g < TPU_DAL2B::TableSize; ++g)
-    unit->SetKelvoToDali(g, OutputElement(kelvoToDali, static_cast<size_t>(g), 0));
+    unit->SetKelvoToDali(g, kelvoToDali[static_cast<size_t>(g)]);
   for (int a = 0; a < TPU_DAL2B::TableSize; ++a)
-    unit->SetDaliToKelvo(a, OutputElement(daliToKelvo, static_cast<size_t>(a), 0));
+    unit->SetDaliToKelvo(a, daliToKelvo[static_cast<size_t>(a)]);
   LoadDaliActions();
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Commands/MarloObjectExceptions.h"
 #include "OutputSimSupport.h"
 #include "QVA_TFDRPR12MarloAgent.h"
 #include "QVA_THaldenUnit.h"
@@ -15,6 +16,36 @@
 namespace {
 
 const std::string NoBits = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
+
+// Units whose every value is good but one: the address, the parameter and its text.
+struct TBadValue {
+  int Address;
+  const char* Parameter;
+  const char* Text;
+};
+const TBadValue BadValues[] = {
+    {40, "DMXPatchInfo", "2 0 x 5"},
+    {41, "ChannelMinLevel", "1 256"},
+    {42, "LightLevelOnPowerUp", "10 -1"},
+    {43, "PresetRec03", "0 30 4 6 five"},
+    {44, "ChannelDimmerCurve", "$31 $G5"},
+    {45, "KelvoDisable", "1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 "},
+    {46, "LogicAttributes", "129 300"},
+    {47, "MaxChannelVoltage", "110 1000"},
+};
+
+std::string BadValueUnits() {
+  std::string out;
+  for (const TBadValue& b : BadValues) {
+    const std::string address = std::to_string(b.Address);
+    out += "unit " + address + " type=FDRPR12 fw=1.9.03 serial=100." + address + " name=BAD" + address +
+           "\nparam Application=56\nparam Project=HOME\nparam AreaGroupAddress=7\n";
+    if (std::string(b.Parameter) != "KelvoDisable") out += "param KelvoDisable=" + NoBits + "\n";
+    out += "param DMXKelvoSwitchOverActionAndRestoreMode=" + NoBits + "\n";
+    out += std::string("param ") + b.Parameter + "=" + b.Text + "\n";
+  }
+  return out;
+}
 
 const std::string DMXUnits = R"(
 project HOME status=loaded
@@ -33,7 +64,7 @@ unit 20 type=FDRPR12 fw=1.9.03 serial=100.20 name=DMX
 param Application=56
 param Project=HOME
 param GroupAddress=1 2 255 7 255 7 255 255 255 255 255 11
-param DMXPatchInfo=2 0 1 44 x 5
+param DMXPatchInfo=2 0 1 44 0 5
 param LightLevelOnPowerUp=10 20
 param MaxChannelVoltage=0 110
 param ChannelDimmerCurve=$31 $05
@@ -55,7 +86,7 @@ param Application=56
 param Project=HOME
 param KelvoDisable=0 0 0 0 0 0 0 0 1 0 0 0 0 0 0
 param DMXKelvoSwitchOverActionAndRestoreMode=)" + NoBits + R"(
-)";
+)" + BadValueUnits();
 
 std::vector<std::string> ParameterNames() {
   std::vector<std::string> names = {"CheckSum", "Burden", "LocalToggleEnable", "NetworkPriority", "ClockGenEnable",
@@ -152,7 +183,7 @@ TEST_F(DMXDimmerSim, ChannelListsAndTheLogicGroupAreReadAndWrittenInTheUnitsList
   THaldenChannel* second = unit->GetChannel(1);
   EXPECT_EQ(first->GetDMXPatchInfo(), 512);
   EXPECT_EQ(second->GetDMXPatchInfo(), 300);
-  EXPECT_EQ(unit->GetChannel(2)->GetDMXPatchInfo(), 5);  // a word that is no number reads 0
+  EXPECT_EQ(unit->GetChannel(2)->GetDMXPatchInfo(), 5);
   EXPECT_EQ(first->GetLightLevelOnPowerUp(), 10);
   EXPECT_EQ(first->GetMaxChannelVoltage(), 255);
   EXPECT_EQ(second->GetMaxChannelVoltage(), 110);
@@ -228,15 +259,36 @@ TEST_F(DMXDimmerSim, BitArraysTravelHighByteFirstEachByteFromItsLowestBit) {
   }
 }
 
-TEST_F(DMXDimmerSim, ABitArrayThatIsNotSixteenBitsStopsTheLoad) {
+TEST_F(DMXDimmerSim, ABitArrayThatIsNotSixteenBitsIsAFormatError) {
   Start("127.0.19.4");
   auto* unit = ReportedUnit<TFDRPR12L1>(22);
   ASSERT_NE(unit, nullptr);
   try {
     unit->StorageLoad({"ProgrammingParameters"});
     ADD_FAILURE() << "the load went on";
-  } catch (const Exception& e) {
+  } catch (const EMarloUnitParameterFormatError& e) {
     EXPECT_NE(e.Message.find(BitArrayLengthText), std::string::npos) << e.Message;
+  }
+}
+
+TEST_F(DMXDimmerSim, AValueThatIsNoByteFailsTheLoadAndLeavesTheModelAsItWas) {
+  Start("127.0.28.40");
+  for (const TBadValue& b : BadValues) {
+    SCOPED_TRACE(b.Parameter);
+    auto* unit = ReportedUnit<TFDRPR12L1>(b.Address);
+    ASSERT_NE(unit, nullptr);
+    Sim->ClearReceivedLines();
+    try {
+      unit->StorageLoad({"ProgrammingParameters"});
+      ADD_FAILURE() << "the load went on";
+    } catch (const EMarloUnitParameterFormatError& e) {
+      EXPECT_NE(e.Message.find(b.Parameter), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(unit->GetAreaGroupAddress(), nullptr);
+    for (const std::string& command : Sim->ReceivedCommands()) {
+      EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
+      EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
+    }
   }
 }
 
@@ -322,7 +374,7 @@ TEST_F(DMXDimmerSim, AProgrammingLoadOrSaveOnTheUnitClosesTheEventConnectionAndR
   auto* broken = ReportedUnit<TFDRPR12L1>(22);
   ASSERT_NE(broken, nullptr);
   Sim->ClearReceivedLines();
-  EXPECT_THROW(broken->StorageLoad({"ProgrammingParameters"}), EAssertionFailed);
+  EXPECT_THROW(broken->StorageLoad({"ProgrammingParameters"}), EMarloUnitParameterFormatError);
   EXPECT_EQ(EventConnections({1, 1}), std::make_pair(1, 1));
   EXPECT_TRUE(marlo->GetConnectedEventPortOnly());
 

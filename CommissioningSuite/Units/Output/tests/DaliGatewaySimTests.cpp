@@ -3,6 +3,7 @@
 // on every load, and its parameters go back in the unit's own layout.
 #include <string>
 
+#include "Commands/MarloObjectExceptions.h"
 #include "DaliGatewayTestSupport.h"
 #include "QVA_Exception.h"
 #include "QVA_TKELVOApplication.h"
@@ -47,10 +48,20 @@ param DaliBTriggerErrorGroup=255
 param DaliBTriggerErrorAcSel=255
 param KelvoToDali=)" + DaliTable({{3, 10}, {4, 64}, {9, 64}}) + R"(
 param DaliToKelvo=)" + DaliTable({{10, 3}, {64, 9}, {225, 40}}) + R"(
-unit 31 type=PU_DAL2B fw=1.0 serial=100.31 name=SHORT
+unit 31 type=PU_DAL2B fw=1.0 serial=100.31 name=NOAPP
 param Application=255
 param Project=HOME
+param KelvoToDali=)" + DaliTable({{0, 5}, {1, 6}}) + R"(
+param DaliToKelvo=)" + DaliTable({}) + R"(
+unit 32 type=PU_DAL2B fw=1.0 serial=100.32 name=SHORT
+param Application=255 95
+param Project=HOME
 param KelvoToDali=5 6
+param DaliToKelvo=)" + DaliTable({}) + R"(
+unit 33 type=PU_DAL2B fw=1.0 serial=100.33 name=MISSING
+param Application=255 95
+param Project=HOME
+param KelvoToDali=)" + DaliTable({}) + R"(
 param DaliToKelvo=
 )");
 }
@@ -210,19 +221,58 @@ TEST_F(DaliGatewaySim, ASaveSendsBothApplicationsTheWholeTablesAndTheRefreshOffA
   }
 }
 
-TEST_F(DaliGatewaySim, AGatewayWithoutASecondApplicationOrFullTablesLoadsAndSavesWholeTexts) {
+TEST_F(DaliGatewaySim, AGatewayWithoutASecondApplicationSavesItAs255) {
   TPU_DAL2B* gateway = Load("127.0.16.130", 31);
   ASSERT_NE(gateway, nullptr);
   EXPECT_EQ(gateway->GetApplication2(), nullptr);
-  // Missing entries read 0, so only the last group read keeps action 0.
   EXPECT_EQ(gateway->GetKelvoToDali(0), 5);
   EXPECT_EQ(gateway->GetKelvoToDali(1), 6);
-  for (int g : {2, 100, 254}) EXPECT_EQ(gateway->GetKelvoToDali(g), 255) << g;
-  EXPECT_EQ(gateway->GetKelvoToDali(255), 0);
-  EXPECT_EQ(gateway->GetDaliToKelvo(255), 0);
+  for (int g : {2, 100, 255}) EXPECT_EQ(gateway->GetKelvoToDali(g), 255) << g;
 
   Save(gateway);
   EXPECT_EQ(Set("Application"), "255 255");
-  EXPECT_EQ(Set("KelvoToDali"), DaliTable({{0, 5}, {1, 6}, {255, 0}}));
-  EXPECT_EQ(Set("DaliToKelvo"), DaliTable({{255, 0}}));
+  EXPECT_EQ(Set("KelvoToDali"), DaliTable({{0, 5}, {1, 6}}));
+  EXPECT_EQ(Set("DaliToKelvo"), DaliTable({}));
+}
+
+TEST_F(DaliGatewaySim, ATableTheUnitReportsInPartFailsTheLoadAndNothingIsWritten) {
+  StartOutputSim("127.0.28.10", GatewayFixture());
+  Agents.RegisterAgent(TPU_DAL2B::StaticClass(), TKelvoPU_DAL2BMarloAgent::StaticClass());
+  const std::pair<int, const char*> cases[] = {{32, "KelvoToDali"}, {33, "DaliToKelvo"}};
+  for (const auto& [address, table] : cases) {
+    SCOPED_TRACE(table);
+    auto* gateway = ReportedUnit<TPU_DAL2B>(address);
+    ASSERT_NE(gateway, nullptr);
+    Sim->ClearReceivedLines();
+    try {
+      gateway->StorageLoad({"ProgrammingParameters"});
+      ADD_FAILURE() << "the load went on";
+    } catch (const EMarloUnitParameterFormatError& e) {
+      EXPECT_NE(e.Message.find(table), std::string::npos) << e.Message;
+    }
+    // Nothing was mapped to address 0, and nothing reached the unit.
+    for (int g : {0, 100, 255}) EXPECT_EQ(gateway->GetKelvoToDali(g), 0) << g;
+    EXPECT_EQ(gateway->GetApplication2(), nullptr);
+    for (const std::string& command : Commands()) {
+      EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
+      EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
+    }
+  }
+}
+
+TEST_F(DaliGatewaySim, ALevelTheUnitReportsAsNoneIsNoneAfterEveryLoad) {
+  TPU_DAL2B* gateway = Load("127.0.28.12", 30);
+  ASSERT_NE(gateway, nullptr);
+  ASSERT_NE(gateway->GetDaliAEnableErrorGroup(), nullptr);
+  TLevel* other = gateway->GetDaliAEnableErrorGroup()->Levels->FindLevelByAddress(3, true);
+  gateway->SetDaliADisableErrorLevel(other);
+  gateway->SetDaliBEnableErrorLevel(other);
+  Reload(gateway);
+  EXPECT_EQ(gateway->GetDaliADisableErrorLevel(), nullptr);
+  EXPECT_EQ(gateway->GetDaliBEnableErrorLevel(), nullptr);
+  ASSERT_NE(gateway->GetDaliAEnableErrorLevel(), nullptr);
+  EXPECT_EQ(gateway->GetDaliAEnableErrorLevel()->GetAddressAsInteger(), 12);
+  Save(gateway);
+  EXPECT_EQ(Set("DaliADisableErrorLevel"), "255");
+  EXPECT_EQ(Set("DaliBEnableErrorLevel"), "255");
 }
