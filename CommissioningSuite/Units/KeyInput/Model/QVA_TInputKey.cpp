@@ -6,6 +6,7 @@
 #include "QVA_SysUtils.h"
 #include "QVA_TCoreKeyInputUnit.h"
 #include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoViraInputUnit.h"
 #include "QVA_TKeyMacroFunction.h"
 
 QVA_REGISTER_CLASS(TInputKey);
@@ -155,12 +156,27 @@ void TInputKey::HandleMacroFunctionTemplateAfterChangeEvent() {
   RefreshPairKeys();
 }
 
+namespace {
+
+// The key's range extension; none on a unit of a range without one.
+TInputKeyExtensionVira* ViraExtensionOf(TInputKey* Key) {
+  return Key->GetExtensionViraPropertyEnabled() ? dynamic_cast<TInputKeyExtensionVira*>(Key->ExtensionVira->GetFlashObject())
+                                                : nullptr;
+}
+
+}  // namespace
+
 void TInputKey::RefreshTemplateFromMacroFunction() {
-  // A scene-modify key keeps its template; its macro function is the scene
-  // ramp, which belongs to the range extension.
-  if (GetIsSceneModifyKey() && ExtensionVira->GetFlashObject()) return;
+  TKeyMacroFunctionTemplate* derived = KeyMacroFunctionFactory().GetTemplate(FMacroFunction->GetFunctionType());
+  // A scene-modify key keeps its template: its micro functions are the
+  // scene's ramp, which the range extension names.
+  if (TInputKeyExtensionVira* extension = ViraExtensionOf(this); extension && GetIsSceneModifyKey()) {
+    TLockScope<TLock> hold(extension->UpdateLock());
+    extension->SetSceneRampMacroFunctionTemplate(derived);
+    return;
+  }
   TLockScope<TLock> hold(FTemplateLock);
-  SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(FMacroFunction->GetFunctionType()));
+  SetMacroFunctionTemplate(derived);
 }
 
 void TInputKey::RefreshMacroFunctionFromTemplate() {
@@ -170,9 +186,37 @@ void TInputKey::RefreshMacroFunctionFromTemplate() {
 
 // The scene ramp template and the label flavour are members of the range
 // extension; keys without one have nothing to bring in line.
-void TInputKey::RefreshSceneRampMacroFunctionFromTemplate() {}
-void TInputKey::RefreshMacroFunctionFromSceneRampTemplate() {}
-void TInputKey::RefreshQMXFlavourFromTemplate() {}
+void TInputKey::RefreshSceneRampMacroFunctionFromTemplate() {
+  TInputKeyExtensionVira* extension = ViraExtensionOf(this);
+  if (!extension || !GetIsSceneModifyKey()) return;
+  TKeyMacroFunctionTemplate* ramp = extension->GetSceneRampMacroFunctionTemplate();
+  if (ramp && ramp->GetFunctionType() != kfUnused) return;
+  {
+    TLockScope<TLock> hold(extension->UpdateLock());
+    extension->SetSceneRampMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfDimmer));
+  }
+  // The key's commands follow the ramp it now shows: kept as they were, a
+  // save would write commands of the key's former function.
+  RefreshMacroFunctionFromSceneRampTemplate();
+}
+
+void TInputKey::RefreshMacroFunctionFromSceneRampTemplate() {
+  TInputKeyExtensionVira* extension = ViraExtensionOf(this);
+  TKeyMacroFunctionTemplate* ramp = extension ? extension->GetSceneRampMacroFunctionTemplate() : nullptr;
+  if (!ramp) return;
+  FMacroFunction->AssignTemplate(ramp);
+  if (!GetIsSceneModifyKey() || FMacroFunction->GetFunctionType() != kfTimer) return;
+  // A timer on a scene runs the scene's own toggle and retrigger.
+  if (FMacroFunction->GetMicroFunctionGroupType() == kfgTimer_Toggle)
+    FMacroFunction->SetMicroFunctionGroupType(kfgTimer_ScnToggle);
+  else if (FMacroFunction->GetMicroFunctionGroupType() == kfgTimer_Retrigger)
+    FMacroFunction->SetMicroFunctionGroupType(kfgTimer_ScnRetrigger);
+}
+
+void TInputKey::RefreshQMXFlavourFromTemplate() {
+  if (TInputKeyExtensionVira* extension = ViraExtensionOf(this); extension && GetIsSceneInvokeKey())
+    extension->SetLabelFlavour(1);
+}
 
 // ---------------------------------------------------------------------------
 // Groups and blocks

@@ -84,6 +84,32 @@ TEST_F(ViraProAgent, LoadedScenesAreWrittenBackInTheLearnCompatibleLayout) {
   EXPECT_EQ(table.size(), 80u * 5 - 1);
 }
 
+TEST_F(ViraProAgent, ASceneModifyKeyShowsTheRampItWasLoadedWithAndWritesItBack) {
+  // The four commands of a "Soft Up" key, as the model makes them.
+  Key(2)->SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfSoftUp));
+  std::string commands[4];
+  for (int stage = 0; stage < 4; ++stage)
+    commands[stage] = Key(2)->GetMicroFunctionAsHexString(static_cast<TKeyPressStage>(stage)) + " 0 0 0 0 0 0 0";
+  TKelvoViraProInputMarloAgent* agent = Load(Unit, {{"SceneKeySelector", "1 0 0 0 0 0 0 0"},
+                                                    {"JPCommand", commands[0]},
+                                                    {"SRCommand", commands[1]},
+                                                    {"LPCommand", commands[2]},
+                                                    {"LRCommand", commands[3]}});
+  ASSERT_TRUE(Key(1)->GetIsSceneModifyKey());
+  TKeyMacroFunctionTemplate* ramp = ViraKeyExtension(Key(1))->GetSceneRampMacroFunctionTemplate();
+  ASSERT_NE(ramp, nullptr);
+  EXPECT_EQ(ramp->GetFunctionType(), kfSoftUp);
+  auto first = [](const std::string& Text) { return Text.substr(0, Text.find(' ')); };
+  EXPECT_EQ(first(Written(agent, "SRCommand")), first(commands[1]));
+
+  // Another ramp chosen for it goes to the unit.
+  ViraKeyExtension(Key(1))->SetSceneRampMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfSoftDown));
+  EXPECT_EQ(Key(1)->GetMacroFunction()->GetFunctionType(), kfSoftDown);
+  EXPECT_TRUE(Key(1)->GetIsSceneModifyKey());
+  EXPECT_EQ(first(Written(agent, "SRCommand")), Key(1)->GetMicroFunctionAsHexString(kpsShortRelease));
+  EXPECT_NE(first(Written(agent, "SRCommand")), first(commands[1]));
+}
+
 TEST_F(ViraProAgent, ASceneRecallKeyGetsItsSceneTriggerLevelAndRate) {
   TKelvoViraProInputMarloAgent* agent = Load(Unit, RecallKey);
   TInputKeyExtensionVira* extension = ViraKeyExtension(Key(1));
@@ -200,6 +226,18 @@ TEST_F(CalderAgent, CalderUnitsAreBlueAndKeepTheirNightlightOnTheOtherKey) {
   EXPECT_TRUE(Unit->GetNightlightEnabled());
   // The three-state function has no fourth value.
   EXPECT_THROW(Load(Unit, {{"IndicatorFunction", "3"}}), EMarloUnitParameterFormatError);
+}
+
+TEST_F(LabelAgent, AKeyMadeASceneKeyShowsLabelFlavourOneAndALoadedOneKeepsItsOwn) {
+  ViraKeyExtension(Key(1))->SetLabelFlavour(3);
+  Key(1)->SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfScene));
+  EXPECT_EQ(ViraKeyExtension(Key(1))->GetLabelFlavour(), 1);
+
+  TParameters recall = RecallKey;
+  recall["LabelFlavourLSB"] = "1 0 0 0 0 0 0 0";
+  Load(Unit, recall);
+  ASSERT_TRUE(Key(1)->GetIsSceneInvokeKey());
+  EXPECT_EQ(ViraKeyExtension(Key(1))->GetLabelFlavour(), 2);
 }
 
 TEST_F(LabelAgent, DisplaySettingsAndLabelFlavours) {
