@@ -49,9 +49,8 @@ void TddKelvo1Relay::OnOK() { SaveFromForm(true); }
 
 void TddKelvo1Relay::OnApply() { SaveFromForm(false); }
 
-// These units are saved as they stand: no checks and no notes before the
-// save. What the user chose last must be in the model by then, also in the
-// controls that store their value only when left.
+// What the user chose last must be in the model before the checks run, also
+// in the controls that store their value only when left.
 void TddKelvo1Relay::SaveFromForm(bool EndSessions) {
   QPointer<TfSkerryBaseGUI> form = BaseForm();
   if (form) form->SetEnabled(false);
@@ -64,6 +63,10 @@ void TddKelvo1Relay::SaveFromForm(bool EndSessions) {
   EnsureUpdateOfControls();
   if (form)
     for (TFlashRadioGroup* group : form->findChildren<TFlashRadioGroup*>()) group->DoExit();
+  if (!ValidateProgramming()) {
+    ValidateProgrammingDisplay();
+    return;
+  }
   // The dialog may be finished and this director freed once it returns.
   SaveProgramming(EndSessions);
 }

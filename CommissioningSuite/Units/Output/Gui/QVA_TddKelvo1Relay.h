@@ -1,7 +1,7 @@
 // The director of the first-generation relay, dimmer and analogue output
 // units' dialog: opens the unit for programming, builds the form for the
-// unit's channel count, and saves with OK and Apply without the checks of
-// the other unit dialogs, which these units do not need.
+// unit's channel count, and saves with OK and Apply once the unit dialogs'
+// checks pass.
 #pragma once
 
 #include "QVA_TddKelvoUnit.h"

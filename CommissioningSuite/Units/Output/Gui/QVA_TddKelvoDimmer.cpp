@@ -1,5 +1,7 @@
 #include "QVA_TddKelvoDimmer.h"
 
+#include <QPushButton>
+
 #include "QVA_Exception.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TFDRDUX.h"
@@ -29,7 +31,10 @@ TddKelvoDimmer::~TddKelvoDimmer() {
 
 TKelvoDimmerUnit* TddKelvoDimmer::GetKelvoDimmerUnit() const {
   auto* unit = dynamic_cast<TKelvoDimmerUnit*>(GetKelvoUnit());
-  if (unit && unit->Channels->GetCount() == 0) unit->init();
+  // A universal dimmer that reported no channels keeps what it read: a
+  // rebuilt model would invent four channels and drop its logic groups.
+  auto* universal = dynamic_cast<TFDRDUX*>(unit);
+  if (unit && unit->Channels->GetCount() == 0 && !(universal && universal->ChannelCountMismatch)) unit->init();
   return unit;
 }
 
@@ -116,7 +121,25 @@ void TddFDRDUX::SetEvents() {
   if (TfrmKelvoDimmer* form = GetKelvoDimmerForm()) form->OnAfterShow = [this](QWidget*) { HandleFormAfterShow(); };
 }
 
+bool TddFDRDUX::ReportsNoChannels() const {
+  TFDRDUX* unit = GetFDRDUXUnit();
+  return unit && unit->ChannelCountMismatch && unit->Channels->GetCount() == 0;
+}
+
+void TddFDRDUX::OnOK() {
+  if (!ReportsNoChannels()) TddKelvoDimmer::OnOK();
+}
+
+void TddFDRDUX::OnApply() {
+  if (!ReportsNoChannels()) TddKelvoDimmer::OnApply();
+}
+
 void TddFDRDUX::HandleFormAfterShow() {
   TFDRDUX* unit = GetFDRDUXUnit();
+  if (ReportsNoChannels())
+    if (TfSkerryBaseGUI* form = BaseForm()) {
+      form->btnOk->setEnabled(false);
+      form->btnApply->setEnabled(false);
+    }
   if (unit && unit->ChannelCountMismatch) QVAError(ChannelCountMismatchMessage);
 }

@@ -37,8 +37,13 @@ class TddFDRDUX : public TddKelvoDimmer {
   QVA_CLASS(TddFDRDUX, TddKelvoDimmer)
 public:
   void SetEvents() override;
+  void OnOK() override;
+  void OnApply() override;
   void HandleFormAfterShow();
   TFDRDUX* GetFDRDUXUnit() const;
+  // A unit that reports no channels has nothing to program: the dialog
+  // shows it and saves nothing.
+  bool ReportsNoChannels() const;
 };
 
 // Message 20048.

@@ -37,7 +37,7 @@ TfrmKelvo1RelayRecovery::TfrmKelvo1RelayRecovery(QWidget* Parent) : TfrmKelvo1Re
     lblPresetLevelValue->setText(QString::number(tbRecoveryLevel->GetPosition()) + "%");
   };
   if (auto* buttons = rgRestoreToLevel->findChild<QButtonGroup*>())
-    connect(buttons, &QButtonGroup::idClicked, this, [this] { UpdateRestoreControls(); });
+    connect(buttons, &QButtonGroup::idClicked, this, [this] { UpdateRestoreControls(true); });
 }
 
 void TfrmKelvo1RelayRecovery::AddChannels(int Count) {
@@ -61,16 +61,17 @@ void TfrmKelvo1RelayRecovery::BindControls() {
 void TfrmKelvo1RelayRecovery::SetData(TKelvo1RelayUnit* Unit) {
   TfrmKelvo1RelayColumn::SetData(Unit);
   for (TfrmKelvo1RelayRecoveryDelay* column : DelayColumns) column->SetData(Unit);
-  UpdateRestoreControls();
+  UpdateRestoreControls(false);
 }
 
-void TfrmKelvo1RelayRecovery::UpdateRestoreControls() {
+void TfrmKelvo1RelayRecovery::UpdateRestoreControls(bool Chosen) {
   TKelvo1RelayUnit* unit = GetData();
   if (!unit) return;
   const bool preset = unit->GetRestoreToPresetLevel();
-  // Moving the bar stores its level; the bar's own refresh enables it, so
-  // the enabling comes last.
-  if (!preset) tbRecoveryLevel->SetPosition(0);
+  // Moving the bar stores its level, so only the user's choice of the
+  // previous level clears the preset: opening the dialog keeps the unit's.
+  // The bar's own refresh enables it, so the enabling comes last.
+  if (!preset && Chosen) tbRecoveryLevel->SetPosition(0);
   tbRecoveryLevel->GutterColor = preset ? QColor(Qt::black) : QColor(Qt::gray);
   tbRecoveryLevel->setEnabled(preset);
   lblPresetLevelValue->setEnabled(preset);

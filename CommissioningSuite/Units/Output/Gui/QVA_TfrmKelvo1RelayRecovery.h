@@ -20,9 +20,9 @@ public:
   // Adds the delay columns of the channels.
   void AddChannels(int Count);
   void SetData(TKelvo1RelayUnit* Unit) override;
-  // The preset controls serve only "Restore to preset level"; otherwise
-  // the preset level is 0.
-  void UpdateRestoreControls();
+  // The preset controls serve only "Restore to preset level"; the user's
+  // choice (Chosen) of the previous level sets the preset level to 0.
+  void UpdateRestoreControls(bool Chosen);
 
   TFlashTrackBar* tbRecoveryLevel;
   QLabel* lblPresetLevelValue;

@@ -285,10 +285,7 @@ TEST_F(DMXDimmerSim, AValueThatIsNoByteFailsTheLoadAndLeavesTheModelAsItWas) {
       EXPECT_NE(e.Message.find(b.Parameter), std::string::npos) << e.Message;
     }
     EXPECT_EQ(unit->GetAreaGroupAddress(), nullptr);
-    for (const std::string& command : Sim->ReceivedCommands()) {
-      EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
-      EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
-    }
+    ExpectNothingWritten();
   }
 }
 

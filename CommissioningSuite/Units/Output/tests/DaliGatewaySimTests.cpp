@@ -253,10 +253,7 @@ TEST_F(DaliGatewaySim, ATableTheUnitReportsInPartFailsTheLoadAndNothingIsWritten
     // Nothing was mapped to address 0, and nothing reached the unit.
     for (int g : {0, 100, 255}) EXPECT_EQ(gateway->GetKelvoToDali(g), 0) << g;
     EXPECT_EQ(gateway->GetApplication2(), nullptr);
-    for (const std::string& command : Commands()) {
-      EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
-      EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
-    }
+    ExpectNothingWritten();
   }
 }
 

@@ -90,6 +90,13 @@ protected:
     for (int i = 0; i < Count; ++i) out += Value + " ";
     return out;
   }
+  // Nothing reached the unit's parameters: no "pp set", no "pp save".
+  void ExpectNothingWritten() {
+    for (const std::string& command : Commands()) {
+      EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
+      EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
+    }
+  }
   void Save(TKELVOUnit* Unit) {
     Sim->ClearReceivedLines();
     Unit->StorageSave({"ProgrammingParameters"});

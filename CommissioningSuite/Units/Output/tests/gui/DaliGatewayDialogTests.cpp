@@ -71,7 +71,12 @@ unit 30 type=PU_DAL2B fw=1.0 serial=100.30 name=DALI tag=Gateway
          "live LampStatus=4,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
          "live LampPower=1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0\n"
          "live PowerFailure=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
-         "live ErrorAcknowledged=1\n");
+         "live ErrorAcknowledged=1\n" +
+         // Only line B uses one level for both.
+         "unit 32 type=PU_DAL2B fw=1.0 serial=100.32 name=SAMEB tag=SameB\n" +
+         GatewayParameters("param DaliBEnableErrorGroup=7\nparam DaliBEnableErrorLevel=12\n"
+                           "param DaliBDisableErrorLevel=12\n"
+                           "param KelvoToDali=" + DaliTable({}) + "\nparam DaliToKelvo=" + DaliTable({}) + "\n"));
 }
 
 class DaliGatewayDialog : public TUnitDialogTest {
@@ -287,6 +292,20 @@ TEST_F(DaliGatewayDialog, OneLevelThatBothEnablesAndDisablesErrorReportingRefuse
             "Enable Error Reporting Level must not be the same as \r\nDisable Error Reporting Level on the DALI Network A");
   EXPECT_EQ(Set("KelvoToDali"), "(not written)");
   EXPECT_NE(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(31)), nullptr);
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
+TEST_F(DaliGatewayDialog, LineBIsCheckedAsLineAIs) {
+  Open("127.0.28.70");
+  TddPU_DAL2B* dialog = OpenUnit(32);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPU_DAL2B* form = dialog->GetPU_DAL2BForm();
+  QTest::mouseClick(form->btnOk, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(Messages(), std::vector<int>{2066});
+  EXPECT_EQ(dialogs.ErrorDialogs()[0].Text,
+            "Enable Error Reporting Level must not be the same as \r\nDisable Error Reporting Level on the DALI Network B");
+  EXPECT_EQ(Set("KelvoToDali"), "(not written)");
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
 }
 

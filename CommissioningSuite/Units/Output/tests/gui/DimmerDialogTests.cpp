@@ -61,6 +61,10 @@ unit 26 type=FDRDU4 fw=2.0 serial=100.26 name=UNIVDIM tag=Univ
 param Application=56
 param InterLockingChannel=2
 param RestrikeDelay=100
+unit 25 type=FDRDU4 fw=2.0 serial=100.25 name=NOCHANS tag=NoChannels
+param Application=56
+param InterLockingChannel=0
+param GroupAddress=255 255 255 255 255 255 255 255 255 255 255 255 11 255 255 255
 unit 27 type=FDRDN4 fw=2.0 serial=100.27 name=DIMMER tag=Dimmer
 param Application=56
 param MaxDimmingLevel=255 255 255 255
@@ -454,4 +458,29 @@ TEST_F(DimmerDialog, EveryDinRailRelayOpensInThisDialogAndSaves) {
 
 TEST_F(DimmerDialog, EveryMarshallingBoxOpensInThisDialogAndSaves) {
   EachOpensInThisDialogAndSaves("127.0.15.12", {"SWTQB8", "DSIQB8", "QBDS8", "VOQQB8", "QBAN8"});
+}
+
+TEST_F(DimmerDialog, AUniversalDimmerReportingNoChannelsOpensToBeReadAndSendsNothing) {
+  Open("127.0.28.30");
+  TddKelvoDimmer* dialog = OpenUnit(25);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Messages(), std::vector<int>{ChannelCountMismatchMessage});
+  TfrmKelvoDimmer* form = dialog->GetKelvoDimmerForm();
+  EXPECT_EQ(form->TurnOnForms.size(), 0u);
+  EXPECT_EQ(form->RecoveryForms.size(), 0u);
+  auto* unit = dynamic_cast<TFDRDUX*>(dialog->GetKelvoUnit());
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->Channels->GetCount(), 0);
+  ASSERT_NE(unit->LogicGroups->GetItem(0)->GetGroup(), nullptr);
+  EXPECT_EQ(unit->LogicGroups->GetItem(0)->GetGroup()->GetAddressAsInteger(), 11);
+  EXPECT_FALSE(form->btnOk->isEnabled());
+  EXPECT_FALSE(form->btnApply->isEnabled());
+  sim->ClearReceivedLines();
+  QTest::keyClick(form, Qt::Key_O, Qt::AltModifier);
+  QApplication::processEvents();
+  Cancel(form);
+  EXPECT_FALSE(IsOpen(25));
+  EXPECT_EQ(Set("GroupAddress"), "(not written)");
+  EXPECT_EQ(Set("InterLockingChannel"), "(not written)");
+  for (const std::string& command : sim->ReceivedCommands()) EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
 }

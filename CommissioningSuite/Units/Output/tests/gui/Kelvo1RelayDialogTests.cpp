@@ -33,10 +33,10 @@
 
 namespace {
 
-std::string Relay1Parameters() {
-  std::string out;
+std::string Relay1Parameters(bool RestoreToPreviousLevel = false) {
+  std::string out = std::string("param RestoreToPreviousLevel=") + (RestoreToPreviousLevel ? "1" : "0") + "\n";
   for (const char* p :
-       {"param EEPROMCheckSumActive=1", "param RestoreToPreviousLevel=0", "param InputUnitsReissueLevel=0",
+       {"param EEPROMCheckSumActive=1", "param InputUnitsReissueLevel=0",
         "param AreaGroupAddress=255", "param LightLevel=128 128 128 128 128 128 128",
         "param LogicGA0Associations=0 0 0 0", "param LogicGA1Associations=0 0 0 0",
         "param LogicGA2Associations=0 0 0 0", "param LogicGA3Associations=0 0 0 0",
@@ -66,7 +66,10 @@ param Project=HOME
          Relay1Parameters() +
          "unit 22 type=FADER4 fw=1.0 serial=100.22 name=FADER tag=Fader\nparam Application=56\nparam "
          "Project=HOME\n" +
-         Relay1Parameters();
+         Relay1Parameters() +
+         "unit 23 type=SWTCH4 fw=1.0 serial=100.23 name=PREVIOUS tag=Previous\nparam Application=56\nparam "
+         "Project=HOME\n" +
+         Relay1Parameters(true);
 }
 
 void PickInCombo(QComboBox* Combo, const QString& Text) {
@@ -269,4 +272,45 @@ TEST_F(Kelvo1RelayDialog, TheDimmerCombinesTwoGroupsByLevelAndTheNameTypedLastIs
   EXPECT_EQ(Set("LogicGA0Associations"), "0 1 0 0 ");
   EXPECT_EQ(Set("LogicGA1Associations"), "0 1 0 0 ");
   EXPECT_EQ(Set("LogicFunctionAndPowerUpDelay"), "0 1 0 0 ");
+}
+
+TEST_F(Kelvo1RelayDialog, OpeningAUnitThatRestoresItsPreviousLevelKeepsItsPresetLevels) {
+  Open("127.0.28.20");
+  TddKelvo1Relay* dialog = OpenUnit(23);
+  ASSERT_NE(dialog, nullptr) << Messages();
+  TfrmKelvo1Relay* form = dialog->Kelvo1RelayForm();
+  ShowPage(form, form->tsRecovery);
+  TfrmKelvo1RelayRecovery* recovery = form->RecoveryForms[0];
+  EXPECT_FALSE(recovery->tbRecoveryLevel->isEnabled());
+  EXPECT_EQ(recovery->tbRecoveryLevel->GetPosition(), 50);
+  PressOK(form);
+  EXPECT_TRUE(Closed(23)) << Messages();
+  EXPECT_EQ(Set("RestoreToPreviousLevel"), "1");
+  EXPECT_EQ(Set("LightLevel"), "128 128 128 128 128 128 128 ");
+}
+
+TEST_F(Kelvo1RelayDialog, OKAndApplyRefuseAnEmptyPartNameAndSendNothing) {
+  Open("127.0.28.21");
+  TddKelvo1Relay* dialog = OpenUnit(21);
+  ASSERT_NE(dialog, nullptr) << Messages();
+  TfrmKelvo1Relay* form = dialog->Kelvo1RelayForm();
+  ShowPage(form, form->tsUnitIdentification);
+  TFlashEdit* name = form->IdentificationForm->edtUnitName;
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClick(name, Qt::Key_Delete);
+  sim->ClearReceivedLines();
+  for (QPushButton* button : {form->btnApply, form->btnOk}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    const size_t shown = dialogs.ErrorDialogs().size();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), shown + 1) << Messages();
+    EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 2066);
+    EXPECT_FALSE(Closed(21));
+  }
+  for (const std::string& command : sim->ReceivedCommands()) {
+    EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
+    EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
+  }
 }
