@@ -32,6 +32,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoNetworkGUIAgent.h"
 #include "QVA_TLanguageType.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TPaintImage.h"
@@ -41,7 +42,7 @@
 #include "QVA_TfrmQMXGraphicEdit.h"
 #include "QVA_TfrmQMXGraphicManager.h"
 #include "QVA_TnmNetwork.h"
-#include "QVA_TKelvoNetworkGUIAgent.h"
+#include "QVA_UserQuestions.h"
 
 namespace {
 
@@ -486,9 +487,10 @@ void TTagPanelDirector::HandleFlavourAdd() {
 }
 
 void TTagPanelDirector::HandlePopupSaveToNetworkClick() {
+  const bool sendWithoutIcon = TddLanguageTagQMXExplorer::ConfirmMissingIcons({this});
   THourGlassScope hourGlass;
   FFlavour->DynamicImageWidth = QMXDynamicImageWidth;
-  SaveTagToNetwork();
+  SaveTagToNetwork(sendWithoutIcon);
   if (!FSaveError.empty()) QVAError(QMXOperationErrorsMessage, {"\n" + FSaveError});
 }
 
@@ -537,7 +539,26 @@ void TTagPanelDirector::SaveTagToDatabase() {
   SetChanged(false);
 }
 
-void TTagPanelDirector::SaveTagToNetwork() {
+bool TTagPanelDirector::IsIconMissing() {
+  if (FTag->GetTagType() != ttDynamic) return false;
+  try {
+    if (FDirtyDynamicIcons) RefreshTagTypeDynamicImage();
+  } catch (const std::exception&) {
+    // An icon that cannot be read is as good as gone; the save says why.
+    LogCaughtException("Looking up a dynamic icon");
+    return true;
+  }
+  return !FGraphic || !FGraphic->GetGraphicObject()->GetGraphicAsBitmap();
+}
+
+std::string TTagPanelDirector::LabelName() const {
+  std::string name = FCaption1;
+  if (!FCaption2.empty()) name += " " + FCaption2;
+  if (lblFlavour) name += " " + lblFlavour->text().toStdString();
+  return name;
+}
+
+void TTagPanelDirector::SaveTagToNetwork(bool SendWithoutIcon) {
   FSaveError.clear();
   if (FTag->GetTagType() == ttDynamic) {
     if (FDirtyDynamicIcons) RefreshTagTypeDynamicImage();
@@ -545,7 +566,8 @@ void TTagPanelDirector::SaveTagToNetwork() {
     if (bitmap) {
       FFlavour->SetQMXDynamicData(MonotonicBitmapToHexString(bitmap, FFlavour->DynamicImageWidth));
     } else {
-      // The icon has left the project's gallery: the unit gets an empty text.
+      if (!SendWithoutIcon) return;
+      // The user agreed: the icon has left the project's gallery and the unit gets an empty text.
       FTag->SetTagType(ttText);
       FTag->SetTagValue(std::string());
       PopulateTag();
@@ -643,8 +665,25 @@ void TddLanguageTagQMXExplorer::ShowProgress(const std::string& Text, int Percen
 
 void TddLanguageTagQMXExplorer::CloseProgress() { DialogService().ProgressDisplayFinished(); }
 
+bool TddLanguageTagQMXExplorer::ConfirmMissingIcons(const std::vector<TTagPanelDirector*>& Panels) {
+  std::string missing;
+  for (TTagPanelDirector* panel : Panels)
+    if (panel->IsIconMissing()) missing += "\r\n" + panel->LabelName();
+  if (missing.empty()) return true;
+  return AskBeforeRemoving(SkerryProductName, "These labels show a dynamic icon that is no longer in the project's "
+                                              "gallery:" + missing +
+                                                  "\r\n\r\nSend them to the units as empty labels? With No, "
+                                                  "nothing is sent for them.");
+}
+
 void TddLanguageTagQMXExplorer::SaveTags(bool ToNetwork) {
   SaveErrorsClear();
+  bool sendWithoutIcon = true;
+  if (ToNetwork) {
+    std::vector<TTagPanelDirector*> panels;
+    for (const auto& panel : FPanels) panels.push_back(panel.get());
+    sendWithoutIcon = ConfirmMissingIcons(panels);
+  }
   const size_t count = FPanels.size();
   for (size_t i = 0; i < count; ++i) {
     if (FShowProgress) {
@@ -654,7 +693,7 @@ void TddLanguageTagQMXExplorer::SaveTags(bool ToNetwork) {
     }
     TTagPanelDirector* panel = FPanels[i].get();
     if (ToNetwork)
-      panel->SaveTagToNetwork();
+      panel->SaveTagToNetwork(sendWithoutIcon);
     else
       panel->SaveTagToDatabase();
     if (!panel->GetSaveError().empty()) SaveErrorsAdd(panel->GetSaveError());

@@ -73,9 +73,15 @@ public:
   // A text tag whose text is too wide for the unit's screen.
   bool IsTextTooWide() const;
 
-  // Each leaves its failure text in GetSaveError.
+  // Each leaves its failure text in GetSaveError. A dynamic tag whose icon
+  // left the project's gallery goes to the units as an empty text only when
+  // SendWithoutIcon is set; otherwise nothing is sent for it.
   void SaveTagToDatabase();
-  void SaveTagToNetwork();
+  void SaveTagToNetwork(bool SendWithoutIcon = true);
+  // A dynamic tag whose icon is no longer in the project's gallery.
+  bool IsIconMissing();
+  // The label as the panel names it: its captions and its variant.
+  std::string LabelName() const;
   const std::string& GetSaveError() const { return FSaveError; }
 
   // The explorer may offer a new flavour under the last one of a language.
@@ -125,6 +131,11 @@ class TddLanguageTagQMXExplorer : public TddFoundationObject {
 public:
   TddLanguageTagQMXExplorer();
   ~TddLanguageTagQMXExplorer() override;
+
+  // Before labels go to the units: true when the user agrees that the
+  // panels' dynamic labels without an icon go as empty texts; nothing is
+  // asked when every icon is there.
+  static bool ConfirmMissingIcons(const std::vector<TTagPanelDirector*>& Panels);
 
   virtual TProject* GetProjectContext() { return nullptr; }
   virtual void RefreshLanguageTagPanels() {}

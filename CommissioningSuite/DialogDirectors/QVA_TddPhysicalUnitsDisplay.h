@@ -87,7 +87,8 @@ public:
   void TransferringToDBProgressStep(TObject* Sender, int32_t Percent);
   void OnMatchSerials();
   void OnSingleUnitTransferToDatabase();
-  bool OnTransferProgrammingToDatabase();
+  // BeforeTransfer runs once the user has started the transfer.
+  bool OnTransferProgrammingToDatabase(const std::function<void()>& BeforeTransfer = {});
   void CauseUnitsNodeRedraw();
   void OnProgramAttempt();
   void OnIdentifyUnit();

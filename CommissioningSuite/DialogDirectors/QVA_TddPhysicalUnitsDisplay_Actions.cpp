@@ -495,9 +495,9 @@ void TddPhysicalUnitsDisplay::OnSingleUnitTransferToDatabase() {
   }
 }
 
-bool TddPhysicalUnitsDisplay::OnTransferProgrammingToDatabase() {
+bool TddPhysicalUnitsDisplay::OnTransferProgrammingToDatabase(const std::function<void()>& BeforeTransfer) {
   TnmUnits* node = SelectedUnitsNode();
-  const bool transferred = node && node->OnAllUnitsToDatabase(nullptr);
+  const bool transferred = node && node->OnAllUnitsToDatabase(nullptr, BeforeTransfer);
   if (transferred) CauseUnitsNodeRedraw();
   FLastTransferResult = transferred;
   return transferred;
@@ -634,15 +634,19 @@ void TddPhysicalUnitsDisplay::OnSnapshotToDB() {
   TKelvoNetwork* network = FNetwork;
   TProject* project = network ? network->Project() : nullptr;
   if (!project) return;
-  for (int i = network->Units->GetCount() - 1; i >= 0; --i) {
-    TKELVOUnit* unit = network->Units->GetItem(i);
-    unit->StorageDelete();
-    project->StorageSave({"ProjectSave"});
-    unit->Free();
-    network->Changed();
-  }
+  // The database units go only once the user has started the transfer that
+  // replaces them: a cancelled transfer dialog leaves the database whole.
+  auto emptyDatabase = [network, project] {
+    for (int i = network->Units->GetCount() - 1; i >= 0; --i) {
+      TKELVOUnit* unit = network->Units->GetItem(i);
+      unit->StorageDelete();
+      project->StorageSave({"ProjectSave"});
+      unit->Free();
+      network->Changed();
+    }
+  };
   FLastTransferResult = false;
-  if (!OnTransferProgrammingToDatabase() || network->PhysicalUnits->GetCount() == 0) return;
+  if (!OnTransferProgrammingToDatabase(emptyDatabase) || network->PhysicalUnits->GetCount() == 0) return;
   std::string name = network->PhysicalUnits->GetItem(network->PhysicalUnits->GetCount() - 1)->GetProject();
   if (!UnitViewSeams().ConfirmProjectName || !UnitViewSeams().ConfirmProjectName(network, name)) return;
   if (CopyProject("BASIC", name)) QVAError(24001);

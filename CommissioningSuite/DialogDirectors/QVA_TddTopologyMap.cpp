@@ -31,7 +31,6 @@ namespace {
 constexpr const char* NavigateCaption = "Navigate to Network";
 constexpr const char* NearSideCaption = "Near Side";
 constexpr const char* FarSideCaption = "Far Side";
-constexpr int UnitNotSupportedMessage = 2064;
 
 TDrawElement* BridgeElementOf(QGraphicsItem* Item) {
   auto* object = dynamic_cast<TFlowObject*>(Item);
@@ -259,8 +258,9 @@ void TddTopologyMap::OpenBridgeUnit(int32_t NetworkNumber, const std::string& Ad
              {network ? network->TagName->GetAsString() : std::to_string(NetworkNumber), Address});
     return;
   }
+  // The agent says why a unit could not be opened.
   TKelvoUnitGUIAgent agent;
-  if (!agent.EditUnit(unit)) QVAError(UnitNotSupportedMessage);
+  agent.EditUnit(unit);
 }
 
 void TddTopologyMap::OpenNearSide(const std::string& NearAddress, const std::string& FarAddress) {

@@ -12,6 +12,7 @@
 #include "QVA_Graphics.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TPaintImage.h"
+#include "QVA_UserQuestions.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ QString QtFilter(const std::string& Filter) {
 
 }  // namespace
 
-void ShowPictogramMessage(const std::string& Text) {
-  TMessageBoxRequest request;
-  request.Caption = SkerryProductName;
-  request.Text = Text;
-  request.Buttons = {mbOK};
-  DialogService().MessageBox(request);
-}
+void ShowPictogramMessage(const std::string& Text) { ShowNotice(SkerryProductName, Text); }
 
 TPictogramFileChooser::TOpen& TPictogramFileChooser::Open() {
   static TOpen chooser = [](const std::string& Filter) {

@@ -19,6 +19,7 @@
 #include "QVA_TPaintImage.h"
 #include "QVA_TQMXGraphic.h"
 #include "QVA_TfrmQMXGraphicEdit.h"
+#include "QVA_UserQuestions.h"
 #include "QVA_jcl.h"
 
 namespace {
@@ -83,6 +84,21 @@ std::vector<int32_t> SelectedNumbers(QTreeWidget* View) {
     if (QTreeWidgetItem* item = View->topLevelItem(i); item->isSelected())
       numbers.push_back(TfrmQMXGraphicManager::GetMasterItemIndex(item));
   return numbers;
+}
+
+// The selected graphics as the list shows them, one a line.
+std::string SelectedNames(QTreeWidget* View) {
+  std::string names;
+  for (int i = 0; i < View->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* item = View->topLevelItem(i); item->isSelected())
+      names += "\r\n" + item->text(0).toStdString() + "  " + item->text(1).toStdString();
+  return names;
+}
+
+// Nothing is removed from a gallery before the user has agreed to it.
+bool ConfirmDelete(QTreeWidget* View, const std::string& Gallery) {
+  return AskBeforeRemoving(SkerryProductName, "Delete these graphics from the " + Gallery +
+                                                 "? This cannot be undone." + SelectedNames(View));
 }
 
 }  // namespace
@@ -451,7 +467,7 @@ void TfrmQMXGraphicManager::PerformMasterDelete(int32_t Number) {
 
 void TfrmQMXGraphicManager::HandleMasterDeleteClick() {
   const auto selected = SelectedNumbers(lvMaster);
-  if (selected.empty()) return;
+  if (selected.empty() || !ConfirmDelete(lvMaster, "Master Gallery")) return;
   {
     THourGlassScope hourGlass;
     for (int32_t number : selected) PerformMasterDelete(number);
@@ -510,7 +526,7 @@ void TfrmQMXGraphicManager::PerformProjectExport(int32_t Identifier) {
 
 void TfrmQMXGraphicManager::HandleProjectDeleteClick() {
   const auto selected = SelectedNumbers(lvProject);
-  if (selected.empty() || !FProject) return;
+  if (selected.empty() || !FProject || !ConfirmDelete(lvProject, "Project Gallery")) return;
   THourGlassScope hourGlass;
   for (int32_t identifier : selected) PerformProjectDelete(identifier);
   PopulateProjectList();

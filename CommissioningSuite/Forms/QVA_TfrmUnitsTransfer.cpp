@@ -209,6 +209,12 @@ void TfrmUnitsTransfer::RowTicked(QTreeWidgetItem* Row) {
   Populating = false;
 }
 
+bool TfrmUnitsTransfer::AnyRowTicked() const {
+  for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
+    if (lsvUnits->topLevelItem(i)->checkState(colTransfer) == Qt::Checked) return true;
+  return false;
+}
+
 void TfrmUnitsTransfer::CheckAll() {
   Populating = true;
   for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i) {
@@ -276,6 +282,16 @@ void TfrmUnitsTransfer::actTransferExecute() {
   } catch (...) {
     ReportCaughtException("Reading the burden and clock settings of the database units");
     return;
+  }
+  if (BeforeTransfer && AnyRowTicked()) {
+    const std::function<void()> before = std::move(BeforeTransfer);
+    BeforeTransfer = nullptr;
+    try {
+      before();
+    } catch (...) {
+      ReportCaughtException("Preparing the database for the units transfer");
+      return;
+    }
   }
   THourGlassScope hourGlass;
   StopRequested = Failed = Transferred = false;
@@ -387,6 +403,15 @@ bool ShowUnitsTransferDialog(TKelvoNetwork* Network, TUnitsTransferType Type) {
   return form.GetTransferred();
 }
 
+bool ShowUnitsTransferReplacingDatabase(TKelvoNetwork* Network, const std::function<void()>& EmptyDatabase) {
+  TfrmUnitsTransfer form;
+  form.SetNetwork(Network);
+  form.SetTransferType(TUnitsTransferType::NetworkToDatabase);
+  form.SetBeforeTransfer(EmptyDatabase);
+  form.exec();
+  return form.GetTransferred();
+}
+
 void RegisterUnitsTransfer() {
   struct TMessage {
     int Number;
@@ -415,4 +440,5 @@ void RegisterUnitsTransfer() {
     if (!ErrorManager().GetErrorByNumber(m.Number, false))
       ErrorManager().RegisterError(m.Number, m.Number, m.Text, false, -1, -1, {"Yes", "No"}, m.Kind);
   UnitViewSeams().TransferUnits = ShowUnitsTransferDialog;
+  UnitViewSeams().TransferUnitsReplacingDatabase = ShowUnitsTransferReplacingDatabase;
 }

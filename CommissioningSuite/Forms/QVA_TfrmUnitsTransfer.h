@@ -4,7 +4,9 @@
 // transferred in turn and its row shows the outcome.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "QVA_Exception.h"
 #include "QVA_TfrmHint.h"
@@ -43,6 +45,8 @@ public:
   void SetNetwork(TKelvoNetwork* Value) { Network = Value; }
   void SetTransferType(TUnitsTransferType Value) { TransferType = Value; }
   bool GetTransferred() const { return Transferred; }
+  // Runs once, when the user starts a transfer with at least one unit ticked.
+  void SetBeforeTransfer(std::function<void()> Value) { BeforeTransfer = std::move(Value); }
 
   void FormShow();
   void DisplayUnits();
@@ -78,6 +82,7 @@ private:
   void PopulateListItem(QTreeWidgetItem* Row, TKELVOUnit* Unit, const std::string& Status = std::string());
   void SetTransferStatus(TKELVOUnit* Unit, const std::string& Status);
   void RowTicked(QTreeWidgetItem* Row);
+  bool AnyRowTicked() const;
   bool ConfirmBusTiming();
   void TransferUnit(TKELVOUnit* Unit);
   void TransferUnitToDatabase(TKELVOUnit* Unit);
@@ -90,10 +95,13 @@ private:
   bool StopRequested = false;
   bool Busy = false;
   bool Populating = false;
+  std::function<void()> BeforeTransfer;
 };
 
 // Shows the dialog modally; true when any ticked unit was processed.
 bool ShowUnitsTransferDialog(TKelvoNetwork* Network, TUnitsTransferType Type);
+// The network-to-database dialog whose transfer first empties the database.
+bool ShowUnitsTransferReplacingDatabase(TKelvoNetwork* Network, const std::function<void()>& EmptyDatabase);
 
 // Registers the dialog's messages and plugs it into the units list.
 void RegisterUnitsTransfer();

@@ -429,10 +429,9 @@ void TnmApplicationMessage::OnEditLanguages(TObject*) {
 }
 
 bool EditUnitOrSay(TKELVOUnit* Unit) {
+  // The agent has already said why a unit could not be opened.
   TKelvoUnitGUIAgent agent;
-  if (agent.EditUnit(Unit)) return true;
-  QVAError(2064);
-  return false;
+  return agent.EditUnit(Unit);
 }
 
 void RegisterApplicationNodeErrors() {

@@ -152,7 +152,8 @@ public:
 // the bus there; nil when neither.
 TKELVOUnit* UnitReportedAt(TKelvoNetwork* Network, int32_t Address);
 
-// Opens a database unit's dialog; message 2064 when the unit has none.
+// Opens a database unit's dialog; false, once the user was told why, when
+// it could not.
 bool EditUnitOrSay(TKELVOUnit* Unit);
 
 // Registers the messages of the applications branch once.

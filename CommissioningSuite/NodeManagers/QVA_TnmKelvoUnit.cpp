@@ -504,15 +504,17 @@ void TnmKelvoUnit::OnReinstallUnit(TObject*) {
     QVAError(45123);
     return;
   }
+  bool transferred = false;
   try {
     THourGlassScope hourGlass;
-    OnDatabaseToNetwork(this);
+    // The transfer reports its own failure; the unit then holds no programming yet.
+    transferred = TransferToNetwork(true);
   } catch (const std::exception& e) {
     LogCaught("Reinstall transfer", e);
     QVAError(45124);
     return;
   }
-  QVAError(45125);
+  if (transferred) QVAError(45125);
   if (TnmUnits* units = SelectedUnitsNode()) units->UpdatePhysicalUnits();
 }
 

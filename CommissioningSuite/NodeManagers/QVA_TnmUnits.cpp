@@ -373,9 +373,13 @@ void TnmUnits::OnAllUnitsToNetwork(TObject*) {
     ExplorerManager->TreeViewChange(nullptr, ExplorerManager->TreeView->currentItem());
 }
 
-bool TnmUnits::OnAllUnitsToDatabase(TObject*) {
+bool TnmUnits::OnAllUnitsToDatabase(TObject*, const std::function<void()>& BeforeTransfer) {
   TKelvoNetwork* network = GetNetwork();
-  if (!network || !UnitViewSeams().TransferUnits) return false;
+  if (!network) return false;
+  if (BeforeTransfer)
+    return UnitViewSeams().TransferUnitsReplacingDatabase &&
+           UnitViewSeams().TransferUnitsReplacingDatabase(network, BeforeTransfer);
+  if (!UnitViewSeams().TransferUnits) return false;
   return UnitViewSeams().TransferUnits(network, TUnitsTransferType::NetworkToDatabase);
 }
 

@@ -6,6 +6,7 @@
 // convert units and rescan the network (F5).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "QVA_TNodeManager.h"
@@ -36,7 +37,8 @@ public:
   // Called by the physical units view.
   void SelectUnit(TKELVOUnit* Unit);
   void ClearSelection();
-  bool OnAllUnitsToDatabase(TObject* View);
+  // BeforeTransfer, when given, runs once the user has started the transfer.
+  bool OnAllUnitsToDatabase(TObject* View, const std::function<void()>& BeforeTransfer = {});
   // Called by the unit node managers when their item gets the focus.
   void UnitSelected(TKELVOUnit* Unit);
   void UpdatePhysicalUnits();

@@ -61,6 +61,11 @@ struct TUnitViewSeams {
   std::function<TPhysicalUnitsView*()> MakePhysicalUnitsView;
   // True when something was transferred.
   std::function<bool(TKelvoNetwork*, TUnitsTransferType)> TransferUnits;
+  // The network-to-database transfer that replaces the database: EmptyDatabase
+  // runs only once the user starts a transfer of at least one unit, so a
+  // cancelled dialog leaves the database as it was. True when something was
+  // transferred.
+  std::function<bool(TKelvoNetwork*, const std::function<void()>& EmptyDatabase)> TransferUnitsReplacingDatabase;
   // True on OK, with Chosen and ReaddressCoupledUnit filled in.
   std::function<bool(TNewAddressRequest&)> GetNewAddress;
   // The units the user added; may raise the two exceptions above.

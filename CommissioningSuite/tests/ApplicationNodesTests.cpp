@@ -260,6 +260,19 @@ TEST_F(ApplicationNodes, TheLogShowsEachLevelChangeAndStopsWhilePaused) {
   ASSERT_NE(modifyUnit, nullptr);
   modifyUnit->trigger();
   EXPECT_EQ(LastMessage(), 3790);
+  // A unit its dialog cannot open is refused with one message.
+  for (int i = 0; i < List()->topLevelItemCount(); ++i)
+    if (Row(i).back() == "12, Kitchen (PADM4)") List()->setCurrentItem(List()->topLevelItem(i));
+  ASSERT_EQ(Row(List()->indexOfTopLevelItem(List()->currentItem())).back(), "12, Kitchen (PADM4)");
+  const size_t shown = dialogs.ErrorDialogs().size();
+  for (QAction* a : Explorer()->ListPopup->actions())
+    if (a->text() == "Modify Unit") modifyUnit = a;
+  modifyUnit->trigger();
+  std::vector<int> refused;
+  for (size_t i = shown; i < dialogs.ErrorDialogs().size(); ++i) refused.push_back(dialogs.ErrorDialogs()[i].Number);
+  // The unit's dialog refused the unit and said so; nothing is added to that.
+  ASSERT_EQ(refused.size(), 1u) << ::testing::PrintToString(refused);
+  EXPECT_NE(refused[0], 2064);
 
   QAction* pause = PopupEntry(log, "&Pause");
   ASSERT_NE(pause, nullptr);

@@ -201,7 +201,7 @@ TEST_F(LabelExplorers, AGroupsPanelsSaveToTheNetworkAndARefusalIsCollected) {
   EXPECT_NE(text.find("no such icon"), std::string::npos) << text;
 }
 
-TEST_F(LabelExplorers, AnIconGoneFromTheProjectAfterGraphicsIsSentAsAnEmptyText) {
+TEST_F(LabelExplorers, AnIconGoneFromTheProjectAfterGraphicsIsSentAsAnEmptyTextOnlyWhenTheUserAgrees) {
   QTreeWidgetItem* kitchen = OpenGroup("127.0.21.2", Fixture("group 1 tag=Kitchen text=Kitchen\n"), "Kitchen");
   ASSERT_NE(kitchen, nullptr);
   WithExplorer(kitchen, [&](TfrmLanguageTagQMXExplorer* Form) {
@@ -220,13 +220,28 @@ TEST_F(LabelExplorers, AnIconGoneFromTheProjectAfterGraphicsIsSentAsAnEmptyText)
       EXPECT_EQ(Manager->lblProjectName->text(), "(HOME)");
       ASSERT_EQ(Manager->lvProject->topLevelItemCount(), 1);
       Manager->lvProject->topLevelItem(0)->setSelected(true);
+      dialogs.AnswerNext(mbYes);
       QTest::mouseClick(Manager->btnProjectDelete, Qt::LeftButton);
       Manager->reject();
     });
     QTest::mouseClick(Form->btnGraphics, Qt::LeftButton);
     EXPECT_TRUE(managed);
 
+    // The user hears which label has lost its icon; No sends nothing for it.
     sim->ClearReceivedLines();
+    const size_t asked = dialogs.MessageBoxes().size();
+    dialogs.AnswerNext(mbNo);
+    english->findChild<QAction*>("mniSaveToNetwork")->trigger();
+    ASSERT_EQ(dialogs.MessageBoxes().size(), asked + 1);
+    EXPECT_NE(dialogs.MessageBoxes().back().Text.find("no longer in the project's gallery"), std::string::npos);
+    EXPECT_NE(dialogs.MessageBoxes().back().Text.find("English"), std::string::npos)
+        << dialogs.MessageBoxes().back().Text;
+    EXPECT_EQ(dialogs.MessageBoxes().back().DefaultButton, mbNo);
+    EXPECT_TRUE(LabelLines().empty()) << ::testing::PrintToString(LabelLines());
+    EXPECT_EQ(english->findChild<QComboBox*>("cmbTagType")->currentText(), "Dynamic Icon");
+
+    // Yes sends it as an empty text.
+    dialogs.AnswerNext(mbYes);
     english->findChild<QAction*>("mniSaveToNetwork")->trigger();
     EXPECT_EQ(english->findChild<QComboBox*>("cmbTagType")->currentText(), "Text");
     EXPECT_EQ(english->findChild<QLineEdit*>("edtTag")->text(), "");

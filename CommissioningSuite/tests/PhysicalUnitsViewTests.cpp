@@ -384,6 +384,37 @@ TEST_F(PhysicalUnitsView, AddingSelectedUnitsSkipsOneAlreadyInTheDatabaseAndAsks
   EXPECT_TRUE(MainWindowUnlocked());
 }
 
+TEST_F(PhysicalUnitsView, UnitToDatabaseNeedsATwinAndNoOpenSessionThenCopiesTheProgramming) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.28.90"));
+  Scan();
+  // Unit 2 has no twin in the database.
+  ASSERT_NO_FATAL_FAILURE(SelectRows({2}));
+  Click(Form->btnSingleUnitProgrammingToDatabase);
+  EXPECT_EQ(Messages(), std::vector<int>{7132});
+  EXPECT_TRUE(Commands().empty()) << Joined(Commands());
+
+  // Unit 12 open for programming is left alone.
+  TKELVOUnit* twelve = Network->PhysicalUnits->UnitByAddress(12);
+  ASSERT_NE(twelve, nullptr);
+  twelve->StorageLoad({"ProgrammingParameters"});
+  ASSERT_TRUE(twelve->GetIsInProgrammingSession());
+  ForgetMessages();
+  sim->ClearReceivedLines();
+  ASSERT_NO_FATAL_FAILURE(SelectRows({12}));
+  Click(Form->btnSingleUnitProgrammingToDatabase);
+  EXPECT_EQ(Messages(), std::vector<int>{3083});
+  EXPECT_TRUE(Commands().empty()) << Joined(Commands());
+  twelve->StorageLoad({"ProgrammingUnlock"});
+
+  // Closed again, its programming goes to the database.
+  ForgetMessages();
+  sim->ClearReceivedLines();
+  Click(Form->btnSingleUnitProgrammingToDatabase);
+  EXPECT_EQ(Messages(), std::vector<int>{3077});
+  EXPECT_GE(IndexOf(Commands(), "^pp "), 0) << Joined(Commands());
+  EXPECT_TRUE(MainWindowUnlocked());
+}
+
 // ---------------------------------------------------------------------------
 // Readdressing
 
@@ -560,6 +591,26 @@ TEST_F(PhysicalUnitsView, MatchSerialsReaddressesEachTickedUnitToItsTwinMovingAn
   EXPECT_EQ(Cells(40)[6], "Yes");
   EXPECT_EQ(Cells(2)[6], Red("No"));
   EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
+}
+
+TEST_F(PhysicalUnitsView, TheRowsShowAPartialMatchAnAddressConflictAndTheBusVoltage) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.28.91", SerialFixture()));
+  Scan();
+  // 45 has the serial number of the database's unit at 30.
+  EXPECT_EQ(Cells(45)[6], Red("Partial - Serial Only"));
+  EXPECT_EQ(Cells(12)[6], "Yes");
+  // The server reported a second answer from address 12.
+  SkerryPreferences().LegacyDuplicateUnitsDetection->Value = false;
+  Network->SuspectUnitAddresses.Add("12");
+  Network->PhysicalUnits->UnitByAddress(12)->NetworkVoltage = 24.46;
+  View->DisplayUnits();
+  const std::vector<std::string> twelve = Cells(12);
+  ASSERT_FALSE(twelve.empty());
+  EXPECT_NE(twelve[0].find("Unit Address Conflict - Unravel Required"), std::string::npos) << twelve[0];
+  const std::string redStart = Red("x").substr(0, Red("x").find("x"));
+  EXPECT_EQ(twelve[0].rfind(redStart, 0), 0u) << twelve[0];
+  EXPECT_EQ(twelve.back(), Red("Voltage=24.5V"));
+  SkerryPreferences().LegacyDuplicateUnitsDetection->Value = true;
 }
 
 TEST_F(PhysicalUnitsView, MatchSerialsFailsTheRowWhenNoAddressIsFreeForTheUnitInTheWay) {
@@ -742,6 +793,37 @@ TEST_F(PhysicalUnitsView, SnapshotReplacesTheDatabaseByTheUnitsFoundAndSavesItAs
   EXPECT_NE(std::find(names.begin(), names.end(), "SNAP"), names.end());
   ASSERT_FALSE(Messages().empty());
   EXPECT_EQ(Messages().back(), 24001);
+}
+
+TEST_F(PhysicalUnitsView, SnapshotLeavesTheDatabaseWholeUntilTheUserStartsTheTransfer) {
+  amgSkerry()->BasicMode = true;
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.28.1", Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 tag=Forty live=no\n")));
+  struct TCase {
+    const char* What;
+    std::function<void(TfrmUnitsTransfer*)> Work;
+  };
+  const TCase cases[] = {
+      {"closed", [](TfrmUnitsTransfer* form) { form->btnClose->click(); }},
+      {"nothing ticked",
+       [](TfrmUnitsTransfer* form) {
+         form->btnUncheckAll->click();
+         form->btnTransfer->click();
+         form->btnClose->click();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    sim->ClearReceivedLines();
+    Acted = false;
+    WhileModal<TfrmUnitsTransfer>(c.Work);
+    Click(Form->btnCreateDB);
+    ASSERT_TRUE(Acted);
+    EXPECT_NE(Network->Units->UnitByAddress(40), nullptr);
+    EXPECT_NE(Network->Units->UnitByAddress(12), nullptr);
+    EXPECT_EQ(sim->DbValue("//HOME/254/p/40", "TagName"), std::optional<std::string>("Forty"));
+    EXPECT_LT(IndexOf(Commands(), "delete"), 0) << Joined(Commands());
+    EXPECT_LT(IndexOf(Commands(), "^project copy"), 0) << Joined(Commands());
+  }
 }
 
 }  // namespace

@@ -259,8 +259,24 @@ TEST_F(QMXGraphics, NumbersAndCopyDescriptionsAreTheLowestFree) {
   QTest::mouseClick(manager.btnMasterCopy, Qt::LeftButton);
   EXPECT_NE(Index().find("2002,abcdefghijklmnopqrstuvwxyz (1),Pic2002.bmp\r\n"), std::string::npos);
 
-  // Deleting the selection leaves the gallery empty of it; an empty gallery starts at 2000.
+  // Deleting asks first, naming what goes; No keeps every graphic.
   manager.lvMaster->selectAll();
+  const int listed = manager.lvMaster->topLevelItemCount();
+  const size_t asked = dialogs.MessageBoxes().size();
+  dialogs.AnswerNext(mbNo);
+  QTest::mouseClick(manager.btnMasterDelete, Qt::LeftButton);
+  ASSERT_EQ(dialogs.MessageBoxes().size(), asked + 1);
+  const TMessageBoxRequest question = dialogs.MessageBoxes().back();
+  EXPECT_EQ(question.DefaultButton, mbNo);
+  EXPECT_TRUE(question.Buttons.Contains(mbYes) && question.Buttons.Contains(mbNo));
+  EXPECT_NE(question.Text.find("Master Gallery"), std::string::npos) << question.Text;
+  EXPECT_NE(question.Text.find("2003"), std::string::npos) << question.Text;
+  EXPECT_EQ(manager.lvMaster->topLevelItemCount(), listed);
+  EXPECT_TRUE(fs::exists(Master / "Pic2003.bmp"));
+
+  // Yes deletes the selection; an empty gallery starts at 2000.
+  manager.lvMaster->selectAll();
+  dialogs.AnswerNext(mbYes);
   QTest::mouseClick(manager.btnMasterDelete, Qt::LeftButton);
   EXPECT_EQ(manager.lvMaster->topLevelItemCount(), 0);
   EXPECT_EQ(Index(), "");
@@ -340,8 +356,19 @@ TEST_F(QMXGraphics, ProjectPreviewsReportMissingFilesAndExportsTakeASuffix) {
   exported.LoadFromBitmapFile(ReadFile((Master / "Pic2001.bmp").string()));
   EXPECT_TRUE(exported.IsSet(7, 7));
 
-  // Deleting from the project uploads the index without it.
+  // Deleting from the project asks first: No keeps it on the server.
   SelectRow(manager.lvProject, 0);
+  const std::string before = Sim->FileData("tag\\HOUSE-QMXD-index.txt").value_or("");
+  const int listed = manager.lvProject->topLevelItemCount();
+  dialogs.AnswerNext(mbNo);
+  QTest::mouseClick(manager.btnProjectDelete, Qt::LeftButton);
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("Project Gallery"), std::string::npos);
+  EXPECT_EQ(Sim->FileData("tag\\HOUSE-QMXD-index.txt").value_or(""), before);
+  EXPECT_EQ(manager.lvProject->topLevelItemCount(), listed);
+
+  // Yes uploads the index without it.
+  SelectRow(manager.lvProject, 0);
+  dialogs.AnswerNext(mbYes);
   QTest::mouseClick(manager.btnProjectDelete, Qt::LeftButton);
   EXPECT_EQ(Sim->FileData("tag\\HOUSE-QMXD-index.txt"), "2001,Gone,gone.bmp\r\n");
   EXPECT_EQ(manager.lvProject->topLevelItemCount(), 1);

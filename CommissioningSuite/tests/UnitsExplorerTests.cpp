@@ -231,6 +231,23 @@ protected:
     for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
     return numbers;
   }
+  // A new unit waiting at address 255 takes the place of database unit 20,
+  // which is not on the bus: readdressed, then given its programming, which
+  // the unit refuses when SaveFails. The messages shown.
+  std::vector<int> ReinstallUnit20(const std::string& Address, bool SaveFails) {
+    if (!OpenUnits(Address, Fixture("running", "unit 255 type=PADM4 fw=1.0 serial=255.1 name=SPARE db=no\n")))
+      return {-1};
+    if (SaveFails) sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"}, 1);
+    QAction* reinstall = RowPopupEntry(20, "Reinstall");
+    if (!reinstall) return {-2};
+    reinstall->trigger();
+    const auto commands = Commands();
+    const int moved = IndexOf(commands, "/255 address 20$");
+    EXPECT_GE(moved, 0) << Joined(commands);
+    EXPECT_GT(IndexOf(commands, "^pp (start|load)", moved), moved) << Joined(commands);
+    EXPECT_TRUE(sim->Sessions().empty());
+    return NewMessages();
+  }
   // The numbers shown since the last call.
   std::vector<int> NewMessages() {
     std::vector<int> all = Messages();
@@ -365,6 +382,10 @@ TEST_F(UnitsExplorer, ReinstallWithNothingAtAddress255AndAFailedScanReportsBoth)
   manager->OnReinstallUnit();
   EXPECT_EQ(Messages(), (std::vector<int>{22945, 45121}));
   EXPECT_GE(IndexOf(Commands(), "^net syncnew .* 255"), 0) << Joined(Commands());
+}
+
+TEST_F(UnitsExplorer, ReinstallReportsOnlyTheFailureWhenTheTransferFails) {
+  EXPECT_EQ(ReinstallUnit20("127.0.28.51", true), std::vector<int>{45127});
 }
 
 TEST(UnitRows, ReaddressOffersFreeAddressesAndThoseOfTheSameModelOnly) {
