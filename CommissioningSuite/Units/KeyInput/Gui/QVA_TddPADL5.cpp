@@ -21,6 +21,7 @@
 #include "QVA_TfrmQMXStatusAdvanced.h"
 #include "QVA_TfrmStatus.h"
 #include "QVA_TfrmViraInputKeys.h"
+#include "QVA_UserQuestions.h"
 
 QVA_REGISTER_CLASS(TddPADL5);
 
@@ -199,7 +200,17 @@ void TddPADL5::InitialiseGraphic() {
 
 void TddPADL5::HandleSuperDuperSpecialClearLabelOperation() {
   TKELVOUnit* unit = GetKelvoUnit();
-  if (!unit || !UnitOnTheBus()) return;
+  if (!unit) return;
+  const std::string name = unit->GetAsString();
+  if (!UnitOnTheBus()) {
+    ShowNotice(SkerryProductName, "The labels of " + name +
+                                      " are not cleared: the unit is only in the database, and only a unit on the "
+                                      "network holds labels to clear.");
+    return;
+  }
+  if (!AskBeforeRemoving(SkerryProductName, "Clear every label, user-defined graphic and language setting from " +
+                                                name + "? This cannot be undone."))
+    return;
   try {
     unit->StorageSave({"ClearQMXUnitLabels"});
   } catch (...) {

@@ -181,6 +181,16 @@ TEST_F(ViraProAgent, UnitSettingsOfTheViraProGeneration) {
   EXPECT_EQ(Written(agent, "ControlAppGroupAddress"), "255");
 }
 
+TEST_F(ViraProAgent, TheTimerFlashTravelsInvertedAsDisableTimerFlash) {
+  for (const auto& [parameter, enabled] : {std::pair{"1", false}, std::pair{"0", true}}) {
+    TKelvoViraProInputMarloAgent* agent = Load(Unit, {{"DisableTimerFlash", parameter}});
+    EXPECT_EQ(Unit->TimerFlashEnabled->AsBoolean(), enabled) << parameter;
+    Unit->TimerFlashEnabled->SetAsBoolean(!enabled);
+    Written(agent, "DisableTimerFlash");
+    EXPECT_EQ(agent->DisableTimerFlash->AsBoolean(), enabled) << parameter;
+  }
+}
+
 TEST_F(ViraProAgent, ValuesTheModelCannotHoldStopTheLoadWithAFormatError) {
   const TParameters cases[] = {
       {{"IndicatorFunction", "0 4"}},

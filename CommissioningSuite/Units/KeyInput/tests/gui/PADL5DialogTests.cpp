@@ -122,6 +122,15 @@ TEST_F(PADL5Dialog, AUnitOnTheBusShowsItsScreenVersionsAndClearsItsLabels) {
   EXPECT_TRUE(Unit(dialog)->FirstKeyThrowAway->AsBoolean());
 
   ShowPage(dialog->PADL5Form(), dialog->PADL5Form()->tsStatus);
+  // The unit's labels go only once the user agrees; No, the default, keeps them.
+  const size_t asked = dialogs.MessageBoxes().size();
+  dialogs.AnswerNext(mbNo);
+  QTest::mouseClick(dialog->GetClearLabelsForm()->btnClearLabels, Qt::LeftButton);
+  ASSERT_EQ(dialogs.MessageBoxes().size(), asked + 1);
+  EXPECT_EQ(dialogs.MessageBoxes().back().DefaultButton, mbNo);
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("label"), std::string::npos);
+  EXPECT_TRUE(Sends().empty()) << ::testing::PrintToString(Sends());
+  dialogs.AnswerNext(mbYes);
   QTest::mouseClick(dialog->GetClearLabelsForm()->btnClearLabels, Qt::LeftButton);
   EXPECT_EQ(Sends(), (std::vector<std::string>{"send 254 \\060C00A3FF0027"}));
   Cancel(dialog);
@@ -132,9 +141,13 @@ TEST_F(PADL5Dialog, AUnitOnlyInTheDatabaseReadsNoVersionsAndKeepsItsLabels) {
   TddPADL5* dialog = OpenUnit(13);
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   EXPECT_EQ(Unit(dialog)->GetLCDMFirmwareVersion(), "");
+  const size_t told = dialogs.MessageBoxes().size();
   QTest::mouseClick(dialog->GetClearLabelsForm()->btnClearLabels, Qt::LeftButton);
   EXPECT_TRUE(Sends().empty()) << ::testing::PrintToString(Sends());
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  // The user hears why nothing happened.
+  ASSERT_EQ(dialogs.MessageBoxes().size(), told + 1);
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("only in the database"), std::string::npos);
   Cancel(dialog);
 }
 

@@ -197,6 +197,24 @@ TEST_F(Pad4Dialog, AFunctionChosenForTheFirstKeyOfAPairOffersThePairAndOpensItsD
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
 }
 
+TEST_F(Pad4Dialog, KeysThreeAndFourPairAsKeysOneAndTwoDo) {
+  Open("127.0.28.80");
+  TddPad4* dialog = OpenUnit(12);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  SkerryPreferences().AutoInvokeMacroFunctionDialog->Value = false;
+  PickInCombo(form->GetFunctionComboByKeyNumber(4), "On");
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  dialogs.AnswerNextErrorDialog(1);  // Yes
+  PickInCombo(form->GetFunctionComboByKeyNumber(3), "On");
+  ASSERT_EQ(Messages(), std::vector<int>{2160});
+  const std::string offer = dialogs.ErrorDialogs().back().Text;
+  EXPECT_NE(offer.find("3"), std::string::npos) << offer;
+  EXPECT_NE(offer.find("4"), std::string::npos) << offer;
+  EXPECT_EQ(dialog->KeyObject()->InputKeys->GetItem(3)->GetMacroFunction()->GetFunctionType(), kfOff);
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
 TEST_F(Pad4Dialog, AKeyOnSeveralBlocksShowsMultipleUntilAGroupIsChosenForIt) {
   Open("127.0.14.184");
   TddPad4* dialog = OpenUnit(12);

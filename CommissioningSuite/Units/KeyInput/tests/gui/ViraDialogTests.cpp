@@ -30,6 +30,7 @@
 #include "QVA_TddViraPro.h"
 #include "QVA_TfrmKeyInputBlocks8.h"
 #include "QVA_TfrmKeyInputFaceplate.h"
+#include "QVA_TfrmKeySceneModify.h"
 #include "QVA_TfrmPadM8.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "QVA_TfrmViraPro.h"
@@ -332,6 +333,45 @@ TEST_F(ViraDialog, ASceneKeyChoosesItsSceneAndAModifyKeyNoGroup) {
     EXPECT_THROW(dialog->HandleFormFunctionExtension(9), EAssertionFailed);
     QTest::mouseClick(dialog->PadM8Form()->btnCancel, Qt::LeftButton);
   }
+}
+
+TEST_F(ViraDialog, AKeyTurnedToSceneModifyRampsAsChosenAndTheUnitGetsThatRamp) {
+  Open("127.0.28.60");
+  auto* dialog = OpenUnit<TddViraPro>(25);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TcdViraInputKeys* panel = dialog->KeyPanel;
+  TInputKey* key2 = dialog->KeyObject()->InputKeys->GetItem(1);
+  TInputKeyExtensionVira* extension = ViraKeyExtension(key2);
+  SkerryPreferences().AutoInvokeMacroFunctionDialog->Value = false;
+
+  // The new scene-modify key dims its scene until told otherwise.
+  PickInCombo(panel->GetFunctionComboByKeyNumber(2), "<Scene Modify>");
+  ASSERT_TRUE(key2->GetIsSceneModifyKey());
+  ASSERT_NE(extension->GetSceneRampMacroFunctionTemplate(), nullptr);
+  EXPECT_EQ(extension->GetSceneRampMacroFunctionTemplate()->GetFunctionType(), kfDimmer);
+  EXPECT_EQ(key2->GetMacroFunction()->GetFunctionType(), kfDimmer);
+
+  // The details dialog shows that ramp; "Soft Up" chosen there reaches the key.
+  std::string shown;
+  BlockDialogRunner() = [&](TfrmWhiteBoxForm* Dialog) {
+    auto* form = dynamic_cast<TfrmKeySceneModify*>(Dialog);
+    if (!form) return false;
+    shown = form->cmbMacroFunction->currentText().toStdString();
+    PickInCombo(form->cmbMacroFunction, "Soft Up");
+    return true;
+  };
+  QTest::mouseClick(panel->GetFunctionExtensionButtonByKeyNumber(2), Qt::LeftButton);
+  EXPECT_EQ(shown, "Dimmer");
+  EXPECT_EQ(key2->GetMacroFunction()->GetFunctionType(), kfSoftUp);
+  EXPECT_TRUE(key2->GetIsSceneModifyKey());
+  const std::string softUp = key2->GetMicroFunctionAsHexString(kpsShortRelease);
+  PressOK(dialog->ViraProForm());
+  std::vector<std::string> sent;
+  for (QString word : QString::fromStdString(Set("SRCommand")).split(' ', Qt::SkipEmptyParts))
+    sent.push_back(word.toStdString());
+  ASSERT_GE(sent.size(), 2u) << Set("SRCommand");
+  EXPECT_EQ(sent[1], softUp);
+  EXPECT_NE(sent[1], "0x00");
 }
 
 namespace {
