@@ -171,8 +171,9 @@ void TddKelvoUnit::OpenUnit(bool ReadOnly) {
   } catch (const EMarloUnitSpecParseError&) {
     QVAError(20043);
     CancelDisplay();
-  } catch (const EMarloUnitParameterFormatError&) {
-    QVAError(20042);
+  } catch (const EMarloUnitParameterFormatError& e) {
+    QVAError(20042, {"\"" + unit->TagName->GetAsString() + "\" at address " + IntToStr(unit->GetAddressAsInteger()),
+                     e.Message});
     CancelDisplay();
   } catch (const EMarloNoUnitSpecAvailable&) {
     QVAError(20040);

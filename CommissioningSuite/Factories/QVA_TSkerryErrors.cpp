@@ -78,7 +78,7 @@ const std::vector<TCatalogueEntry>& Catalogue() {
     {20033, 20033, mtError, "Failed to Start a Programming Session", {}, {}, false, -1, -1},
     {20032, 20032, mtError, "Unit Failed to Save, a required parameter wasnt supplied", {}, {}, false, -1, -1},
     {20034, 20034, mtError, "Unit Failed to Save, a parameter value was out of range", {}, {}, false, -1, -1},
-    {20042, 20042, mtError, "Unit Failed to Load due to a parameter format error", {}, {}, false, -1, -1},
+    {20042, 20042, mtError, "Unit Failed to Load due to a parameter format error", {}, {"Unit %1", "%2"}, false, -1, -1},
     {20043, 20043, mtError, "Unit Failed to Load due to a specification parsing error", {}, {}, false, -1, -1},
     {20044, 20044, mtError, "The unit you selected failed to load", {}, {}, false, -1, -1},
     {20045, 20045, mtError, "This unit failed to scan and therefore cannot be programmed", {}, {}, false, -1, -1},

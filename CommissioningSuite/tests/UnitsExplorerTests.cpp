@@ -1038,4 +1038,55 @@ TEST_F(UnitsExplorer, TheDocumentationIsACSVFileOfTheDatabaseUnits) {
   std::filesystem::remove_all(folder);
 }
 
+// A database value the server fails to give stops "Unit -> Network" before
+// the unit is written: no blank name or tag reaches the unit or the
+// database, and the unit on the bus keeps its name.
+TEST_F(UnitsExplorer, UnitToNetworkStopsWhenADatabaseReadFails) {
+  ASSERT_NE(OpenUnits("127.0.31.10"), nullptr);
+  TKELVOUnit* physical = AddPhysicalUnit(12);
+  physical->SetUnitName("OLDNAME");
+  for (const std::string name : {"TagName", "UnitName", "SerialNumber"}) {
+    SCOPED_TRACE(name);
+    NewMessages();
+    sim->ClearReceivedLines();
+    sim->OverrideReply("^dbget !\\S+/" + name + "$", {"[{id}] 400 Syntax error"}, 1);
+    QAction* entry = RowPopupEntry(12, "Unit -> Network");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(NewMessages(), std::vector<int>{45127});
+    const auto commands = Commands();
+    const int failed = IndexOf(commands, "^dbget !\\S+/" + name + "$");
+    ASSERT_GE(failed, 0) << Joined(commands);
+    EXPECT_EQ(IndexOf(commands, "^pp set "), -1) << Joined(commands);
+    EXPECT_EQ(IndexOf(commands, "^pp save "), -1) << Joined(commands);
+    EXPECT_EQ(IndexOf(commands, "^dbset ", failed), -1) << Joined(commands);
+    EXPECT_EQ(physical->GetUnitName(), "OLDNAME");
+    EXPECT_TRUE(sim->Sessions().empty());
+  }
+}
+
+// A value the unit's model cannot take: the message says which unit, which
+// parameter and what the server gave, and no dialog stays open.
+TEST_F(UnitsExplorer, AParameterFormatErrorNamesTheUnitTheParameterAndTheValue) {
+  ASSERT_NE(OpenUnits("127.0.31.11", Fixture("running", "unit 40 type=PADM4 fw=1.0 serial=40.40 name=STAIRS "
+                                                        "tag=Stairs live=no\n"
+                                                        "param Application=56 255\n"
+                                                        "param UnitAddress=4O\n"
+                                                        "param Project=HOME\n")),
+            nullptr);
+  TKELVOUnit* unit = DatabaseUnit(40);
+  ASSERT_NE(unit, nullptr);
+  // As the program delivers the double click: the refused open ends there.
+  TQVAApplication::GuardedDelivery([&] {
+    OpenDialog(unit);
+    return true;
+  });
+  const auto shown = dialogs.ErrorDialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().Number, 20042);
+  for (const char* part : {"Stairs", "40", "UnitAddress", "4O"})
+    EXPECT_NE(shown.back().MessageText.find(part), std::string::npos) << part << " in " << shown.back().MessageText;
+  EXPECT_EQ(OpenDialogOf(unit), nullptr);
+}
+
 }  // namespace

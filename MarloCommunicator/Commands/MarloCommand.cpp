@@ -133,8 +133,12 @@ const std::string& CommandArgument(const std::string& What, const std::string& V
   const bool splits = std::any_of(Value.begin(), Value.end(), [](char c) {
     return static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '\x7f';
   });
-  // "!" alone names an object by an empty identifier.
-  if (Value.empty() || Value == "!" || splits)
+  // "!" with nothing after it, or a "/" next, names an object by an empty
+  // identifier ("!", "///!", "!/Address").
+  bool emptyIdentifier = false;
+  for (size_t bang = Value.find('!'); bang != std::string::npos && !emptyIdentifier; bang = Value.find('!', bang + 1))
+    emptyIdentifier = bang + 1 == Value.size() || Value[bang + 1] == '/';
+  if (Value.empty() || emptyIdentifier || splits)
     throw EMarloCommandInvalidText("The command was not sent: the " + What + " \"" + Value +
                                    "\" cannot stand as one argument of a server command");
   const std::string marker = std::string("!") + PlaceholderOIDPrefix;

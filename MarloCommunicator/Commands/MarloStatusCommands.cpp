@@ -210,7 +210,7 @@ bool TmrcGetParameterActive::GetActive() const {
 
 void TmrcGetStatus::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "getstatus " + UnitPath + "  $" + IntToHex(static_cast<uint32_t>(StatusIndex), 2);
+  CommandText = "getstatus " + CommandArgument("unit path", UnitPath) + "  $" + IntToHex(static_cast<uint32_t>(StatusIndex), 2);
 }
 
 void TmrcGetStatus::OnProcessResults(TObject* Sender, const std::string& Response,
@@ -232,7 +232,7 @@ int32_t TmrcGetStatus::GetStatus() const {
 
 void TmrcGetAsterisk::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "get " + Path + "/* " + Parameter;
+  CommandText = "get " + CommandArgument("object path", Path) + "/* " + Parameter;
 }
 
 void TmrcGetAsterisk::OnProcessResults(TObject* Sender, const std::string& Response,

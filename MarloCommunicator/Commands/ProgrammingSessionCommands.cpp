@@ -153,7 +153,7 @@ void TmrcPPGet::OnProcessResults(TObject* Sender, const std::string& Response, T
 
 void TmrcppQuickGet::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
-  CommandText = "pp quickget " + UnitPath + " " + ParameterToGet;
+  CommandText = "pp quickget " + CommandArgument("unit path", UnitPath) + " " + ParameterToGet;
 }
 
 void TmrcppQuickGet::OnProcessResults(TObject* Sender, const std::string& Response,

@@ -9,6 +9,8 @@
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloNetworkCommands.h"
 #include "Commands/MarloProjectCommands.h"
+#include "Commands/MarloStatusCommands.h"
+#include "Commands/ProgrammingSessionCommands.h"
 #include "Commands/QVA_MarloStringRoutines.h"
 #include "Commands/TmrcGeneric.h"
 #include "SimFixture.h"
@@ -239,6 +241,21 @@ TEST_F(CommandWire, ANameThatIsNoSingleArgumentIsRefusedBeforeSending) {
     open.Network = "!" + name;
     refused(open, "!" + name);
   }
+  // Paths of the units' reads that hold a blank or an empty identifier.
+  TmrcppQuickGet quick(Comm.get());
+  quick.UnitPath = "!x y z";
+  quick.SetParameterToGet("Application");
+  refused(quick, "!x y z");
+  for (const std::string path : {"///!", "//HOME/!/Address", "!"}) {
+    TmrcGet get(Comm.get());
+    get.ObjectName = path;
+    get.Parameter = "State";
+    refused(get, path);
+    TmrcGetNamedParameter named(Comm.get());
+    named.ObjectPath = path;
+    named.ParameterName = "Current";
+    refused(named, path);
+  }
   // An identifier made up for an object the server has not stored yet.
   TmrcDBGetXML placeholder(Comm.get());
   placeholder.Path = "!BLANK11/Installation/Project";
@@ -248,6 +265,9 @@ TEST_F(CommandWire, ANameThatIsNoSingleArgumentIsRefusedBeforeSending) {
     EXPECT_EQ(l.Text.find("dbgetxml"), std::string::npos) << l.Text;
     EXPECT_EQ(l.Text.find("get !"), std::string::npos) << l.Text;
     EXPECT_EQ(l.Text.find("net open"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("quickget"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("Current"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("get ///"), std::string::npos) << l.Text;
   }
   TmrcGet ok(Comm.get());
   ok.ObjectName = "marlo";

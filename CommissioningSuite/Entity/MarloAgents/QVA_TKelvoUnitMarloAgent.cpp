@@ -324,6 +324,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingGetAll(bool Database) {
   const int32_t seconds = GetProgrammingTimeout();
   command.SetTimeOut(seconds == 0 ? 8000u : static_cast<uint32_t>(seconds) * 1000u);
   command.OnProgress = [this](TObject* Sender, int32_t Lines) { HandleCommandProgressGet(Sender, Lines); };
+  FParametersRead.clear();
   try {
     command.CommandExecute();
   } catch (const EMarloUnitParametersEmpty& e) {
@@ -346,6 +347,7 @@ std::string TKelvoUnitMarloAgent::ParameterProgrammingGetOne(bool Database, cons
   command.SetParameterToGet(Name);
   const int32_t seconds = GetProgrammingTimeout();
   command.SetTimeOut(seconds == 0 ? 8000u : static_cast<uint32_t>(seconds) * 1000u);
+  FParametersRead.clear();
   try {
     command.CommandExecute();
   } catch (const EMarloUnitParametersEmpty& e) {
@@ -447,6 +449,11 @@ void TKelvoUnitMarloAgent::ParameterProgrammingUnlock(bool Database) {
 }
 
 void TKelvoUnitMarloAgent::SetParameter(const std::string& Name, const std::string& Value) {
+  if (!FParametersRead.insert(UpperCase(Name)).second) {
+    if (FParameterFormatError.empty())
+      FParameterFormatError = "The server reported the parameter " + Name + " twice (the second time \"" + Value + "\")";
+    return;
+  }
   TAttributeManager* am = GetAttributeManager();
   for (int i = 0; i < am->GetCount(); ++i) {
     TQVAAttribute* a = am->GetItem(i);
@@ -907,7 +914,7 @@ void TKelvoUnitMarloAgent::TransferDatabaseToNetwork() {
       unit->DBProgrammingSessionName.clear();
       throw;
     }
-    unit->StorageLoad({"UnitAttributes", "Database"});
+    LoadDatabaseUnitAttributes(true);
     unit->StorageSave({"ProgrammingParameters", "Unit"});
   } catch (...) {
     unlock();
@@ -1024,6 +1031,8 @@ std::string TKelvoUnitMarloAgent::QuickGet(const std::string& Name, bool PFirst)
   try {
     command.CommandExecute();
   } catch (...) {
+    // The unit's list shows the value as unknown; why is kept for the record.
+    LogCaughtException("Quick read of " + Name + " of " + command.UnitPath);
     return {};
   }
   return command.SingleParameterResult;
@@ -1129,21 +1138,29 @@ void TKelvoUnitMarloAgent::PhysicalUnitParameterSyncQuick() {
   }
 }
 
-void TKelvoUnitMarloAgent::LoadDatabaseUnitAttributes() {
+void TKelvoUnitMarloAgent::LoadDatabaseUnitAttributes(bool Strict) {
   TKELVOUnit* unit = GetKelvoUnit();
   const std::string path = unit->GetOIDAsMarloID();
-  std::string value;
-  CommandDBGetSafe(path, "TagName", value);
-  unit->TagName->SetAsString(value);
+  auto read = [&](const char* Name) {
+    std::string value;
+    if (Strict)
+      CommandDBGetPresentOrEmpty(path, Name, value);
+    else
+      CommandDBGetSafe(path, Name, value);
+    return value;
+  };
+  // Everything is read before the unit changes, so a failed read leaves it whole.
+  const std::string tagName = read("TagName");
+  const std::string unitName = read("UnitName");
+  const std::string description = read("Description");
+  const std::string serialNumber = read("SerialNumber");
+  const std::string catalogNumber = read("CatalogNumber");
+  unit->TagName->SetAsString(tagName);
   EnsureTagNameIsNotBlank();
-  CommandDBGetSafe(path, "UnitName", value);
-  unit->SetUnitName(value);
-  CommandDBGetSafe(path, "Description", value);
-  unit->SetDescription(value);
-  CommandDBGetSafe(path, "SerialNumber", value);
-  unit->SetSerialNumber(value);
-  CommandDBGetSafe(path, "CatalogNumber", value);
-  unit->CatalogNumber->SetAsString(value);
+  unit->SetUnitName(unitName);
+  unit->SetDescription(description);
+  unit->SetSerialNumber(serialNumber);
+  unit->CatalogNumber->SetAsString(catalogNumber);
 }
 
 void TKelvoUnitMarloAgent::LoadPhysicalUnitAttributes() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Commands/ProgrammingSessionCommands.h"
@@ -82,7 +83,8 @@ public:
   int32_t CountSessionsPerLock(const std::string& LockName);
   // IMarloParameterReceiver: every attribute of that name (case ignored).
   // A value the attribute cannot take is kept as the load's failure, raised
-  // once the reply is read (RaiseParameterFormatError).
+  // once the reply is read (RaiseParameterFormatError); so is a parameter
+  // the reply names twice, since either value may be the unit's.
   void SetParameter(const std::string& Name, const std::string& Value) override;
   // Raises the first value refused since the last call, if any.
   void RaiseParameterFormatError();
@@ -122,7 +124,9 @@ public:
   // is no answer.
   std::optional<std::string> GetIfPresent(const std::string& ObjectName, const std::string& Parameter);
   void PhysicalUnitParameterSyncQuick();
-  void LoadDatabaseUnitAttributes();
+  // Strict: a value the server fails to give stops the load, as a transfer
+  // must not write blanks it never read.
+  void LoadDatabaseUnitAttributes(bool Strict = false);
   void LoadPhysicalUnitAttributes();
   void LoadDatabaseUnitGroups();
   void GetPhysicalSerialNumber();
@@ -216,4 +220,6 @@ private:
   void SetLockNameOf(bool Database, const std::string& Name);
 
   std::string FParameterFormatError;
+  // Upper-case names of the parameters read since the last read began.
+  std::set<std::string> FParametersRead;
 };

@@ -97,6 +97,23 @@ void TMarloAgent::CommandDBGetSafe(const std::string& Path, const std::string& N
   }
 }
 
+void TMarloAgent::CommandDBGetPresentOrEmpty(const std::string& Path, const std::string& Name, std::string& Value) {
+  Value.clear();
+  TmrcDBGet command(Marlo());
+  command.Path = Path + "/" + Name;
+  std::string why = "no answer";
+  try {
+    if (command.CommandExecute() == TMarloCommand::ceCompleted && command.Result == dbrDone) {
+      Value = command.Value;
+      return;
+    }
+  } catch (const EMarloCommand& e) {
+    if (e.Message == "Element Not Found") return;
+    why = e.Message;
+  }
+  throw EFlashPersistenceException("The server did not give " + Name + " of " + Path + ": " + why);
+}
+
 bool TMarloAgent::CommandDBGetExists(const std::string& Path, const std::string& Name) {
   TmrcDBGet command(Marlo());
   command.Path = Path + "/" + Name;

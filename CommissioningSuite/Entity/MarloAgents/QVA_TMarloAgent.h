@@ -81,6 +81,9 @@ public:
   void CommandDBGet(const std::string& Path, const std::string& Name, std::string& Value);
   // A value the database does not give is empty.
   void CommandDBGetSafe(const std::string& Path, const std::string& Name, std::string& Value);
+  // An element the record does not hold is empty; any other failure (a
+  // refusal, no answer, a lost server) raises, naming what was read.
+  void CommandDBGetPresentOrEmpty(const std::string& Path, const std::string& Name, std::string& Value);
   bool CommandDBGetExists(const std::string& Path, const std::string& Name);
   void CommandDBAdd(const std::string& Path, const std::string& Name, std::string& NewOID);
   bool CommandDBDelete();

@@ -325,3 +325,34 @@ TEST_F(UnitParameters, AServerNumberTheModelCannotHoldFailsTheLoadAndWritesNothi
     unit->StorageLoad({"ProgrammingUnlock"});
   }
 }
+
+// A reply that names a parameter twice could mean either value: the load
+// fails naming the parameter and both are left unused; nothing is written.
+TEST_F(UnitParameters, AParameterTheReplyNamesTwiceFailsTheLoad) {
+  StartSim("127.0.31.1",
+           "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
+           "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
+  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
+  TTestFamilyUnit* unit = AddFamilyUnit(network, 12);
+  Sim->OverrideReply("^pp get \\S+ \\*$",
+                     {"[{id}] 315-Application=56 255", "[{id}] 315-Level=1 2 3", "[{id}] 315-Project=HOME",
+                      "[{id}] 315 level=4 5 6"},
+                     1);
+  try {
+    unit->StorageLoad({"ProgrammingParameters"});
+    ADD_FAILURE() << "the load went through";
+  } catch (const EMarloUnitParameterFormatError& e) {
+    EXPECT_NE(e.Message.find("level"), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("4 5 6"), std::string::npos) << e.Message;
+  }
+  for (const std::string& command : Commands()) {
+    EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
+    EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
+    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
+  }
+  unit->StorageLoad({"ProgrammingUnlock"});
+  // The next read starts afresh: the same names once each load.
+  unit->StorageLoad({"ProgrammingParameters"});
+  unit->StorageLoad({"ProgrammingUnlock"});
+}
