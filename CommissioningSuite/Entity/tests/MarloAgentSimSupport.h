@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -172,6 +174,24 @@ protected:
     size_t n = 0;
     for (const std::string& l : Lines) n += l.rfind(Prefix, 0) == 0 ? 1 : 0;
     return n;
+  }
+
+  TMarloCommunicator* Communicator() { return WorkSpaces[0]->Communicator.get(); }
+  // The event connections the server saw open and end since the last
+  // clearing, once it saw as many as expected or the time is up.
+  std::pair<int, int> EventConnections(std::pair<int, int> Expected,
+                                       std::chrono::milliseconds TimeOut = std::chrono::seconds(5)) {
+    std::pair<int, int> counts;
+    const auto deadline = std::chrono::steady_clock::now() + TimeOut;
+    do {
+      counts = {0, 0};
+      for (const marlosim::ConnectionEvent& e : Sim->ConnectionEvents())
+        if (e.Port == marlosim::PortKind::Events) ++(e.Opened ? counts.first : counts.second);
+      if (counts.first >= Expected.first && counts.second >= Expected.second && Expected != std::make_pair(0, 0))
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return counts;
   }
 
   std::unique_ptr<marlosim::Server> Sim;
