@@ -1,6 +1,6 @@
 #include "QVA_UnitFamilies.h"
 
-#include "InputModuleModule.h"
+#include "InputModuleGuiModule.h"
 #include "KeyInputGuiModule.h"
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
@@ -9,5 +9,5 @@ void RegisterUnitFamilies() {
   RegisterKeyInputGui();
   RegisterOutputModel();
   RegisterOutputGui();
-  RegisterInputModuleModel();
+  RegisterInputModuleGui();
 }
