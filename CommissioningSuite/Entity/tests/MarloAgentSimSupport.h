@@ -176,6 +176,28 @@ protected:
     return n;
   }
 
+  // The unit the server reports at Address on the network's bus, of the
+  // class the program makes for its type; the bus is read the first time.
+  template <class T>
+  T* PhysicalUnit(TKelvoNetwork* Network, int32_t Address) {
+    if (Network->PhysicalUnits->GetCount() == 0) {
+      auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
+      agent->AgentObject = Network;
+      agent->BootstrapPhysicalModel();
+      agent->Free();
+    }
+    return dynamic_cast<T*>(Network->PhysicalUnits->UnitByAddress(Address));
+  }
+  // The value the last save sent for Name, or "(not written)".
+  std::string Set(const std::string& Name) {
+    std::string value = "(not written)";
+    for (const std::string& c : Commands()) {
+      if (c.rfind("pp set ", 0) != 0) continue;
+      const std::string rest = c.substr(c.find(' ', 7) + 1);
+      if (rest.rfind(Name + " ", 0) == 0) value = rest.substr(Name.size() + 1);
+    }
+    return value;
+  }
   TMarloCommunicator* Communicator() { return WorkSpaces[0]->Communicator.get(); }
   // The event connections the server saw open and end since the last
   // clearing, once it saw as many as expected or the time is up.

@@ -18,7 +18,7 @@ TddPU_GIM::~TddPU_GIM() {
   delete FGlobal;
   if (FGlobalForm) {
     FGlobalForm->setParent(nullptr);
-    delete FGlobalForm;
+    delete FGlobalForm.data();
   }
 }
 

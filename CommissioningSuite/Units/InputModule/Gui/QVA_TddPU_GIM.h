@@ -2,6 +2,8 @@
 // per channel and the Global page, always in its advanced view.
 #pragma once
 
+#include <QPointer>
+
 #include "QVA_TddKelvoUnit.h"
 
 class TPU_GIM;
@@ -26,5 +28,6 @@ public:
 
 private:
   TcdPUGIMGlobal* FGlobal = nullptr;
-  TfrmPUGIMGlobal* FGlobalForm = nullptr;
+  // Lives in the form; gone with it when the form goes first.
+  QPointer<TfrmPUGIMGlobal> FGlobalForm;
 };

@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -56,16 +59,6 @@ TFlashCheckBox* Check(const QString& Name, const QString& Text, QWidget* Parent,
   box->setText(Text);
   box->setGeometry(X, Y, 150, 18);
   return box;
-}
-
-void BindList(TFlashListComboBox* Combo, TFlashLink* Link, const std::string& Expression, int Offset) {
-  Combo->IndexOffset = Offset;
-  TFlashStringController* controller = Combo->GetFlashController();
-  controller->SetActive(false);
-  controller->SetRootLink(Link);
-  controller->SetExpression(Expression);
-  controller->UpdateMode = umChange;
-  Combo->Loaded();
 }
 
 // A number typed with either decimal separator.
@@ -199,6 +192,15 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
     pcEvent->addTab(page, QString("Event %1").arg(i + 1));
   }
 
+  // Only what the fields can hold may be typed: digits, and in the
+  // fractional ones one decimal separator.
+  const QString separator = QRegularExpression::escape(QLocale().decimalPoint());
+  const QRegularExpression fraction("^[0-9]*(" + separator + ")?[0-9]*$");
+  edtOffset->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9]*$"), edtOffset));
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(cbmMultiplier), static_cast<QLineEdit*>(edtHysteresis),
+                          static_cast<QLineEdit*>(edtBroadcastValue)})
+    edit->setValidator(new QRegularExpressionValidator(fraction, edit));
+
   connect(cbxInputType, &QComboBox::currentIndexChanged, this, [this] { cbxInputTypeChange(); });
   connect(cbxLibrary, &QCheckBox::toggled, this, [this] { cbxLibraryClick(); });
   connect(btnLibrary, &QPushButton::clicked, this, [this] { btnLibraryClick(); });
@@ -268,15 +270,15 @@ void TfrmPU_GIMChannel::ShowPort() {
     ~TDone() { Flag = false; }
   } done{FShowingPort};
   PrepareFlashEdit(edtDescription, PortLink, "ChannelDescription", "Channel " + IntToStr(FTag), false, umChange);
-  BindList(cbxInputType, PortLink, "InputType", 0);
-  BindList(cmbUnits, PortLink, "Units", 0);
-  BindList(cmbPrefix, PortLink, "UnitsMultiplier", 4);
+  BindIndexList(cbxInputType, PortLink, "InputType", 0);
+  BindIndexList(cmbUnits, PortLink, "Units", 0);
+  BindIndexList(cmbPrefix, PortLink, "UnitsMultiplier", 4);
   PrepareFlashEdit(cbmMultiplier, PortLink, "ScaleFactorA", "", false, umChange);
   PrepareFlashEdit(edtOffset, PortLink, "ScaleFactorB", "", false, umChange);
   PrepareFlashEdit(edtHysteresis, PortLink, "Hysteresis", "", false, umChange);
   PrepareFlashCheckbox(chkHysteresisFilter, PortLink, "EnableFilter", "", false, umChange);
   PrepareFlashCheckbox(chkBroadcasting, PortLink, "Broadcasting", "", false, umChange);
-  BindList(cbxRate, PortLink, "DeltaT", -30);
+  BindIndexList(cbxRate, PortLink, "DeltaT", -30);
   PrepareFlashEdit(edtBroadcastValue, PortLink, "DeltaV", "", false, umChange);
   PrepareFlashCheckbox(chkEnableMessaging, PortLink, "EventMessaging", "", false, umChange);
   PrepareFlashComboBox(edtMessagingNetwork, ProjectLink, "Networks", PortLink, "Network", false, umChange,

@@ -33,7 +33,10 @@ QLabel* Caption(const QString& Text, QWidget* Parent, int X, int Y) {
   return label;
 }
 
-void BindList(TFlashListComboBox* Combo, TFlashLink* Link, const std::string& Expression) {
+}  // namespace
+
+void BindIndexList(TFlashListComboBox* Combo, TFlashLink* Link, const std::string& Expression, int Offset) {
+  Combo->IndexOffset = Offset;
   TFlashStringController* controller = Combo->GetFlashController();
   controller->SetActive(false);
   controller->SetRootLink(Link);
@@ -41,8 +44,6 @@ void BindList(TFlashListComboBox* Combo, TFlashLink* Link, const std::string& Ex
   controller->UpdateMode = umChange;
   Combo->Loaded();
 }
-
-}  // namespace
 
 TfrmPU_GIMEvent::TfrmPU_GIMEvent(QWidget* Parent)
     : TfrmTab(Parent),
@@ -133,8 +134,8 @@ void TfrmPU_GIMEvent::SetEventIndex(int Index) {
                        false, umChange, fssAscending);
   PrepareFlashComboBox(cmbActionSelector, flkEvent, "GroupAddress.Levels", flkEvent, "ActionSelector", false,
                        umChange, "", false, umChange, fssAscending);
-  BindList(edtCommand, flkEvent, "Action");
-  BindList(edtRate, flkEvent, "Rate");
+  BindIndexList(edtCommand, flkEvent, "Action");
+  BindIndexList(edtRate, flkEvent, "Rate");
   PrepareFlashEdit(lblThreshold, flkEvent, "Threshold", "", false, umChange);
   trkLevel->SetEditMode(emCustom);
   trkLevel->SetMin(0);

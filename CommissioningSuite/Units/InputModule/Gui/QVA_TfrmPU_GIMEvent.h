@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <string>
 
 #include "QVA_FlashComponent.h"
 #include "QVA_TfSkerryBaseGUI.h"
@@ -18,6 +19,11 @@ class TPU_GIM;
 class TPU_GIMPortElement;
 class TcdGroupComboMicroButtons;
 class TcdLevelComboMicroButtons;
+
+class TFlashLink;
+
+// Binds a list whose item number, less Offset, is the value of Expression.
+void BindIndexList(TFlashListComboBox* Combo, TFlashLink* Link, const std::string& Expression, int Offset = 0);
 
 inline constexpr const char* RampRateTexts = "Instant,4s,8s,12s,20s,30s,40s,1m,1.5m,2m,3m,5m,7m,10m,15m,17m";
 

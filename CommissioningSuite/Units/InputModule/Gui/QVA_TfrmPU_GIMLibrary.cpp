@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Laxis.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_DialogService.h"
 #include "QVA_Exception.h"
 #include "QVA_Maths.h"
@@ -21,6 +22,7 @@
 #include "QVA_SysUtils.h"
 #include "QVA_TPU_GIM.h"
 #include "QVA_TScalingLibrary.h"
+#include "QVA_TTextFileAgent.h"
 #include "ShGraph.h"
 
 namespace {
@@ -134,8 +136,17 @@ TfrmPU_GIMLibrary::TfrmPU_GIMLibrary(QWidget* Parent) : TfrmHint(Parent) {
   connect(chkDescending, &QCheckBox::toggled, this, [this] { chkDescendingClick(); });
   connect(btnSetPoints, &QPushButton::clicked, this, [this] { btnSetPointsClick(); });
   connect(btnNew, &QAction::triggered, this, [this] { NewLibrary(); });
-  connect(btnOpen, &QAction::triggered, this, [this] { LoadLibrary(); });
-  connect(SaveButton, &QAction::triggered, this, [this] { SaveLibrary(); });
+  // A file that cannot be read or written is told; the curve stays as it was.
+  const auto guarded = [](void (TfrmPU_GIMLibrary::*Work)(), TfrmPU_GIMLibrary* Form) {
+    try {
+      (Form->*Work)();
+    } catch (const ETextFileError& e) {
+      LogCaughtException("A library file");
+      ShowError(e.Message);
+    }
+  };
+  connect(btnOpen, &QAction::triggered, this, [this, guarded] { guarded(&TfrmPU_GIMLibrary::LoadLibrary, this); });
+  connect(SaveButton, &QAction::triggered, this, [this, guarded] { guarded(&TfrmPU_GIMLibrary::SaveLibrary, this); });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

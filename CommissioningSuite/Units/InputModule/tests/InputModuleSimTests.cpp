@@ -69,13 +69,7 @@ protected:
         7, true);
   }
   TPU_GIM* Unit(int32_t Address) {
-    if (Network->PhysicalUnits->GetCount() == 0) {
-      auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
-      agent->AgentObject = Network;
-      agent->BootstrapPhysicalModel();
-      agent->Free();
-    }
-    auto* unit = dynamic_cast<TPU_GIM*>(Network->PhysicalUnits->UnitByAddress(Address));
+    auto* unit = PhysicalUnit<TPU_GIM>(Network, Address);
     EXPECT_NE(unit, nullptr) << Address;
     return unit;
   }
@@ -83,16 +77,6 @@ protected:
     TPU_GIM* unit = Unit(Address);
     if (unit) unit->StorageLoad({"ProgrammingParameters"});
     return unit;
-  }
-  // The value the last save sent for Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : Commands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const std::string rest = c.substr(c.find(' ', 7) + 1);
-      if (rest.rfind(Name + " ", 0) == 0) value = rest.substr(Name.size() + 1);
-    }
-    return value;
   }
   void Save(TKELVOUnit* Unit) {
     Sim->ClearReceivedLines();

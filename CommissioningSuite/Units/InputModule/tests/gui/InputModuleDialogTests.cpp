@@ -23,6 +23,7 @@
 #include "InputModuleFixture.h"
 #include "Laxis.h"
 #include "ProjectWorkTestSupport.h"
+#include "QVA_SkerryPreferences.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TPU_GIM.h"
 #include "QVA_TScalingLibrary.h"
@@ -118,6 +119,20 @@ TEST_F(InputModuleDialog, OpensInTheAdvancedViewWithoutAreaOrApplication) {
   for (const char* tab : {"Channel 1", "Channel 2", "Channel 3", "Channel 4", "Global"})
     EXPECT_TRUE(tabs.contains(tab)) << tab;
   EXPECT_FALSE(tabs.contains("Device Monitoring"));
+}
+
+TEST_F(InputModuleDialog, ThePreferenceForTheSimpleViewStillHolds) {
+  TBooleanPreference* override = SkerryPreferences().UnitDialogOverride;
+  TBooleanPreference* advanced = SkerryPreferences().UnitDialogModeAdvanced;
+  const bool wasOverride = override->Value, wasAdvanced = advanced->Value;
+  override->Value = true;
+  advanced->Value = false;
+  TddPU_GIM* opened = OpenModule("127.0.24.137");
+  override->Value = wasOverride;
+  advanced->Value = wasAdvanced;
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(Form->GetAdvanced());
+  EXPECT_FALSE(Form->btnAdvanced->isVisible());
 }
 
 TEST_F(InputModuleDialog, TheGlobalPageStoresWhatIsChosenOrTypedAndOKSavesIt) {
@@ -356,11 +371,15 @@ TEST_F(InputModuleDialog, ACurveSavedToALibraryFileOpensWithTheSamePoints) {
   EXPECT_EQ(dialog.SteinhartLineGraph->AsString(), "1 255 127 127 255 1 ");
   dialog.LoadLibrary();
   EXPECT_EQ(dialog.SteinhartLineGraph->AsString(), "1 250 128 100 255 3 ");
-  // A cancelled open leaves the curve.
-  TTextFileChooser::Open() = [](const TTextFileChooser::TRequest&) { return std::string(); };
+  // A cancelled open, or one of a file that cannot be read, leaves the curve.
   dialog.NewLibrary();
-  dialog.LoadLibrary();
-  EXPECT_EQ(dialog.SteinhartLineGraph->AsString(), "1 255 127 127 255 1 ");
+  for (const std::string& chosen : {std::string(), (file.parent_path() / "no-such-library.GLB").string()}) {
+    TTextFileChooser::Open() = [chosen](const TTextFileChooser::TRequest&) { return chosen; };
+    const size_t before = dialogs.MessageBoxes().size();
+    dialog.btnOpen->trigger();
+    EXPECT_EQ(dialog.SteinhartLineGraph->AsString(), "1 255 127 127 255 1 ") << chosen;
+    EXPECT_EQ(dialogs.MessageBoxes().size(), before + (chosen.empty() ? 0 : 1)) << chosen;
+  }
   TTextFileChooser::Open() = open;
   TTextFileChooser::Save() = save;
   fs::remove(file);
