@@ -1,5 +1,6 @@
 #include "QVA_UnitFamilies.h"
 
+#include "InputModuleGuiModule.h"
 #include "KeyInputGuiModule.h"
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
@@ -8,4 +9,5 @@ void RegisterUnitFamilies() {
   RegisterKeyInputGui();
   RegisterOutputModel();
   RegisterOutputGui();
+  RegisterInputModuleGui();
 }

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -172,6 +174,46 @@ protected:
     size_t n = 0;
     for (const std::string& l : Lines) n += l.rfind(Prefix, 0) == 0 ? 1 : 0;
     return n;
+  }
+
+  // The unit the server reports at Address on the network's bus, of the
+  // class the program makes for its type; the bus is read the first time.
+  template <class T>
+  T* PhysicalUnit(TKelvoNetwork* Network, int32_t Address) {
+    if (Network->PhysicalUnits->GetCount() == 0) {
+      auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
+      agent->AgentObject = Network;
+      agent->BootstrapPhysicalModel();
+      agent->Free();
+    }
+    return dynamic_cast<T*>(Network->PhysicalUnits->UnitByAddress(Address));
+  }
+  // The value the last save sent for Name, or "(not written)".
+  std::string Set(const std::string& Name) {
+    std::string value = "(not written)";
+    for (const std::string& c : Commands()) {
+      if (c.rfind("pp set ", 0) != 0) continue;
+      const std::string rest = c.substr(c.find(' ', 7) + 1);
+      if (rest.rfind(Name + " ", 0) == 0) value = rest.substr(Name.size() + 1);
+    }
+    return value;
+  }
+  TMarloCommunicator* Communicator() { return WorkSpaces[0]->Communicator.get(); }
+  // The event connections the server saw open and end since the last
+  // clearing, once it saw as many as expected or the time is up.
+  std::pair<int, int> EventConnections(std::pair<int, int> Expected,
+                                       std::chrono::milliseconds TimeOut = std::chrono::seconds(5)) {
+    std::pair<int, int> counts;
+    const auto deadline = std::chrono::steady_clock::now() + TimeOut;
+    do {
+      counts = {0, 0};
+      for (const marlosim::ConnectionEvent& e : Sim->ConnectionEvents())
+        if (e.Port == marlosim::PortKind::Events) ++(e.Opened ? counts.first : counts.second);
+      if (counts.first >= Expected.first && counts.second >= Expected.second && Expected != std::make_pair(0, 0))
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return counts;
   }
 
   std::unique_ptr<marlosim::Server> Sim;

@@ -134,23 +134,6 @@ protected:
   }
   TKELVOApplication* Application(int32_t Address) { return Network->Applications->CheckAndCreate(Address); }
   TKelvoGroup* Lighting(int32_t Address) { return Application(56)->Groups->FindOrCreateGroupByAddress(Address); }
-  TMarloCommunicator* Communicator() { return WorkSpaces[0]->Communicator.get(); }
-  // The event connections the server saw open and end since the last
-  // clearing, once it saw as many as expected or the time is up.
-  std::pair<int, int> EventConnections(std::pair<int, int> Expected,
-                                       std::chrono::milliseconds TimeOut = std::chrono::seconds(5)) {
-    std::pair<int, int> counts;
-    const auto deadline = std::chrono::steady_clock::now() + TimeOut;
-    do {
-      counts = {0, 0};
-      for (const marlosim::ConnectionEvent& e : Sim->ConnectionEvents())
-        if (e.Port == marlosim::PortKind::Events) ++(e.Opened ? counts.first : counts.second);
-      if (counts.first >= Expected.first && counts.second >= Expected.second && Expected != std::make_pair(0, 0))
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return counts;
-  }
 };
 
 }  // namespace

@@ -66,23 +66,7 @@ protected:
   // The unit the server reports on the bus, of the class the program makes for its type.
   template <class T>
   T* ReportedUnit(int32_t Address) {
-    if (Network->PhysicalUnits->GetCount() == 0) {
-      auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
-      agent->AgentObject = Network;
-      agent->BootstrapPhysicalModel();
-      agent->Free();
-    }
-    return dynamic_cast<T*>(Network->PhysicalUnits->UnitByAddress(Address));
-  }
-  // The value the last save sent for Name, or "(not written)".
-  std::string Set(const std::string& Name) {
-    std::string value = "(not written)";
-    for (const std::string& c : Commands()) {
-      if (c.rfind("pp set ", 0) != 0) continue;
-      const std::string rest = c.substr(c.find(' ', 7) + 1);
-      if (rest.rfind(Name + " ", 0) == 0) value = rest.substr(Name.size() + 1);
-    }
-    return value;
+    return PhysicalUnit<T>(Network, Address);
   }
   // Count copies of Value, each followed by one blank.
   static std::string Repeated(const std::string& Value, int Count) {

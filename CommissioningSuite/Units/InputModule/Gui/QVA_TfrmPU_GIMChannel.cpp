@@ -1,0 +1,572 @@
+#include "QVA_TfrmPU_GIMChannel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "GEdit16.h"
+#include "QVA_CaughtExceptions.h"
+#include "QVA_FlashController.h"
+#include "QVA_FlashGUI.h"
+#include "QVA_GUI.h"
+#include "QVA_Graphics.h"
+#include "QVA_Maths.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TPU_GIM.h"
+#include "QVA_TPU_GIMMarloAgent.h"
+#include "QVA_TfrmPU_GIMEvent.h"
+#include "QVA_TfrmPU_GIMLibrary.h"
+#include "TFlashCheckBox.h"
+#include "TFlashComboBox.h"
+#include "TFlashEdit.h"
+
+namespace {
+
+constexpr int MonitorInterval = 2000;
+constexpr int NoLibrary = 255;
+constexpr int EventCount = 8;
+
+template <class T>
+T* Named(T* Widget, const QString& Name) {
+  Widget->setObjectName(Name);
+  return Widget;
+}
+
+QLabel* Caption(const QString& Text, QWidget* Parent, int X, int Y, int W = 110) {
+  auto* label = new QLabel(Text, Parent);
+  label->setGeometry(X, Y, W, 18);
+  return label;
+}
+
+TFlashListComboBox* List(const QString& Name, QWidget* Parent, int X, int Y, int W = 150) {
+  auto* combo = Named(new TFlashListComboBox(Parent), Name);
+  combo->setGeometry(X, Y, W, 21);
+  return combo;
+}
+
+TFlashCheckBox* Check(const QString& Name, const QString& Text, QWidget* Parent, int X, int Y) {
+  auto* box = Named(new TFlashCheckBox(Parent), Name);
+  box->setText(Text);
+  box->setGeometry(X, Y, 150, 18);
+  return box;
+}
+
+// A number typed with either decimal separator.
+double Number(const QString& Text, double Default) {
+  std::string t = Trim(Text.toStdString());
+  for (char& c : t)
+    if (c == ',') c = '.';
+  return t.empty() ? Default : StrToFloatDefDot(t, Default);
+}
+
+}  // namespace
+
+TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
+    : TfrmTab(Parent), PortLink(new TFlashObjectLink(&FLinks)), ProjectLink(new TFlashObjectLink(&FLinks)) {
+  setObjectName("frmPU_GIMChannel");
+  resize(740, 540);
+
+  grpInput = Named(new QGroupBox("Input", this), "grpInput");
+  grpInput->setGeometry(4, 4, 360, 130);
+  Caption("Description", grpInput, 8, 20);
+  edtDescription = Named(new TFlashEdit(grpInput), "edtDescription");
+  edtDescription->setToolTip("User defined description of channel");
+  edtDescription->setGeometry(120, 18, 230, 21);
+  Caption("Input Type", grpInput, 8, 46);
+  cbxInputType = List("cbxInputType", grpInput, 120, 44);
+  cbxInputType->addItems({"Digital Input", "0 to 1V", "0 to 5V", "0 to 10V", "0 to 20V", "0 to 20mA", "4 to 20mA",
+                          "0 to 500 ohms", "0 to 1000 ohms", "0 to 3000 ohms", "0 to 10k ohms"});
+  cbxInputType->setToolTip("Input type (Volts, Amps or Ohms) and measurement range\rMay cause other window controls "
+                           "to be enabled or disabled");
+  lblUnits = Caption("Units", grpInput, 8, 72);
+  cmbUnits = List("cmbUnits", grpInput, 120, 70);
+  cmbUnits->setToolTip("Real world type of units being measured");
+  for (int i = 0; i < PUGIMMeasurementUnitCount; ++i)
+    cmbUnits->addItem(QString::fromStdString(MeasurementUnitListText(i)));
+  lblPrefix = Caption("Prefix", grpInput, 8, 98);
+  cmbPrefix = List("cmbPrefix", grpInput, 120, 96, 100);
+  cmbPrefix->setToolTip("Measurement Multplier/Divider");
+  cmbPrefix->addItems({"pico", "nano", "micro", "milli", "none", "kilo", "mega", "giga"});
+
+  grpScaling = Named(new QGroupBox("Scaling", this), "grpScaling");
+  grpScaling->setGeometry(4, 138, 360, 120);
+  Caption("Multiplier", grpScaling, 8, 20);
+  cbmMultiplier = Named(new TFlashEdit(grpScaling), "cbmMultiplier");
+  cbmMultiplier->setToolTip("Muliplys the read input prior to broadcasting\rWARNING : May alter the graph values");
+  cbmMultiplier->setGeometry(120, 18, 100, 21);
+  Caption("Offset", grpScaling, 8, 46);
+  edtOffset = Named(new TFlashEdit(grpScaling), "edtOffset");
+  edtOffset->setToolTip("Value added to value prior to broadcasting\rWARNING : May alter the graph values");
+  edtOffset->setGeometry(120, 44, 100, 21);
+  cbxLibrary = Named(new QCheckBox("Use Library", grpScaling), "cbxLibrary");
+  cbxLibrary->setGeometry(8, 72, 110, 18);
+  cbxLibrary->setToolTip("Check if using the library lookup table.\rDefine the library with the \"Edit library\" "
+                         "button.\rWARNING : May alter the graph values");
+  btnLibrary = Named(new QPushButton("Edit Library", grpScaling), "btnLibrary");
+  btnLibrary->setToolTip("edit, load or create a library");
+  btnLibrary->setGeometry(120, 70, 100, 23);
+  lblLibraryWarning = Named(new QLabel(LibraryWarningText, grpScaling), "lblLibraryWarning");
+  lblLibraryWarning->setStyleSheet("color: red; font-weight: bold");
+  lblLibraryWarning->setGeometry(8, 96, 350, 18);
+  lblLibraryWarning->hide();
+
+  grpHysteresis = Named(new QGroupBox("Hysteresis", this), "grpHysteresis");
+  grpHysteresis->setGeometry(370, 4, 180, 70);
+  Caption("Percentage", grpHysteresis, 8, 20, 70);
+  edtHysteresis = Named(new TFlashEdit(grpHysteresis), "edtHysteresis");
+  edtHysteresis->setMaxLength(3);
+  edtHysteresis->setGeometry(90, 18, 60, 21);
+  chkHysteresisFilter = Check("chkHysteresisFilter", "Enable Filter", grpHysteresis, 8, 44);
+  chkHysteresisFilter->setToolTip("Enables mains fequency notch filter");
+
+  grpBroadcast = Named(new QGroupBox("Broadcast", this), "grpBroadcast");
+  grpBroadcast->setGeometry(370, 78, 180, 110);
+  chkBroadcasting = Check("chkBroadcasting", "Enable Broadcast", grpBroadcast, 8, 18);
+  chkBroadcasting->setToolTip(
+      "Allow broadcasting from this channel when checked\rMay cause other window controls to be enabled or disabled");
+  lblRate = Caption("Rate (In Seconds)", grpBroadcast, 8, 44);
+  cbxRate = List("cbxRate", grpBroadcast, 110, 42, 60);
+  cbxRate->setToolTip("Minimum broadcast rate in seconds\rValues displayed are affected by the Minimum Broadcast rate "
+                      "control\ron the globals page");
+  for (int s = 30; s <= 1024; ++s) cbxRate->addItem(QString::number(s));
+  lblBroadcastValue = Caption("Value Change (%)", grpBroadcast, 8, 72);
+  edtBroadcastValue = Named(new TFlashEdit(grpBroadcast), "edtBroadcastValue");
+  edtBroadcastValue->setGeometry(110, 70, 60, 21);
+
+  grpMessaging = Named(new QGroupBox("Messaging", this), "grpMessaging");
+  grpMessaging->setGeometry(556, 4, 180, 184);
+  chkEnableMessaging = Check("chkEnableMessaging", "Enable Messaging", grpMessaging, 8, 18);
+  Caption("Network", grpMessaging, 8, 42);
+  edtMessagingNetwork = Named(new TFlashComboBox(grpMessaging), "edtMessagingNetwork");
+  edtMessagingNetwork->setGeometry(8, 60, 160, 21);
+  chkSingleLoad = Check("chkSingleLoad", "Single Load", grpMessaging, 8, 90);
+  chkBankSwitch = Check("chkBankSwitch", "Bank Switch", grpMessaging, 8, 112);
+  chkDirectLevel = Check("chkDirectLevel", "Direct Level", grpMessaging, 8, 134);
+
+  GraphicEdit = Named(new TGraphicEdit(this), "GraphicEdit");
+  GraphicEdit->setGeometry(4, 264, 480, 170);
+  GraphicEdit->SetMinValue(0);
+  GraphicEdit->SetMaxValue(255);
+  GraphicEdit->SetCount(EventCount);
+  GraphicEdit->SetMonotonic(true);
+  GraphicEdit->SetHysteresis(0);
+  GraphicEdit->SetShowLevel(false);
+  GraphicEdit->SetMaxColWidth(50);
+  GraphicEdit->SetNeighbourStyle(nbDrag);
+  GraphicEdit->SetColumn(0);
+  GraphicEdit->OnColChange = [this](TGraphicEdit*) { GraphicEditColChange(); };
+  GraphicEdit->OnNewCol = [this](TGraphicEdit*) { GraphicEditNewCol(); };
+  chkIncreasing = Named(new QCheckBox("Increasing", this), "chkIncreasing");
+  chkIncreasing->setChecked(true);
+  chkIncreasing->setGeometry(490, 264, 110, 18);
+  btnStagger = Named(new QPushButton("Stagger", this), "btnStagger");
+  btnStagger->setGeometry(490, 288, 80, 23);
+  chkMonitor = Named(new QCheckBox("Show Current Level", this), "chkMonitor");
+  chkMonitor->setGeometry(490, 318, 150, 18);
+  lblCurrentLevel = Named(new QLabel(this), "lblCurrentLevel");
+  lblCurrentLevel->setGeometry(490, 340, 150, 18);
+  lblCurrentLevel->hide();
+  Caption("Connection Diagram", this, 620, 196, 120);
+  imgConnection = Named(new QLabel(this), "imgConnection");
+  imgConnection->setGeometry(620, 214, 110, 90);
+  lblConnectionUnit = Named(new QLabel(this), "lblConnectionUnit");
+  lblConnectionUnit->setGeometry(620, 306, 120, 18);
+
+  pcEvent = Named(new QTabWidget(this), "pcEvent");
+  pcEvent->setGeometry(4, 438, 480, 100);
+  pcEvent->tabBar()->hide();
+  for (int i = 0; i < EventCount; ++i) {
+    auto* page = Named(new QWidget(), QString("tsEvent%1").arg(i + 1));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pcEvent->addTab(page, QString("Event %1").arg(i + 1));
+  }
+
+  // Only what the fields can hold may be typed: digits, and in the
+  // fractional ones one decimal separator.
+  const QString separator = QRegularExpression::escape(QLocale().decimalPoint());
+  const QRegularExpression fraction("^[0-9]*(" + separator + ")?[0-9]*$");
+  edtOffset->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9]*$"), edtOffset));
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(cbmMultiplier), static_cast<QLineEdit*>(edtHysteresis),
+                          static_cast<QLineEdit*>(edtBroadcastValue)})
+    edit->setValidator(new QRegularExpressionValidator(fraction, edit));
+
+  connect(cbxInputType, &QComboBox::currentIndexChanged, this, [this] { cbxInputTypeChange(); });
+  connect(cbxLibrary, &QCheckBox::toggled, this, [this] { cbxLibraryClick(); });
+  connect(btnLibrary, &QPushButton::clicked, this, [this] { btnLibraryClick(); });
+  connect(cbmMultiplier, &QLineEdit::textChanged, this, [this] { cbmMultiplierChange(); });
+  connect(edtOffset, &QLineEdit::textChanged, this, [this] { edtOffsetChange(); });
+  connect(edtHysteresis, &QLineEdit::textChanged, this, [this] { edtHysteresisChange(); });
+  connect(chkBroadcasting, &QCheckBox::toggled, this, [this] { chkBroadcastingClick(); });
+  connect(chkEnableMessaging, &QCheckBox::toggled, this, [this] { chkEnableMessagingClick(); });
+  connect(chkSingleLoad, &QCheckBox::clicked, this, [this] { chkSingleLoadClick(); });
+  connect(chkBankSwitch, &QCheckBox::clicked, this, [this] { chkBankSwitchClick(); });
+  connect(chkDirectLevel, &QCheckBox::clicked, this, [this] { chkDirectLevelClick(); });
+  connect(chkIncreasing, &QCheckBox::toggled, this, [this] {
+    if (!FShowingPort) chkIncreasingClick();
+  });
+  connect(btnStagger, &QPushButton::clicked, this, [this] { btnStaggerClick(); });
+  connect(chkMonitor, &QCheckBox::toggled, this, [this] { chkMonitorClick(); });
+
+  FTimer = new QTimer(this);
+  FTimer->setInterval(MonitorInterval);
+  connect(FTimer, &QTimer::timeout, this, [this] { HandleMonitorTimer(); });
+  FTimer->start();
+}
+
+TfrmPU_GIMChannel::~TfrmPU_GIMChannel() {
+  FTimer->stop();
+  delete FEvent.data();
+  FLinks.Destroying();
+}
+
+void TfrmPU_GIMChannel::Init(int Tag) {
+  FTag = Tag;
+  edtDescription->GetFlashController()->SetNilRepresentation("Channel " + IntToStr(Tag));
+}
+
+void TfrmPU_GIMChannel::SetData(TPU_GIM* Unit) { FUnit = Unit; }
+
+TPU_GIMPort* TfrmPU_GIMChannel::GetPort() const {
+  return dynamic_cast<TPU_GIMPort*>(PortLink->GetFlashObject());
+}
+
+bool TfrmPU_GIMChannel::IsDigital() const { return cbxInputType->currentText().contains("Digital"); }
+
+void TfrmPU_GIMChannel::RefreshChannel() {
+  pcEvent->setCurrentIndex(0);
+  pcEventChange();
+  QVAAssert(FUnit->PU_GIMPorts->GetCount() == PU_GIMPortCount,
+            Format("Port Count equals %d, count should equal four", FUnit->PU_GIMPorts->GetCount()));
+  TKelvoNetwork* network = FUnit->GetNetwork();
+  ProjectLink->SetFlashObject(network ? network->Project() : nullptr);
+  PortLink->SetFlashObject(FUnit->GetPort(FTag - 1));
+  ShowPort();
+  FRefreshed = true;
+  cbxInputTypeChange();
+  cbxLibraryClick();
+  chkEnableMessagingClick();
+  edtHysteresisChange();
+  cbmMultiplierChange();
+  chkBroadcastingClick();
+  UpdateMonitorEnabled();
+}
+
+void TfrmPU_GIMChannel::ShowPort() {
+  TPU_GIMPort* port = GetPort();
+  FShowingPort = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FShowingPort};
+  PrepareFlashEdit(edtDescription, PortLink, "ChannelDescription", "Channel " + IntToStr(FTag), false, umChange);
+  BindIndexList(cbxInputType, PortLink, "InputType", 0);
+  BindIndexList(cmbUnits, PortLink, "Units", 0);
+  BindIndexList(cmbPrefix, PortLink, "UnitsMultiplier", 4);
+  PrepareFlashEdit(cbmMultiplier, PortLink, "ScaleFactorA", "", false, umChange);
+  PrepareFlashEdit(edtOffset, PortLink, "ScaleFactorB", "", false, umChange);
+  PrepareFlashEdit(edtHysteresis, PortLink, "Hysteresis", "", false, umChange);
+  PrepareFlashCheckbox(chkHysteresisFilter, PortLink, "EnableFilter", "", false, umChange);
+  PrepareFlashCheckbox(chkBroadcasting, PortLink, "Broadcasting", "", false, umChange);
+  BindIndexList(cbxRate, PortLink, "DeltaT", -30);
+  PrepareFlashEdit(edtBroadcastValue, PortLink, "DeltaV", "", false, umChange);
+  PrepareFlashCheckbox(chkEnableMessaging, PortLink, "EventMessaging", "", false, umChange);
+  PrepareFlashComboBox(edtMessagingNetwork, ProjectLink, "Networks", PortLink, "Network", false, umChange,
+                       "<unassigned>", false, umChange, fssAscending);
+  PrepareFlashCheckbox(chkSingleLoad, PortLink, "SingleLoad", "", false, umChange);
+  PrepareFlashCheckbox(chkBankSwitch, PortLink, "BankSwitch", "", false, umChange);
+  PrepareFlashCheckbox(chkDirectLevel, PortLink, "DirectLevel", "", false, umChange);
+  if (!port) return;
+  cbxLibrary->setChecked(port->GetLibraryIndex() != NoLibrary);
+  const bool increasing = port->GetElement(0)->GetThreshold() < port->GetElement(1)->GetThreshold();
+  chkIncreasing->setChecked(increasing);
+  GraphicEdit->SetMonotonic(increasing);
+  for (int i = 0; i < EventCount; ++i) GraphicEdit->SetData(i, port->GetElement(i)->GetThreshold());
+  pcEventChange();
+}
+
+// ---------------------------------------------------------------------------
+// Input type, scaling and broadcasting
+
+void TfrmPU_GIMChannel::UpdateInputTypeGraphic() {
+  const QString type = cbxInputType->currentText();
+  std::string picture = "ConnVolt", text = "Direct Input";
+  if (type.contains("mA")) {
+    picture = "ConnLoop";
+    text = "Current (mA)";
+  } else if (type.contains("ohms")) {
+    picture = "ConnRes";
+    text = "Resistance (ohms)";
+  } else if (type.contains("Digital")) {
+    picture = "ConnVoEx";
+    text = "Digital Input";
+  }
+  imgConnection->setProperty("picture", QString::fromStdString(picture));
+  SetImage(imgConnection, "Connection", picture);
+  lblConnectionUnit->setText(QString::fromStdString(text));
+}
+
+void TfrmPU_GIMChannel::UpdateUnitsEnabled() {
+  const bool analogue = !IsDigital();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblUnits, cmbUnits, lblPrefix, cmbPrefix}) ComponentEnabled(w, analogue);
+  UpdateLibraryEnabled();
+  UpdateBroadcastEnabled();
+}
+
+void TfrmPU_GIMChannel::UpdateLibraryEnabled() {
+  if (IsDigital()) {
+    ComponentEnabled(grpScaling, false);
+    return;
+  }
+  ComponentEnabled(grpScaling, true);
+  btnLibrary->setEnabled(cbxLibrary->isChecked());
+  lblLibraryWarning->setVisible(cbxLibrary->isChecked());
+}
+
+void TfrmPU_GIMChannel::UpdateBroadcastEnabled() {
+  if (IsDigital()) {
+    ComponentEnabled(grpBroadcast, false);
+    return;
+  }
+  ComponentEnabled(grpBroadcast, true);
+  const bool on = chkBroadcasting->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblRate, cbxRate, lblBroadcastValue, edtBroadcastValue})
+    w->setEnabled(on);
+}
+
+void TfrmPU_GIMChannel::cbxInputTypeChange() {
+  UpdateInputTypeGraphic();
+  UpdateUnitsEnabled();
+  if (!FRefreshed) return;
+  if (cbxInputType->currentIndex() == 0) {
+    GraphicEdit->SetCount(1);
+    GraphicEdit->SetColumn(0);
+    GraphicEdit->SetMaxValue(255);
+    GraphicEdit->SetData(0, 127);
+    GraphicEdit->SetReadOnly(true);
+    btnStagger->setEnabled(false);
+  } else {
+    GraphicEdit->SetCount(pcEvent->count());
+    GraphicEdit->SetReadOnly(false);
+    btnStagger->setEnabled(chkEnableMessaging->isChecked());
+  }
+}
+
+void TfrmPU_GIMChannel::chkBroadcastingClick() { UpdateBroadcastEnabled(); }
+
+void TfrmPU_GIMChannel::cbxLibraryClick() {
+  UpdateLibraryEnabled();
+  TPU_GIMPort* port = GetPort();
+  if (!port || FShowingPort) return;
+  if (cbxLibrary->isChecked()) {
+    port->SetLibraryIndex(FTag - 1);
+    GraphicEdit->SetBackBrush(QColor(0x80, 0, 0));
+  } else {
+    port->SetLibraryIndex(NoLibrary);
+    GraphicEdit->SetBackBrush(palette().color(QPalette::Button));
+  }
+}
+
+void TfrmPU_GIMChannel::btnLibraryClick() {
+  TPU_GIMPort* port = GetPort();
+  if (!port) return;
+  TfrmPU_GIMLibrary dialog(this);
+  // Unused entries (255 255) are left out of the curve.
+  std::vector<int32_t> items;
+  StrToIntArray(port->GetLibraryArray(), " ", items);
+  std::string points;
+  for (size_t i = 0; i + 1 < items.size(); i += 2) {
+    if (items[i] == 255 && items[i + 1] == 255) continue;
+    if (!points.empty()) points += " ";
+    points += IntToStr(items[i]) + " " + IntToStr(items[i + 1]);
+  }
+  dialog.SetData(FUnit);
+  QStringList types;
+  for (int i = 0; i < cbxInputType->count(); ++i) types << cbxInputType->itemText(i);
+  if (!dialog.Execute(edtDescription->text().toStdString(), points, GraphicEdit->MinValue(),
+                      GraphicEdit->MaxValue(), types, cbxInputType->currentIndex()))
+    return;
+  cbxInputType->setCurrentIndex(dialog.getRangeIndex());
+  port->SetLibraryArray(dialog.getLibraryString());
+}
+
+void TfrmPU_GIMChannel::cbmMultiplierChange() {
+  if (!FRefreshed) return;
+  GraphicEdit->SetMaxValueMultiplier(Number(cbmMultiplier->text(), 1));
+}
+
+void TfrmPU_GIMChannel::edtOffsetChange() {
+  if (!FRefreshed) return;
+  int32_t offset = 0;
+  GraphicEdit->SetMinValueOffset(TryStrToInt(Trim(edtOffset->text().toStdString()), offset) ? offset : 0);
+}
+
+void TfrmPU_GIMChannel::edtHysteresisChange() {
+  GraphicEdit->SetHysteresis(FloatPercentageToByte(Number(edtHysteresis->text(), 0)));
+}
+
+// ---------------------------------------------------------------------------
+// Messaging
+
+void TfrmPU_GIMChannel::chkEnableMessagingClick() {
+  const bool on = chkEnableMessaging->isChecked();
+  ComponentEnabled(edtMessagingNetwork, on);
+  GraphicEdit->setEnabled(on);
+  chkSingleLoad->setEnabled(on);
+  chkBankSwitch->setEnabled(on && !chkSingleLoad->isChecked());
+  chkMonitor->setEnabled(on);
+  chkIncreasing->setEnabled(on);
+  chkDirectLevel->setEnabled(on && !chkSingleLoad->isChecked());
+  btnStagger->setEnabled(on && !IsDigital());
+  if (FEvent) FEvent->SetEnabled(on);
+}
+
+void TfrmPU_GIMChannel::chkSingleLoadClick() {
+  const bool single = chkSingleLoad->isChecked();
+  chkBankSwitch->setChecked(single);
+  chkBankSwitch->setEnabled(!single);
+  if (single) chkDirectLevel->setChecked(false);
+}
+
+void TfrmPU_GIMChannel::chkBankSwitchClick() {
+  if (chkBankSwitch->isChecked()) chkDirectLevel->setChecked(false);
+}
+
+void TfrmPU_GIMChannel::chkDirectLevelClick() {
+  if (chkDirectLevel->isChecked()) {
+    chkSingleLoad->setChecked(false);
+    chkBankSwitch->setEnabled(true);
+    chkBankSwitch->setChecked(false);
+  }
+  GraphicEdit->SetDirectLevel(chkDirectLevel->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+// Thresholds and events
+
+void TfrmPU_GIMChannel::SetElementThreshold(int Column) {
+  TPU_GIMPort* port = GetPort();
+  if (!port || Column < 0 || Column >= port->PU_GIMPortElements->GetCount()) return;
+  port->GetElement(Column)->SetThreshold(GraphicEdit->GetData(Column));
+}
+
+void TfrmPU_GIMChannel::GraphicEditColChange() {
+  for (int i = 0; i < GraphicEdit->Count(); ++i) SetElementThreshold(i);
+  if (FEvent) FEvent->SetThreshold(GraphicEdit->GetData(GraphicEdit->GetColumn()));
+}
+
+void TfrmPU_GIMChannel::chkIncreasingClick() {
+  GraphicEdit->SetMonotonic(chkIncreasing->isChecked());
+  for (int i = 0; i < GraphicEdit->Count(); ++i) SetElementThreshold(i);
+}
+
+void TfrmPU_GIMChannel::btnStaggerClick() {
+  const int n = GraphicEdit->Count();
+  if (n < 2) return;
+  for (int a = 0; a < n; ++a) {
+    const int column = GraphicEdit->Monotonic() ? a : n - 1 - a;
+    GraphicEdit->SetData(column, (240 / (n - 1)) * a + 10);
+    SetElementThreshold(column);
+  }
+  GraphicEditColChange();
+}
+
+void TfrmPU_GIMChannel::GraphicEditNewCol() {
+  pcEvent->setUpdatesEnabled(false);
+  struct TRestore {
+    QTabWidget* Pages;
+    ~TRestore() { Pages->setUpdatesEnabled(true); }
+  } restore{pcEvent};
+  pcEvent->setCurrentIndex(GraphicEdit->GetColumn());
+  pcEventChange();
+}
+
+int TfrmPU_GIMChannel::getColumn() const { return GraphicEdit->GetColumn(); }
+
+void TfrmPU_GIMChannel::SetColumn(int Column) {
+  GraphicEdit->SetColumn(Column);
+  GraphicEditNewCol();
+  GraphicEditColChange();
+}
+
+void TfrmPU_GIMChannel::pcEventChange() {
+  delete FEvent.data();
+  if (!FUnit) return;
+  QWidget* page = pcEvent->currentWidget();
+  FEvent = new TfrmPU_GIMEvent(page);
+  page->layout()->addWidget(FEvent);
+  FEvent->SetData(FUnit);
+  FEvent->SetChannelIndex(FTag - 1);
+  FEvent->SetEventIndex(pcEvent->currentIndex());
+  FEvent->SetEnabled(chkEnableMessaging->isChecked());
+  FEvent->show();
+}
+
+// ---------------------------------------------------------------------------
+// The current reading
+
+void TfrmPU_GIMChannel::UpdateMonitorEnabled() {
+  if (chkMonitor->isChecked())
+    FTimer->start();
+  else
+    FTimer->stop();
+}
+
+void TfrmPU_GIMChannel::chkMonitorClick() {
+  if (chkMonitor->isChecked()) {
+    FTimer->stop();
+    UpdateMonitorDisplay();
+  } else {
+    GraphicEdit->SetShowLevel(false);
+    GraphicEdit->SetLevel(0);
+    lblCurrentLevel->hide();
+  }
+  UpdateMonitorEnabled();
+}
+
+void TfrmPU_GIMChannel::HandleMonitorTimer() {
+  if (chkMonitor->isChecked()) UpdateMonitorDisplay();
+}
+
+void TfrmPU_GIMChannel::UpdateMonitorDisplay() {
+  if (FMonitorBusy || !FUnit) return;
+  FMonitorBusy = true;
+  struct TIdle {
+    bool& Busy;
+    ~TIdle() { Busy = false; }
+  } idle{FMonitorBusy};
+  try {
+    if (FUnit->IsPhysicalUnit || FUnit->HasMatchingPhysicalUnit()) FUnit->StorageLoad({GetInputSignalsVerb});
+  } catch (...) {
+    // A failed read would fail again every tick: it is shown once and the
+    // monitor stops until the user asks for it again.
+    const QSignalBlocker quiet(chkMonitor);
+    chkMonitor->setChecked(false);
+    FTimer->stop();
+    GraphicEdit->SetShowLevel(false);
+    lblCurrentLevel->hide();
+    ReportCaughtException("Reading the current level of an input module channel");
+    return;
+  }
+  TPU_GIMPort* port = GetPort();
+  if (!port) return;
+  if (port->GetAmbientInputSignal() < 0) {
+    GraphicEdit->SetShowLevel(false);
+    lblCurrentLevel->hide();
+    return;
+  }
+  GraphicEdit->SetShowLevel(true);
+  GraphicEdit->SetLevel(port->GetAmbientInputSignal());
+  lblCurrentLevel->setText(QString("(%1)").arg(port->GetAmbientInputSignalScaled()));
+  lblCurrentLevel->show();
+}
