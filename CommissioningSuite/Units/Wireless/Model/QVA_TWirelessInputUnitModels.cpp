@@ -1,5 +1,6 @@
 #include "QVA_TWirelessInputUnitModels.h"
 
+#include "QVA_TKelvoWirelessInputUnitMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TUnitTypeFactory.h"
 
@@ -135,9 +136,12 @@ void RegisterWirelessInputUnitModels() {
       KELVO_WIRELESS_ROW(AQP2R1),
   };
   TUnitTypeFactory& types = UnitTypeFactory();
+  TMarloAgentFactory& agents = MarloAgentFactory();
+  const TClass agent = TKelvoWirelessInputUnitMarloAgent::StaticClass();
   for (const TWirelessModelRow& row : rows) {
     types.RegisterUnitType(row.TypeCode, row.NoKeySets, "0.8.0", "1.4.49");
     types.RegisterUnitType(row.TypeCode, row.NoSceneToggle, "1.4.50", "1.4.91");
     types.RegisterUnitType(row.TypeCode, row.Full, "1.4.92", "9");
+    for (TClass model : {row.NoKeySets, row.NoSceneToggle, row.Full}) agents.RegisterAgent(model, agent);
   }
 }

@@ -147,5 +147,6 @@ KELVO_WIRELESS_MODEL(TAQP2R1, TAQP2);
 KELVO_WIRELESS_MODEL(TAQP2R1NoSceneToggle, TAQP2NoSceneToggle);
 KELVO_WIRELESS_NO_KEY_SETS(TAQP2R1NoKeySets, TAQP2R1NoSceneToggle);
 
-// Registers every model with the unit-type factory for its firmware range.
+// Registers every model with the unit-type factory for its firmware range,
+// and the input unit agent for each.
 void RegisterWirelessInputUnitModels();

@@ -4,6 +4,8 @@
 #include "QVA_TKeyCommand.h"
 #include "QVA_TOrvinMacroFunctionSubset.h"
 #include "QVA_TKelvoRemoteControl.h"
+#include "QVA_TKelvoWirelessUnitMarloAgent.h"
+#include "QVA_TMarloAgentFactory.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TWirelessInputKey.h"
 #include "QVA_TWirelessInputUnitModels.h"
@@ -21,6 +23,7 @@ void RegisterWirelessModel() {
     RegisterExtraLongPressSecEnumerations();
     RegisterWirelessInputUnitModels();
     UnitTypeFactory().RegisterUnitType("AQTXU", TAQTXU::StaticClass(), "0", "9");
+    MarloAgentFactory().RegisterAgent(TAQTXU::StaticClass(), TKelvoRemoteControlMarloAgent::StaticClass());
     return true;
   }();
   (void)registered;
