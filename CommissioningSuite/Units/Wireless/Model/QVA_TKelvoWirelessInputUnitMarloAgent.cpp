@@ -242,6 +242,9 @@ void TKelvoWirelessInputUnitMarloAgent::CheckServerValues() {
     if (auto* list = dynamic_cast<TIntArrayMarloAttribute*>(am->GetItem(i)); list && list != InstallSWNumber)
       ServerNumbers(list->GetName(), list->GetAsString(), 0, 255);
   ServerNumbers("InstallSWNumber", InstallSWNumber->GetAsString(), 0, 0xFFFF);
+  // The key timings count steps of 16 ms, 0 to 1008 ms.
+  for (TIntegerMarloAttribute* timing : {KeyDebounceDuration, KeyDoubleClickDuration, KeyLongPressDuration})
+    if (!timing->GetAsString().empty()) ServerNumber(timing->GetName(), timing->GetAsString(), 0, 63);
 }
 
 void TKelvoWirelessInputUnitMarloAgent::AfterLoadProgrammingInformation() {
@@ -317,9 +320,9 @@ void TKelvoWirelessInputUnitMarloAgent::LoadUnitSettings(TKelvoWirelessInputUnit
   Unit->SetOutputLevelRestore(OutputLevelRestore->AsBoolean());
   // A unit of feature set 1 may not have its programming changed from here.
   if (Unit->GetFeatureSet() == 1) Unit->ReadOnlyProgramming = true;
-  Unit->KeyDebounceDuration->SetAsInteger(IntegerToKelvoMSecSetting(KeyDebounceDuration->AsInteger()));
-  Unit->KeyDoubleClickDuration->SetAsInteger(IntegerToKelvoMSecSetting(KeyDoubleClickDuration->AsInteger()));
-  Unit->KeyLongPressDuration->SetAsInteger(IntegerToKelvoMSecSetting(KeyLongPressDuration->AsInteger()));
+  Unit->KeyDebounceDuration->SetAsInteger(KeyDebounceDuration->AsInteger());
+  Unit->KeyDoubleClickDuration->SetAsInteger(KeyDoubleClickDuration->AsInteger());
+  Unit->KeyLongPressDuration->SetAsInteger(KeyLongPressDuration->AsInteger());
   Unit->KeyExtraLongPressDuration->SetUnitInternalIntegerValue(KeyExtraLongPressDuration->AsInteger());
   Unit->SetInstallSWNumber(InstallSWNumber->AsArrayInteger(0, 0));
 }
@@ -621,3 +624,483 @@ bool TKelvoWirelessInputUnitMarloAgent::LoadRemote(TKelvoWirelessInputUnit* Unit
 }
 
 void TKelvoWirelessInputUnitMarloAgent::RefreshListView() { RequestExplorerRefresh(); }
+
+// ---------------------------------------------------------------------------
+// Saving
+
+namespace {
+
+bool AnyEdited(std::initializer_list<TQVAAttribute*> Attributes) {
+  for (TQVAAttribute* a : Attributes)
+    if (a && a->Edited) return true;
+  return false;
+}
+
+int32_t NumberOf(TCustomFlashObject* Object) {
+  auto* marlo = dynamic_cast<TMarloObject*>(Object);
+  return marlo ? marlo->GetAddressAsInteger() : NoEntry;
+}
+
+// The press state whose micro function gives an event's command byte.
+int PressStateOfEvent(TKeyEventType Type) {
+  return Type >= ketExclusiveRelease ? okpsExclusiveRelease : static_cast<int>(Type);
+}
+
+struct TEventBytes {
+  int32_t Command = 0;
+  int32_t Parameter1 = 0;
+  int32_t Parameter2 = 0;
+};
+
+TEventBytes EncodeEvent(TKeyEvent* Event, int32_t Command) {
+  TEventBytes bytes;
+  bytes.Command = Command;
+  TKeyCommand* command = Event->GetKeyCommand();
+  if (!command) return bytes;
+  switch (command->GetParameter1Type()) {
+    case prmMacroOffset:
+      bytes.Parameter1 = Event->GetDataMacroNumber();
+      break;
+    case prmRampRate:
+      bytes.Parameter1 = KelvoRampRateToInteger(Event->GetDataRampRate());
+      break;
+    case prmTimeLow:
+      bytes.Parameter1 = Event->GetDataTimeSeconds() & 0xFF;
+      break;
+    case prmTargetLevel:
+    case prmLevelDelta:
+      bytes.Parameter1 = Event->GetDataLevel();
+      break;
+    case prmNWVariable:
+      bytes.Parameter1 = NumberOf(Event->GetDataGroup());
+      break;
+    case prmSceneCtrlBlk:
+      bytes.Parameter1 = Event->GetDataSceneBlock();
+      break;
+    default:
+      break;
+  }
+  switch (command->GetParameter2Type()) {
+    case prmRampRate:
+      bytes.Parameter2 = KelvoRampRateToInteger(Event->GetDataRampRate());
+      break;
+    case prmTimeHigh:
+      bytes.Parameter2 = (Event->GetDataTimeSeconds() >> 8) & 0xFF;
+      break;
+    case prmNWVarValue:
+      bytes.Parameter2 = NumberOf(Event->GetDataGroupLevel());
+      break;
+    default:
+      break;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TKelvoWirelessInputUnitMarloAgent::Mark(TQVAAttribute* Parameter, bool Send) {
+  if (FChangesOnly) Parameter->Edited = Send;
+}
+
+void TKelvoWirelessInputUnitMarloAgent::AgentSave(const TVerbs& Verbs) {
+  CRCMode = IsInVerbs("ProgrammingParameters", Verbs) && !IsInVerbs("Database", Verbs);
+  TEventPortClosedScope closed(CRCMode ? Marlo() : nullptr);
+  TKelvoWirelessUnitMarloAgent::AgentSave(Verbs);
+}
+
+bool TKelvoWirelessInputUnitMarloAgent::ExcludeParameterFromCRC(const std::string& Name) {
+  static const char* const excluded[] = {
+      "OID",          "SerialNo",          "FirmwareVersion",   "Manufacturer",        "ModelName",
+      "InstalledKeys", "InstalledChannels", "ChannelRelayMask",  "ChannelRelayDelay",   "AllowFactoryClear",
+      "FeatureSet",   "KeyControlModifier", "RepeaterKind",      "InstallSWNumber",     "HouseCode",
+      "KeyMacroPool", "NMICount",          "StackOverflowCount", "SpuriousInterruptCount", "ResetCount",
+      "OutputLevelSaved"};
+  for (const char* name : excluded)
+    if (Name == name) return true;
+  return false;
+}
+
+bool TKelvoWirelessInputUnitMarloAgent::SaveProgrammingToUnitAllowed() {
+  // A unit that reports no feature set is a full one; one it reports must be a number.
+  const std::string answer = ParameterProgrammingGetOne(false, "FeatureSet");
+  return Trim(answer).empty() || ServerNumber("FeatureSet", answer, INT32_MIN, INT32_MAX) != 1;
+}
+
+void TKelvoWirelessInputUnitMarloAgent::TransferNetworkToDatabase() {
+  TKelvoWirelessUnitMarloAgent::TransferNetworkToDatabase();
+  TKelvoWirelessInputUnit* unit = GetKelvoUnit();
+  auto unlock = [&] {
+    if (unit->GetIsInProgrammingSession()) unit->StorageLoad(TVerbs{"ProgrammingUnlock"});
+  };
+  try {
+    SaveToDatabase = false;
+    SaveCRCParameter(TVerbs{"Unit"}, static_cast<int32_t>(unit->ProgrammingCRC));
+  } catch (...) {
+    try {
+      unlock();
+    } catch (const std::exception&) {
+      LogCaughtException("Closing the unit's session after writing its checksum");
+    }
+    throw;
+  }
+  unlock();
+}
+
+int32_t TKelvoWirelessInputUnitMarloAgent::GetApplicationProcessorFromApplication(TKELVOApplication* Application) {
+  QVAAssert(Application != nullptr, "Assertion failure");
+  return Application->GetAddressAsInteger() == 203 ? 4 : 0;
+}
+
+void TKelvoWirelessInputUnitMarloAgent::BeforeSaveProgrammingInformation() {
+  TKelvoWirelessUnitMarloAgent::BeforeSaveProgrammingInformation();
+  FChangesOnly = !SaveToDatabase && SaveChangesOnly;
+  TKelvoWirelessInputUnit* unit = GetKelvoUnit();
+  SaveUnitSettings(unit);
+  SaveIndicators(unit);
+  SaveChannels(unit);
+  SaveBlocks(unit);
+  SaveKeys(unit);
+  SaveKeySets(unit);
+  SaveKeyMask(unit);
+  SaveScenes(unit);
+  // The unit's macro pool is never written from here.
+  KeyMacroPool->Programmable = false;
+  Mark(KeyMacroPool, false);
+  SaveRemote(unit, 1);
+  SaveRemote(unit, 2);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveUnitSettings(TKelvoWirelessInputUnit* Unit) {
+  LearnAllowed->SetAsBoolean(Unit->LearnAllowed->AsBoolean());
+  LearnMasterMode->SetAsBoolean(Unit->LearnMasterMode->AsBoolean());
+  LearnNetworkAllowed->SetAsBoolean(Unit->LearnNetworkAllowed->AsBoolean());
+  LearnedFlag->SetAsBoolean(Unit->LearnedFlag->AsBoolean());
+  DefaultDNCYCTimer->SetAsInteger(Unit->DefaultDNCYCTimer->AsInteger());
+  StatusRequestInterval->SetAsInteger(Unit->StatusRequestInterval->AsInteger());
+  Password->SetAsString(Unit->Password->GetAsString());
+  OutputLevelSave->SetAsBoolean(Unit->GetOutputLevelSave());
+  OutputLevelRestore->SetAsBoolean(Unit->GetOutputLevelRestore());
+  KeyDebounceDuration->SetAsInteger(Unit->KeyDebounceDuration->AsInteger());
+  KeyDoubleClickDuration->SetAsInteger(Unit->KeyDoubleClickDuration->AsInteger());
+  KeyLongPressDuration->SetAsInteger(Unit->KeyLongPressDuration->AsInteger());
+  KeyExtraLongPressDuration->SetAsInteger(Unit->KeyExtraLongPressDuration->GetUnitInternalIntegerValue());
+  // Read-only: never sent; the threshold enters the checksum.
+  TemperatureThreshold->SetAsInteger(Unit->TemperatureThreshold->AsInteger());
+  Manufacturer->SetAsInteger(Unit->Manufacturer->AsInteger());
+  ModelName->SetAsString(Unit->ModelName->GetAsString());
+  InstalledKeys->SetAsInteger(Unit->GetInstalledKeys());
+  InstalledChannels->SetAsInteger(Unit->GetInstalledChannels());
+  FeatureSet->SetAsInteger(Unit->GetFeatureSet());
+  Mark(DefaultDNCYCTimer, Unit->DefaultDNCYCTimer->Edited);
+  Mark(StatusRequestInterval, Unit->StatusRequestInterval->Edited);
+  Mark(Password, Unit->Password->Edited);
+  Mark(KeyDebounceDuration, Unit->KeyDebounceDuration->Edited);
+  Mark(KeyDoubleClickDuration, Unit->KeyDoubleClickDuration->Edited);
+  Mark(KeyLongPressDuration, Unit->KeyLongPressDuration->Edited);
+  Mark(KeyExtraLongPressDuration, Unit->KeyExtraLongPressDuration->Edited);
+  const bool learn =
+      AnyEdited({Unit->LearnAllowed, Unit->LearnMasterMode, Unit->LearnNetworkAllowed, Unit->LearnedFlag});
+  for (TQVAAttribute* p : {static_cast<TQVAAttribute*>(LearnAllowed), static_cast<TQVAAttribute*>(LearnMasterMode),
+                           static_cast<TQVAAttribute*>(LearnNetworkAllowed), static_cast<TQVAAttribute*>(LearnedFlag)})
+    Mark(p, learn);
+  const bool levels = AnyEdited({Unit->OutputLevelSave, Unit->OutputLevelRestore});
+  Mark(OutputLevelSave, levels);
+  Mark(OutputLevelRestore, levels);
+  Mark(InstallSWNumber, true);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveIndicators(TKelvoWirelessInputUnit* Unit) {
+  IndicatorBrightnessActivity->SetAsInteger(Unit->IndicatorActivityLevel->AsInteger());
+  IndicatorBrightnessBackground->SetAsInteger(Unit->IndicatorBackgroundLevel->AsInteger());
+  IndicatorBrightnessNightlight->SetAsInteger(Unit->IndicatorNightlightLevel->AsInteger());
+  IndicatorBrightnessActivityTimeout->SetAsInteger(SplitSecondsToKelvoTicks(Unit->IndicatorActivityTimeout->AsInteger()));
+  auto groupNumber = [](TObjectReferenceAttribute* Group) {
+    return Group->GetFlashObject() ? NumberOf(Group->GetFlashObject()) : 0;
+  };
+  IndicatorBrightnessActivityGroup->SetAsInteger(groupNumber(Unit->IndicatorActivityGroup));
+  IndicatorBrightnessBackgroundGroup->SetAsInteger(groupNumber(Unit->IndicatorBackgroundGroup));
+  IndicatorBrightnessNightlightGroup->SetAsInteger(groupNumber(Unit->IndicatorNightlightGroup));
+  bool modeChange = false, colourChange = false, sourceChange = false, lowerChange = false, upperChange = false;
+  for (int k = 0; k < Unit->InputKeys->GetCount(); ++k) {
+    TWirelessInputKey* key = Unit->InputKeys->GetItem(k);
+    TWirelessInputIndicator* indicator = key->GetInputIndicator();
+    const bool sceneKey = key->GetIsSceneKey();
+    const bool enableKey = !sceneKey && key->GetIsEnableControlKey();
+    int32_t kind = 0;
+    if (sceneKey)
+      kind = 6;
+    else if (enableKey)
+      kind = 4;
+    else if (TKelvoGroup* group = key->GetGroup(); group && group->GetApplication())
+      kind = GetApplicationProcessorFromApplication(group->GetApplication());
+    IndicatorControlByte->SetArrayInteger(k, indicator->GetIndicatorMode() + 32 * kind);
+    IndicatorColourControl->SetArray4BitInteger(k, indicator->GetColorOn() * 4 + indicator->GetColorOff());
+    TOrvinScene* scene = sceneKey ? key->GetScene() : nullptr;
+    if (sceneKey) {
+      IndicatorInformationSource->SetArrayInteger(k, scene ? NumberOf(scene->GetEnableGroup()) : NoEntry);
+      const int32_t limit = scene ? NumberOf(scene->GetEnableGroupLevel()) : NoEntry;
+      IndicatorLowerLimit->SetArrayInteger(k, limit);
+      IndicatorUpperLimit->SetArrayInteger(k, limit);
+    } else {
+      IndicatorInformationSource->SetArrayInteger(
+          k, enableKey ? NumberOf(key->GetEnableControlGroup()) : indicator->GetBlockNumber() - 1);
+      IndicatorLowerLimit->SetArrayInteger(k, indicator->GetLowerLimit());
+      IndicatorUpperLimit->SetArrayInteger(k, indicator->GetUpperLimit());
+    }
+    modeChange = modeChange || indicator->IndicatorMode->Edited;
+    colourChange = colourChange || indicator->ColorOn->Edited || indicator->ColorOff->Edited;
+    if (scene) {
+      sourceChange = sourceChange || key->Scene->Edited || scene->EnableGroup->Edited;
+      const bool lower = key->Scene->Edited || scene->EnableGroupLevel->Edited;
+      lowerChange = lowerChange || lower;
+      upperChange = upperChange || lower;
+    } else {
+      bool dataGroup = false;
+      for (int e = 0; e < WirelessKeyEventCount; ++e) dataGroup = dataGroup || key->GetEvent(e)->DataGroup->Edited;
+      sourceChange = sourceChange || indicator->BlockNumber->Edited || dataGroup;
+      lowerChange = lowerChange || indicator->LowerLimit->Edited;
+      upperChange = upperChange || indicator->UpperLimit->Edited;
+    }
+  }
+  const bool activity =
+      AnyEdited({Unit->IndicatorActivityLevel, Unit->IndicatorActivityTimeout, Unit->IndicatorActivityGroup});
+  const bool background = AnyEdited({Unit->IndicatorBackgroundLevel, Unit->IndicatorBackgroundGroup});
+  const bool nightlight = AnyEdited({Unit->IndicatorNightlightLevel, Unit->IndicatorNightlightGroup});
+  Mark(IndicatorBrightnessActivity, activity);
+  Mark(IndicatorBrightnessActivityTimeout, activity);
+  Mark(IndicatorBrightnessBackground, background);
+  Mark(IndicatorBrightnessNightlight, nightlight);
+  Mark(IndicatorBrightnessActivityGroup, !Unit->IndicatorActivityGroup->GetFlashObject() || activity);
+  Mark(IndicatorBrightnessBackgroundGroup, !Unit->IndicatorBackgroundGroup->GetFlashObject() || background);
+  Mark(IndicatorBrightnessNightlightGroup, !Unit->IndicatorNightlightGroup->GetFlashObject() || nightlight);
+  const bool control = modeChange || sourceChange || lowerChange || upperChange;
+  Mark(IndicatorControlByte, control);
+  Mark(IndicatorInformationSource, control);
+  Mark(IndicatorColourControl, colourChange);
+  Mark(IndicatorLowerLimit, lowerChange);
+  Mark(IndicatorUpperLimit, upperChange);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveChannels(TKelvoWirelessInputUnit* Unit) {
+  constexpr int ListSize = 4;
+  bool secondary = false, group = false, mapping = false, minimum = false, maximum = false, threshold = false,
+       saved = false;
+  const int installed = std::min(Unit->GetInstalledChannels(), Unit->Channels->GetCount());
+  for (int i = 0; i < std::max(installed, ListSize); ++i) {
+    TWirelessChannel* channel = i < installed ? Unit->Channels->GetItem(i) : nullptr;
+    if (!channel) {
+      if (i >= ListSize) continue;
+      OutputGroupSecondary->SetArrayBoolean(i, false);
+      OutputGroup->SetArrayInteger(i, NoEntry);
+      OutputMapping->SetArrayInteger(i, 1);
+      OutputMinimumLevel->SetArrayInteger(i, 1);
+      OutputMaximumLevel->SetArrayInteger(i, NoEntry);
+      OutputLevelThreshold->SetArrayInteger(i, 1);
+      OutputLevelSaved->SetArrayInteger(i, 0);
+      continue;
+    }
+    OutputGroupSecondary->SetArrayBoolean(i, channel->GetApplicationType() == uapSecondary);
+    OutputGroup->SetArrayInteger(i, NumberOf(channel->GetGroup()));
+    OutputMapping->SetArrayInteger(i, WirelessChannelDimmingCurveAsInteger(channel->GetDimmingCurve()));
+    OutputMinimumLevel->SetArrayInteger(i, channel->GetMinimumLevel());
+    OutputMaximumLevel->SetArrayInteger(i, channel->GetMaximumLevel());
+    OutputLevelThreshold->SetArrayInteger(i, channel->GetThresholdLevel());
+    OutputLevelSaved->SetArrayInteger(i, channel->GetSavedLevel());
+    secondary = secondary || channel->ApplicationType->Edited;
+    group = group || channel->Group->Edited || !channel->GetGroup();
+    mapping = mapping || channel->DimmingCurve->Edited;
+    minimum = minimum || channel->MinimumLevel->Edited;
+    maximum = maximum || channel->MaximumLevel->Edited;
+    threshold = threshold || channel->ThresholdLevel->Edited;
+    saved = saved || channel->SavedLevel->Edited;
+  }
+  Mark(OutputGroupSecondary, secondary);
+  Mark(OutputGroup, group);
+  Mark(OutputMapping, mapping);
+  Mark(OutputMinimumLevel, minimum);
+  Mark(OutputMaximumLevel, maximum);
+  Mark(OutputLevelThreshold, threshold);
+  Mark(OutputLevelSaved, saved);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveBlocks(TKelvoWirelessInputUnit* Unit) {
+  bool secondary = false, group = false, memory1 = false, memory2 = false, expiry = false;
+  for (int i = 0; i < Unit->InputBlocks->GetCount(); ++i) {
+    TWirelessInputBlock* block = Unit->InputBlocks->GetItem(i);
+    BlockGroupSecondary->SetArrayBoolean(i, block->GetApplicationType() == uapSecondary);
+    BlockGroup->SetArrayInteger(i, NumberOf(block->GetGroup()));
+    BlockMemory1->SetArrayInteger(i, block->GetMemory1());
+    BlockMemory2->SetArrayInteger(i, block->GetMemory2());
+    TKeyEvent* event = block->GetExpiryEvent();
+    TKeyCommand* command = event->GetKeyCommand();
+    const TEventBytes bytes = EncodeEvent(event, command ? command->GetAddress() : 0);
+    BlockExpiryCommand->SetArrayInteger(i, bytes.Command);
+    BlockExpiryParameter1->SetArrayInteger(i, bytes.Parameter1);
+    BlockExpiryParameter2->SetArrayInteger(i, bytes.Parameter2);
+    secondary = secondary || block->ApplicationType->Edited;
+    group = group || block->Group->Edited || !block->GetGroup();
+    memory1 = memory1 || block->Memory2->Edited;
+    memory2 = memory2 || block->Memory1->Edited;
+    expiry = expiry || block->ExpiryEvent->Edited;
+  }
+  Mark(BlockGroupSecondary, secondary);
+  Mark(BlockGroup, group);
+  Mark(BlockMemory1, memory1);
+  Mark(BlockMemory2, memory2);
+  Mark(BlockExpiryCommand, expiry);
+  Mark(BlockExpiryParameter1, expiry);
+  Mark(BlockExpiryParameter2, expiry);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveKeys(TKelvoWirelessInputUnit* Unit) {
+  for (int k = 0; k < Unit->InputKeys->GetCount() && k < KeyCount; ++k) {
+    TWirelessInputKey* key = Unit->InputKeys->GetItem(k);
+    bool command = false, first = false, second = false;
+    for (int e = 0; e < WirelessKeyEventCount; ++e) {
+      TKeyEvent* event = key->GetEvent(e);
+      const int32_t byte = CommandTypeToByte(key->GetOrvinMicroFunctionType(PressStateOfEvent(event->GetEventType())));
+      const TEventBytes bytes = EncodeEvent(event, byte);
+      SetKeyCommandByte(k, e, bytes.Command);
+      SetKeyParam1Byte(k, e, bytes.Parameter1);
+      SetKeyParam2Byte(k, e, bytes.Parameter2);
+      command = command || event->Command->Edited;
+      first = first || AnyEdited({event->DataRampRate, event->DataTimeSeconds, event->DataLevel, event->DataGroup,
+                                  event->DataSceneBlock, event->DataMacroNumber});
+      second = second || AnyEdited({event->DataRampRate, event->DataTimeSeconds, event->DataGroupLevel});
+    }
+    for (int j = 0; j < Unit->InputBlocks->GetCount(); ++j)
+      SetKeyBlockMapBit(k, j, key->HasBlock(Unit->InputBlocks->GetItem(j)));
+    Mark(KeyCommandLookup[k], command);
+    Mark(KeyParameter1[k], first || command);
+    Mark(KeyParameter2[k], second || command);
+    Mark(KeyBlockMap[k], key->GetAssociatedBlocks()->Modified);
+  }
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveKeySets(TKelvoWirelessInputUnit* Unit) {
+  constexpr int ListSize = 4;
+  TLevel* unused = Unit->GetPlaceholderLevel();
+  KeyOffsetNetworkVariable->SetAsInteger(NumberOf(Unit->GetKeySetControlGroup()));
+  std::string levels, offsets;
+  bool selectors = false;
+  const bool enabled = Unit->GetEnableKeySets();
+  const int sets = Unit->KeySets->GetCount();
+  for (int s = 0; s < sets; ++s) {
+    TWirelessKeySet* set = Unit->KeySets->GetItem(s);
+    TLevel* selector = set->GetKeySetSelector();
+    levels += selector && selector != unused ? IntToStr(selector->GetAddressAsInteger()) + " " : "0 ";
+    if (enabled) offsets += IntToStr(Unit->OffsetByKeySet(set)) + " ";
+    selectors = selectors || set->KeySetSelector->Edited;
+  }
+  for (int s = sets; s < ListSize; ++s) {
+    levels += "255 ";
+    if (enabled) offsets += "0 ";
+  }
+  KeyOffsetNetworkVariableLevels->SetAsString(levels);
+  KeyOffsets->SetAsString(enabled ? offsets : "0 0 0 0");
+  const bool restore = Unit->RestoreKeySetOnPowerup->AsBoolean();
+  int32_t current = Unit->CurrentKeySetOffset;
+  if (enabled && restore) {
+    auto* powerUp = dynamic_cast<TWirelessKeySet*>(Unit->KeySetOnPowerUp->GetFlashObject());
+    TLevel* selector = powerUp ? powerUp->GetKeySetSelector() : nullptr;
+    TWirelessKeySet* chosen = selector && selector != unused ? powerUp : (sets > 0 ? Unit->KeySets->GetItem(0) : nullptr);
+    current = Unit->OffsetByKeySet(chosen);
+  }
+  KeyCurrentOffset->SetAsInteger(current);
+  KeyOffsetAllowed->SetAsInteger(enabled ? 1 : 0);
+  KeyOffsetSave->SetAsInteger(restore ? 0 : 1);
+  const bool group = Unit->KeySetControlGroup->Edited;
+  const bool allowed = Unit->EnableKeySets->Edited;
+  const bool save = Unit->RestoreKeySetOnPowerup->Edited;
+  Mark(KeyOffsetNetworkVariable, group);
+  Mark(KeyOffsetNetworkVariableLevels, selectors);
+  Mark(KeyOffsetAllowed, allowed);
+  Mark(KeyOffsetSave, save);
+  const bool offsetsMarked = group || selectors || allowed || save;
+  Mark(KeyOffsets, offsetsMarked);
+  Mark(KeyCurrentOffset, Unit->KeySetOnPowerUp->Edited || offsetsMarked);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveKeyMask(TKelvoWirelessInputUnit* Unit) {
+  // The key mask is written switched off, every key enabled.
+  KeyMaskAllowed->SetAsBoolean(false);
+  KeyMaskSave->SetAsBoolean(false);
+  const int keys = std::min(Unit->InputKeys->GetCount(), 31);
+  KeyCurrentMask->SetAsInteger(static_cast<int32_t>((1u << keys) - 1));
+  for (TIntegerMarloAttribute* mask : KeyEnableMask) mask->SetAsInteger(0xFFFF);
+  KeyMaskNetworkVariable->SetAsInteger(NumberOf(Unit->KeyMaskControlGroup->GetFlashObject()));
+  for (int i = 0; i < 4; ++i)
+    KeyMaskNetworkVariableLevels->SetArrayInteger(i, NumberOf(Unit->KeyMaskControlLevel[i]->GetFlashObject()));
+  Mark(KeyMaskAllowed, true);
+  Mark(KeyCurrentMask, true);
+  Mark(KeyMaskSave, Unit->GetKeyMaskSave());
+  for (TIntegerMarloAttribute* mask : KeyEnableMask) Mark(mask, false);
+  Mark(KeyMaskNetworkVariableLevels, false);
+  Mark(KeyMaskNetworkVariable, Unit->KeyMaskControlGroup->Edited);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveScenes(TKelvoWirelessInputUnit* Unit) {
+  constexpr int SceneSlots = 8;
+  TOrvinSceneCollection* scenes = Unit->GetSceneDirector()->Scenes;
+  int n = 0;
+  bool group = false, level = false, rate = false;
+  std::vector<int32_t> vector;
+  for (int i = 0; i < scenes->GetCount(); ++i) {
+    TOrvinScene* scene = scenes->GetItem(i);
+    SceneTriggerGroup->SetArrayInteger(i, NumberOf(scene->GetEnableGroup()));
+    SceneTriggerLevel->SetArrayInteger(i, NumberOf(scene->GetEnableGroupLevel()));
+    SceneTriggerRate->SetArrayInteger(i, KelvoRampRateToInteger(scene->GetRampRate()) & 0xFF);
+    TOrvinSceneVector* commands = scene->GetVector();
+    SceneVectorOffset->SetArrayInteger(i, n + (commands && commands->ApplicationType == 1 ? SecondaryBit : 0));
+    if (commands)
+      for (int c = 0; c < commands->Commands->GetCount(); ++c) {
+        TOrvinSceneCommand* command = commands->Commands->GetItem(c);
+        vector.push_back(NumberOf(command->GetGroup()));
+        vector.push_back(command->GetLevel());
+        n += 2;
+      }
+    vector.push_back(NoEntry);
+    ++n;
+    group = group || scene->EnableGroup->Edited;
+    level = level || scene->EnableGroupLevel->Edited;
+    rate = rate || scene->RampRate->Edited;
+  }
+  for (int i = scenes->GetCount(); i < SceneSlots; ++i) {
+    SceneTriggerGroup->SetArrayInteger(i, NoEntry);
+    SceneTriggerLevel->SetArrayInteger(i, NoEntry);
+    SceneTriggerRate->SetArrayInteger(i, 0);
+    SceneVectorOffset->SetArrayInteger(i, NoEntry);
+  }
+  while (static_cast<int32_t>(vector.size()) < SceneVectorSize) vector.push_back(NoEntry);
+  SceneVector->SetArrayIntegers(vector);
+  bool sceneKeyEdited = false;
+  for (int k = 0; k < Unit->InputKeys->GetCount(); ++k) {
+    TWirelessInputKey* key = Unit->InputKeys->GetItem(k);
+    if (!key->GetIsSceneKey()) continue;
+    for (int e = 0; e < WirelessKeyEventCount; ++e)
+      sceneKeyEdited = sceneKeyEdited || AnyEdited({key->GetEvent(e)->Command, key->GetEvent(e)->DataSceneBlock});
+  }
+  Mark(SceneTriggerGroup, group);
+  Mark(SceneTriggerLevel, level);
+  Mark(SceneTriggerRate, rate);
+  Mark(SceneVector, scenes->Edited);
+  Mark(SceneVectorOffset, scenes->Edited || sceneKeyEdited);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveRemote(TKelvoWirelessInputUnit* Unit, int Number) {
+  TKelvoRemoteControl* remote = Unit->GetRemote(Number);
+  TIntArrayMarloAttribute* identity = RemoteIdentity[Number - 1];
+  TIntArrayMarloAttribute* map = RemoteKeyMap[Number - 1];
+  const uint32_t value = remote ? static_cast<uint32_t>(Get2FieldsAsSerialNumber(remote->GetSerialNumber())) : 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) identity->SetArrayInteger(i, static_cast<int32_t>((value >> (8 * i)) & 0xFF));
+  for (int i = 0; i < WirelessKeyMapSize; ++i) map->SetArrayInteger(i, NoEntry);
+  bool mapEdited = (Number == 1 ? Unit->Remote1 : Unit->Remote2)->Edited;
+  for (int i = 0; i < WirelessKeyMapSize; ++i) {
+    mapEdited = mapEdited || Unit->Get_RemoteKeyMap(Number, i)->Edited;
+    if (!remote) continue;
+    TWirelessInputKey* key = Unit->GetRemoteKeyMap(Number, i);
+    map->SetArrayInteger(remote->GetRemoteKeyMap(i), key && i < remote->GetKeyCount() ? key->KeyNumber - 1 : NoEntry);
+  }
+  Mark(identity, (Number == 1 ? Unit->Remote1 : Unit->Remote2)->Edited);
+  Mark(map, mapEdited);
+}

@@ -42,7 +42,17 @@ public:
   void AgentLoad(const TVerbs& Verbs) override;
   using TKelvoWirelessUnitMarloAgent::AgentLoad;
   void AfterLoadProgrammingInformation() override;
+  void AgentSave(const TVerbs& Verbs) override;
+  using TKelvoWirelessUnitMarloAgent::AgentSave;
+  void BeforeSaveProgrammingInformation() override;
   std::string GetCRCParameterName() override { return "InstallSWNumber"; }
+  bool ExcludeParameterFromCRC(const std::string& Name) override;
+  // Units of feature set 1 may not be programmed from here.
+  bool SaveProgrammingToUnitAllowed() override;
+  // Also puts the database record's checksum into the unit, so both are in step.
+  void TransferNetworkToDatabase() override;
+  // 4 for the enable control application, 0 for any other.
+  static int32_t GetApplicationProcessorFromApplication(TKELVOApplication* Application);
 
   // Key index 0-15; nullptr for another index.
   TIntArrayMarloAttribute* KeyCommandLookupByKeyIdx(int Key);
@@ -157,5 +167,19 @@ private:
   bool LoadRemote(TKelvoWirelessInputUnit* Unit, int Number);
   void LoadEvent(TKeyEvent* Event, int32_t Command, int32_t Parameter1, int32_t Parameter2);
   TKelvoGroup* EnableControlGroup(int32_t Address);
+  // Saving: each step writes its parameters and, in a changes-only save,
+  // marks those the user's edits touch.
+  void SaveUnitSettings(TKelvoWirelessInputUnit* Unit);
+  void SaveIndicators(TKelvoWirelessInputUnit* Unit);
+  void SaveChannels(TKelvoWirelessInputUnit* Unit);
+  void SaveBlocks(TKelvoWirelessInputUnit* Unit);
+  void SaveKeys(TKelvoWirelessInputUnit* Unit);
+  void SaveKeySets(TKelvoWirelessInputUnit* Unit);
+  void SaveKeyMask(TKelvoWirelessInputUnit* Unit);
+  void SaveScenes(TKelvoWirelessInputUnit* Unit);
+  void SaveRemote(TKelvoWirelessInputUnit* Unit, int Number);
+  // Sets the parameter's edited flag in a changes-only save.
+  void Mark(TQVAAttribute* Parameter, bool Send);
+  bool FChangesOnly = false;
   TLevel* LevelOf(TKelvoGroup* Group, int32_t Address);
 };

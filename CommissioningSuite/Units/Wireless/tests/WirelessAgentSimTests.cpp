@@ -37,6 +37,7 @@ param HouseCode=0x01 0x02 0x03 0x04
 param UseSecurity=0
 param RepeaterKind=1
 param LockFlag=2
+param FeatureSet=0
 param InstalledKeys=4
 param InstalledChannels=1
 param KeyOffsetSave=1
