@@ -33,6 +33,7 @@ param Project=HOME
 param UnitAddress=20
 param HouseCode=0x01 0x02 0x03 0x04
 param FeatureSet=0
+param TemperatureThreshold=45
 param InstalledKeys=4
 param InstalledChannels=1
 param OutputGroup=10
@@ -139,4 +140,28 @@ TEST_F(WirelessSaveSim, KeySetSelectorsFillFourPlacesAndAFeatureSetOneUnitIsOnly
   EXPECT_EQ(Set("KeyOffsetNetworkVariableLevels"), "3 5 255 255 ");
   EXPECT_EQ(Set("KeyOffsets"), "0 8 0 0 ");
   EXPECT_EQ(Set("KeyOffsetAllowed"), "1");
+}
+
+TEST_F(WirelessSaveSim, ATransferPutsTheRecordsChecksumIntoTheUnitAndASaveTakesTheUnitOutOfStepFirst) {
+  Start("127.0.22.33");
+  AddUnit(Network, 20, "AQM4D1");
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  unit->StorageLoad({"ProgrammingUnlock"});
+  unit->TransferNetworkToDatabase();
+  const std::string checksum = Stored(20, "InstallSWNumber");
+  EXPECT_NE(checksum, "0");
+  EXPECT_EQ(checksum, std::to_string(unit->ProgrammingCRC));
+  EXPECT_EQ(Sim->DbUnitParameter("HOME", 254, 20, "InstallSWNumber").value_or("(none)"), checksum);
+  EXPECT_FALSE(unit->GetIsInProgrammingSession());
+
+  unit->StorageLoad({"ProgrammingParameters"});
+  unit->SetUseSecurity(true);
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters"});
+  const std::vector<std::string> names = SetNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "InstallSWNumber");
+  EXPECT_EQ(Set("UseSecurity"), "1");
+  EXPECT_EQ(Stored(20, "InstallSWNumber"), std::to_string(unit->ProgrammingCRC));
 }
