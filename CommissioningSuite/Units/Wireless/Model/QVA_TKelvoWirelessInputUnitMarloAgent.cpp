@@ -12,6 +12,8 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKelvoWirelessInputUnit.h"
 #include "QVA_TMarloUnitCatalog.h"
+#include "QVA_Strings.h"
+#include "QVA_TStringList.h"
 
 QVA_REGISTER_CLASS(TKelvoWirelessInputUnitMarloAgent);
 
@@ -1103,4 +1105,49 @@ void TKelvoWirelessInputUnitMarloAgent::SaveRemote(TKelvoWirelessInputUnit* Unit
   }
   Mark(identity, (Number == 1 ? Unit->Remote1 : Unit->Remote2)->Edited);
   Mark(map, mapEdited);
+}
+
+// ---------------------------------------------------------------------------
+// Group addresses
+
+void TKelvoWirelessInputUnitMarloAgent::LoadUnitGroupAddresses(std::string& Groups, std::string& Flags) {
+  Groups = QuickGet("BlockGroup", false) + " " + QuickGet("OutputGroup", false);
+  Flags = QuickGet("BlockGroupSecondary", false) + " " + QuickGet("OutputGroupSecondary", false);
+}
+
+void TKelvoWirelessInputUnitMarloAgent::GetPhysicalGroups() {
+  TKelvoWirelessInputUnit* unit = GetKelvoUnit();
+  const std::string path = unit->GetAddressAsPath();
+  auto list = [&](const char* Name) {
+    TStringList items;
+    if (const std::optional<std::string> value = GetIfPresent(path, Name)) items.SetCommaText(*value);
+    return items;
+  };
+  const TStringList blockSlots = list("GroupSlots");
+  const TStringList outputSlots = list("OutputGroupSlots");
+  const TStringList blockFlags = list("GroupSecondarySlots");
+  const TStringList outputFlags = list("OutputGroupSecondarySlots");
+  // Every address is checked before the first group is made; a slot that is
+  // no decimal number ("FF", "1F") holds no group. A slot without a flag is
+  // on the primary application.
+  std::vector<std::pair<int32_t, bool>> slots;
+  auto collect = [&](const TStringList& Slots, const TStringList& Flags, int FlagCount, const char* Name) {
+    for (int i = 0; i < Slots.Count(); ++i) {
+      const std::string item = Trim(Slots[i]);
+      if (!IsIntegerStr(item)) continue;
+      const bool secondary = i < FlagCount && i < Flags.Count() && Trim(Flags[i]) == "1";
+      slots.emplace_back(ServerNumber(Name, item, 0, 255), secondary);
+    }
+  };
+  collect(blockSlots, blockFlags, 16, "GroupSlots");
+  collect(outputSlots, outputFlags, 4, "OutputGroupSlots");
+  for (const auto& [address, secondary] : slots) {
+    TKELVOApplication* application = ApplicationByAppType(secondary);
+    if (!application) continue;
+    TKelvoGroup* group = application->Groups->FindOrCreateGroupByAddress(address);
+    TFlashWorkSpace* workspace = group->GetWorkSpace();
+    QVAAssert(workspace != nullptr, "Workspace is nil");
+    QVAAssert(workspace->FindObjectByOID(group->GetOID()) == group, "Newly Added Group not found in its own workspace");
+    unit->Groups->Append(group);
+  }
 }

@@ -46,6 +46,10 @@ public:
   using TKelvoWirelessUnitMarloAgent::AgentSave;
   void BeforeSaveProgrammingInformation() override;
   std::string GetCRCParameterName() override { return "InstallSWNumber"; }
+  // Block groups then output groups, with their secondary flags.
+  void LoadUnitGroupAddresses(std::string& Groups, std::string& Flags) override;
+  // The groups the unit on the bus holds, by its slot lists.
+  void GetPhysicalGroups() override;
   bool ExcludeParameterFromCRC(const std::string& Name) override;
   // Units of feature set 1 may not be programmed from here.
   bool SaveProgrammingToUnitAllowed() override;

@@ -3,6 +3,7 @@
 #include "QVA_TKelvoWirelessUnit.h"
 #include "QVA_TKeyCommand.h"
 #include "QVA_TOrvinMacroFunctionSubset.h"
+#include "QVA_LogSecrets.h"
 #include "QVA_TKelvoRemoteControl.h"
 #include "QVA_TKelvoWirelessUnitMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
@@ -21,6 +22,8 @@ void RegisterWirelessModel() {
     OrvinMacroFunctionFactory();
     OrvinMacroFunctionSubsetFactory();
     RegisterExtraLongPressSecEnumerations();
+    // The unit's own password goes to the server but never into the log.
+    RegisterLogSecretParameter("Password");
     RegisterWirelessInputUnitModels();
     UnitTypeFactory().RegisterUnitType("AQTXU", TAQTXU::StaticClass(), "0", "9");
     MarloAgentFactory().RegisterAgent(TAQTXU::StaticClass(), TKelvoRemoteControlMarloAgent::StaticClass());

@@ -243,3 +243,20 @@ unit 101 type=PADM4 fw=1.0 serial=100.101 name=REMOTE2
   EXPECT_EQ(unit->GetRemote2(), nullptr);
   EXPECT_GE(CountOf(Commands(), "project save"), 1u);
 }
+
+TEST_F(WirelessAgentSim, TheGroupsOfTheUnitOnTheBusComeFromItsSlotsAndASlotThatIsNoNumberHoldsNone) {
+  Start("127.0.22.8", With("InstalledKeys", "4\nlive GroupSlots=10,1F,12\nlive GroupSecondarySlots=0,0,1\n"
+                                           "live OutputGroupSlots=20"));
+  TKelvoWirelessInputUnit* unit = ReportedUnit(20);
+  ASSERT_NE(unit, nullptr);
+  unit->SetApplicationObject(App(56));
+  unit->SetApplication2Object(App(57));
+  unit->StorageLoad({"PhysicalGroups"});
+  std::vector<std::string> groups;
+  for (int i = 0; i < unit->Groups->GetCount(); ++i) {
+    TKelvoGroup* g = unit->Groups->GetItem(i);
+    groups.push_back(std::to_string(g->GetApplication()->GetAddressAsInteger()) + "/" +
+                     std::to_string(g->GetAddressAsInteger()));
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{"56/10", "57/12", "56/20"}));
+}

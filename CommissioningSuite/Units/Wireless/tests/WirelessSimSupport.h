@@ -32,34 +32,7 @@ inline std::string EveryUnitHoldsTheWirelessParameters(const std::string& Fixtur
     agent->Free();
   }
   std::erase_if(names, [&](const std::string& n) { return std::find(own.begin(), own.end(), n) != own.end(); });
-  std::string out;
-  std::vector<std::string> given;
-  bool inUnit = false;
-  auto flush = [&] {
-    if (inUnit)
-      for (const std::string& name : names)
-        if (std::find(given.begin(), given.end(), name) == given.end()) out += "param " + name + "=\n";
-    given.clear();
-  };
-  size_t from = 0;
-  while (from < Fixture.size()) {
-    size_t end = Fixture.find('\n', from);
-    if (end == std::string::npos) end = Fixture.size();
-    const std::string line = Fixture.substr(from, end - from);
-    if (line.rfind("unit ", 0) == 0) {
-      flush();
-      inUnit = true;
-    } else if (line.rfind("param ", 0) == 0) {
-      given.push_back(line.substr(6, line.find('=') - 6));
-    } else if (!line.empty()) {
-      flush();
-      inUnit = false;
-    }
-    out += line + "\n";
-    from = end + 1;
-  }
-  flush();
-  return out;
+  return agentsim::EveryUnitHolds(Fixture, names);
 }
 
 class WirelessSim : public agentsim::TAgentSimTest {
