@@ -4,13 +4,12 @@
 #include <mutex>
 #include <vector>
 
-#include "QVA_SysUtils.h"
 
 namespace {
 
 struct TSecrets {
   std::mutex Lock;
-  std::vector<std::string> UpperNames;
+  std::vector<std::string> Names;
 };
 
 TSecrets& Secrets() {
@@ -25,23 +24,20 @@ bool IsNameChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || 
 void RegisterLogSecretParameter(const std::string& Name) {
   TSecrets& s = Secrets();
   std::lock_guard guard(s.Lock);
-  const std::string upper = UpperCase(Name);
-  for (const std::string& known : s.UpperNames)
-    if (known == upper) return;
-  s.UpperNames.push_back(upper);
+  for (const std::string& known : s.Names)
+    if (known == Name) return;
+  s.Names.push_back(Name);
 }
 
 std::string MaskLogSecrets(std::string Line) {
   TSecrets& s = Secrets();
   std::lock_guard guard(s.Lock);
-  if (s.UpperNames.empty()) return Line;
-  const std::string upper = UpperCase(Line);
-  for (const std::string& name : s.UpperNames) {
-    for (size_t at = upper.find(name); at != std::string::npos; at = upper.find(name, at + 1)) {
+  for (const std::string& name : s.Names) {
+    for (size_t at = Line.find(name); at != std::string::npos; at = Line.find(name, at + 1)) {
       const size_t end = at + name.size();
       // The name stands as a word of its own, followed by its value.
-      if ((at > 0 && IsNameChar(upper[at - 1])) || end >= upper.size()) continue;
-      if (upper[end] != '=' && upper[end] != ' ') continue;
+      if ((at > 0 && IsNameChar(Line[at - 1])) || end >= Line.size()) continue;
+      if (Line[end] != '=' && Line[end] != ' ') continue;
       if (end + 1 >= Line.size()) continue;
       return Line.substr(0, end + 1) + LogSecretMask;
     }

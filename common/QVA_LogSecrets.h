@@ -8,7 +8,8 @@
 
 inline constexpr const char* LogSecretMask = "****";
 
-// Names compare without regard to letter case; registering again does nothing.
+// Names compare exactly, as the server writes them; registering again does
+// nothing.
 void RegisterLogSecretParameter(const std::string& Name);
 // Line with the value of each registered name it holds masked.
 std::string MaskLogSecrets(std::string Line);

@@ -9,13 +9,14 @@
 
 TEST(LogSecrets, TheValueOfARegisteredNameIsMaskedWhereverALineCarriesIt) {
   RegisterLogSecretParameter("Password");
-  RegisterLogSecretParameter("password");
+  RegisterLogSecretParameter("Password");
   struct Case {
     std::string Line, Logged;
   };
   for (const Case& c : std::vector<Case>{
            {"TX (00000012):&4[7]pp set Sess Password open sesame", "TX (00000012):&4[7]pp set Sess Password ****"},
-           {"RX (00000013):[7] 200-PASSWORD=open", "RX (00000013):[7] 200-PASSWORD=****"},
+           {"RX (00000013):[7] 200-Password=open", "RX (00000013):[7] 200-Password=****"},
+           {"the password is a word of its own", "the password is a word of its own"},
            {"RX (00000013):[7] 200-Password=", "RX (00000013):[7] 200-Password="},
            {"TX (00000014):&4[8]pp get Sess Password", "TX (00000014):&4[8]pp get Sess Password"},
            {"RX (00000015):[8] 200-UsePassword=1", "RX (00000015):[8] 200-UsePassword=1"},
