@@ -1,11 +1,14 @@
 #include "QVA_Log.h"
 
+#include "QVA_LogSecrets.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "QVA_Cipher.h"
+#include "QVA_LogSecrets.h"
 #include "QVA_SysUtils.h"
 #include "QVA_ZipArchive.h"
 
@@ -45,7 +48,7 @@ void TZippedLog::AppendPending() {
 }
 
 void TZippedLog::Add(const std::string& Line) {
-  std::string line = Line;
+  std::string line = MaskLogSecrets(Line);
   {
     std::lock_guard g(FSettingsLock);
     if (!FPassword.empty()) line = StringReplaceAll(std::move(line), FPassword, FeedbackLogPasswordMask);

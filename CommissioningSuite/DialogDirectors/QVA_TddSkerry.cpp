@@ -20,6 +20,7 @@
 #include "MarloCommunicator.h"
 #include "QVA_TcpClient.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ExplorerRefreshHook.h"
 #include "QVA_Files.h"
 #include "QVA_Log.h"
 #include "QVA_Preferences.h"
@@ -110,6 +111,9 @@ TddSkerry::TddSkerry() {
   TamgSkerry* amg = amgSkerry();
   Form = amg ? amg->CreateForm<TfrmSkerryMain>() : new TfrmSkerryMain();
   TfrmSkerryMain* form = MainForm();
+  // Model routines that add units of their own (a remote control a wireless
+  // unit learned) ask for the explorer's list to be refreshed.
+  ExplorerRefreshHook() = [target = QPointer<QWidget>(form)] { PostSkerryRefreshList(target.data()); };
   CommandLine = ProgramArguments();
   Explorer = std::make_unique<TExplorerManager>();
   SiteMenuMap = std::make_unique<TMenuSiteMapManager>();
@@ -136,6 +140,7 @@ TddSkerry::TddSkerry() {
 }
 
 TddSkerry::~TddSkerry() {
+  ExplorerRefreshHook() = nullptr;
   if (LocalSite) LocalSite->Free();
   LocalSite = nullptr;
   SiteMenuMap.reset();

@@ -4,10 +4,12 @@
 #include "KeyInputGuiModule.h"
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
+#include "WirelessModule.h"
 
 void RegisterUnitFamilies() {
   RegisterKeyInputGui();
   RegisterOutputModel();
   RegisterOutputGui();
   RegisterInputModuleGui();
+  RegisterWirelessModel();
 }

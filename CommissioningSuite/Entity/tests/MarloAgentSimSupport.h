@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <cstdlib>
@@ -82,6 +83,39 @@ public:
     save.CommandExecute();
   }
 };
+
+// Fixture text in which every unit holds each of Names, as a real unit holds
+// all its parameters; those the text gives no value are empty.
+inline std::string EveryUnitHolds(const std::string& Fixture, const std::vector<std::string>& Names) {
+  std::string out;
+  std::vector<std::string> given;
+  bool inUnit = false;
+  auto flush = [&] {
+    if (!inUnit) return;
+    for (const std::string& name : Names)
+      if (std::find(given.begin(), given.end(), name) == given.end()) out += "param " + name + "=\n";
+    given.clear();
+  };
+  size_t from = 0;
+  while (from < Fixture.size()) {
+    size_t end = Fixture.find('\n', from);
+    if (end == std::string::npos) end = Fixture.size();
+    const std::string line = Fixture.substr(from, end - from);
+    if (line.rfind("unit ", 0) == 0) {
+      flush();
+      inUnit = true;
+    } else if (line.rfind("param ", 0) == 0) {
+      given.push_back(line.substr(6, line.find('=') - 6));
+    } else if (!line.empty()) {
+      flush();
+      inUnit = false;
+    }
+    out += line + "\n";
+    from = end + 1;
+  }
+  flush();
+  return out;
+}
 
 class TAgentSimTest : public ::testing::Test {
 protected:

@@ -1,0 +1,167 @@
+// Wireless input units written back to the simulator: what a changes-only
+// save sends, the scene and key-set lists, the feature set that forbids
+// programming the unit, and the checksum that keeps unit and database in step.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Commands/MarloObjectExceptions.h"
+#include "WirelessSimSupport.h"
+
+using namespace wirelesssim;
+
+namespace {
+
+const std::string SaveUnits = R"(
+project HOME status=loaded
+network 254 state=ok interface=running
+application 56 tag=Lighting
+group 255 tag="<Unused>"
+group 10 tag=Ten
+application 202 tag=Trigger
+group 255 tag="<Unused>"
+application 203 tag=Enable
+group 255 tag="<Unused>"
+group 40 tag=Sets
+level 3 tag=Three
+level 5 tag=Five
+unit 20 type=AQM4D1 fw=1.5.0 serial=100.20 name=HALL
+param Application=56
+param Project=HOME
+param UnitAddress=20
+param HouseCode=0x01 0x02 0x03 0x04
+param FeatureSet=0
+param TemperatureThreshold=45
+param InstalledKeys=4
+param InstalledChannels=1
+param OutputGroup=10
+param Key1CommandLookup=13 0 0 0 0 0
+param Key1BlockMap=1
+param BlockGroup=10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 10
+param IndicatorBrightnessActivityGroup=10
+param IndicatorBrightnessBackgroundGroup=10
+param IndicatorBrightnessNightlightGroup=10
+param KeyMaskSave=0
+unit 30 type=AQM8D2 fw=1.5.0 serial=100.30 name=SETS
+param Application=56
+param Project=HOME
+param UnitAddress=30
+param FeatureSet=1
+param InstalledKeys=8
+param InstalledChannels=2
+param KeyOffsetAllowed=1
+param KeyOffsetNetworkVariable=40
+param KeyOffsetNetworkVariableLevels=3 5
+)";
+
+class WirelessSaveSim : public WirelessSim {
+protected:
+  void Start(const std::string& Address) {
+    StartWirelessSim(Address, SaveUnits);
+    for (int32_t number : {56, 202, 203, 255}) App(number)->Groups->FindOrCreateGroupByAddress(255);
+  }
+  static std::string Numbers(const std::vector<int>& Values) {
+    std::string out;
+    for (int v : Values) out += (out.empty() ? "" : " ") + std::to_string(v);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(WirelessSaveSim, AChangesOnlySaveSendsTheEditedKeyAndWhatAlwaysGoes) {
+  Start("127.0.22.30");
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  TWirelessInputKey* key = unit->InputKeys->ItemByKeyNumber(1);
+  key->SetOrvinMicroFunction(okpsShortRelease, OrvinMicroFunctionFactory().GetOrvinMicroFunction(cmdOFFKEY));
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters", "ChangesOnly"});
+  std::set<std::string> sent;
+  for (const std::string& name : SetNames()) sent.insert(name);
+  // The unit agent's own parameters go by its own rules.
+  for (const char* own : {"Application", "FirmwareVersion", "Project", "SerialNo", "State", "UnitAddress", "UnitName",
+                          "UnitType"})
+    sent.erase(own);
+  EXPECT_EQ(sent, (std::set<std::string>{"Key1CommandLookup", "Key1Parameter1", "Key1Parameter2", "InstallSWNumber",
+                                         "KeyMaskAllowed", "KeyCurrentMask"}));
+  EXPECT_EQ(Set("Key1CommandLookup"), "13 15 0 0 0 0");
+  EXPECT_EQ(Set("KeyCurrentMask"), "65535");
+}
+
+TEST_F(WirelessSaveSim, ScenesAreWrittenAsOffsetsIntoOneVectorList) {
+  Start("127.0.22.31");
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  TOrvinSceneDirector* director = unit->GetSceneDirector();
+  auto group = [&](int32_t Address) { return App(56)->Groups->FindOrCreateGroupByAddress(Address); };
+  const std::vector<std::vector<std::pair<int, int>>> content = {{{1, 100}}, {{2, 50}, {3, 0}}};
+  for (const auto& commands : content) {
+    TOrvinSceneVector* vector = director->Vectors->Add();
+    for (auto [g, l] : commands) {
+      TOrvinSceneCommand* command = vector->Commands->Add();
+      command->SetGroup(group(g));
+      command->SetLevel(l);
+    }
+    director->Scenes->Add()->SetVector(vector);
+  }
+  director->Scenes->Edited = true;
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters"});
+  EXPECT_EQ(Stored(20, "SceneVectorOffset"), "0 3 255 255 255 255 255 255");
+  std::vector<int> expected = {1, 100, 255, 2, 50, 3, 0, 255};
+  expected.resize(100, 255);
+  EXPECT_EQ(Stored(20, "SceneVector"), Numbers(expected));
+  EXPECT_EQ(Stored(20, "SceneTriggerGroup"), "255 255 255 255 255 255 255 255");
+}
+
+TEST_F(WirelessSaveSim, KeySetSelectorsFillFourPlacesAndAFeatureSetOneUnitIsOnlySavedToTheDatabase) {
+  Start("127.0.22.32");
+  AddUnit(Network, 30, "AQM8D2");
+  TKelvoWirelessInputUnit* unit = Loaded(30);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(unit->KeySets->GetCount(), 2);
+  EXPECT_TRUE(unit->ReadOnlyProgramming);
+  Sim->ClearReceivedLines();
+  try {
+    unit->StorageSave({"ProgrammingParameters"});
+    ADD_FAILURE() << "the unit was saved";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "This unit cannot be programmed or have programming\r\ntransferred from database to Network");
+  }
+  EXPECT_TRUE(SetNames().empty());
+  EXPECT_EQ(CountOf(Commands(), "pp save"), 0u);
+
+  unit->StorageLoad({"ProgrammingUnlock"});
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters", "Database"});
+  EXPECT_EQ(Set("KeyOffsetNetworkVariableLevels"), "3 5 255 255 ");
+  EXPECT_EQ(Set("KeyOffsets"), "0 8 0 0 ");
+  EXPECT_EQ(Set("KeyOffsetAllowed"), "1");
+}
+
+TEST_F(WirelessSaveSim, ATransferPutsTheRecordsChecksumIntoTheUnitAndASaveTakesTheUnitOutOfStepFirst) {
+  Start("127.0.22.33");
+  AddUnit(Network, 20, "AQM4D1");
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  unit->StorageLoad({"ProgrammingUnlock"});
+  unit->TransferNetworkToDatabase();
+  const std::string checksum = Stored(20, "InstallSWNumber");
+  EXPECT_NE(checksum, "0");
+  EXPECT_EQ(checksum, std::to_string(unit->ProgrammingCRC));
+  EXPECT_EQ(Sim->DbUnitParameter("HOME", 254, 20, "InstallSWNumber").value_or("(none)"), checksum);
+  EXPECT_FALSE(unit->GetIsInProgrammingSession());
+
+  unit->StorageLoad({"ProgrammingParameters"});
+  unit->SetUseSecurity(true);
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters"});
+  const std::vector<std::string> names = SetNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "InstallSWNumber");
+  EXPECT_EQ(Set("UseSecurity"), "1");
+  EXPECT_EQ(Stored(20, "InstallSWNumber"), std::to_string(unit->ProgrammingCRC));
+}
