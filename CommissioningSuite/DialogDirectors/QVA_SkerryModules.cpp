@@ -18,6 +18,7 @@
 #include "QVA_TddTopologyMap.h"
 #include "QVA_TfrmAddNetwork.h"
 #include "QVA_TfrmConfirmProject.h"
+#include "QVA_TfrmConvertUnits.h"
 #include "QVA_TfrmDiscoverProject.h"
 #include "QVA_TfrmGetNewAddress.h"
 #include "QVA_TfrmIdentifyUnit.h"
@@ -75,6 +76,8 @@ void RegisterSkerryModules() {
   RegisterSerialReaddress();
   RegisterVoltagesDialog();
   RegisterConfirmProjectDialog();
+  // The units node converts database units to the types on the bus.
+  RegisterConvertUnitsDialog();
   // The group, level and network nodes open their labels in these.
   RegisterLabelExplorers();
 }

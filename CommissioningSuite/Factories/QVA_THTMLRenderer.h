@@ -15,6 +15,12 @@ public:
   // Loads GetHTML into Viewer.
   void Render() override;
   virtual std::string GetHTML() { return std::string(); }
+
+protected:
+  // The page template Name from the program's data folder, every line
+  // ended by CR LF; false when there is no such file. One that is there
+  // but cannot be read raises EFOpenError.
+  static bool ReadTemplate(const std::string& Name, std::string& Text);
 };
 
 // Text as it may stand inside an HTML page: every "&", "<", ">", '"' and "'"

@@ -1,29 +1,11 @@
 #include "QVA_TInstallationHTMLRenderer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "QVA_Exception.h"
-#include "QVA_Files.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKelvoInstallation.h"
 
 namespace {
-
-// The template as lines, each ended by CR LF.
-std::string ReadTemplate(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw Exception("Cannot open file \"" + Path + "\"");
-  std::string text, line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text += line + "\r\n";
-  }
-  return text;
-}
 
 std::string ValueOf(TFlashAttribute* Attribute) { return Attribute ? Attribute->GetAsString() : std::string(); }
 
@@ -67,9 +49,8 @@ std::string TInstallationHTMLRenderer::PortText() {
 std::string TInstallationHTMLRenderer::GetHTML() {
   const std::string port = PortText();
   if (amgSkerry() && amgSkerry()->BasicMode) return std::string();
-  const std::string path = GetAppPath() + TemplateName;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::string();
-  std::string page = StringReplaceAll(ReadTemplate(path), "!COMPORT!", HTMLEscape(port));
+  std::string page;
+  if (!ReadTemplate(TemplateName, page)) return std::string();
+  page = StringReplaceAll(std::move(page), "!COMPORT!", HTMLEscape(port));
   return FillDetails(std::move(page), dynamic_cast<TKelvoInstallation*>(FlashObject));
 }

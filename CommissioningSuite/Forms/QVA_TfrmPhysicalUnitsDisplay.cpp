@@ -25,7 +25,7 @@ QString TMarkupItemDelegate::MarkupToRichText(const QString& Markup) {
   // The escaping is undone for the two tags the lists use.
   static const QRegularExpression bold("&lt;(/?)B&gt;", QRegularExpression::CaseInsensitiveOption);
   text.replace(bold, "<\\1b>");
-  static const QRegularExpression font("&lt;FONT color =&quot;cl(\\w+)&quot;&gt;",
+  static const QRegularExpression font("&lt;FONT color ?= ?&quot;cl(\\w+)&quot;&gt;",
                                        QRegularExpression::CaseInsensitiveOption);
   text.replace(font, "<font color=\"\\1\">");
   static const QRegularExpression fontEnd("&lt;/FONT&gt;", QRegularExpression::CaseInsensitiveOption);

@@ -541,10 +541,11 @@ void TnmKelvoUnit::ConvertUnitIfRequired() {
     result = UnitViewSeams().ConvertUnit(unit, physical->GetUnitType(), physical->GetFirmwareVersion());
   else
     result.Failed = true;
-  if (!result.NewUnit || result.Failed) {
+  if (!result.NewUnit || result.Failed)
     QVAError(45131, {result.Error.empty() ? std::string() : ": " + result.Error});
-    return;
-  }
+  // A new unit has taken the old one's place in the database, also when the
+  // conversion failed after the old one was deleted.
+  if (!result.NewUnit) return;
   TExplorerManager* explorer = ExplorerManager;
   explorer->AddItem(result.NewUnit, TUnitNodeManagers::GetNodeManager(result.NewUnit->GetUnitType()));
   explorer->SelectListItemByFlashObject(result.NewUnit);

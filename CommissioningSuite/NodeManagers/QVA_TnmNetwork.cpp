@@ -56,6 +56,8 @@ TnmNetwork::TnmNetwork() {
   AllowEdit = true;
   AllowDelete = true;
   DeleteCaption = "Delete Network";
+  UseHTML = true;
+  RendererName = "KELVONetworkHTML";
 }
 
 TKelvoNetwork* TnmNetwork::GetNetwork() const { return dynamic_cast<TKelvoNetwork*>(GetExplorerObject()); }

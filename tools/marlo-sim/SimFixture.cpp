@@ -71,6 +71,7 @@ class Parser {
     if (kw == "language") return LanguageLine(line);
     if (kw == "detail") return DetailLine(line);
     if (kw == "catalogue" || kw == "catalog") return CatalogueLine();
+    if (kw == "specparam") return SpecParamLine(line);
     if (kw == "serialport") return SerialPortLine();
     if (kw == "kni") return KniLine();
     if (kw == "file") return FileLine(line);
@@ -286,6 +287,14 @@ class Parser {
     auto [name, value] = NameValueRest(line);
     if (kw != "liveparam" && UnitInDb) I.Record(UnitOid)->Params.Set(name, value);
     if (kw != "dbparam" && UnitLive) I.LiveUnitAt(Proj(), NetNumber, UnitAddr).Params.Set(name, value);
+  }
+
+  void SpecParamLine(const std::string& line) {
+    if (Positional.empty()) throw FixtureError("missing unit type");
+    std::string rest = RestAfterTokens(line, 2);
+    size_t eq = rest.find('=');
+    if (eq == std::string::npos || eq == 0) throw FixtureError("expected Name=value");
+    I.SpecParams[Upper(Positional[0])].Set(Trim(rest.substr(0, eq)), rest.substr(eq + 1));
   }
 
   void LiveLine(const std::string& line) {

@@ -189,6 +189,9 @@ class Installation {
   std::map<std::string, Session> Sessions;
   std::map<std::string, FileEntry> Files;
   std::vector<CatalogueUnit> Catalogue;
+  // The parameters a unit type's specification gives, by upper-case unit
+  // type: a database unit whose type is set to it starts with them.
+  std::map<std::string, ValueList> SpecParams;
   std::string CatalogueXmlOverride;  // sent instead of the made document when set
   std::vector<SerialPort> SerialPorts;
   std::vector<KniInterface> KniInterfaces;

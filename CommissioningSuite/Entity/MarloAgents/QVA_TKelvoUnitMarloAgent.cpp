@@ -20,6 +20,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoUnitConvertion.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarloUnitCatalog.h"
 
@@ -992,7 +993,10 @@ void TKelvoUnitMarloAgent::AlignUnit() {
         a->SetAsString(t->GetAsString());
     }
   }
-  if (unit->AlignTweaker) unit->AlignTweaker->TweakParameters();
+  if (auto* tweaker = dynamic_cast<TParameterTweaker*>(unit->AlignTweaker))
+    tweaker->TweakParameters(am);
+  else if (unit->AlignTweaker)
+    unit->AlignTweaker->TweakParameters();
   try {
     SetupProgrammingInformation({"Database"});
     ParameterProgrammingLoad(true, false);

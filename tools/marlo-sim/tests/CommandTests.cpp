@@ -352,5 +352,23 @@ TEST(SimDatabase, AddAnswersOkWithoutTheOidWhenTurnedOn) {
   EXPECT_EQ(children(), before + 1) << "the record is added all the same";
 }
 
+TEST(SimDatabase, AUnitGivenItsTypeStartsWithTheParametersOfItsSpecification) {
+  auto sim = StartSimAt("127.0.27.100");
+  sim->LoadFixtureText(
+      "specparam DETPIROA LightLevel=50\nspecparam DETPIROA Application=56 56\n"
+      "project HOME status=loaded\nnetwork 254 state=ok interface=running\n");
+  auto c = SimClient::Connect("127.0.27.100", 20023);
+  ASSERT_TRUE(c);
+  c->Command("project use HOME");
+  const auto added = Responses(c->Command("DBAdd !" + sim->Oid("//HOME/254") + " Unit"));
+  ASSERT_FALSE(added.empty());
+  const std::string unit = added.back().substr(8);
+  EXPECT_THAT(Responses(c->Command("dbget !" + unit + "/LightLevel")), ElementsAre(HasSubstr("401")));
+  EXPECT_THAT(Responses(c->Command("dbset !" + unit + "/UnitType detpiroa")), ElementsAre("200 OK"));
+  EXPECT_THAT(Responses(c->Command("dbget !" + unit + "/LightLevel")), ElementsAre("342 LightLevel=50"));
+  // What the unit already holds stays.
+  EXPECT_THAT(Responses(c->Command("dbget !" + unit + "/Application")), ElementsAre("342 Application=255 255"));
+}
+
 }  // namespace
 }  // namespace marlosim::test
