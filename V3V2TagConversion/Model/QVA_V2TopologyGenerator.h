@@ -1,0 +1,92 @@
+// The version-2 topology map "<SHORT>.top": an ini file that places the
+// project's networks from the directly connected one outwards across their
+// bridges and lists the bridges by network key. The import reads the
+// bridges back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QVA_TBaseObject.h"
+
+class TProject;
+class TKelvoNetwork;
+
+// Between two networks, named by their version-2 names.
+class TV2NetworkBridge : public TObject {
+  QVA_CLASS(TV2NetworkBridge, TObject)
+public:
+  std::string NetworkA;
+  std::string NetworkB;
+};
+
+class TV2NetworkBridgeManager : public TObject {
+  QVA_CLASS(TV2NetworkBridgeManager, TObject)
+public:
+  // Appends an empty bridge and returns it.
+  TV2NetworkBridge* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TV2NetworkBridge* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  // Drops an entry that an earlier one already lists the other way round.
+  void RemoveFarBridges();
+
+private:
+  std::vector<std::unique_ptr<TV2NetworkBridge>> FItems;
+};
+
+class TV2NetworkPosition;
+class TV2NetworkPositionManager : public TObject {
+  QVA_CLASS(TV2NetworkPositionManager, TObject)
+public:
+  TV2NetworkPosition* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TV2NetworkPosition* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+
+private:
+  std::vector<std::unique_ptr<TV2NetworkPosition>> FItems;
+};
+
+class TV2NetworkPosition : public TObject {
+  QVA_CLASS(TV2NetworkPosition, TObject)
+public:
+  int32_t Number = 0, Left = 0, Top = 0, Key = 0;
+  std::string Comment, Address;
+  int Index = 0;
+  TKelvoNetwork* Network = nullptr;
+  // Made on first use.
+  TV2NetworkPositionManager* Children();
+  bool HasChildren() const { return FChildren != nullptr; }
+
+private:
+  std::unique_ptr<TV2NetworkPositionManager> FChildren;
+};
+
+class TV2TopologyGenerator : public TObject {
+  QVA_CLASS(TV2TopologyGenerator, TObject)
+public:
+  TProject* Project = nullptr;
+  // The version-2 project, its keys asked of the tag library.
+  std::string ShortName;
+  // The file written, "<projects folder><SHORT>/<SHORT>.top".
+  std::string FileName;
+  TV2NetworkBridgeManager Bridges;
+
+  // Writes the file when the project has at least two networks.
+  void Generate();
+
+private:
+  void AddNetworkPosition(TV2NetworkPosition* Parent);
+  void CalcPosition(TV2NetworkPosition* Parent, TV2NetworkPosition* Child);
+  bool PositionAvailable(int32_t Left, int32_t Top) const;
+  bool KeyPlaced(const TV2NetworkPosition* Position, int32_t Key) const;
+  bool PositionTaken(const TV2NetworkPosition* Position, int32_t Left, int32_t Top) const;
+  TKelvoNetwork* NetworkByV2Name(const std::string& Name) const;
+  std::string V2Name(TKelvoNetwork* Network) const;
+  void WriteNetworks(const TV2NetworkPosition* Position, std::vector<std::string>& Lines) const;
+
+  std::unique_ptr<TV2NetworkPosition> FRoot;
+  std::vector<std::string> FV2Names;
+  int32_t FNextNumber = 1;
+};

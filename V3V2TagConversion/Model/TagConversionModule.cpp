@@ -1,0 +1,6 @@
+#include "TagConversionModule.h"
+
+#include "QVA_KvTagLibrary.h"
+#include "QVA_TagLibraryTable.h"
+
+void RegisterTagConversionModel() { RegisterTagLibrary(TagLibraryName, KvTagLibraryTable()); }

@@ -1,0 +1,5 @@
+// The version-2 import and export, headless part: registers our tag library
+// so that the wrapper finds it. May run more than once.
+#pragma once
+
+void RegisterTagConversionModel();
