@@ -52,7 +52,8 @@ void TAdvancedUnitLoader::Load() {
 
 std::string THaldenUnitLoader::GetIniFileName() {
   CheckV2NetworkKey(NetworkKey);
-  return "A" + NetworkKey + Unit->GetAddressAsStringHex() + ".INI";
+  const std::string address = Unit ? Unit->GetAddressAsStringHex() : IntToHex(static_cast<uint32_t>(UnitAddress & 0xFF), 2);
+  return "A" + NetworkKey + address + ".INI";
 }
 
 namespace {
@@ -171,9 +172,10 @@ void THaldenUnitLoader::Load(std::string& Data) {
 }
 
 void LoadHaldenParametersFromIni(TKELVOUnit* Unit, const std::string& NetworkKey, const std::string& Folder,
-                                 std::string& Data, TStringList* Warnings) {
+                                 std::string& Data, TStringList* Warnings, int32_t UnitAddress) {
   THaldenUnitLoader loader;
   loader.Unit = Unit;
+  loader.UnitAddress = UnitAddress;
   loader.NetworkKey = NetworkKey;
   loader.Folder = Folder;
   loader.Load(Data);

@@ -29,6 +29,8 @@ class TAdvancedUnitLoader : public TObject {
   QVA_CLASS(TAdvancedUnitLoader, TObject)
 public:
   TKELVOUnit* Unit = nullptr;
+  // The unit's address when no unit object is given.
+  int32_t UnitAddress = 0;
   std::string NetworkKey;
   std::string Folder;
   // Values that did not fit their field and were held to it.
@@ -53,5 +55,6 @@ public:
   void Load(std::string& Data);
 };
 
+// Unit may be nullptr for a unit known by its address only (UnitAddress).
 void LoadHaldenParametersFromIni(TKELVOUnit* Unit, const std::string& NetworkKey, const std::string& Folder,
-                                 std::string& Data, TStringList* Warnings = nullptr);
+                                 std::string& Data, TStringList* Warnings = nullptr, int32_t UnitAddress = 0);
