@@ -72,7 +72,8 @@ void TV2TagFileUpdater::AddNetworksInfo() {
   if (Project->Networks->GetCount() <= 1) return;
   TV2Lines lines = ReadV2TextLines(TagFileName());
   size_t at = ClearSection(lines, "#Networks");
-  const auto names = MakeV2NetworkNames(Project);
+  const auto names =
+      V2Names.size() == static_cast<size_t>(Project->Networks->GetCount()) ? V2Names : MakeV2NetworkNames(Project);
   for (int i = 0; i < Project->Networks->GetCount(); ++i) {
     TKelvoNetwork* network = Project->Networks->GetItem(i);
     std::string path;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "QVA_TBaseObject.h"
 #include "QVA_TStringList.h"
@@ -20,6 +21,9 @@ public:
   std::string ShortName;
   // The project folder, ending with a separator.
   std::string Folder;
+  // The version-2 name of each network in project order; empty: made from
+  // the tags (MakeV2NetworkNames).
+  std::vector<std::string> V2Names;
 
   void UpdateV2TagFile();
   void AddNetworksInfo();

@@ -123,7 +123,7 @@ void TV2TopologyGenerator::WriteNetworks(const TV2NetworkPosition* Position, std
 
 void TV2TopologyGenerator::Generate() {
   if (!Project || Project->Networks->GetCount() < 2) return;
-  FV2Names = MakeV2NetworkNames(Project);
+  FV2Names = V2Names.size() == static_cast<size_t>(Project->Networks->GetCount()) ? V2Names : MakeV2NetworkNames(Project);
   FRoot = std::make_unique<TV2NetworkPosition>();
   FRoot->Left = 780, FRoot->Top = 960;
   FNextNumber = 1;

@@ -72,6 +72,9 @@ public:
   // The file written, "<projects folder><SHORT>/<SHORT>.top".
   std::string FileName;
   TV2NetworkBridgeManager Bridges;
+  // The version-2 name of each network in project order, as the export gave
+  // them; empty: made from the tags (MakeV2NetworkNames).
+  std::vector<std::string> V2Names;
 
   // Writes the file when the project has at least two networks.
   void Generate();
