@@ -103,6 +103,27 @@ std::vector<TV2TagLevel> LevelsOf(const TV2TagContents& C, const std::string& N,
   return out;
 }
 
+// The name of the item at Index (0 and an empty name when there is none),
+// and the field of the item of that name.
+template <typename T>
+int32_t NameAt(const std::vector<T>& Items, int32_t Index, std::string& Name) {
+  Name.clear();
+  if (Index < 0 || Index >= static_cast<int32_t>(Items.size())) return 0;
+  Out(Name, Items[static_cast<size_t>(Index)].Name);
+  return 1;
+}
+
+template <typename T, typename TField>
+int32_t FieldOf(const std::vector<T>& Items, const std::string& Name, TField Field, std::string& Value) {
+  Value.clear();
+  for (const auto& item : Items)
+    if (SameName(item.Name, Name)) {
+      Out(Value, item.*Field);
+      return 1;
+    }
+  return 0;
+}
+
 bool ProjectListed(const fs::path& Folder) {
   const std::string name = Folder.filename().string();
   const std::string folder = Folder.string() + "/";
@@ -154,21 +175,11 @@ int32_t Alias_GetProjectByIndex(int32_t Index, std::string& Name) {
 int32_t Alias_GetNetworkCount(const std::string& P) { return static_cast<int32_t>(Load(P).Networks.size()); }
 
 int32_t Alias_GetNetDescByIndex(const std::string& P, int32_t Index, std::string& N) {
-  const auto c = Load(P);
-  N.clear();
-  if (Index < 0 || Index >= static_cast<int32_t>(c.Networks.size())) return 0;
-  Out(N, c.Networks[static_cast<size_t>(Index)].Name);
-  return 1;
+  return NameAt(Load(P).Networks, Index, N);
 }
 
 int32_t Alias_GetNetworkAddress(const std::string& P, const std::string& N, std::string& Address) {
-  Address.clear();
-  for (const auto& n : Load(P).Networks)
-    if (SameName(n.Name, N)) {
-      Out(Address, n.Address);
-      return 1;
-    }
-  return 0;
+  return FieldOf(Load(P).Networks, N, &TV2TagNetwork::Address, Address);
 }
 
 int32_t Alias_GetNetKeyByDesc(const std::string& P, const std::string& N) {
@@ -178,21 +189,11 @@ int32_t Alias_GetNetKeyByDesc(const std::string& P, const std::string& N) {
 int32_t Alias_GetAppCount(const std::string& P) { return static_cast<int32_t>(Load(P).Applications.size()); }
 
 int32_t Alias_GetAppByIndex(const std::string& P, int32_t Index, std::string& Name) {
-  const auto c = Load(P);
-  Name.clear();
-  if (Index < 0 || Index >= static_cast<int32_t>(c.Applications.size())) return 0;
-  Out(Name, c.Applications[static_cast<size_t>(Index)].Name);
-  return 1;
+  return NameAt(Load(P).Applications, Index, Name);
 }
 
 int32_t Alias_GetAppAdd(const std::string& P, const std::string& Name, std::string& Address) {
-  Address.clear();
-  for (const auto& a : Load(P).Applications)
-    if (SameName(a.Name, Name)) {
-      Out(Address, a.Address);
-      return 1;
-    }
-  return 0;
+  return FieldOf(Load(P).Applications, Name, &TV2TagApplication::Address, Address);
 }
 
 int32_t Alias_GetGroupCount(const std::string& P, const std::string& N, const std::string& A) {
@@ -201,22 +202,12 @@ int32_t Alias_GetGroupCount(const std::string& P, const std::string& N, const st
 
 int32_t Alias_GetGroupDescByIndex(const std::string& P, const std::string& N, const std::string& A, int32_t Index,
                                   std::string& Name) {
-  const auto groups = GroupsOf(Load(P), N, A);
-  Name.clear();
-  if (Index < 0 || Index >= static_cast<int32_t>(groups.size())) return 0;
-  Out(Name, groups[static_cast<size_t>(Index)].Name);
-  return 1;
+  return NameAt(GroupsOf(Load(P), N, A), Index, Name);
 }
 
 int32_t Alias_GetGroupAddress(const std::string& P, const std::string& N, const std::string& A,
                               const std::string& Name, std::string& Address) {
-  Address.clear();
-  for (const auto& g : GroupsOf(Load(P), N, A))
-    if (SameName(g.Name, Name)) {
-      Out(Address, g.Group);
-      return 1;
-    }
-  return 0;
+  return FieldOf(GroupsOf(Load(P), N, A), Name, &TV2TagGroup::Group, Address);
 }
 
 int32_t Alias_GetGroupLevelCount(const std::string& P, const std::string& N, const std::string& A,
@@ -226,22 +217,12 @@ int32_t Alias_GetGroupLevelCount(const std::string& P, const std::string& N, con
 
 int32_t Alias_GetGroupLevelDescByIndex(const std::string& P, const std::string& N, const std::string& A,
                                        const std::string& G, int32_t Index, std::string& Name) {
-  const auto levels = LevelsOf(Load(P), N, A, &G);
-  Name.clear();
-  if (Index < 0 || Index >= static_cast<int32_t>(levels.size())) return 0;
-  Out(Name, levels[static_cast<size_t>(Index)].Name);
-  return 1;
+  return NameAt(LevelsOf(Load(P), N, A, &G), Index, Name);
 }
 
 int32_t Alias_GetLevelAddress(const std::string& P, const std::string& N, const std::string& A,
                               const std::string& Name, std::string& Address) {
-  Address.clear();
-  for (const auto& l : LevelsOf(Load(P), N, A, nullptr))
-    if (SameName(l.Name, Name)) {
-      Out(Address, l.Value);
-      return 1;
-    }
-  return 0;
+  return FieldOf(LevelsOf(Load(P), N, A, nullptr), Name, &TV2TagLevel::Value, Address);
 }
 
 int32_t Alias_AddNetwork(const std::string& P, int32_t Address, const std::string& N, const std::string& Path,

@@ -74,22 +74,30 @@ int32_t HexStringToInt(const std::string& Text) {
   return value;
 }
 
-int32_t TTagDLLWrapper::Alias_GetGroupAdd(const std::string& P, const std::string& N, const std::string& A,
-                                          const std::string& Name) {
+namespace {
+
+using TAddressLookup = int32_t (*)(const std::string&, const std::string&, const std::string&, const std::string&,
+                                   std::string&);
+
+int32_t AddressByName(TAddressLookup Lookup, const std::string& P, const std::string& N, const std::string& A,
+                      const std::string& Name) {
   const std::string name = TrimRight(Name);
   if (name.empty()) return 255;
   std::string address;
-  ::Alias_GetGroupAddress(P, N, A, name, address);
+  Lookup(P, N, A, name, address);
   return HexStringToInt(address);
+}
+
+}  // namespace
+
+int32_t TTagDLLWrapper::Alias_GetGroupAdd(const std::string& P, const std::string& N, const std::string& A,
+                                          const std::string& Name) {
+  return AddressByName(&::Alias_GetGroupAddress, P, N, A, Name);
 }
 
 int32_t TTagDLLWrapper::Alias_GetLevel(const std::string& P, const std::string& N, const std::string& A,
                                        const std::string& Name) {
-  const std::string name = TrimRight(Name);
-  if (name.empty()) return 255;
-  std::string address;
-  ::Alias_GetLevelAddress(P, N, A, name, address);
-  return HexStringToInt(address);
+  return AddressByName(&::Alias_GetLevelAddress, P, N, A, Name);
 }
 
 namespace {

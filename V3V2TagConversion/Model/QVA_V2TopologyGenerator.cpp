@@ -7,11 +7,6 @@
 #include "QVA_V2Files.h"
 #include "QVA_V2TagFile.h"
 
-TV2NetworkBridge* TV2NetworkBridgeManager::Add() {
-  FItems.push_back(std::make_unique<TV2NetworkBridge>());
-  return FItems.back().get();
-}
-
 void TV2NetworkBridgeManager::RemoveFarBridges() {
   for (size_t i = 1; i < FItems.size();) {
     bool reversed = false;
@@ -23,9 +18,9 @@ void TV2NetworkBridgeManager::RemoveFarBridges() {
 }
 
 TV2NetworkPosition* TV2NetworkPositionManager::Add() {
-  FItems.push_back(std::make_unique<TV2NetworkPosition>());
-  FItems.back()->Index = static_cast<int>(FItems.size()) - 1;
-  return FItems.back().get();
+  TV2NetworkPosition* position = TV2OwningList<TV2NetworkPosition>::Add();
+  position->Index = Count() - 1;
+  return position;
 }
 
 TV2NetworkPositionManager* TV2NetworkPosition::Children() {

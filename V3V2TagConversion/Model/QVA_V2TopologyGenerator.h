@@ -22,30 +22,34 @@ public:
   std::string NetworkB;
 };
 
-class TV2NetworkBridgeManager : public TObject {
+// An owning list whose Add appends an empty item and returns it.
+template <typename T>
+class TV2OwningList {
+public:
+  T* Add() {
+    FItems.push_back(std::make_unique<T>());
+    return FItems.back().get();
+  }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  T* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+
+protected:
+  std::vector<std::unique_ptr<T>> FItems;
+};
+
+class TV2NetworkBridgeManager : public TObject, public TV2OwningList<TV2NetworkBridge> {
   QVA_CLASS(TV2NetworkBridgeManager, TObject)
 public:
-  // Appends an empty bridge and returns it.
-  TV2NetworkBridge* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TV2NetworkBridge* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
   // Drops an entry that an earlier one already lists the other way round.
   void RemoveFarBridges();
-
-private:
-  std::vector<std::unique_ptr<TV2NetworkBridge>> FItems;
 };
 
 class TV2NetworkPosition;
-class TV2NetworkPositionManager : public TObject {
+class TV2NetworkPositionManager : public TObject, public TV2OwningList<TV2NetworkPosition> {
   QVA_CLASS(TV2NetworkPositionManager, TObject)
 public:
+  // Also numbers the item's place among the others.
   TV2NetworkPosition* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TV2NetworkPosition* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
-
-private:
-  std::vector<std::unique_ptr<TV2NetworkPosition>> FItems;
 };
 
 class TV2NetworkPosition : public TObject {

@@ -27,6 +27,9 @@ std::string ServerFixture() {
          "network 254 tag=\"Local Network\" itype=Serial iaddr=COM1\n"
          "project BETA status=closed\n"
          "network 254 tag=\"Local Network\" itype=Serial iaddr=COM1\n"
+         "unit 5 type=XYZ9 fw=1.0\n"
+         "project OLD status=closed transform=yes\n"
+         "network 9 tag=\"Old Network\" itype=Serial iaddr=COM4\n"
          "project HOME status=closed\n"
          "network 254 tag=\"Main\" itype=Serial iaddr=COM1\n"
          "application 56 tag=Lighting\n"
@@ -205,7 +208,7 @@ TEST_F(V2Launcher, AnExportFromThePopupWritesTheVersionTwoProject) {
   std::vector<std::string> offered;
   Choose({"HOME"}, &offered);
   Trigger(manager, "&Export Projects...");
-  EXPECT_EQ(offered, (std::vector<std::string>{"ALPHA", "BETA", "HOME"}));
+  EXPECT_EQ(offered, (std::vector<std::string>{"ALPHA", "BETA", "HOME", "OLD"}));
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{MsgExported})) << LastText();
   EXPECT_EQ(TDbfTable::Open((Install.Projects / "HOME" / "HOME.DBF").string()).Value(0, "UNITADD"), "0A");
 
@@ -216,4 +219,35 @@ TEST_F(V2Launcher, AnExportFromThePopupWritesTheVersionTwoProject) {
   const auto numbers = Numbers();
   EXPECT_EQ(std::vector<int32_t>(numbers.begin() + 1, numbers.end()),
             (std::vector<int32_t>{MsgProjectExists, MsgImportExportWarnings}));
+}
+
+TEST_F(V2Launcher, ALibraryThatWillNotLoadIsReportedWithoutTheDialog) {
+  TnmInstallation* manager = Open("127.0.26.156");
+  ASSERT_NE(manager, nullptr);
+  TagDLLWrapper().LibraryName = "NOSUCH.DLL";
+  Trigger(manager, "&Import Projects...");
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{MsgImportExportErrors}));
+  EXPECT_NE(LastText().find("Library NOSUCH.DLL was not found or failed to load"), std::string::npos) << LastText();
+}
+
+TEST_F(V2Launcher, AnExportChecksUnitTypesAndUpgradesBeforeItStarts) {
+  Install.WriteIni("[KelvoV2]\r\nProjects=" + Install.ProjectsDir() + "\r\n[Unit Templates]\r\nDETLL=\r\n");
+  TnmInstallation* manager = Open("127.0.26.157");
+  ASSERT_NE(manager, nullptr);
+  // Each check keeps the dialog open; the user then cancels it.
+  for (const char* project : {"BETA", "OLD"}) {
+    dialogs.AnswerNextErrorDialog(2);  // No
+    WhenModal<TfrmImportConfirmation>([=](TfrmImportConfirmation* form) {
+      form->lstAvailableProjects->findItems(project, Qt::MatchExactly)[0]->setSelected(true);
+      form->btnAdd->click();
+      form->btnOK->click();
+      EXPECT_TRUE(form->isVisible()) << project;
+      form->btnCancel->click();
+    });
+    Trigger(manager, "&Export Projects...");
+  }
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{MsgUnsupportedTypesOfProject, MsgProjectNeedsUpgrade}));
+  EXPECT_NE(dialogs.ErrorDialogs()[0].Text.find("XYZ9"), std::string::npos) << dialogs.ErrorDialogs()[0].Text;
+  EXPECT_FALSE(fs::exists(Install.Projects / "BETA"));
+  EXPECT_EQ(Count("file download"), 0);
 }
