@@ -14,6 +14,7 @@
 #include "MarloCommunicator.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ImportExportSeams.h"
 #include "QVA_Log.h"
 #include "QVA_NetworkStates.h"
 #include "QVA_SkerryPreferences.h"
@@ -704,9 +705,15 @@ void TnmInstallation::OnKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers
   if (Key == Qt::Key_F2) OnScanDefaultInterface(Sender);
 }
 
-void TnmInstallation::OnImportProjects(TObject*) { ShowPlainMessage(ImportNotAvailableText); }
+void TnmInstallation::OnImportProjects(TObject*) {
+  if (!ImportExportSeams().ImportProjects) return ShowPlainMessage(ImportNotAvailableText);
+  if (ImportExportSeams().ImportProjects(Installation(), ExplorerManager)) RefreshProjectsTree();
+}
 
-void TnmInstallation::OnExportProjects(TObject*) { ShowPlainMessage(ExportNotAvailableText); }
+void TnmInstallation::OnExportProjects(TObject*) {
+  if (!ImportExportSeams().ExportProjects) return ShowPlainMessage(ExportNotAvailableText);
+  ImportExportSeams().ExportProjects(Installation());
+}
 
 void TnmInstallation::OnInsert(TObject* Sender) {
   TNodeManager::OnInsert(Sender);

@@ -26,6 +26,8 @@
 #include "TQVAApplication.h"
 #include "TQtDialogService.h"
 #include "TQtMainThreadBackend.h"
+#include "TagConversionGuiModule.h"
+#include "TagConversionModule.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ std::unique_ptr<TQVA>& ApplicationObject() {
 void InitializeSkerryModules() {
   RegisterSkerryModules();
   RegisterUnitFamilies();
+  RegisterTagConversionModel();
+  RegisterTagConversionGui();
   if (!ApplicationObject()) ApplicationObject() = std::make_unique<TQVA>();
 }
 

@@ -42,6 +42,7 @@ struct DbRecord {
   std::vector<std::string> Children;  // in the order they were added
   ValueList Values;
   ValueList Params;  // programming parameters; used by "Unit" records only
+  std::string Raw;   // a database unit's memory as hexadecimal digits ("pp set_raw_data" on a /db/ session)
 };
 
 // A database unit holds at least these programming parameters, whatever else

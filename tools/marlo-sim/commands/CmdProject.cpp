@@ -10,6 +10,15 @@ namespace {
 
 std::string ProjectFileName(const std::string& name) { return "tag\\" + name + ".XML"; }
 
+// A project the server does not hold yet but whose file "tag\<P>.XML" was
+// uploaded is imported from that file when it is first named.
+Project* FindOrImport(Installation& st, const std::string& name) {
+  if (Project* p = st.FindProject(name)) return p;
+  auto it = st.Files.find(Installation::FileKey(ProjectFileName(name)));
+  if (it == st.Files.end() || !ImportProjectXml(st, name, it->second.Data)) return nullptr;
+  return st.FindProject(name);
+}
+
 void NotFound(Command& cmd, const std::string& name) {
   cmd.Final(408, "Operation failed: Project not found: " + name);
 }
@@ -31,7 +40,7 @@ void Use(Command& cmd) {
   std::string name = cmd.Token(2);
   if (name.empty()) return cmd.Final(400, "Syntax Error: project use <project>");
   auto lk = cmd.LockState();
-  Project* p = cmd.State().FindProject(name);
+  Project* p = FindOrImport(cmd.State(), name);
   if (!p) return cmd.Final(401, std::string(replies::BadObject) + ": Project " + name + " not found");
   if (cmd.Host().SimOptions().UseLoadsProject && p->Status == "closed" && !p->NeedsTransform) p->Status = "loaded";
   cmd.SetCurrentProject(p->Name);
@@ -42,7 +51,7 @@ void Load(Command& cmd) {
   std::string name = cmd.Token(2);
   if (name.empty()) return cmd.Final(400, "Syntax Error: project load <project>");
   auto lk = cmd.LockState();
-  Project* p = cmd.State().FindProject(name);
+  Project* p = FindOrImport(cmd.State(), name);
   if (!p) return cmd.Final(408, "Operation failed: Project load failed: " + name + " not found");
   if (p->NeedsTransform)
     return cmd.Final(408, "Operation failed: Project load failed: Perform a transform project on " + name);

@@ -221,9 +221,13 @@ void PPUnits(Command& cmd) {
   cmd.Final(121, lines.back());
 }
 
-LiveUnit* SessionUnit(Command& cmd, const Session& s) {
+// The memory a session's raw data commands read and write: the unit's on
+// the bus, or the database unit's for a session loaded from "/db/".
+std::string* SessionMemory(Command& cmd, const Session& s) {
   UnitSide u = ResolveUnit(cmd, s.Source);
-  return u.Live;
+  if (u.Live) return &u.Live->Raw;
+  if (u.Db) return &u.Db->Raw;
+  return nullptr;
 }
 
 void PPGetRawData(Command& cmd) {
@@ -233,8 +237,8 @@ void PPGetRawData(Command& cmd) {
   auto lk = cmd.LockState();
   Session* s = FindSession(cmd, name);
   if (!s) return NoSession(cmd, name);
-  LiveUnit* u = SessionUnit(cmd, *s);
-  std::string raw = u ? u->Raw : std::string();
+  std::string* memory = SessionMemory(cmd, *s);
+  std::string raw = memory ? *memory : std::string();
   size_t from = size_t(*off) * 2;
   std::string data = from < raw.size() ? raw.substr(from, size_t(*count) * 2) : std::string();
   // Unwritten memory reads as FF; the client reads a little past the count.
@@ -251,11 +255,11 @@ void PPSetRawData(Command& cmd) {
   auto lk = cmd.LockState();
   Session* s = FindSession(cmd, name);
   if (!s) return NoSession(cmd, name);
-  LiveUnit* u = SessionUnit(cmd, *s);
-  if (!u) return cmd.Final(408, "Operation failed: No such address " + s->Source);
+  std::string* memory = SessionMemory(cmd, *s);
+  if (!memory) return cmd.Final(408, "Operation failed: No such address " + s->Source);
   size_t from = size_t(*off) * 2;
-  if (u->Raw.size() < from + hex.size()) u->Raw.resize(from + hex.size(), 'F');
-  u->Raw.replace(from, hex.size(), hex);
+  if (memory->size() < from + hex.size()) memory->resize(from + hex.size(), 'F');
+  memory->replace(from, hex.size(), hex);
   cmd.Ok();
 }
 

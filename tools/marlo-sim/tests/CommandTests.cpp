@@ -372,3 +372,41 @@ TEST(SimDatabase, AUnitGivenItsTypeStartsWithTheParametersOfItsSpecification) {
 
 }  // namespace
 }  // namespace marlosim::test
+
+namespace marlosim::test {
+namespace {
+
+TEST(SimProjects, AnUploadedProjectFileIsImportedWhenLoaded) {
+  Conn t(74);
+  ASSERT_TRUE(t.C);
+  t.Sim->PutFile("Tag\\newp.xml",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Installation xmlns=\"x\">\r\n<Project>\r\n"
+                 "<TagName>newp</TagName>\r\n<Network>\r\n<OID>a</OID>\r\n<TagName>Plant</TagName>\r\n"
+                 "<Address>10</Address>\r\n<Description>9489</Description>\r\n<NetworkNumber>10</NetworkNumber>\r\n"
+                 "<Interface>\r\n<InterfaceType>Serial</InterfaceType>\r\n<InterfaceAddress>COM3</InterfaceAddress>\r\n"
+                 "</Interface>\r\n<Unit>\r\n<TagName>n10_u5</TagName>\r\n<Address>5</Address>\r\n"
+                 "<UnitName>KEYS</UnitName>\r\n<UnitType>PADM4</UnitType>\r\n<FirmwareVersion>1.4.0</FirmwareVersion>\r\n"
+                 "<ProgramBlock Type=\"memory\" Start=\"2a\" Bytes=\"\"/>\r\n</Unit>\r\n<Application>\r\n"
+                 "<TagName>Lighting</TagName>\r\n<Address>56</Address>\r\n<Group>\r\n<TagName>Hall</TagName>\r\n"
+                 "<Address>1</Address>\r\n<Level Value=\"128\">\r\n<TagName>Half</TagName>\r\n<Address>128</Address>\r\n"
+                 "</Level>\r\n</Group>\r\n</Application>\r\n</Network>\r\n</Project>\r\n<InstallationDetail xmlns=\"\">\r\n"
+                 "<Hostname>pc</Hostname>\r\n</InstallationDetail>\r\n</Installation>");
+  EXPECT_EQ(t.Last("project load newp"), "200 OK");
+  const std::string unit = t.Sim->Oid("//newp/10/p/5");
+  ASSERT_FALSE(unit.empty());
+  EXPECT_FALSE(t.Sim->Oid("//newp/10/56/1").empty());
+  EXPECT_EQ(t.Sim->DbUnitParameter("newp", 10, 5, "UnitName"), "KEYS");
+  EXPECT_EQ(t.Sim->DbValue("//newp/10", "Description"), "9489");
+  // A database unit keeps its own memory.
+  Expect(t, {
+                {"project use newp", "200 OK"},
+                {"pp lock L /db/!" + t.Sim->Oid("//newp/10"), "200 OK"},
+                {"pp start S L", "200 OK"},
+                {"pp load S /db/!" + unit, "200 OK"},
+                {"pp set_raw_data S 0 0A0B", "200 OK"},
+                {"pp get_raw_data S 0 2", "316 data=0A0BFF"},
+            });
+}
+
+}  // namespace
+}  // namespace marlosim::test

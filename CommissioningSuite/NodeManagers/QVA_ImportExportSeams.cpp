@@ -1,0 +1,6 @@
+#include "QVA_ImportExportSeams.h"
+
+TImportExportSeams& ImportExportSeams() {
+  static TImportExportSeams seams;
+  return seams;
+}

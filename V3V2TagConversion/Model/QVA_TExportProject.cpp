@@ -1,0 +1,356 @@
+#include "QVA_TExportProject.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "Commands/MarloFileCommands.h"
+#include "QVA_DbfTable.h"
+#include "QVA_Files.h"
+#include "QVA_ImportCommon.h"
+#include "QVA_KelvoConversions.h"
+#include "QVA_Strings.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TImportExportMarloHelper.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TProjectMarloAgent.h"
+#include "QVA_TagDLLWrapper.h"
+#include "QVA_V2Files.h"
+#include "QVA_V2TagFile.h"
+#include "QVA_V2TagFileUpdater.h"
+#include "QVA_V2TrnToTag.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex2(int32_t Value) { return IntToHex(static_cast<uint32_t>(Value & 0xFF), 2); }
+
+const std::vector<TDbfField>& UnitTableFields() {
+  static const std::vector<TDbfField> fields = {
+      {"PROJECT", 8},  {"NETDESC", 20}, {"UNITADD", 2}, {"UNITTYPE", 8}, {"BLOCK1", 254}, {"BLOCK2", 254},
+      {"BLOCK3", 254}, {"BLOCK4", 254}, {"MISC1", 254}, {"MISC2", 254}, {"MISC3", 254},  {"MISC4", 254},
+      {"COMMENT", 254}};
+  return fields;
+}
+
+std::string RecordComment() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[64];
+  std::strftime(text, sizeof text, "%d/%m/%y %I:%M:%S %p", &tm);
+  std::string s = text;
+  // The hour goes without a leading zero.
+  if (s.size() > 9 && s[9] == '0') s.erase(9, 1);
+  return "Record updated : " + s;
+}
+
+}  // namespace
+
+TExportProject::TExportProject() : FTopologyGenerator(std::make_unique<TV2TopologyGenerator>()) {}
+TExportProject::~TExportProject() = default;
+
+std::string TExportProject::ExportFolder(const std::string& ProjectName) {
+  const std::string shortName = UpperCase(ProjectName.substr(0, 8));
+  CheckPlainV2Name(shortName, "project name");
+  return GetKelvoV2ProjectsDir() + shortName + "/";
+}
+
+std::string TExportProject::Folder() const { return GetKelvoV2ProjectsDir() + ShortName + "/"; }
+
+void TExportProject::Execute() {
+  ShortName = UpperCase(ProjectName.substr(0, 8));
+  CheckAndLoadTagDLL(ErrorText);
+  if (!ErrorText.empty()) return;
+  try {
+    // The name becomes a folder that Overwrite deletes: only a folder of
+    // its own in the projects folder will do.
+    CheckPlainV2Name(ShortName, "project name");
+    std::error_code ec;
+    if (Overwrite && fs::is_directory(GetKelvoV2ProjectsDir() + ShortName, ec))
+      RemoveDirAndFiles(GetKelvoV2ProjectsDir() + ShortName);
+    Alias_Initialise2(0);
+    InternalRun();
+    Alias_Close2(0);
+    UpdateV2TagFile();
+  } catch (const std::exception& e) {
+    ErrorText = std::string(e.what()).substr(0, 255);
+  }
+  TagDLLWrapper().UnloadTagDLL();
+  if (Project) {
+    auto* installation = dynamic_cast<TKelvoInstallation*>(WorkSpace->Installation);
+    installation->Projects->Delete(installation->Projects->IndexOf(Project));
+    Project = nullptr;
+  }
+}
+
+void TExportProject::InternalRun() {
+  std::error_code ec;
+  if (!fs::create_directory(GetKelvoV2ProjectsDir() + ShortName, ec) || ec)
+    throw Exception(Format("Kelvo 2 project \"%s\" already exists", ShortName.c_str()));
+  OpenV3Project();
+  CreateProject();
+  CreateUnits();
+  GetNetworkKeys();
+  GenerateTopology();
+  ConvertTrnToTag();
+}
+
+void TExportProject::OpenV3Project() {
+  if (ProjectName.empty()) throw Exception("Project name was not provided for Export");
+  TmrcDownload download(WorkSpace->Communicator.get());
+  download.FileName = "Tag\\" + ProjectName + ".xml";
+  bool done = false;
+  try {
+    done = download.CommandExecute() == TMarloCommand::ceCompleted;
+  } catch (const std::exception&) {
+    done = false;
+  }
+  if (!done) throw Exception(Format("Cannot download file %s", download.FileName.c_str()));
+  auto* installation = dynamic_cast<TKelvoInstallation*>(WorkSpace->Installation);
+  Project = installation->Projects->Add();
+  Project->TagName->SetAsString(ProjectName);
+  Project->Address->SetAsString(ProjectName);
+  std::string xml = TProjectMarloAgent::PreprocessXML(download.Data);
+  const size_t start = xml.find("<Project");
+  xml = start == std::string::npos ? std::string() : xml.substr(start);
+  Project->StreamInFromXMLString(xml);
+  Project->NetworksLoaded = true;
+}
+
+void TExportProject::CreateProject() {
+  Alias_SetProject(ShortName);
+  CreateNetworks();
+}
+
+TKelvoNetwork* TExportProject::GetLocalNetwork() {
+  if (TKelvoNetwork* direct = Project->Networks->GetFirstDirectConnectNetwork()) return direct;
+  return Project->Networks->GetCount() > 0 ? Project->Networks->GetItem(0) : nullptr;
+}
+
+std::string TExportProject::V2Name(TKelvoNetwork* Network) const {
+  for (int i = 0; i < Project->Networks->GetCount(); ++i)
+    if (Project->Networks->GetItem(i) == Network) return FV2Names[static_cast<size_t>(i)];
+  return {};
+}
+
+void TExportProject::CreateNetworks() {
+  if (Project->Networks->GetCount() == 0)
+    throw Exception(Format("No networks found in the project %s", ProjectName.c_str()));
+  NetworkNames.Clear();
+  FV2Names.assign(static_cast<size_t>(Project->Networks->GetCount()), std::string());
+  LocalNetwork = GetLocalNetwork();
+  CreateLocalNetwork();
+  for (int i = 0; i < Project->Networks->GetCount(); ++i)
+    if (Project->Networks->GetItem(i) != LocalNetwork) CreateV2Network(Project->Networks->GetItem(i));
+}
+
+void TExportProject::CreateLocalNetwork() {
+  // Every name joins the list, so two long tags sharing their first 17
+  // characters get two names (and two keys), not one.
+  const std::string name = MakeShortName(LocalNetwork->TagName->GetAsString(), 20, NetworkNames);
+  NetworkNames.Add(name);
+  LocalNetwork->SetDescription(name);
+  LocalNetwork->TagName->SetAsString(V2LocalNetworkName);
+  NetworkName = V2LocalNetworkName;
+  for (int i = 0; i < Project->Networks->GetCount(); ++i)
+    if (Project->Networks->GetItem(i) == LocalNetwork) FV2Names[static_cast<size_t>(i)] = NetworkName;
+  CreateApplications(LocalNetwork);
+}
+
+int32_t TExportProject::GenerateNetworkKey(TKelvoNetwork* Network) {
+  int32_t key = 0;
+  if (!TryStrToInt(Network->GetDescription(), key) || Network->GetDescription().find_first_not_of("0123456789") != std::string::npos ||
+      Network->GetDescription().empty())
+    key = NextNetworkKey;
+  NextNetworkKey = key + 1;
+  return key;
+}
+
+void TExportProject::CreateV2Network(TKelvoNetwork* Network) {
+  NetworkName = MakeShortName(Network->TagName->GetAsString(), 20, NetworkNames);
+  NetworkNames.Add(NetworkName);
+  for (int i = 0; i < Project->Networks->GetCount(); ++i)
+    if (Project->Networks->GetItem(i) == Network) FV2Names[static_cast<size_t>(i)] = NetworkName;
+  Alias_AddNetwork(ShortName, Network->GetAddressAsInteger(), NetworkName, "", GenerateNetworkKey(Network), 0);
+  CreateApplications(Network);
+}
+
+void TExportProject::CreateApplications(TKelvoNetwork* Network) {
+  TStringList names;
+  for (int i = 0; i < Network->Applications->GetCount(); ++i) {
+    TKELVOApplication* application = Network->Applications->GetItem(i);
+    const int32_t address = application->GetAddressAsInteger();
+    const std::string a = Hex2(address);
+    std::string name = MakeShortName(application->TagName->GetAsString(), 20, names);
+    names.Add(name);
+    if (UpperCase(name) == "LIGHTING" && address != 56) {
+      name += "_";
+      ErrorText = Format(
+          "Application at address %d was exported to V2\r\nwith the name Lighting_ as the name Lighting is \r\n"
+          "already used for Application at address 56.\r\nPlease rename it manually in V2 Project Manager.\r\n",
+          address);
+    }
+    if (Alias_AppAddExists(ShortName, a) != 1) Alias_AddApplication(ShortName, a, name);
+    AppLevels.Clear();
+    CreateGroups(application, a);
+  }
+}
+
+void TExportProject::CreateGroups(TKELVOApplication* Application, const std::string& A) {
+  LevelNames.Clear();
+  TStringList names;
+  for (int i = 0; i < Application->Groups->GetCount(); ++i) {
+    TKelvoGroup* group = Application->Groups->GetItem(i);
+    if (group->GetAddressAsInteger() > 255) continue;
+    const std::string g = Hex2(group->GetAddressAsInteger());
+    const std::string name = MakeShortName(group->TagName->GetAsString(), 20, names);
+    names.Add(name);
+    if (Alias_GroupAddExists(ShortName, NetworkName, A, g) != 1) Alias_AddGroup(ShortName, NetworkName, A, g, name);
+    CreateLevels(group, A, g);
+  }
+}
+
+void TExportProject::CreateLevels(TKelvoGroup* Group, const std::string& A, const std::string& G) {
+  for (int i = 0; i < Group->Levels->GetCount(); ++i) {
+    TLevel* level = Group->Levels->GetItem(i);
+    const std::string tag = level->TagName->GetAsString();
+    std::string name = MakeShortName(tag, 20, LevelNames);
+    LevelNames.Add(name);
+    if (SameText(name, "<Unused>")) continue;
+    if (AppLevels.IndexOf(name) >= 0) {
+      name = MakeShortName(MakeUniqueName(tag, AppLevels), 20, LevelNames);
+      LevelNames.Add(name);
+    }
+    Alias_AddLevel(ShortName, NetworkName, A, G, Hex2(level->GetAddressAsInteger()), name);
+    AppLevels.Add(name);
+  }
+}
+
+void TExportProject::LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* Unit, std::string& Block1,
+                                 std::string& Block2) {
+  const std::string t = UpperCase(Unit->GetUnitType());
+  const auto has = [&](const char* S) { return t.find(S) != std::string::npos; };
+  const bool wide = has("CUECT5") || has("DETPILL") || has("RALAUX");
+  const bool keys = has("PADM") || (has("PADA") && !has("PADAUX")) || (has("PADB") && !has("PADBC"));
+  const bool cue = has("PADCUE4");
+  const int32_t count = wide || keys || cue ? 254 : 112;
+  Helper.Unit = Unit;
+  Helper.StartPPSession();
+  std::string data;
+  try {
+    Helper.LoadUnit();
+    Helper.LoadAllParameters();
+    Helper.GetRawData(0, count, data);
+  } catch (...) {
+    Helper.EndPPSession();
+    throw;
+  }
+  Helper.EndPPSession();
+  if (data.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+    throw Exception(Format("The memory of unit %s on network %s read from the server is not hexadecimal",
+                           Unit->GetAddressAsStringHex().c_str(), NetworkName.c_str()));
+  const auto chars = [&](size_t From, size_t To) { return From <= data.size() ? data.substr(From - 1, To - From + 1) : std::string(); };
+  if (wide) Block1 = chars(1, 224), Block2 = chars(225, 448);
+  else if (keys) Block1 = chars(1, 254), Block2 = chars(256, 509);
+  else if (cue) Block1 = chars(1, 224), Block2 = chars(343, 494);
+  else Block1 = data, Block2.clear();
+}
+
+void TExportProject::CreateUnits() {
+  Project->StorageLoad({"SetActive"});
+  Project->StorageLoad({"ProjectStart"});
+  TDbfTable table = TDbfTable::Create(Folder() + ShortName + ".DBF", UnitTableFields());
+  TStringList known;
+  LoadV2UnitTypes(&known);
+  const auto isKnown = [&](const std::string& Type) {
+    for (int i = 0; i < known.Count(); ++i)
+      if (SameText(known[i], Type)) return true;
+    return false;
+  };
+  TImportExportMarloHelper helper;
+  helper.Marlo = WorkSpace->Communicator.get();
+  for (int n = 0; n < Project->Networks->GetCount(); ++n) {
+    TKelvoNetwork* network = Project->Networks->GetItem(n);
+    network->StorageLoad({"NETLOADDB"});
+    NetworkName = V2Name(network);
+    helper.Network = network;
+    helper.LockNetwork();
+    try {
+      for (int u = 0; u < network->Units->GetCount(); ++u) {
+        TKELVOUnit* unit = network->Units->GetItem(u);
+        if (!isKnown(unit->GetUnitType())) continue;
+        std::string block1, block2;
+        LoadRawData(helper, unit, block1, block2);
+        if (TMarloUnitCatalog::IsBridge(unit->GetUnitType())) {
+          TV2NetworkBridge* bridge = FTopologyGenerator->Bridges.Add();
+          bridge->NetworkA = NetworkName;
+          TKelvoNetwork* far = Project->Networks->NetworkByNetworkNumber(unit->GetAddressAsInteger());
+          bridge->NetworkB = far ? V2Name(far) : std::string();
+        }
+        table.Append({{"PROJECT", ShortName},
+                      {"NETDESC", GetNetworkKey(ShortName, NetworkName)},
+                      {"UNITADD", unit->GetAddressAsStringHex()},
+                      {"UNITTYPE", unit->GetUnitType()},
+                      {"BLOCK1", block1},
+                      {"BLOCK2", block2},
+                      {"COMMENT", RecordComment()}});
+      }
+    } catch (...) {
+      helper.UnlockNetwork();
+      throw;
+    }
+    helper.UnlockNetwork();
+  }
+  table.AddIndex({"SEEK_NETW0", "NETDESC"});
+  table.AddIndex({"SEEK_UNIT", "NETDESC+UNITADD"});
+  table.AddIndex({"SORT_TAG", "UNITADD"});
+  table.Post();
+}
+
+void TExportProject::GetNetworkKeys() {
+  for (int i = 0; i < Project->Networks->GetCount(); ++i) {
+    TKelvoNetwork* network = Project->Networks->GetItem(i);
+    network->SetDescription(network->GetDescription() + "|" + GetNetworkKey(ShortName, V2Name(network)));
+  }
+}
+
+void TExportProject::GenerateTopology() {
+  FTopologyGenerator->Project = Project;
+  FTopologyGenerator->ShortName = ShortName;
+  FTopologyGenerator->FileName = Folder() + ShortName + ".top";
+  FTopologyGenerator->V2Names = FV2Names;
+  FTopologyGenerator->Bridges.RemoveFarBridges();
+  FTopologyGenerator->Generate();
+}
+
+void TExportProject::ConvertTrnToTag() {
+  TV2TrnToTag converter;
+  converter.Project = ShortName;
+  converter.Folder = Folder();
+  converter.Convert();
+}
+
+void TExportProject::UpdateV2TagFile() {
+  TV2TagFileUpdater updater;
+  updater.Project = Project;
+  updater.LocalNetwork = LocalNetwork;
+  updater.ShortName = ShortName;
+  updater.Folder = Folder();
+  updater.V2Names = FV2Names;
+  updater.UpdateV2TagFile();
+}
+
+void ExportProject(const std::string& ProjectName, std::string& Errors, TMarloWorkSpace* WorkSpace, bool Overwrite) {
+  TExportProject exporter;
+  exporter.ProjectName = ProjectName;
+  exporter.WorkSpace = WorkSpace;
+  exporter.Overwrite = Overwrite;
+  exporter.Execute();
+  Errors = exporter.ErrorText;
+}
