@@ -192,6 +192,8 @@ int32_t TInputBlockBankSwitch::GetLuxFormula() { return FUnit ? FUnit->GetLuxFor
 
 void TInputBlockBankSwitch::HandleBlockChange() {
   TInputBlock* block = GetBlock();
+  // Read now, so that the block's next change is announced again.
+  if (block) block->ResolveChange();
   if (FDestroying || GetUpdating() || GetState() != fosLive || !block || block->GetState() != fosLive) return;
   RefreshSwitchAllowedFromBlock();
   RefreshLuxLevelsFromBlock();
@@ -302,8 +304,8 @@ void TInputKeyOccupancy::SetInputKey(TInputKey* Value) {
   InputKey->SetFlashObject(Value);
   FTemplateWatch.reset();
   if (!Value) return;
-  // Reading the template re-arms its change notice for the watch.
-  Value->GetMacroFunctionTemplate();
+  // Read now, so that the template's next change is announced.
+  Value->MacroFunctionTemplate->ResolveChange();
   FTemplateWatch = std::make_unique<TFlashElementStateSubscriber>(
       Value->MacroFunctionTemplate, true, [this](TObject*, TObject*, TMessageResult*, TClass Kind) {
         if (Kind == TObjectChangedMessage::StaticClass()) HandleMacroFunctionChange();
@@ -328,7 +330,7 @@ void TInputKeyOccupancy::RefreshEventFlagsFromMacroFunction() {
 
 void TInputKeyOccupancy::HandleMacroFunctionChange() {
   TInputKey* key = GetInputKey();
-  if (key) key->GetMacroFunctionTemplate();
+  if (key) key->MacroFunctionTemplate->ResolveChange();
   if (FDestroying || !FUnit || FUnit->GetState() != fosLive || RefreshingMacroFunction) return;
   RefreshingEventFlags = true;
   try {
