@@ -3,11 +3,11 @@
 #include "KeyInputGuiModule.h"
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
-#include "SensorModule.h"
+#include "SensorGuiModule.h"
 
 void RegisterUnitFamilies() {
   RegisterKeyInputGui();
   RegisterOutputModel();
   RegisterOutputGui();
-  RegisterSensorModel();
+  RegisterSensorGui();
 }

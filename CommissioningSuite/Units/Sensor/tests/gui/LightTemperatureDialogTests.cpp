@@ -1,0 +1,145 @@
+// The light-level and temperature sensor dialogs as an installer meets
+// them: the unit opened from the explorer's units list, its live reading
+// refreshed while the unit is on the bus, its sliders and groups worked and
+// OK pressed; what the server then received is what was chosen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include "MainProgramTestSupport.h"
+#include "QVA_FlashScheduler.h"
+#include "QVA_TDETLL.h"
+#include "QVA_TddDETLL.h"
+#include "QVA_TfrmDETLL.h"
+#include "TFlashComboBox.h"
+#include "UnitDialogTestSupport.h"
+
+namespace {
+
+const char* const LearnAndInputParameters = R"(param LearnAnyApp=1
+param LearnMode=1
+param LearnedFlag=1
+param AreaGroupAddress=255
+param StatusReportInterval=0
+)";
+
+std::string SensorDialogFixture() {
+  return std::string(R"(project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
+application 56 tag=Lighting
+group 10 tag=Kitchen
+group 11 tag=Hall
+group 12 tag=Porch
+group 255 tag="<Unused>"
+unit 41 type=DETLL fw=1.3.0 serial=100.41 name=LIGHT tag=Light
+param Application=56
+param TargetLUX=120
+param Hystersis=9
+param LevelGroupAddress=10
+param OnOffGroupAddress=11
+param EnableGroupAddress=255
+param LED=2
+param IndicatorFunction=2
+live $99=100
+)") + LearnAndInputParameters +
+         R"(unit 42 type=PE_CELL fw=1.3.0 serial=100.42 name=SHED tag=Shed live=no
+param Application=56
+param TargetLUX=120
+param Hystersis=9
+param LevelGroupAddress=255
+param OnOffGroupAddress=255
+param EnableGroupAddress=255
+param LED=1
+param IndicatorFunction=2
+)" + LearnAndInputParameters;
+}
+
+class SensorDialogs : public TUnitDialogTest {
+protected:
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, SensorDialogFixture()); }
+  static std::vector<std::string> Items(QComboBox* Combo) {
+    std::vector<std::string> items;
+    for (int i = 0; i < Combo->count(); ++i) items.push_back(Combo->itemText(i).toStdString());
+    return items;
+  }
+  static bool Offers(QComboBox* Combo, const std::string& Text) {
+    for (const std::string& item : Items(Combo))
+      if (item.find(Text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(SensorDialogs, LightLevelDialogShowsTheReadingAndSavesTheBandAndIndicator) {
+  Open("127.0.25.128");
+  const int tasks = FlashScheduler()->ActiveCount();
+  TddDETLL* director = OpenUnit<TddDETLL>(41);
+  ASSERT_NE(director, nullptr);
+  TfrmDETLL* form = director->DETLLForm();
+  TDETLL* unit = director->DETLL();
+  // Opening stores nothing and starts the refresh of a unit on the bus.
+  EXPECT_EQ(unit->GetTargetLuxAsByte(), 120);
+  EXPECT_EQ(unit->GetTargetMarginAsByte(), 9);
+  EXPECT_TRUE(form->chkAmbient->isChecked());
+  EXPECT_EQ(form->lblAmbentLight->text().toStdString(), "147 LUX");
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks + 1);
+  EXPECT_TRUE(form->rdbOnOffGroupLED->isChecked());
+
+  // One group, one role; the unused group serves in all three.
+  form->cbxOnOff->RebuildList();
+  form->cbxLevel->RebuildList();
+  form->cbxEnable->RebuildList();
+  EXPECT_FALSE(Offers(form->cbxOnOff, "Kitchen"));
+  EXPECT_FALSE(Offers(form->cbxLevel, "Hall"));
+  EXPECT_TRUE(Offers(form->cbxEnable, "Porch"));
+  for (QComboBox* combo : {static_cast<QComboBox*>(form->cbxLevel), static_cast<QComboBox*>(form->cbxOnOff),
+                           static_cast<QComboBox*>(form->cbxEnable)})
+    EXPECT_TRUE(Offers(combo, "Unused")) << combo->objectName().toStdString();
+
+  // Every slider position keeps the bytes within the unit's range.
+  for (int target : {40, 41, 700, 1599, 1600})
+    for (int margin : {0, 1, target / 2, target}) {
+      form->tbrTarget->setValue(target);
+      form->TbrMargin->setValue(margin);
+      EXPECT_GE(unit->GetTargetLuxAsByte() - unit->GetTargetMarginAsByte(), 0) << target << " " << margin;
+      EXPECT_LE(unit->GetTargetLuxAsByte() + unit->GetTargetMarginAsByte(), 255) << target << " " << margin;
+    }
+  // A target below the margin pulls the margin down to it.
+  form->tbrTarget->setValue(800);
+  form->TbrMargin->setValue(600);
+  form->tbrTarget->setValue(300);
+  EXPECT_EQ(form->TbrMargin->value(), 300);
+  form->TbrMargin->setValue(0);
+  EXPECT_EQ(unit->GetTargetMarginAsByte(), 0);
+  EXPECT_EQ(form->lblMargin->text().toStdString(), "0 LUX (0%)");
+  const std::string target = form->lblTarget->text().toStdString();
+  EXPECT_EQ(target, IntToStr(DETLLByteToLux(unit->GetTargetLuxAsByte())) + " LUX");
+
+  QTest::mouseClick(form->rdbEnableGroupLED, Qt::LeftButton);
+  const int32_t targetByte = unit->GetTargetLuxAsByte();
+  PressOK(form);
+  EXPECT_EQ(Set("TargetLUX"), IntToStr(targetByte));
+  EXPECT_EQ(Set("Hystersis"), "0");
+  EXPECT_EQ(Set("LED"), "3");
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks);
+}
+
+TEST_F(SensorDialogs, LightLevelDialogOfAUnitOffTheBusLeavesTheRefreshOff) {
+  Open("127.0.25.129");
+  const int tasks = FlashScheduler()->ActiveCount();
+  TddDETLL* director = OpenUnit<TddDETLL>(42);
+  ASSERT_NE(director, nullptr);
+  TfrmDETLL* form = director->DETLLForm();
+  EXPECT_FALSE(form->chkAmbient->isChecked());
+  EXPECT_EQ(form->lblAmbentLight->text().toStdString(), "Unknown");
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks);
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  QApplication::processEvents();
+}
