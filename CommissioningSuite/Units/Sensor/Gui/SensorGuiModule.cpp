@@ -1,12 +1,14 @@
 #include "SensorGuiModule.h"
 
 #include "QVA_TddDETLL.h"
+#include "QVA_TddDETTEMP.h"
 #include "SensorModule.h"
 
 void RegisterSensorGui() {
   static const bool registered = [] {
     RegisterSensorModel();
     RegisterLightLevelDialog();
+    RegisterTemperatureDialog();
     return true;
   }();
   (void)registered;

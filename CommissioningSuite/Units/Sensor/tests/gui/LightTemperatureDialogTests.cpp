@@ -15,8 +15,11 @@
 #include "MainProgramTestSupport.h"
 #include "QVA_FlashScheduler.h"
 #include "QVA_TDETLL.h"
+#include "QVA_TDETTEMP.h"
 #include "QVA_TddDETLL.h"
+#include "QVA_TddDETTEMP.h"
 #include "QVA_TfrmDETLL.h"
+#include "QVA_TfrmDETTEMP.h"
 #include "TFlashComboBox.h"
 #include "UnitDialogTestSupport.h"
 
@@ -57,6 +60,20 @@ param OnOffGroupAddress=255
 param EnableGroupAddress=255
 param LED=1
 param IndicatorFunction=2
+)" + LearnAndInputParameters +
+         R"(unit 40 type=DETTEMP fw=1.3.0 serial=100.40 name=TEMP tag=Temp
+param Application=56
+param ControlGroupAddress=10
+param EnableGroupAddress=255
+param IndicatorIndex=2
+param IndicatorFunction=2
+param TemperatureHigh=30
+param TemperatureLow=0
+param OffsetMode=0
+param OffsetGroupAddress=12
+param TemperatureOffset=5
+live $0E=22
+live $0F=128
 )" + LearnAndInputParameters;
 }
 
@@ -142,4 +159,71 @@ TEST_F(SensorDialogs, LightLevelDialogOfAUnitOffTheBusLeavesTheRefreshOff) {
   EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks);
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
   QApplication::processEvents();
+}
+
+TEST_F(SensorDialogs, TemperatureDialogShowsTheReadingSetsTheTargetFromItAndSavesTheBand) {
+  Open("127.0.25.130");
+  const int tasks = FlashScheduler()->ActiveCount();
+  TddDETTEMP* director = OpenUnit<TddDETTEMP>(40);
+  ASSERT_NE(director, nullptr);
+  TfrmDETTEMP* form = director->DETForm();
+  TDETTEMP* unit = director->DETTEMP();
+  EXPECT_TRUE(form->chkAmbient->isChecked());
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks + 1);
+  EXPECT_EQ(form->lblUpdateReading->text().toStdString(), "22.5\u00B0C (72.5\u00B0F)");
+  // A margin beyond the slider shows at its end and is kept until moved.
+  EXPECT_EQ(form->tbrMargin->value(), 20);
+  EXPECT_EQ(unit->GetMarginTemperature(), 30);
+  EXPECT_EQ(form->lblTargetValue->text().toStdString(), "15\u00B0C (59\u00B0F)");
+  EXPECT_EQ(form->lblEconomyValue->text().toStdString(), "5\u00B0C (9\u00B0F)");
+  EXPECT_TRUE(form->rdbControlGroupLED->isChecked());
+  EXPECT_TRUE(form->rdbModeHeating->isChecked());
+  // The economy group cannot also be the controlled group.
+  form->cmbControlGroup->RebuildList();
+  EXPECT_FALSE(Offers(form->cmbControlGroup, "Porch"));
+  EXPECT_TRUE(Offers(form->cmbControlGroup, "Unused"));
+
+  QTest::mouseClick(form->btnSetTarget, Qt::LeftButton);
+  EXPECT_EQ(unit->GetTargetTemperature(), 22);
+  EXPECT_EQ(form->tbrTarget->value(), 22);
+  unit->SetAmbientTemperature(22);
+  EXPECT_EQ(form->lblUpdateReading->text().toStdString(), "22\u00B0C (71.6\u00B0F)");
+  // Beyond the slider the target is the slider's end, wherever the slider was.
+  for (int start : {20, 50}) {
+    form->tbrTarget->setValue(start);
+    unit->SetAmbientTemperature(60.3);
+    QTest::mouseClick(form->btnSetTarget, Qt::LeftButton);
+    EXPECT_EQ(unit->GetTargetTemperature(), 50) << start;
+    EXPECT_EQ(form->tbrTarget->value(), 50) << start;
+  }
+  // A failed reading is never a target.
+  unit->SetAmbientTemperature(-99999);
+  EXPECT_EQ(form->lblUpdateReading->text().toStdString(), "Not Connected");
+  QTest::mouseClick(form->btnSetTarget, Qt::LeftButton);
+  EXPECT_EQ(unit->GetTargetTemperature(), 50);
+
+  form->tbrTarget->setValue(22);
+  form->tbrMargin->setValue(3);
+  EXPECT_EQ(form->lblMarginValue->text().toStdString(), "3\u00B0C (5.4\u00B0F)");
+  QTest::mouseClick(form->rdbModeCooling, Qt::LeftButton);
+  QTest::mouseClick(form->rdbEnableGroupLED, Qt::LeftButton);
+  PressOK(form);
+  EXPECT_EQ(Set("TemperatureHigh"), "23");
+  EXPECT_EQ(Set("TemperatureLow"), "20");
+  EXPECT_EQ(Set("OffsetMode"), "255");
+  EXPECT_EQ(Set("IndicatorIndex"), "0");
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks);
+}
+
+TEST_F(SensorDialogs, CancellingTheTemperatureDialogStopsTheRefresh) {
+  Open("127.0.25.131");
+  const int tasks = FlashScheduler()->ActiveCount();
+  TddDETTEMP* director = OpenUnit<TddDETTEMP>(40);
+  ASSERT_NE(director, nullptr);
+  TDETTEMP* unit = director->DETTEMP();
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks + 1);
+  QTest::mouseClick(director->DETForm()->btnCancel, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks);
+  EXPECT_EQ(unit->GetRefreshTask(), nullptr);
 }
