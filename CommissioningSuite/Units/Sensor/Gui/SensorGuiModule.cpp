@@ -1,6 +1,7 @@
 #include "SensorGuiModule.h"
 
 #include "QVA_TddDETLL.h"
+#include "QVA_TddDETPIRSS.h"
 #include "QVA_TddDETTEMP.h"
 #include "SensorModule.h"
 
@@ -9,6 +10,7 @@ void RegisterSensorGui() {
     RegisterSensorModel();
     RegisterLightLevelDialog();
     RegisterTemperatureDialog();
+    RegisterOccupancyDialog();
     return true;
   }();
   (void)registered;

@@ -39,6 +39,24 @@ E CheckedOrdinal(int32_t Value, const char* Text) {
   return static_cast<E>(Value);
 }
 
+// An item of the multisensor's collections, made in its owner's workspace.
+template <class TItem, class TCollection>
+TItem* AddItemOf(TCollection* Collection) {
+  TCustomFlashObject* owner = Collection->GetOwner();
+  auto* item = NewFlash<TItem>(owner ? owner->GetWorkSpace() : nullptr);
+  item->SetMultisensor(dynamic_cast<TKelvoMultisensorUnit*>(owner));
+  Collection->Append(item);
+  Collection->Changed();
+  return item;
+}
+
+template <class TCollection, class TTarget, class TItem, class TValue>
+TItem* FirstItemOn(TCollection* Collection, TTarget* Target, TValue* (TItem::*Get)()) {
+  for (int i = 0; i < Collection->GetCount(); ++i)
+    if ((Collection->GetItem(i)->*Get)() == Target) return Collection->GetItem(i);
+  return nullptr;
+}
+
 // Ties go to the even neighbour, as the unit's tools round.
 int32_t RoundHalfEven(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
 
@@ -229,53 +247,30 @@ void TInputBlockBankSwitch::SwitchActiveChanged() {
   if (GetSwitchActive() && GetHighLevelLux() < GetLowLevelLux()) SetLowLevelLux(GetHighLevelLux());
 }
 
+// The block's level is written inside an update of the switch and of the
+// block, so the block's change does not come back to the switch.
+void TInputBlockBankSwitch::StoreBlockLevel(void (TInputBlock::*Set)(int32_t), int32_t Lux) {
+  TInputBlock* block = GetBlock();
+  if (!block) return;
+  TUpdateScope own(this);
+  TUpdateScope blockScope(block);
+  (block->*Set)(MultisensorLuxToByte(GetLuxFormula(), Lux));
+}
+
 void TInputBlockBankSwitch::HighLevelLuxChanged() {
-  if (TInputBlock* block = GetBlock()) {
-    BeginUpdate();
-    block->BeginUpdate();
-    try {
-      block->SetLightStoredLevel1(MultisensorLuxToByte(GetLuxFormula(), GetHighLevelLux()));
-    } catch (...) {
-      block->EndUpdate();
-      EndUpdate();
-      throw;
-    }
-    block->EndUpdate();
-    EndUpdate();
-  }
+  StoreBlockLevel(&TInputBlock::SetLightStoredLevel1, GetHighLevelLux());
   if (GetSwitchActive() && GetHighLevelLux() < GetLowLevelLux()) SetLowLevelLux(GetHighLevelLux());
 }
 
 void TInputBlockBankSwitch::LowLevelLuxChanged() {
-  if (TInputBlock* block = GetBlock()) {
-    BeginUpdate();
-    block->BeginUpdate();
-    try {
-      block->SetLightStoredLevel2(MultisensorLuxToByte(GetLuxFormula(), GetLowLevelLux()));
-    } catch (...) {
-      block->EndUpdate();
-      EndUpdate();
-      throw;
-    }
-    block->EndUpdate();
-    EndUpdate();
-  }
+  StoreBlockLevel(&TInputBlock::SetLightStoredLevel2, GetLowLevelLux());
   if (GetSwitchActive() && GetLowLevelLux() > GetHighLevelLux()) SetHighLevelLux(GetLowLevelLux());
 }
 
-TInputBlockBankSwitch* TInputBlockBankSwitchCollection::Add() {
-  TCustomFlashObject* owner = GetOwner();
-  auto* item = NewFlash<TInputBlockBankSwitch>(owner ? owner->GetWorkSpace() : nullptr);
-  item->SetMultisensor(dynamic_cast<TKelvoMultisensorUnit*>(owner));
-  Append(item);
-  Changed();
-  return item;
-}
+TInputBlockBankSwitch* TInputBlockBankSwitchCollection::Add() { return AddItemOf<TInputBlockBankSwitch>(this); }
 
 TInputBlockBankSwitch* TInputBlockBankSwitchCollection::ItemByBlock(TInputBlock* Block) {
-  for (int i = 0; i < GetCount(); ++i)
-    if (GetItem(i)->GetBlock() == Block) return GetItem(i);
-  return nullptr;
+  return FirstItemOn(this, Block, &TInputBlockBankSwitch::GetBlock);
 }
 
 // ---------------------------------------------------------------------------
@@ -416,19 +411,10 @@ void TInputKeyOccupancy::RefreshBlockBankSwitchFromEventFlags() {
   }
 }
 
-TInputKeyOccupancy* TInputKeyOccupancyCollection::Add() {
-  TCustomFlashObject* owner = GetOwner();
-  auto* item = NewFlash<TInputKeyOccupancy>(owner ? owner->GetWorkSpace() : nullptr);
-  item->SetMultisensor(dynamic_cast<TKelvoMultisensorUnit*>(owner));
-  Append(item);
-  Changed();
-  return item;
-}
+TInputKeyOccupancy* TInputKeyOccupancyCollection::Add() { return AddItemOf<TInputKeyOccupancy>(this); }
 
 TInputKeyOccupancy* TInputKeyOccupancyCollection::ItemByInputKey(TInputKey* Key) {
-  for (int i = 0; i < GetCount(); ++i)
-    if (GetItem(i)->GetInputKey() == Key) return GetItem(i);
-  return nullptr;
+  return FirstItemOn(this, Key, &TInputKeyOccupancy::GetInputKey);
 }
 
 // ---------------------------------------------------------------------------

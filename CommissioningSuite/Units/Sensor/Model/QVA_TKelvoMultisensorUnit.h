@@ -100,6 +100,7 @@ protected:
 private:
   void HandleBlockChange();
   void WatchBlock();
+  void StoreBlockLevel(void (TInputBlock::*Set)(int32_t), int32_t Lux);
 
   TKelvoMultisensorUnit* FUnit = nullptr;
   std::unique_ptr<TFlashElementStateSubscriber> FBlockWatch;

@@ -21,6 +21,8 @@ public:
   bool EEPROMLevelStorePropertiesEnabled() override { return true; }
   bool IndicatorBrightnessPropertyEnabled() override { return false; }
   std::string MacroFunctionSubsetName() override { return "DETPIR"; }
+  // The sensor's events need a debounce of at least 6 steps.
+  int DebounceTimeMinimum() override { return 6; }
 
   TKelvoGroup* GetEnableGroup();
   void SetEnableGroup(TKelvoGroup* Value) { EnableGroup->SetFlashObject(Value); }

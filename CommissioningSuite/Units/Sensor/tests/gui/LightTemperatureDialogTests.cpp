@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "MainProgramTestSupport.h"
+#include "SensorDialogTestSupport.h"
 #include "QVA_FlashScheduler.h"
 #include "QVA_TDETLL.h"
 #include "QVA_TDETTEMP.h"
@@ -25,22 +26,8 @@
 
 namespace {
 
-const char* const LearnAndInputParameters = R"(param LearnAnyApp=1
-param LearnMode=1
-param LearnedFlag=1
-param AreaGroupAddress=255
-param StatusReportInterval=0
-)";
-
 std::string SensorDialogFixture() {
-  return std::string(R"(project HOME status=loaded
-network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
-application 56 tag=Lighting
-group 10 tag=Kitchen
-group 11 tag=Hall
-group 12 tag=Porch
-group 255 tag="<Unused>"
-unit 41 type=DETLL fw=1.3.0 serial=100.41 name=LIGHT tag=Light
+  return SensorProjectFixture() + R"(unit 41 type=DETLL fw=1.3.0 serial=100.41 name=LIGHT tag=Light
 param Application=56
 param TargetLUX=120
 param Hystersis=9
@@ -50,7 +37,7 @@ param EnableGroupAddress=255
 param LED=2
 param IndicatorFunction=2
 live $99=100
-)") + LearnAndInputParameters +
+)" + LearnAndInputParameters +
          R"(unit 42 type=PE_CELL fw=1.3.0 serial=100.42 name=SHED tag=Shed live=no
 param Application=56
 param TargetLUX=120
@@ -80,16 +67,6 @@ live $0F=128
 class SensorDialogs : public TUnitDialogTest {
 protected:
   void Open(const std::string& Address) { TUnitDialogTest::Open(Address, SensorDialogFixture()); }
-  static std::vector<std::string> Items(QComboBox* Combo) {
-    std::vector<std::string> items;
-    for (int i = 0; i < Combo->count(); ++i) items.push_back(Combo->itemText(i).toStdString());
-    return items;
-  }
-  static bool Offers(QComboBox* Combo, const std::string& Text) {
-    for (const std::string& item : Items(Combo))
-      if (item.find(Text) != std::string::npos) return true;
-    return false;
-  }
 };
 
 }  // namespace
