@@ -4,6 +4,7 @@
 #include "KeyInputGuiModule.h"
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
+#include "SensorGuiModule.h"
 #include "WirelessModule.h"
 
 void RegisterUnitFamilies() {
@@ -12,4 +13,5 @@ void RegisterUnitFamilies() {
   RegisterOutputGui();
   RegisterInputModuleGui();
   RegisterWirelessModel();
+  RegisterSensorGui();
 }

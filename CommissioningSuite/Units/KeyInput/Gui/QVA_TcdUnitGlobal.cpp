@@ -82,6 +82,13 @@ void TcdUnitGlobal::SetupFormAsTab() { InitialiseFormAsTab(FForm); }
 // The class tests run in this order on purpose: a Vira-pro unit is also a
 // Vira unit, and a dynamic-label unit a Vira-pro one.
 void TcdUnitGlobal::SetupFlashComponents() {
+  if (auto* core = dynamic_cast<TCoreKeyInputUnit*>(FUnit)) {
+    const int shortest = core->DebounceTimeMinimum();
+    if (shortest > 0)
+      FForm->cmbDebounceTime->OnIncludeItem = [shortest](QObject*, TFlashElement* Item, TFlashHandle*, bool& Include) {
+        if (auto* value = dynamic_cast<TEnumeratedValue*>(Item)) Include = value->Ordinal >= shortest;
+      };
+  }
   BindEnumCombo(FForm->cmbDebounceTime, FUnitLink, "DebounceTime");
   BindEnumCombo(FForm->cmbLongPressTime, FUnitLink, "LongPressTime");
   BindEnumCombo(FForm->cmbRampRate1, FUnitLink, "RampRate1");

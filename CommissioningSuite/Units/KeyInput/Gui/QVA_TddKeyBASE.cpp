@@ -244,3 +244,28 @@ void TddKeyBASE::ExecuteDialog_FunctionTrigger(TInputKey* Key) {
   else
     block->SetLightStoredLevel2(address);
 }
+
+void TddKeyBASE::LoadPrimaryFunctionList() {
+  TCoreKeyInputUnit* unit = KelvoUnit();
+  TKELVOApplication* application = unit->GetApplicationObject();
+  const int32_t address = application ? application->GetAddressAsInteger() : 0;
+  PrimaryFunctionList->Clear();
+  if (TKeyMacroFunctionTemplateSubset* subset =
+          KeyMacroFunctionSubsetFactory().GetKeyMacroFunctionSubset(unit->MacroFunctionSubsetName(), address, false))
+    PrimaryFunctionList->LoadFromCollection(subset);
+}
+
+void TddKeyBASE::LinkKeys(TComponent& Owner, TFlashExpressionLink** Links, size_t Count) {
+  TCoreKeyInputUnit* unit = KelvoUnit();
+  for (size_t i = 0; i < Count; ++i) {
+    Links[i] = new TFlashExpressionLink(&Owner);
+    if (static_cast<int>(i) >= unit->InputKeys->GetCount()) continue;
+    Links[i]->GetFlashController()->SetRootLink(UnitLink);
+    Links[i]->GetFlashController()->SetExpression("InputKeys[" + std::to_string(i) + "]");
+    Links[i]->Loaded();
+  }
+}
+
+void TddKeyBASE::ShowMultipleBlocks(TFlashComboBox* Combo, TInputKey* Key) {
+  Combo->GetFlashController()->SetNilRepresentation(Key->HasMultipleKeyBlocks() ? "<Multiple>" : "<Unassigned>");
+}

@@ -4,8 +4,10 @@
 // and the detail dialogs of a key's function on its block.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
+#include "QVA_FlashComponent.h"
 #include "QVA_TddKelvoInputBASE.h"
 
 class QObject;
@@ -13,6 +15,8 @@ class QWidget;
 class TCoreKeyInputUnit;
 class TCustomFlashObject;
 class TFlashCollectionVariable;
+class TFlashComboBox;
+class TFlashExpressionLink;
 class TFlashElement;
 class TInputKey;
 class TcdKeyMicroFunctions;
@@ -69,6 +73,12 @@ public:
   virtual void HandleFormFunctionExtension(int /*KeyNumber*/) {}
   // The details at once, when the preference asks for them.
   void AttemptExtensionClick(int KeyNumber);
+  // The key functions the unit's model offers on its primary application.
+  void LoadPrimaryFunctionList();
+  // Links[i] made in Owner, on the unit's key i while it has one.
+  void LinkKeys(TComponent& Owner, TFlashExpressionLink** Links, size_t Count);
+  // "<Multiple>" as the empty text of a key on several blocks, else "<Unassigned>".
+  static void ShowMultipleBlocks(TFlashComboBox* Combo, TInputKey* Key);
 
   TfrmUnitGlobal* GlobalForm = nullptr;
   TcdUnitGlobal* GlobalController = nullptr;

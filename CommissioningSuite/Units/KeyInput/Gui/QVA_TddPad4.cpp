@@ -32,8 +32,6 @@ QVA_REGISTER_CLASS(TddPad4);
 namespace {
 
 constexpr int IncompatibleObjectMessage = 2078;
-const char* const MultipleText = "<Multiple>";
-const char* const UnassignedText = "<Unassigned>";
 
 struct TUnitType {
   TClass Class;
@@ -132,13 +130,7 @@ void TddPad4::Initialise() {
   ApplicationLink->GetFlashController()->SetRootLink(UnitLink);
   ApplicationLink->GetFlashController()->SetExpression("ApplicationObject");
   ApplicationLink->Loaded();
-  for (size_t i = 0; i < FKeyLinks.size(); ++i) {
-    FKeyLinks[i] = new TFlashExpressionLink(&FKeyLinkOwner);
-    if (static_cast<int>(i) >= unit->InputKeys->GetCount()) continue;
-    FKeyLinks[i]->GetFlashController()->SetRootLink(UnitLink);
-    FKeyLinks[i]->GetFlashController()->SetExpression("InputKeys[" + std::to_string(i) + "]");
-    FKeyLinks[i]->Loaded();
-  }
+  LinkKeys(FKeyLinkOwner, FKeyLinks.data(), FKeyLinks.size());
   for (int n = 1; n <= TfrmPad4::KeyCount; ++n)
     FGroupButtons[n - 1] = new TcdGroupComboMicroButtons(form->GetGroupComboByKeyNumber(n), false);
 
@@ -171,15 +163,7 @@ void TddPad4::SetValues() {
 }
 
 // The function choosers list what the unit's primary application allows.
-void TddPad4::PopulateMacroFunctions() {
-  TCoreKeyInputUnit* unit = KeyObject();
-  TKELVOApplication* application = unit->GetApplicationObject();
-  const int32_t address = application ? application->GetAddressAsInteger() : 0;
-  PrimaryFunctionList->Clear();
-  if (TKeyMacroFunctionTemplateSubset* subset =
-          KeyMacroFunctionSubsetFactory().GetKeyMacroFunctionSubset(unit->MacroFunctionSubsetName(), address, false))
-    PrimaryFunctionList->LoadFromCollection(subset);
-}
+void TddPad4::PopulateMacroFunctions() { LoadPrimaryFunctionList(); }
 
 void TddPad4::InitialiseForm() {
   TCoreKeyInputUnit* unit = KeyObject();
@@ -193,8 +177,7 @@ void TddPad4::InitialiseForm() {
 void TddPad4::PopulateFunctionMultipleText(TInputKey* Key) {
   const int number = KeyObject()->InputKeys->IndexOf(Key) + 1;
   if (number < 1 || number > TfrmPad4::KeyCount) return;
-  TFlashComboBox* combo = Pad4Form()->GetGroupComboByKeyNumber(number);
-  combo->GetFlashController()->SetNilRepresentation(Key->HasMultipleKeyBlocks() ? MultipleText : UnassignedText);
+  ShowMultipleBlocks(Pad4Form()->GetGroupComboByKeyNumber(number), Key);
 }
 
 // A hidden key keeps its button hidden whatever its function.

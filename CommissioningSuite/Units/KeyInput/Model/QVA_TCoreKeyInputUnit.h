@@ -90,6 +90,9 @@ public:
   virtual bool ExtensionViraPropertyEnabled() { return false; }
   virtual bool ExtensionQMXPropertyEnabled() { return false; }
   virtual std::string MacroFunctionSubsetName() { return "PAD"; }
+  // The shortest debounce setting the unit's global page offers (an ordinal
+  // of "DebounceTime").
+  virtual int DebounceTimeMinimum() { return 0; }
   virtual void RefreshMacroFunctionOverrides() {}
   virtual void RefreshKeyBlockOverrides() {}
 

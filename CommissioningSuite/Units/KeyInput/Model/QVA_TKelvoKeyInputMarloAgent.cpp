@@ -303,7 +303,7 @@ void TKelvoKeyInputMarloAgent::AfterLoadProgrammingInformation() {
   LoadIndicators(unit);
 }
 
-void TKelvoKeyInputMarloAgent::LoadKeyValues(TCoreKeyInputUnit* Unit) {
+void TCoreKeyInputMarloAgent::LoadKeyValues(TCoreKeyInputUnit* Unit) {
   const TKeyPressStage stages[] = {kpsShortPress, kpsShortRelease, kpsLongPress, kpsLongRelease};
   std::vector<int32_t> commands[4];
   for (int s = 0; s < 4; ++s) commands[s] = Bytes(CommandParameter(stages[s]));
@@ -323,6 +323,11 @@ void TKelvoKeyInputMarloAgent::LoadKeyValues(TCoreKeyInputUnit* Unit) {
     key->MacroFunctionRefresh();
     key->Changed();
   }
+}
+
+void TCoreKeyInputMarloAgent::SaveKeyValues(TCoreKeyInputUnit* Unit) {
+  for (TKeyPressStage stage : {kpsShortPress, kpsShortRelease, kpsLongPress, kpsLongRelease})
+    CommandParameter(stage)->SetAsString(Unit->InputKeys->GetAllKeyPressStageCommandsAsHexString(stage, " "));
 }
 
 void TKelvoKeyInputMarloAgent::LoadIndicators(TCoreKeyInputUnit* Unit) {
@@ -348,8 +353,7 @@ void TKelvoKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
   TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
   GAVBroadcastFlag->SetAsString(unit->GetGroupAddressValuesBroadcast() ? "0" : "255");
   GAVBroadcastFlag->Programmable = unit->GroupAddressBroadcastPropertyEnabled();
-  for (TKeyPressStage stage : {kpsShortPress, kpsShortRelease, kpsLongPress, kpsLongRelease})
-    CommandParameter(stage)->SetAsString(unit->InputKeys->GetAllKeyPressStageCommandsAsHexString(stage, " "));
+  SaveKeyValues(unit);
   std::vector<int32_t> assignments;
   std::vector<int32_t> functions;
   TInputKeyCollection* keys = unit->InputKeys;

@@ -50,6 +50,10 @@ public:
 protected:
   // The stage's command list of a key agent.
   TMarloAttribute* CommandParameter(TKeyPressStage Stage);
+  // Each key's four micro functions from the four command lists (element i
+  // for key i + 1, 0 for a missing one), and back as "0x" bytes.
+  void LoadKeyValues(TCoreKeyInputUnit* Unit);
+  void SaveKeyValues(TCoreKeyInputUnit* Unit);
 
 private:
   void LoadUnitSettings(TCoreKeyInputUnit* Unit);
@@ -70,7 +74,6 @@ public:
   TMarloAttribute* GAVBroadcastFlag;
 
 private:
-  void LoadKeyValues(TCoreKeyInputUnit* Unit);
   void LoadIndicators(TCoreKeyInputUnit* Unit);
 };
 

@@ -1,0 +1,5 @@
+// The sensor family's screens: the node managers and dialogs of its units.
+// Also registers the family's model. Later calls do nothing.
+#pragma once
+
+void RegisterSensorGui();

@@ -1,0 +1,8 @@
+#include "QVA_TDETPIR.h"
+
+QVA_UNIT_CONSTRUCTOR(TDETPIR);
+QVA_REGISTER_CLASS(TDETPIR);
+
+TDETPIR::TDETPIR(TFlashWorkSpace* AWorkSpace) : TDETPIRSS(AWorkSpace) { SetName("TDETPIR"); }
+
+TDETPIR::~TDETPIR() { BeforeDestruction(); }
