@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -732,6 +733,15 @@ void TddSkerry::OnMainFormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   }
 }
 
+int TddMainFormDialogDirector::ExecuteForm() {
+  QEventLoop loop;
+  QObject::connect(Form, &QDialog::finished, &loop, &QEventLoop::quit);
+  Form->setWindowModality(Qt::NonModal);
+  Form->show();
+  loop.exec(QEventLoop::DialogExec);
+  return Form->result();
+}
+
 void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
   TamgSkerry* amg = amgSkerry();
   QTreeWidget* tree = MainForm()->TreeView1;
@@ -739,7 +749,9 @@ void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
     CanClose = false;
     return;
   }
-  // Unit dialogs still open keep the program open in either mode.
+  // Each unit dialog still open is asked to close; one the user keeps
+  // keeps the program open, in either mode.
+  if (amg) amg->CloseUnManagedDirectors();
   if (amg && amg->UnManagedDirectorsShowing()) {
     CanClose = false;
     QVAError(8091);
