@@ -709,7 +709,8 @@ void TddSkerry::UpdateShowHideTreeCaptions() {
   TfrmSkerryMain* form = MainForm();
   const char* caption = form->pnltreeside->isVisibleTo(form) ? "Hide Project &Manager" : "Show Project &Manager";
   form->btnShowHideTree->setText(caption);
-  form->btnShowHideTree->setToolTip(caption);
+  // A tooltip shows its text as it stands: the menu's accelerator mark goes.
+  form->btnShowHideTree->setToolTip(QString(caption).remove('&'));
 }
 
 void TddSkerry::OnListViewKeyDown(int Key) {

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -398,6 +399,20 @@ TEST_F(UnitDialogWalk, TickingTheFeedbackLogMakesItsFolderOrSaysWhyItCannot) {
   });
   log.SetFileName(keptName);
   log.Enabled = keptEnabled;
+}
+
+// The tree's show and hide button says in its tooltip what a click does,
+// as plain text.
+TEST_F(UnitDialogWalk, TheTreeButtonsTooltipIsPlainText) {
+  RunWindow("127.0.30.254", [&](TfrmSkerryMain* Form) {
+    for (int click = 0; click < 2; ++click) {
+      const QString tip = Form->btnShowHideTree->toolTip();
+      EXPECT_FALSE(tip.contains('&')) << tip.toStdString();
+      EXPECT_TRUE(tip == "Hide Project Manager" || tip == "Show Project Manager") << tip.toStdString();
+      QTest::mouseClick(Form->btnShowHideTree, Qt::LeftButton);
+      QApplication::processEvents();
+    }
+  });
 }
 
 }  // namespace

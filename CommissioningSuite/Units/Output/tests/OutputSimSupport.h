@@ -23,7 +23,10 @@ inline std::string EveryUnitHolds(const std::string& Fixture, const std::vector<
   bool inUnit = false;
   auto flush = [&] {
     if (!inUnit) return;
-    for (const std::string& name : Names)
+    // Every unit's agent writes the project's name as well as the family's own.
+    std::vector<std::string> names = Names;
+    names.push_back("Project");
+    for (const std::string& name : names)
       if (std::find(given.begin(), given.end(), name) == given.end()) out += "param " + name + "=\n";
     given.clear();
   };
