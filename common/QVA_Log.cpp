@@ -113,6 +113,9 @@ void TZippedLog::DoWrite(bool HoldsBusy) {
     keyText = FKeyText;
   }
   try {
+    // The archive's folder may not exist yet on a fresh account.
+    if (const auto folder = std::filesystem::path(fileName).parent_path(); !folder.empty())
+      std::filesystem::create_directories(folder);
     const std::string enciphered = BlowfishEncipher(GenerateMD5Key(keyText), text);
     ZipAddEntry(fileName, password, "file" + std::to_string(entry) + ".txt", enciphered);
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "MarloCommunicator.h"
@@ -286,6 +287,16 @@ bool TApplicationManager::UnManagedDirectorsShowing() {
     }
   }
   return showing;
+}
+
+void TApplicationManager::CloseUnManagedDirectors() {
+  // A director that closes may free itself and others: each is looked up
+  // again before it is asked.
+  const std::vector<TDialogDirector*> open = Directors;
+  for (TDialogDirector* d : open) {
+    if (std::find(Directors.begin(), Directors.end(), d) == Directors.end()) continue;
+    if (!d->Finished && d->Form && d->Form->isVisible()) d->CloseForExit();
+  }
 }
 
 void TApplicationManager::OnDirectorFinished(TDialogDirector* Director) {

@@ -113,6 +113,8 @@ public:
   void ShowExistingDirector(const TCustomFlashObject* Object);
   TDialogDirector* DirectorByEntityObject(const TCustomFlashObject* Object) const;
   bool UnManagedDirectorsShowing();
+  // Asks every open modeless director to close, as File > Exit does.
+  void CloseUnManagedDirectors();
   int UnManagedDirectorsCount() const { return static_cast<int>(Directors.size()); }
   void OnDirectorFinished(TDialogDirector* Director);
 

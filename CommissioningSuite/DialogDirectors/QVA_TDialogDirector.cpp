@@ -1,6 +1,7 @@
 #include "QVA_TDialogDirector.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QWindow>
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_MainThread.h"
@@ -40,6 +42,23 @@ bool ReturnPlainData(QWidget* Child) {
   if (!control) return false;
   if (control->Attribute) control->ReturnDataToField();
   return true;
+}
+
+// A window of its own stays above the window it was opened from; Qt's
+// ownership is left alone, the director frees its form.
+void KeepAboveOwner(QDialog* Form, QWidget* ParentControl) {
+  if (Form->parentWidget()) return;
+  QWidget* owner = ParentControl ? ParentControl->window() : QApplication::activeWindow();
+  if (!owner || owner == Form) {
+    TamgSkerry* amg = amgSkerry();
+    owner = amg && amg->MainDirector ? amg->MainDirector->Form : nullptr;
+  }
+  // Else the main window, wherever it is held.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (!owner && top != Form && top->isVisible() && top->objectName() == "frmSkerryMain") owner = top;
+  if (!owner || owner == Form || !owner->windowHandle()) return;
+  Form->winId();
+  if (QWindow* window = Form->windowHandle()) window->setTransientParent(owner->windowHandle());
 }
 
 std::vector<QToolBar*> FormToolbars(QDialog* Form) {
@@ -108,16 +127,21 @@ bool TDialogDirector::Direct() {
       Form->setWindowFlags((Form->windowFlags() & ~Qt::FramelessWindowHint) | Qt::Dialog);
       Form->resize(Form->width() + 5, Form->height() + 20);
     }
+    KeepAboveOwner(Form, ParentControl);
     ProcessPendingMessages();
-    const bool ok = Form->exec() == QDialog::Accepted;
+    const bool ok = ExecuteForm() == QDialog::Accepted;
     ProcessPendingMessages();
     OnDirectorFinished();
     return ok;
   }
   Form->show();
+  // Showing a window without a parent forgets its owner: it is set after.
+  KeepAboveOwner(Form, ParentControl);
   ProcessPendingMessages();
   return true;
 }
+
+int TDialogDirector::ExecuteForm() { return Form->exec(); }
 
 void TDialogDirector::HideForm() {
   if (!Form) return;

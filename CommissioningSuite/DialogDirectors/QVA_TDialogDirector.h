@@ -64,6 +64,10 @@ public:
   // Modal: true when the form closed with OK. Modeless: true.
   virtual bool Direct();
 
+  // File > Exit with this dialog open: true when the dialog closed (it may
+  // ask the user first, and the director may be freed by then).
+  virtual bool CloseForExit() { return false; }
+
   void HideForm();
   void ShowForm();
   void SetFinished(bool Value) { Finished = Value; }
@@ -72,6 +76,10 @@ public:
   std::string ToolbarRegistryKey() const;
   void SaveToolbarPositions();
   void LoadToolbarPositions();
+
+protected:
+  // Runs the form's modal loop and answers its result.
+  virtual int ExecuteForm();
 
 private:
   TDirectorFormWatcher FWatcher{this};

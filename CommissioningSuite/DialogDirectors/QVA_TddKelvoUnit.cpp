@@ -17,6 +17,7 @@
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Graphics.h"
 #include "QVA_Log.h"
@@ -439,11 +440,14 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
   if (project) project->BeginSaveLock();
   unit->Saving = true;
   bool toDatabase = false, toUnit = false, databaseSaved = true, unitSaved = true;
+  FDatabaseSaveFailure.clear();
+  FUnitSaveFailure.clear();
   auto finish = [&] {
     unit->Saving = false;
     unit->DatabaseGroupsLoaded = false;
     if (amg) amg->RemoveHourGlass();
-    if (CloseAfterSave) {
+    // A side that failed keeps its session for the next try.
+    if (CloseAfterSave && databaseSaved && unitSaved) {
       try {
         if (toUnit && unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
         if (toDatabase && unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
@@ -488,6 +492,7 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
     throw;
   }
   finish();
+  if (!databaseSaved || !unitSaved) ShowSaveSummary(toDatabase, toUnit);
   if (!CloseAfterSave || !databaseSaved || !unitSaved) {
     if (Form) Form->raise();
     return;
@@ -502,14 +507,23 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
   OnDirectorFinished();
 }
 
-bool TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
+void TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
   const std::string side = UnitSide ? "the Physical Unit" : "the Database";
   TKELVOUnit* unit = GetKelvoUnit();
+  std::string& reason = UnitSide ? FUnitSaveFailure : FDatabaseSaveFailure;
+  // Every failure keeps the dialog open with the user's edits: a side that
+  // was not saved is never reported as saved.
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    reason = e.what();
+    LogCaughtException("Saving a unit to " + side);
+  }
+  if (Trim(reason).empty()) reason = "the server gave no reason";
   try {
     throw;
   } catch (const EMarloUnitFailedToSave&) {
     QVAError(20037, {side});
-    return false;
   } catch (const EMarloBadUnitSpec&) {
     QVAError(20036);
   } catch (const EMarloUnitSaveParameterNoValue&) {
@@ -526,11 +540,25 @@ bool TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
       QVAError(20050);
     else
       QVAError(20037, {side});
-  } catch (const std::exception& e) {
-    LogCaught("Unit save", e);
+  } catch (const std::exception&) {
     QVAError(20037, {side});
   }
-  return true;
+}
+
+void TddKelvoUnit::ShowSaveSummary(bool ToDatabase, bool ToUnit) {
+  std::string text;
+  auto line = [&](bool Tried, const std::string& Side, const std::string& Failure) {
+    if (!Tried) return;
+    text += Failure.empty() ? "Saved to " + Side + ".\r\n" : "Not saved to " + Side + ": " + Failure + "\r\n";
+  };
+  line(ToDatabase, "the Database", FDatabaseSaveFailure);
+  line(ToUnit, "the Physical Unit", FUnitSaveFailure);
+  text += "\r\nYour changes are still in the dialog: press OK or Apply to save them again.";
+  TMessageBoxRequest summary;
+  summary.Caption = SkerryProductName;
+  summary.Text = text;
+  summary.Buttons = {mbOK};
+  DialogService().MessageBox(summary);
 }
 
 bool TddKelvoUnit::SaveProgramming_Database() {
@@ -557,7 +585,8 @@ bool TddKelvoUnit::SaveProgramming_Database() {
   try {
     unit->StorageSave({"ProgrammingParameters", "Database"});
   } catch (const std::exception&) {
-    result = HandleSaveFailure(false);
+    HandleSaveFailure(false);
+    result = false;
   }
   refreshCounterpart();
   return result;
@@ -587,7 +616,8 @@ bool TddKelvoUnit::SaveProgramming_Network(bool ChangesOnly) {
       unit->StorageSave({"ProgrammingParameters", "Unit"});
     if (unit->WasBurdenChanged()) ApplyBurdenChange();
   } catch (const std::exception&) {
-    result = HandleSaveFailure(true);
+    HandleSaveFailure(true);
+    result = false;
   }
   unit->OnProgress = nullptr;
   if (result) {
@@ -640,6 +670,24 @@ void TddKelvoUnit::AddUnit() {
 
 // ---------------------------------------------------------------------------
 // Closing
+
+bool TddKelvoUnit::CloseForExit() {
+  if (Form) {
+    Form->raise();
+    Form->activateWindow();
+  }
+  TKELVOUnit* unit = GetKelvoUnit();
+  TMessageBoxRequest question;
+  question.Caption = SkerryProductName;
+  question.Text = "The dialog of unit \"" + (unit ? unit->GetUnitName() : std::string()) +
+                  "\" is still open.\r\nClose it and lose the changes that were not saved?";
+  question.Buttons = {mbYes, mbNo};
+  question.DefaultButton = mbNo;
+  if (DialogService().MessageBox(question) != mbYes) return false;
+  // Cancel may free this director.
+  OnCancel();
+  return true;
+}
 
 void TddKelvoUnit::OnDirectorFinished() {
   TKELVOUnit* unit = GetKelvoUnit();

@@ -45,6 +45,9 @@ public:
   void OnFormShown() override;
   void OnDirectorFinished() override;
   void OnOK() override;
+  // Asks whether to close the dialog and lose what was not saved; closes
+  // it as Cancel does on Yes.
+  bool CloseForExit() override;
 
   virtual void SetProgress();
   virtual void SetTaskMessage(const std::string& /*Text*/) {}
@@ -85,10 +88,15 @@ private:
   void OpenUnit(bool ReadOnly);
   void LoadForProgramming(bool ReadOnly);
   void SaveFromForm(bool Close);
-  bool HandleSaveFailure(bool UnitSide);
+  // Shows why one side's save failed and keeps the reason for the summary.
+  void HandleSaveFailure(bool UnitSide);
+  // After a save with a failed side: what was saved, what was not and why.
+  void ShowSaveSummary(bool ToDatabase, bool ToUnit);
   void InitialiseEmptyStringParameters();
   void ApplyBurdenChange();
   QObject* FKeyFilter = nullptr;
+  // Why the last save of each side failed; empty when it did not.
+  std::string FDatabaseSaveFailure, FUnitSaveFailure;
 };
 
 // Registers the texts of the unit dialogs; later calls do nothing.

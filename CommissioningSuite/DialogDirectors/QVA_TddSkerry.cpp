@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -713,7 +714,8 @@ void TddSkerry::UpdateShowHideTreeCaptions() {
   TfrmSkerryMain* form = MainForm();
   const char* caption = form->pnltreeside->isVisibleTo(form) ? "Hide Project &Manager" : "Show Project &Manager";
   form->btnShowHideTree->setText(caption);
-  form->btnShowHideTree->setToolTip(caption);
+  // A tooltip shows its text as it stands: the menu's accelerator mark goes.
+  form->btnShowHideTree->setToolTip(QString(caption).remove('&'));
 }
 
 void TddSkerry::OnListViewKeyDown(int Key) {
@@ -737,6 +739,15 @@ void TddSkerry::OnMainFormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   }
 }
 
+int TddMainFormDialogDirector::ExecuteForm() {
+  QEventLoop loop;
+  QObject::connect(Form, &QDialog::finished, &loop, &QEventLoop::quit);
+  Form->setWindowModality(Qt::NonModal);
+  Form->show();
+  loop.exec(QEventLoop::DialogExec);
+  return Form->result();
+}
+
 void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
   TamgSkerry* amg = amgSkerry();
   QTreeWidget* tree = MainForm()->TreeView1;
@@ -744,7 +755,9 @@ void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
     CanClose = false;
     return;
   }
-  // Unit dialogs still open keep the program open in either mode.
+  // Each unit dialog still open is asked to close; one the user keeps
+  // keeps the program open, in either mode.
+  if (amg) amg->CloseUnManagedDirectors();
   if (amg && amg->UnManagedDirectorsShowing()) {
     CanClose = false;
     QVAError(8091);

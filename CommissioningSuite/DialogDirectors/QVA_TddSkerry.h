@@ -31,6 +31,11 @@ class TddMainFormDialogDirector : public TDialogDirector {
 public:
   bool Direct() override { return TDialogDirector::Direct(); }
   void SetEvents() override { TDialogDirector::SetEvents(); }
+
+protected:
+  // The program's loop runs on the main window without making it modal, so
+  // the unit dialogs opened beside it take clicks and keys.
+  int ExecuteForm() override;
 };
 
 // Which site object a "Reopen Marlo Site" menu item stands for.

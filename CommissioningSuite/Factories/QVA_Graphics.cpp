@@ -1,9 +1,15 @@
 #include "QVA_Graphics.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QToolButton>
 #include <utility>
 
@@ -66,4 +72,51 @@ std::string ColorToIdent(const QColor& Colour) {
 
 std::string AddColourTag(const std::string& Text, const QColor& Colour) {
   return "<FONT color =\"" + ColorToIdent(Colour) + "\">" + Text + "</FONT>";
+}
+
+// ---------------------------------------------------------------------------
+// Markup in lists
+
+QString TMarkupItemDelegate::MarkupToRichText(const QString& Markup) {
+  QString text = Markup.toHtmlEscaped();
+  // The escaping is undone for the two tags the lists use.
+  static const QRegularExpression bold("&lt;(/?)B&gt;", QRegularExpression::CaseInsensitiveOption);
+  text.replace(bold, "<\\1b>");
+  static const QRegularExpression font("&lt;FONT color ?= ?&quot;cl(\\w+)&quot;&gt;",
+                                       QRegularExpression::CaseInsensitiveOption);
+  text.replace(font, "<font color=\"\\1\">");
+  static const QRegularExpression fontEnd("&lt;/FONT&gt;", QRegularExpression::CaseInsensitiveOption);
+  text.replace(fontEnd, "</font>");
+  return text;
+}
+
+void TMarkupItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                                const QModelIndex& Index) const {
+  QStyleOptionViewItem option = Option;
+  initStyleOption(&option, Index);
+  const QString markup = option.text;
+  if (!markup.contains('<')) {
+    QStyledItemDelegate::paint(Painter, Option, Index);
+    return;
+  }
+  option.text.clear();
+  QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &option, Painter, option.widget);
+  QTextDocument document;
+  document.setDefaultFont(option.font);
+  document.setDocumentMargin(1);
+  document.setHtml(MarkupToRichText(markup));
+  const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget);
+  Painter->save();
+  Painter->translate(area.topLeft());
+  Painter->setClipRect(area.translated(-area.topLeft()));
+  QAbstractTextDocumentLayout::PaintContext context;
+  if (option.state & QStyle::State_Selected)
+    context.palette.setColor(QPalette::Text, option.palette.color(QPalette::HighlightedText));
+  document.documentLayout()->draw(Painter, context);
+  Painter->restore();
+}
+
+void DrawMarkup(QAbstractItemView* View) {
+  if (View) View->setItemDelegate(new TMarkupItemDelegate(View));
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QColor>
+#include <QStyledItemDelegate>
 #include <string>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QLabel;
 class QWidget;
 
@@ -23,3 +25,16 @@ void DrawWirelessLogo(QWidget* Control);
 std::string ColorToIdent(const QColor& Colour);
 // <FONT color ="clRed">Text</FONT>
 std::string AddColourTag(const std::string& Text, const QColor& Colour);
+
+// Draws a cell's "<B>" and font-colour markup instead of showing it: the one
+// renderer of every list and grid whose texts carry colour tags.
+class TMarkupItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  // The markup as the rich text the delegate draws.
+  static QString MarkupToRichText(const QString& Markup);
+};
+// The view draws its cells' markup.
+void DrawMarkup(QAbstractItemView* View);

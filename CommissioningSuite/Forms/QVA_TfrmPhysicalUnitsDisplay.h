@@ -4,7 +4,7 @@
 // list's delegate draws.
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "QVA_Graphics.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,16 +20,6 @@ class TKELVOUnit;
 
 // The section of the column settings file that keeps the list's widths.
 inline constexpr const char* PhysicalUnitsColumnsSection = "TddPhysicalUnits";
-
-// Draws a cell's "<B>" and font-colour markup instead of showing it.
-class TMarkupItemDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
-  // The markup as the rich text the delegate draws.
-  static QString MarkupToRichText(const QString& Markup);
-};
 
 class TfrmPhysicalUnitsDisplay : public TfrmHint {
   Q_OBJECT

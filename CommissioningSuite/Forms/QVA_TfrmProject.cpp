@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "QVA_Graphics.h"
 #include "QVA_Dialogs.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TImageFactory.h"
@@ -59,6 +60,7 @@ QTreeWidget* AddInstallationFormList(QWidget* Form, QBoxLayout* Layout, const QS
   list->setHeaderLabels(Captions);
   for (size_t i = 0; i < Widths.size(); ++i)
     if (Widths[i] > 0) list->header()->resizeSection(static_cast<int>(i), Widths[i]);
+  DrawMarkup(list);
   Layout->addWidget(list, 1);
   return list;
 }

@@ -36,7 +36,7 @@ TfrmSerialReaddress::TfrmSerialReaddress(QWidget* Parent) : TfrmHint(Parent) {
   lsvUnits = AddInstallationFormList(
       this, layout, {"Readdress", "Unit Type", "Serial No.", "Current Address", "Target Address", "Readdress Status"},
       {75, 60, 90, 80, 80, 145});
-  lsvUnits->setItemDelegate(new TMarkupItemDelegate(lsvUnits));
+  DrawMarkup(lsvUnits);
   auto* buttons = new QHBoxLayout();
   auto button = [this](const char* Name, const char* Caption) {
     auto* b = new QPushButton(Caption, this);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "QVA_Graphics.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_CommandIcons.h"
 #include "QVA_Dialogs.h"
@@ -162,6 +163,7 @@ TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
   Splitter2 = Named(new QSplitter(Qt::Vertical, Panel6), "Splitter2");
   lsvMain = Named(new QTreeWidget(Splitter2), "lsvMain");
   lsvMain->setRootIsDecorated(false);
+  DrawMarkup(lsvMain);
   // No column until a node gives its own: Qt would head the one it makes "1".
   lsvMain->setHeaderLabels({QString()});
   lsvMain->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -11,6 +11,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "QVA_Dialogs.h"
@@ -22,6 +26,23 @@
 #include "QVA_TApplicationManager.h"
 
 namespace {
+
+// Why the feedback log cannot be written to FileName; empty when it can.
+// Its folder is made here, as the log needs it.
+std::string FeedbackLogProblem(const std::string& FileName) {
+  if (FileName.empty()) return "the log has no file name";
+  const std::filesystem::path path(FileName);
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) return ec.message() + ": " + path.parent_path().string();
+  const bool existed = std::filesystem::exists(path, ec);
+  {
+    std::ofstream probe(FileName, std::ios::app | std::ios::binary);
+    if (!probe) return std::string(std::strerror(errno)) + ": " + FileName;
+  }
+  if (!existed) std::filesystem::remove(path, ec);
+  return std::string();
+}
 
 template <class T>
 T* Named(T* Widget, const char* Name) {
@@ -332,6 +353,18 @@ void TfrmSkerryPreferences::OnLiveLevelsClick() {
 
 void TfrmSkerryPreferences::OnOKClick() {
   SaveToPreferences();
+  if (const TSkerryPreferences& p = SkerryPreferences(); p.FeedbackLog->Value)
+    if (const std::string problem = FeedbackLogProblem(LogManager().GetLog().GetFileName()); !problem.empty()) {
+      // A log that cannot be written is no log: it stays off, and the user
+      // learns why rather than finding an empty folder later.
+      chkFeedbackLog->setChecked(false);
+      p.FeedbackLog->Value = false;
+      TMessageBoxRequest box;
+      box.Caption = SkerryProductName;
+      box.Text = "The feedback log cannot be written, so it stays off.\r\n\r\n" + problem;
+      box.Buttons = {mbOK};
+      DialogService().MessageBox(box);
+    }
   // A failed save raises before the dialog closes, so the user can retry or
   // cancel.
   PreferenceManager().SavePreferences();

@@ -68,6 +68,7 @@ TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
   lblHeading = header.Heading;
   lblHeading2 = header.Description;
   lsvUnits = new QTreeWidget(this);
+  DrawMarkup(lsvUnits);
   lsvUnits->setObjectName("lsvUnits");
   lsvUnits->setRootIsDecorated(false);
   lsvUnits->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -55,45 +55,6 @@ protected:
     StartSampleServer(Address, FixtureText);
   }
 
-  // Runs the main window's own modal loop, as the program does, against
-  // the server at Address (nothing listens at 127.0.3.63). Steps run once
-  // the window is active; the window is then left by File > Exit unless it
-  // is gone already. Returns whether the window was still open when Steps
-  // ended.
-  bool RunWindow(const std::string& Address, const std::function<void(TfrmSkerryMain*)>& Steps) {
-    director = std::make_unique<TddSkerry>();
-    director->CommandLine = {"prjSkerry"};
-    director->LocalSite->HostName->SetAsString("");
-    director->LocalSite->IPAddress->SetAsString(Address);
-    TfrmSkerryMain* form = director->MainForm();
-    bool openAfterSteps = false;
-    // The steps start once the loop shows the window and its first show's
-    // work (connecting to the site) is over.
-    QTimer start;
-    start.setInterval(20);
-    QObject::connect(&start, &QTimer::timeout, form, [&] {
-      if (!form->isVisible() || !director->StartupDone) return;
-      start.stop();
-      if (QTest::qWaitForWindowActive(form, 5000)) Steps(form);
-      openAfterSteps = form->isVisible();
-      if (openAfterSteps) form->FExit->trigger();
-    });
-    start.start();
-    // Whatever a step left behind, the loop ends.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, form, [form] { form->done(QDialog::Rejected); });
-    guard.start(40000);
-    director->Direct();
-    return openAfterSteps;
-  }
-
-  // A click on a tree node, as the user selects it.
-  static void ClickNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
-    Tree->scrollToItem(Node);
-    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, Tree->visualItemRect(Node).center());
-  }
-
   // The tree's popup for Node as a right click opens it, with the entry
   // Caption triggered.
   void PopupCommand(QTreeWidget* Tree, QTreeWidgetItem* Node, const QString& Caption) {
@@ -104,15 +65,6 @@ protected:
       if (a->text() == Caption) wanted = a;
     ASSERT_NE(wanted, nullptr) << Caption.toStdString();
     wanted->trigger();
-  }
-
-  static bool WaitUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + Timeout;
-    while (!Done() && std::chrono::steady_clock::now() < end) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      TMainThread::Instance().ProcessMessages();
-    }
-    return Done();
   }
 
   int Shown(int Number) {

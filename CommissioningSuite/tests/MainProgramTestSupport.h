@@ -4,9 +4,14 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QMenu>
 #include <QTreeWidget>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -167,6 +172,56 @@ protected:
       if (a->text().toStdString() == Caption) return a;
     return nullptr;
   }
+
+  // Runs the main window's own modal loop, as the program does, against
+  // the server at Address (an address where nothing listens is a server
+  // that is away). Steps run once
+  // the window is active; the window is then left by File > Exit unless it
+  // is gone already. Returns whether the window was still open when Steps
+  // ended.
+  bool RunWindow(const std::string& Address, const std::function<void(TfrmSkerryMain*)>& Steps) {
+    director = std::make_unique<TddSkerry>();
+    director->CommandLine = {"prjSkerry"};
+    director->LocalSite->HostName->SetAsString("");
+    director->LocalSite->IPAddress->SetAsString(Address);
+    TfrmSkerryMain* form = director->MainForm();
+    bool openAfterSteps = false;
+    // The steps start once the loop shows the window and its first show's
+    // work (connecting to the site) is over.
+    QTimer start;
+    start.setInterval(20);
+    QObject::connect(&start, &QTimer::timeout, form, [&] {
+      if (!form->isVisible() || !director->StartupDone) return;
+      start.stop();
+      if (QTest::qWaitForWindowActive(form, 5000)) Steps(form);
+      openAfterSteps = form->isVisible();
+      if (openAfterSteps) form->FExit->trigger();
+    });
+    start.start();
+    // Whatever a step left behind, the loop ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, form, [form] { form->done(QDialog::Rejected); });
+    guard.start(40000);
+    director->Direct();
+    return openAfterSteps;
+  }
+
+  // A click on a tree node, as the user selects it.
+  static void ClickNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+    Tree->scrollToItem(Node);
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, Tree->visualItemRect(Node).center());
+  }
+
+  static bool WaitUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = std::chrono::milliseconds(5000)) {
+    const auto end = std::chrono::steady_clock::now() + Timeout;
+    while (!Done() && std::chrono::steady_clock::now() < end) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      TMainThread::Instance().ProcessMessages();
+    }
+    return Done();
+  }
+
 
   std::unique_ptr<marlosim::Server> sim;
 };

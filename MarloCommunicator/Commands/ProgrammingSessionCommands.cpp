@@ -192,15 +192,19 @@ void TmrcPPSet::OnProcessResults(TObject* Sender, const std::string& Response, T
     Done = true;
     return;
   }
-  if (LowerHoldsAll(Response, {"400", "syntax error"})) SetRealExceptionToRaise(EMarloSyntaxError());
+  // A refused value names the parameter and keeps the server's words, so
+  // the user learns which one the unit would not take.
+  const std::string why = "Parameter " + ParameterName + ": " + Response;
+  if (LowerHoldsAll(Response, {"400", "syntax error"})) SetRealExceptionToRaise(EMarloSyntaxError(why));
   if (LowerHoldsAll(Response, {"460", "no such parameter"}))
-    SetRealExceptionToRaise(EMarloUnitParameterMissingError());
-  if (LowerHolds(Response, "408 operation failed: bad unit specification")) SetRealExceptionToRaise(EMarloBadUnitSpec());
-  if (Holds(Response, "462 Character out of sixbit range")) SetRealExceptionToRaise(EMarloBadSixbitString());
+    SetRealExceptionToRaise(EMarloUnitParameterMissingError(why));
+  if (LowerHolds(Response, "408 operation failed: bad unit specification"))
+    SetRealExceptionToRaise(EMarloBadUnitSpec(why));
+  if (Holds(Response, "462 Character out of sixbit range")) SetRealExceptionToRaise(EMarloBadSixbitString(why));
   if (Holds(Response, "408 Operation failed: No valid or current value for parameter"))
-    SetRealExceptionToRaise(EMarloUnitSaveParameterNoValue());
+    SetRealExceptionToRaise(EMarloUnitSaveParameterNoValue(why));
   if (Holds(Response, "462") && LowerHolds(Response, "value out of range in parameter"))
-    SetRealExceptionToRaise(EMarloUnitSaveParameterRangeError());
+    SetRealExceptionToRaise(EMarloUnitSaveParameterRangeError(why));
 }
 
 // ---------------------------------------------------------------------------
@@ -213,16 +217,17 @@ void TmrcPPSave::GenerateCommandText() {
 void TmrcPPSave::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   ResetCommandTimeOut();
+  // The server's words go with the failure, for the user to read.
   for (const char* failure : {"No such address", "Unit save failed", "Store failed"})
-    if (HoldsAll(Response, {"408", "Operation failed", failure})) SetRealExceptionToRaise(EMarloUnitFailedToSave());
+    if (HoldsAll(Response, {"408", "Operation failed", failure})) SetRealExceptionToRaise(EMarloUnitFailedToSave(Response));
   if (HoldsAll(Response, {"408", "Operation failed", "No valid or current value for parameter"}))
-    SetRealExceptionToRaise(EMarloUnitSaveParameterNoValue());
-  if (HoldsAll(Response, {"408", "Operation failed", "Read failed"})) SetRealExceptionToRaise(EMarloUnitFailedToSave());
+    SetRealExceptionToRaise(EMarloUnitSaveParameterNoValue(Response));
+  if (HoldsAll(Response, {"408", "Operation failed", "Read failed"})) SetRealExceptionToRaise(EMarloUnitFailedToSave(Response));
   if (HoldsAll(Response, {"Operation failed", "Set or reset of run/halt flag failed"}))
-    SetRealExceptionToRaise(EMarloRunHaltFlagFailed());
-  if (Holds(Response, "no response to page setting command")) SetRealExceptionToRaise(EMarloUnitFailedToSave());
+    SetRealExceptionToRaise(EMarloRunHaltFlagFailed(Response));
+  if (Holds(Response, "no response to page setting command")) SetRealExceptionToRaise(EMarloUnitFailedToSave(Response));
   if (Holds(Response, " Destination version or type do not match source"))
-    SetRealExceptionToRaise(EMarloUnitSaveFirmwareVersionMismatch());
+    SetRealExceptionToRaise(EMarloUnitSaveFirmwareVersionMismatch(Response));
   if (Holds(Response, "120-saved")) ReportProgress(this, Response, "120-saved", OnProgress);
   if (StartsWith(Response, "200 OK")) {
     SetCompleted(true);

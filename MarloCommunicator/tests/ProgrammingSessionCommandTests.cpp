@@ -301,7 +301,11 @@ TEST_F(ProgrammingSessionCommands, LockStartSetSaveEndUnlockRefusals) {
     return lock;
   };
   const auto makeStart = [comm] { return std::make_unique<TmrcPPStart>(comm); };
-  const auto makeSet = [comm] { return std::make_unique<TmrcPPSet>(comm); };
+  const auto makeSet = [comm] {
+    auto set = std::make_unique<TmrcPPSet>(comm);
+    set->ParameterName = "Level";
+    return set;
+  };
   const auto makeSave = [comm] { return std::make_unique<TmrcPPSave>(comm); };
   const auto makeEnd = [comm] { return std::make_unique<TmrcPPEnd>(comm); };
   const auto makeUnlock = [comm] { return std::make_unique<TmrcPPUnlock>(comm); };
@@ -335,7 +339,11 @@ TEST_F(ProgrammingSessionCommands, LockStartSetSaveEndUnlockRefusals) {
     Answer(c.Pattern, {"[{id}] " + c.Reply});
     auto command = c.Make();
     command->TimeOut = 3000;
-    EXPECT_EQ(Outcome(*command), c.Outcome) << c.Reply;
+    const std::string outcome = Outcome(*command);
+    EXPECT_EQ(outcome.substr(0, outcome.find(':')), c.Outcome) << c.Reply;
+    // A refused set or save carries the server's words, a set its parameter's name.
+    if (c.Pattern == "^pp set") EXPECT_NE(outcome.find("Parameter Level: " + c.Reply), std::string::npos) << outcome;
+    if (c.Pattern == "^pp save") EXPECT_NE(outcome.find(c.Reply), std::string::npos) << outcome;
   }
   // A value with blanks goes as the rest of the line; the time-out comes with the text.
   Answer("^pp set", {"[{id}] 200 OK"});

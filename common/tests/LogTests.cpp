@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -143,8 +144,19 @@ TEST_F(TZippedLogTest, ThePasswordNeverReachesTheLog) {
   EXPECT_EQ(ReadEntry("file1.txt"), "zip password is ********, again ********.\r\n");
 }
 
+TEST_F(TZippedLogTest, AMissingFolderIsMadeOnTheFirstWrite) {
+  const std::string file = TempPath("fresh-account/logs/feedback.zip");
+  Log.SetFileName(file);
+  Log.Add("first line");
+  Log.Write();
+  EXPECT_TRUE(Log.Enabled);
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
 TEST_F(TZippedLogTest, AFailedWriteSwitchesTheLogOffAndSaysSoOnce) {
-  Log.SetFileName(TempPath("no-such-folder/feedback.zip"));
+  // A plain file where the folder should be: no folder can be made there.
+  std::ofstream(TempPath("not-a-folder")) << "x";
+  Log.SetFileName(TempPath("not-a-folder/feedback.zip"));
   testing::internal::CaptureStderr();
   Log.Add("lost");
   Log.Write();

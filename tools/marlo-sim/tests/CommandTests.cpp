@@ -56,7 +56,7 @@ TEST(SimStatus, GetAnswersValuesAndTheCanonicalErrors) {
                 {"get 254/p/20/1 Current", "300 254/p/20/1: Current=85"},
                 {"get 254/p/20/1 DimmerMode", "300 254/p/20/1: DimmerMode=LE"},
                 {"get 254/56/2 level", "300 254/56/2: level=128"},
-                {"get 254/p/12 LearnMode", "401 Parameter LearnMode not found"},
+                {"get 254/p/12 NoSuchSetting", "401 Parameter NoSuchSetting not found"},
                 {"get 254/p/99 state", "401 Bad object or device ID: Unit not found"},
                 {"get 254/p/30 state", "401 Bad object or device ID: Unit not found"},
                 {"get 250/p/12 state", "401 Network not found"},

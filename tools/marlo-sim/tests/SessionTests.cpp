@@ -47,10 +47,11 @@ TEST(SimSessions, NetworkSideDialogueAsTheClientRunsIt) {
   ASSERT_GE(load.size(), 2u);
   EXPECT_EQ(load.back(), "200 OK");
   for (size_t i = 0; i + 1 < load.size(); ++i) EXPECT_THAT(load[i], StartsWith("120-read ")) << i;
-  EXPECT_EQ(load[load.size() - 2], "120-read 12/12");
+  // The sample's key unit holds every parameter its agent writes.
+  EXPECT_EQ(load[load.size() - 2], "120-read 49/49");
 
   auto all = t.R("pp get TheLockSession_Net254_Unit12 *");
-  ASSERT_EQ(all.size(), 12u);
+  ASSERT_EQ(all.size(), 49u);
   EXPECT_EQ(all.front(), "315-UnitType=PADM4");
   EXPECT_THAT(all, ::testing::Contains("315-UnitName=KITCHEN"));
   EXPECT_THAT(all, ::testing::Contains("315-Application=56 255"));
@@ -65,7 +66,7 @@ TEST(SimSessions, NetworkSideDialogueAsTheClientRunsIt) {
 
   auto save = t.R("pp save TheLockSession_Net254_Unit12 p/254/12");
   ASSERT_GE(save.size(), 2u);
-  EXPECT_EQ(save[save.size() - 2], "120-saved 12/12");
+  EXPECT_EQ(save[save.size() - 2], "120-saved 49/49");
   EXPECT_EQ(save.back(), "200 OK");
   EXPECT_EQ(t.Sim->UnitParameter("HOME", 254, 12, "GroupAddress"), "1 2 3 255");
 

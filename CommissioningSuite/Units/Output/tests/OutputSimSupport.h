@@ -15,7 +15,13 @@
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
 
-using agentsim::EveryUnitHolds;
+// Fixture text in which every unit holds each of Names, as a real unit holds
+// all its parameters; every unit's agent writes the project's name as well
+// as the family's own.
+inline std::string EveryUnitHolds(const std::string& Fixture, std::vector<std::string> Names) {
+  Names.push_back("Project");
+  return agentsim::EveryUnitHolds(Fixture, Names);
+}
 
 class TOutputSimTest : public agentsim::TAgentSimTest {
 protected:

@@ -170,7 +170,8 @@ TEST_F(AudioAmplifierDialog, OKSendsWhatTheLevelsPageShows) {
   EXPECT_EQ(Set("Volume"), "80");
   EXPECT_EQ(Set("AlternateApplication"), "48");
   EXPECT_EQ(Set("IRKeyCodes").back(), ' ');
-  EXPECT_EQ(Count("pp save"), 1);
+  // One save to the database, one to the unit.
+  EXPECT_EQ(Count("pp save"), 2);
 }
 
 TEST_F(AudioAmplifierDialog, ABurstOfVolumeChangesSendsOneRampWithTheLastLevel) {
@@ -229,7 +230,7 @@ TEST_F(AudioAmplifierDialog, OneGroupForTwoAlternateFunctionsStopsTheSave) {
   PressOK(form);
   EXPECT_EQ(Set("AlternateVolumeControlGroup"), "10");
   EXPECT_EQ(Set("AlternateTrebleControlGroup"), "255");
-  EXPECT_EQ(Count("pp save"), 1);
+  EXPECT_EQ(Count("pp save"), 2);
 }
 
 TEST_F(AudioAmplifierDialog, SwitchingToSlaveResetsAndLocksTheControlPage) {

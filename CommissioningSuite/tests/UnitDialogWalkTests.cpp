@@ -1,0 +1,418 @@
+// Unit dialogs as an installer meets them in the running program: opened
+// from the units list by double-click or Enter while the main window runs
+// its own loop, worked with clicks and keys as the window system delivers
+// them, saved to the database and the bus, and left by File > Exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MainProgramTestSupport.h"
+#include "MarloCommunicator.h"
+#include "QVA_Log.h"
+#include "QVA_SkerryPreferences.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmSaveUnit.h"
+#include "QVA_TfrmSkerryPreferences.h"
+#include "TFlashEdit.h"
+
+namespace {
+
+class UnitDialogWalk : public TMainWindowSiteTest {
+protected:
+  QTreeWidget* Tree() { return director->MainForm()->TreeView1; }
+  QTreeWidget* List() { return director->MainForm()->lsvMain; }
+
+  // The units node of HOME's network 254, clicked as a user selects it.
+  bool ShowUnits() {
+    QTreeWidgetItem* node = Tree()->topLevelItemCount() ? Tree()->topLevelItem(0) : nullptr;
+    for (const char* prefix : {"Project - HOME", "Network (254)", "Units ("}) {
+      if (!node) return false;
+      Explorer()->ExpandNode(node);
+      node = Child(node, prefix);
+    }
+    if (!node) return false;
+    ClickNode(Tree(), node);
+    QApplication::processEvents();
+    auto* units = dynamic_cast<TnmUnits*>(Manager(node));
+    Network = units ? units->GetNetwork() : nullptr;
+    return Network != nullptr;
+  }
+
+  TKELVOUnit* Unit(int Address) { return Network->Units->UnitByAddress(Address); }
+  TddKelvoUnit* DialogOf(int Address) {
+    return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Unit(Address)));
+  }
+
+  // The dialog of the unit at Address, its row double-clicked, or chosen
+  // with a click and entered with Enter; shown in advanced mode on its
+  // identification page.
+  TfSkerryBaseGUI* OpenUnit(int Address, bool WithEnter = false) {
+    QTreeWidgetItem* row = UnitRow(List(), Address);
+    if (!row) return nullptr;
+    const QPoint at = List()->visualItemRect(row).center();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+    if (WithEnter)
+      QTest::keyClick(List(), Qt::Key_Return);
+    else
+      QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+    TfSkerryBaseGUI* form = nullptr;
+    WaitUntil([&] {
+      TddKelvoUnit* opened = DialogOf(Address);
+      form = opened ? opened->BaseForm() : nullptr;
+      return form && form->isVisible();
+    });
+    if (!form) return nullptr;
+    if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) UserClick(form->btnAdvanced);
+    form->pcMain->setCurrentWidget(form->tsUnitIdentification);
+    QApplication::processEvents();
+    return form;
+  }
+
+  // A click and keys as the window system delivers them: a window that a
+  // modal window blocks never receives them.
+  static void UserClick(QWidget* W) {
+    QWidget* top = W->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, W->mapTo(top, W->rect().center()));
+    QApplication::processEvents();
+  }
+  static void UserReplaceText(QWidget* W, const std::string& Text) {
+    UserClick(W);
+    QWindow* window = W->window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (char c : Text) QTest::keyClick(window, c);
+    QApplication::processEvents();
+  }
+
+  // The unit's name typed into its dialog.
+  static void TypeUnitName(TfSkerryBaseGUI* Form, const std::string& Name) {
+    UserReplaceText(Form->IdentificationForm->edtUnitName, Name);
+  }
+
+  // OK, and the save form's OK with the places it offers.
+  void PressOK(TfSkerryBaseGUI* Form) {
+    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
+    UserClick(Form->btnOk);
+    QApplication::processEvents();
+  }
+
+  std::vector<int> Messages() const {
+    std::vector<int> numbers;
+    for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
+    return numbers;
+  }
+  std::string Boxes() const {
+    std::string text;
+    for (const auto& b : dialogs.MessageBoxes()) text += b.Text + "\n";
+    return text;
+  }
+
+  QTreeWidgetItem* NetworkNode() {
+    QTreeWidgetItem* site = Tree()->topLevelItemCount() ? Tree()->topLevelItem(0) : nullptr;
+    return Child(Child(site, "Project - HOME"), "Network (254)");
+  }
+  // The captions of the node's popup as a click on the node leaves it.
+  QStringList PopupOf(QTreeWidgetItem* Node) {
+    QStringList captions;
+    if (!Node) return captions;
+    ClickNode(Tree(), Node);
+    QApplication::processEvents();
+    for (QAction* a : Explorer()->TreePopup->actions())
+      if (a->isVisible() && !a->isSeparator()) captions << a->text();
+    return captions;
+  }
+  TMarloCommunicator* SiteCommunicator() {
+    QTreeWidgetItem* site = Tree()->topLevelItemCount() ? Tree()->topLevelItem(0) : nullptr;
+    auto* manager = dynamic_cast<TnmInstallation*>(Manager(site));
+    return manager ? manager->Communicator() : nullptr;
+  }
+  void LoseServer(bool Lost) {
+    for (marlosim::PortKind k : {marlosim::PortKind::Tls, marlosim::PortKind::Plain, marlosim::PortKind::Events,
+                                 marlosim::PortKind::Levels, marlosim::PortKind::Config}) {
+      sim->RefuseConnections(k, Lost);
+      if (Lost) sim->CloseConnections(k);
+    }
+  }
+
+  TKelvoNetwork* Network = nullptr;
+};
+
+// A unit dialog opened from the list, by double-click or by Enter, lies
+// above the main window and takes the user's clicks and keys.
+TEST_F(UnitDialogWalk, ADialogOpenedFromTheListTakesClicksAndKeysAboveTheMainWindow) {
+  StartSampleServer("127.0.30.1");
+  struct TCase {
+    int Address;
+    bool WithEnter;
+  } cases[] = {{12, false}, {20, true}};
+  RunWindow("127.0.30.1", [&](TfrmSkerryMain* Form) {
+    ASSERT_TRUE(ShowUnits());
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.WithEnter ? "Enter" : "double-click");
+      TfSkerryBaseGUI* unitForm = OpenUnit(c.Address, c.WithEnter);
+      ASSERT_NE(unitForm, nullptr);
+      ASSERT_NE(unitForm->windowHandle(), nullptr);
+      EXPECT_EQ(unitForm->windowHandle()->transientParent(), Form->windowHandle());
+      EXPECT_TRUE(unitForm->GetAdvanced());
+      TypeUnitName(unitForm, "TYPED");
+      EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text(), "TYPED");
+      UserClick(unitForm->btnCancel);
+      EXPECT_TRUE(WaitUntil([&] { return DialogOf(c.Address) == nullptr; }));
+    }
+  });
+}
+
+// File > Exit with a unit dialog open asks the dialog to close: No keeps
+// both windows, Yes closes the dialog, ends its session and the program.
+TEST_F(UnitDialogWalk, FileExitAsksAnOpenDialogToCloseAndLeavesOnlyOnYes) {
+  StartSampleServer("127.0.30.2");
+  bool closedOnYes = false;
+  const bool open = RunWindow("127.0.30.2", [&](TfrmSkerryMain* Form) {
+    ASSERT_TRUE(ShowUnits());
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    QPointer<QDialog> kept = unitForm;
+    TypeUnitName(unitForm, "UNSAVED");
+
+    dialogs.AnswerNext(mbNo);
+    Form->FExit->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_NE(dialogs.MessageBoxes()[0].Text.find("KITCHEN"), std::string::npos) << Boxes();
+    EXPECT_TRUE(Form->isVisible());
+    ASSERT_TRUE(kept && kept->isVisible());
+    EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text(), "UNSAVED");
+
+    sim->ClearReceivedLines();
+    dialogs.AnswerNext(mbYes);
+    Form->FExit->trigger();
+    closedOnYes = WaitUntil([&] { return !Form->isVisible(); });
+    EXPECT_TRUE(!kept || !kept->isVisible());
+  });
+  EXPECT_TRUE(closedOnYes);
+  EXPECT_FALSE(open);
+  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^pp unlock "), 0) << Joined(sim->ReceivedCommands());
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), "KITCHEN");
+}
+
+// Every unit of the sample installation that has a dialog saves a new
+// name to the database and, when it is on the bus, to the unit; reopened,
+// the dialog shows it.
+TEST_F(UnitDialogWalk, EveryUnitOfTheSampleSavesAndReopensWithTheEdit) {
+  StartSampleServer("127.0.30.3");
+  struct TCase {
+    int Address;
+    bool OnTheBus;
+  } cases[] = {{12, true}, {20, true}, {30, false}};
+  RunWindow("127.0.30.3", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    for (const TCase& c : cases) {
+      SCOPED_TRACE("unit " + std::to_string(c.Address));
+      const std::string name = "ED" + std::to_string(c.Address);
+      TfSkerryBaseGUI* unitForm = OpenUnit(c.Address);
+      ASSERT_NE(unitForm, nullptr);
+      TypeUnitName(unitForm, name);
+      PressOK(unitForm);
+      EXPECT_TRUE(WaitUntil([&] { return DialogOf(c.Address) == nullptr; }));
+      EXPECT_TRUE(Messages().empty()) << Messages().front();
+      EXPECT_TRUE(dialogs.MessageBoxes().empty()) << Boxes();
+      EXPECT_EQ(sim->DbUnitParameter("HOME", 254, c.Address, "UnitName"), name) << Joined(sim->ReceivedCommands());
+      if (c.OnTheBus) {
+        EXPECT_EQ(sim->UnitParameter("HOME", 254, c.Address, "UnitName"), name);
+      }
+      TfSkerryBaseGUI* reopened = OpenUnit(c.Address);
+      ASSERT_NE(reopened, nullptr);
+      EXPECT_EQ(reopened->IdentificationForm->edtUnitName->text().toStdString(), name);
+      UserClick(reopened->btnCancel);
+      EXPECT_TRUE(WaitUntil([&] { return DialogOf(c.Address) == nullptr; }));
+    }
+  });
+}
+
+// A save that fails on one side keeps the dialog open with the user's
+// edits, says in the server's words what was not saved and what was; the
+// same OK then saves once the server takes it, and closes the dialog.
+TEST_F(UnitDialogWalk, AFailedSaveKeepsTheDialogWithItsEditsAndSaysWhatWasSaved) {
+  StartSampleServer("127.0.30.4");
+  struct TCase {
+    const char* Name;
+    std::string Refused, Reply;  // the command the server refuses once, and how
+    std::string Saved, NotSaved;
+  } cases[] = {
+      {"the unit", "^pp save TheLockSession_Net", "[{id}] 408 Operation failed: Unit save failed",
+       "Saved to the Database.", "Not saved to the Physical Unit: 408 Operation failed: Unit save failed"},
+      {"the database", "^pp set TheLockSession_Db\\S+ UnitName ", "[{id}] 460 No such parameter UnitName",
+       "Saved to the Physical Unit.", "Not saved to the Database: Parameter UnitName: 460 No such parameter UnitName"},
+  };
+  RunWindow("127.0.30.4", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    int n = 0;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      const std::string name = "EDIT" + std::to_string(++n);
+      TfSkerryBaseGUI* unitForm = OpenUnit(12);
+      ASSERT_NE(unitForm, nullptr);
+      QPointer<QDialog> kept = unitForm;
+      TypeUnitName(unitForm, name);
+      const size_t boxes = dialogs.MessageBoxes().size();
+      const int hook = sim->OverrideReply(c.Refused, {c.Reply}, 1);
+      PressOK(unitForm);
+      sim->RemoveHook(hook);
+      ASSERT_TRUE(kept && kept->isVisible());
+      EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), name);
+      EXPECT_EQ(Messages().back(), 20037);
+      ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1);
+      const std::string summary = dialogs.MessageBoxes().back().Text;
+      EXPECT_NE(summary.find(c.Saved), std::string::npos) << summary;
+      EXPECT_NE(summary.find(c.NotSaved), std::string::npos) << summary;
+
+      PressOK(unitForm);
+      EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+      EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+      EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), name);
+      EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), name);
+    }
+  });
+}
+
+// The units list draws the colour tags of its cells: "Unused" in grey,
+// never the tag's own text in black.
+TEST_F(UnitDialogWalk, ColourTagsInTheUnitsListAreDrawnNotShown) {
+  StartSampleServer("127.0.30.5");
+  RunWindow("127.0.30.5", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    QTreeWidgetItem* row = UnitRow(List(), 12);
+    ASSERT_NE(row, nullptr);
+    int tagged = -1;
+    for (int c = 0; c < List()->columnCount() && tagged < 0; ++c)
+      if (row->text(c).contains("<FONT", Qt::CaseInsensitive)) tagged = c;
+    ASSERT_GE(tagged, 0) << "no cell of the row carries a colour tag";
+    List()->setColumnWidth(tagged, 200);
+    List()->scrollToItem(row);
+    List()->horizontalScrollBar()->setValue(List()->header()->sectionPosition(tagged));
+    QApplication::processEvents();
+    const QRect rowArea = List()->visualItemRect(row);
+    const QRect cell(List()->header()->sectionViewportPosition(tagged) + 2, rowArea.top() + 2,
+                     List()->header()->sectionSize(tagged) - 4, rowArea.height() - 4);
+    const QImage image = List()->viewport()->grab().toImage();
+    int darkest = 255, drawn = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        const int grey = qGray(image.pixel(x, y));
+        darkest = std::min(darkest, grey);
+        drawn += grey < 250;
+      }
+    EXPECT_GT(drawn, 0) << "nothing drawn in the cell";
+    EXPECT_GT(darkest, 120) << "the cell holds dark text: " << row->text(tagged).toStdString();
+  });
+}
+
+// A server lost and back: File > Connect to Local Project Repository reads
+// again what the tree shows, and the network's popup, its units list and a
+// unit's dialog work as before the loss.
+TEST_F(UnitDialogWalk, AReconnectReadsTheSiteAgainAndEveryNodeWorksAsBefore) {
+  StartSampleServer("127.0.30.6");
+  RunWindow("127.0.30.6", [&](TfrmSkerryMain* Form) {
+    ASSERT_TRUE(ShowUnits());
+    const int unitsBefore = List()->topLevelItemCount();
+    ASSERT_GT(unitsBefore, 0);
+    const QStringList popupBefore = PopupOf(NetworkNode());
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+
+    LoseServer(true);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    LoseServer(false);
+    Form->tlbLoadLocalMarlo->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return communicator->GetConnected(); }));
+
+    ASSERT_TRUE(ShowUnits());
+    EXPECT_EQ(List()->topLevelItemCount(), unitsBefore);
+    EXPECT_EQ(PopupOf(NetworkNode()).join(" | ").toStdString(), popupBefore.join(" | ").toStdString());
+    ASSERT_TRUE(ShowUnits());
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    UserClick(unitForm->btnCancel);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+  });
+}
+
+// Ticking the feedback log in the preferences makes the log's folder; a
+// log that cannot be written is said so and stays off.
+TEST_F(UnitDialogWalk, TickingTheFeedbackLogMakesItsFolderOrSaysWhyItCannot) {
+  TZippedLog& log = LogManager().GetLog();
+  const std::string keptName = log.GetFileName();
+  const bool keptEnabled = log.Enabled.load();
+  std::filesystem::create_directories(FRoot);
+  std::ofstream(FRoot / "plainfile") << "not a folder";
+  struct TCase {
+    const char* Name;
+    std::filesystem::path File;
+    bool Writable;
+  } cases[] = {{"in a folder not made yet", FRoot / "fresh" / "logs" / "feedback.log", true},
+               {"under a plain file", FRoot / "plainfile" / "feedback.log", false}};
+  RunWindow("127.0.30.254", [&](TfrmSkerryMain* Form) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      log.SetFileName(c.File.string());
+      log.Enabled = false;
+      const size_t boxes = dialogs.MessageBoxes().size();
+      WhenModal<TfrmSkerryPreferences>([](TfrmSkerryPreferences* Prefs) {
+        Prefs->findChild<QTabWidget*>()->setCurrentWidget(Prefs->tshAdvanced);
+        Prefs->chkFeedbackLog->setChecked(false);
+        Prefs->chkFeedbackLog->click();
+        QTest::mouseClick(Prefs->btnOK, Qt::LeftButton);
+      });
+      Form->itmOptions->trigger();
+      EXPECT_EQ(SkerryPreferences().FeedbackLog->Value, c.Writable);
+      EXPECT_EQ(log.Enabled.load(), c.Writable);
+      if (c.Writable) {
+        EXPECT_EQ(dialogs.MessageBoxes().size(), boxes) << Boxes();
+        log.Add("a line for the log");
+        log.Write();
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.File));
+      } else {
+        ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1);
+        EXPECT_NE(dialogs.MessageBoxes().back().Text.find("cannot be written"), std::string::npos) << Boxes();
+      }
+    }
+    log.Enabled = false;
+  });
+  log.SetFileName(keptName);
+  log.Enabled = keptEnabled;
+}
+
+// The tree's show and hide button says in its tooltip what a click does,
+// as plain text.
+TEST_F(UnitDialogWalk, TheTreeButtonsTooltipIsPlainText) {
+  RunWindow("127.0.30.254", [&](TfrmSkerryMain* Form) {
+    for (int click = 0; click < 2; ++click) {
+      const QString tip = Form->btnShowHideTree->toolTip();
+      EXPECT_FALSE(tip.contains('&')) << tip.toStdString();
+      EXPECT_TRUE(tip == "Hide Project Manager" || tip == "Show Project Manager") << tip.toStdString();
+      QTest::mouseClick(Form->btnShowHideTree, Qt::LeftButton);
+      QApplication::processEvents();
+    }
+  });
+}
+
+}  // namespace
