@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "QVA_CaughtExceptions.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
@@ -282,6 +283,7 @@ bool TApplicationManager::UnManagedDirectorsShowing() {
       Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
       delete d;
     } catch (const std::exception&) {
+      LogCaughtException("Closing a finished dialog");
       ++i;
     }
   }

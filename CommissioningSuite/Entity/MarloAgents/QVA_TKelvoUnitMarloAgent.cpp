@@ -360,7 +360,6 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetAll(bool Database) {
   command.SessionName = SessionNameOf(Database);
   TAttributeManager* am = GetAttributeManager();
   for (int i = 0; i < am->GetCount(); ++i) ParameterProgrammingSetSingle(am->GetItem(i), command);
-  if (Database) UpdateMarloValue("UnitName", GetKelvoUnit()->GetUnitName(), true);
 }
 
 void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribute, TmrcPPSet& Command) {
@@ -556,7 +555,14 @@ void TKelvoUnitMarloAgent::SaveVerbs(const TVerbs& Verbs) {
   if (unit->OIDIsBlank()) SetProjectActive();
   if (!IsInVerbs("ProgrammingParameters", Verbs) && !IsInVerbs("Burden", Verbs) && unit->OIDIsBlank())
     CreateDatabaseRecord();
-  TMarloAgent::AgentSave(Verbs);
+  // A programming save of a database unit writes its record's names only
+  // once the server took the programming: one it refuses leaves the record
+  // as it was.
+  const bool namesAfterProgramming = !unit->IsPhysicalUnit && IsInVerbs("ProgrammingParameters", Verbs);
+  if (namesAfterProgramming)
+    TFlashAgent::AgentSave(Verbs);
+  else
+    TMarloAgent::AgentSave(Verbs);
   if (unit->IsPhysicalUnit && !database) {
     unit->Get_OID()->SetAsString(NextBlankOID());
   } else if (unit->OIDIsBlank()) {
@@ -663,6 +669,7 @@ void TKelvoUnitMarloAgent::CalcCRCAndLoadFromDB(bool Database, bool Transfer, bo
     if (Database || stored != computed) StopProgrammingInformation(false);
   } catch (...) {
     // The unit is then read in full.
+    LogCaughtException("Reading the checksum of unit " + IntToStr(unit->GetAddressAsInteger()));
     stored = 0;
     computed = 0xFFFF;
   }
@@ -736,7 +743,11 @@ void TKelvoUnitMarloAgent::SaveProgrammingInformation(const TVerbs& Verbs) {
   ParameterProgrammingSetAll(SaveToDatabase);
   OnSaveProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
   ParameterProgrammingSave(SaveToDatabase, true);
-  if (SaveToDatabase) UpdateDBUnitParameters();
+  if (!unit->IsPhysicalUnit) UpdateTag();
+  if (SaveToDatabase) {
+    UpdateMarloValue("UnitName", unit->GetUnitName(), true);
+    UpdateDBUnitParameters();
+  }
   SaveProject();
   LoadNetworkStatus();
 }
@@ -991,6 +1002,7 @@ void TKelvoUnitMarloAgent::AlignUnit() {
     ParameterProgrammingLoad(true, false);
     ParameterProgrammingSetAll(true);
     ParameterProgrammingSave(true, true);
+    UpdateMarloValue("UnitName", unit->GetUnitName(), true);
     UpdateDBUnitParameters();
   } catch (...) {
     if (unit->GetIsInDBProgrammingSession()) StopProgrammingInformation(true);
@@ -1024,6 +1036,8 @@ std::string TKelvoUnitMarloAgent::QuickGet(const std::string& Name, bool PFirst)
   try {
     command.CommandExecute();
   } catch (...) {
+    // Read as empty, as the server answers for a value it does not hold.
+    LogCaughtException("Reading " + Name + " of " + command.UnitPath);
     return {};
   }
   return command.SingleParameterResult;
