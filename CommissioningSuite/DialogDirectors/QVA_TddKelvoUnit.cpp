@@ -452,7 +452,7 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
     unit->Saving = false;
     unit->DatabaseGroupsLoaded = false;
     if (amg) amg->RemoveHourGlass();
-    // A failed save keeps the dialog, and with it the sessions to try again.
+    // A save that keeps the dialog open keeps its sessions to try again.
     if (CloseAfterSave && databaseSaved && unitSaved) {
       try {
         if (toUnit && unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
@@ -567,8 +567,7 @@ bool TddKelvoUnit::SaveProgramming_Database() {
   try {
     unit->StorageSave({"ProgrammingParameters", "Database"});
   } catch (const std::exception&) {
-    HandleSaveFailure(false);
-    result = false;
+    result = HandleSaveFailure(false);
   }
   refreshCounterpart();
   return result;
@@ -590,7 +589,7 @@ bool TddKelvoUnit::SaveProgramming_Network(bool ChangesOnly) {
   TKELVOUnit* unit = GetKelvoUnit();
   ShowProgress(SavingText, 0);
   unit->OnProgress = [this](TObject*, int32_t Percent) { ShowProgress(SavingText, std::min(Percent, 100)); };
-  bool result = true, failed = false;
+  bool result = true;
   try {
     if (ChangesOnly && unit->PartialSave)
       unit->StorageSave({"ProgrammingParameters", "Unit", "ChangesOnly"});
@@ -598,7 +597,6 @@ bool TddKelvoUnit::SaveProgramming_Network(bool ChangesOnly) {
       unit->StorageSave({"ProgrammingParameters", "Unit"});
     if (unit->WasBurdenChanged()) ApplyBurdenChange();
   } catch (const std::exception&) {
-    failed = true;
     result = HandleSaveFailure(true);
   }
   unit->OnProgress = nullptr;
@@ -624,7 +622,7 @@ bool TddKelvoUnit::SaveProgramming_Network(bool ChangesOnly) {
     }
   }
   if (amgSkerry()) amgSkerry()->ProgressDisplayFinished();
-  return !failed;
+  return result;
 }
 
 void TddKelvoUnit::AddUnit() {

@@ -555,11 +555,10 @@ void TKelvoUnitMarloAgent::SaveVerbs(const TVerbs& Verbs) {
   if (unit->OIDIsBlank()) SetProjectActive();
   if (!IsInVerbs("ProgrammingParameters", Verbs) && !IsInVerbs("Burden", Verbs) && unit->OIDIsBlank())
     CreateDatabaseRecord();
-  // A programming save of a database unit writes its record's names only
-  // once the server took the programming: one it refuses leaves the record
-  // as it was.
-  const bool namesAfterProgramming = !unit->IsPhysicalUnit && IsInVerbs("ProgrammingParameters", Verbs);
-  if (namesAfterProgramming)
+  // A programming save to the database writes the record's names only once
+  // the server took the programming: one it refuses leaves the record as it
+  // was.
+  if (database && IsInVerbs("ProgrammingParameters", Verbs))
     TFlashAgent::AgentSave(Verbs);
   else
     TMarloAgent::AgentSave(Verbs);
@@ -743,8 +742,8 @@ void TKelvoUnitMarloAgent::SaveProgrammingInformation(const TVerbs& Verbs) {
   ParameterProgrammingSetAll(SaveToDatabase);
   OnSaveProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
   ParameterProgrammingSave(SaveToDatabase, true);
-  if (!unit->IsPhysicalUnit) UpdateTag();
   if (SaveToDatabase) {
+    UpdateTag();
     UpdateMarloValue("UnitName", unit->GetUnitName(), true);
     UpdateDBUnitParameters();
   }

@@ -101,16 +101,16 @@ TEST_F(UnitParameters, ASaveWritesEditedProgrammableParametersOnlyAndBooleansAsD
                                          "Burden 1"};
   EXPECT_EQ(Sets(), sets);
   const auto commands = Commands();
-  // The state is read before the session is touched; the record's tag is
-  // written once the server took the programming.
+  // Every save to the unit writes the tag first; the state is read before
+  // the session is touched.
   ASSERT_GE(commands.size(), 2u);
-  EXPECT_EQ(commands[0], "get !" + kitchen->GetOID() + " state");
+  EXPECT_EQ(commands[0].rfind("dbset !" + kitchen->GetOID() + "/TagName ", 0), 0u) << commands[0];
+  EXPECT_EQ(commands[1], "get !" + kitchen->GetOID() + " state");
   // The open session of the dialog is reused: no second lock or start.
   EXPECT_EQ(IndexOf(commands, "pp lock"), std::string::npos);
   EXPECT_EQ(IndexOf(commands, "pp start"), std::string::npos);
   const size_t save = IndexOf(commands, "pp save TheLockSession_Net5_Unit12 !" + kitchen->GetOID());
   ASSERT_NE(save, std::string::npos);
-  EXPECT_NE(IndexOf(commands, "dbset !" + kitchen->GetOID() + "/TagName ", save), std::string::npos);
   EXPECT_NE(IndexOf(commands, "project save HOME", save), std::string::npos);
   EXPECT_EQ(Sim->UnitParameter("HOME", 5, 12, "UnitName"), "LARDER");
   EXPECT_EQ(Sim->UnitParameter("HOME", 5, 12, "Burden"), "1");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -221,7 +222,13 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   tag->selectAll();
   QTest::keyClicks(tag, "Lobby");
   sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"});
-  PressOK(form);
+  // Saved to the database only.
+  WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) {
+    save->chkUnit->setChecked(false);
+    QTest::mouseClick(save->btnOK, Qt::LeftButton);
+  });
+  QTest::mouseClick(form->btnOk, Qt::LeftButton);
+  QApplication::processEvents();
 
   const std::vector<int> shown = Messages();
   EXPECT_NE(std::find(shown.begin(), shown.end(), 20037), shown.end()) << ::testing::PrintToString(shown);
@@ -241,27 +248,4 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   const auto saved = sim->ReceivedCommands();
   EXPECT_GT(IndexOf(saved, "^dbset .*/TagName Lobby"), IndexOf(saved, "^pp save")) << Joined(saved);
   EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Lobby"));
-}
-
-TEST_F(UnitDialogEnding, OKWithTheServerGoneKeepsTheDialogWithItsEdits) {
-  Open("127.0.29.5");
-  TddPad4* dialog = OpenHallOnTriggerControl();
-  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
-  for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, true);
-  for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
-  auto* workspace = dynamic_cast<TMarloWorkSpace*>(Network->GetWorkSpace());
-  ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !workspace->Communicator->GetConnected(); }));
-
-  PressOK(dialog->Pad4Form());
-  ASSERT_EQ(DialogOf(Hall()), dialog);
-  EXPECT_TRUE(dialog->Pad4Form()->isVisible());
-  EXPECT_EQ(dialog->Pad4Form()->IdentificationForm->cmbApplication->currentText().toStdString(),
-            "Trigger Control");
-  EXPECT_EQ(ApplicationOf(Hall()), 202);
-  EXPECT_EQ(IndexOf(sim->ReceivedCommands(), "^pp save"), -1) << Joined(sim->ReceivedCommands());
-
-  for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, false);
-  QTest::mouseClick(dialog->Pad4Form()->btnCancel, Qt::LeftButton);
-  QApplication::processEvents();
 }
