@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr const char* ReportNotSentText =
+    "The report could not be handed to a mail program nor saved as a file. The feedback log says why.";
+
 const bool gMessagesRegistered = [] {
   TQVAError* e = ErrorManager().RegisterError(
       ReportNoCommentsMessage, ReportNoCommentsMessage,
@@ -80,10 +83,18 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
   FForm.CopyText = nullptr;
   if (result.Send && sendable) {
     TEmailSender sender;
-    sender.SendEmail(Email, Subject, FormatReportBody(FSendBody, result.Comment), Attachment);
-    FSent = true;
-    // Without a mail client the report is only a file: the user sends it.
-    if (!sender.SavedFile.empty()) {
+    FSent = sender.SendEmail(Email, Subject, FormatReportBody(FSendBody, result.Comment), Attachment);
+    if (!FSent) {
+      // Neither handed to a mail program nor kept as a file: the user must
+      // know the report went nowhere.
+      TMessageBoxRequest box;
+      box.Caption = "Error";
+      box.Text = std::string(ReportNotSentText);
+      box.Buttons = TMsgDlgButtons{mbOK};
+      box.Icon = 3;
+      DialogService().MessageBox(box);
+    } else if (!sender.SavedFile.empty()) {
+      // Without a mail client the report is only a file: the user sends it.
       TMessageBoxRequest box;
       box.Caption = "Information";
       box.Text = "No mail program was found, so the report was saved as\n" + sender.SavedFile +

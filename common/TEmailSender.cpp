@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Files.h"
 #include "QVA_Log.h"
 #include "QVA_Mail.h"
@@ -102,10 +103,19 @@ bool TEmailSender::SendEmail(const std::string& Addresses, const std::string& Su
     FMapi->Subject = Subject;
     FMapi->Body = Body;
     SavedFile.clear();
+    int failure = SUCCESS_SUCCESS;
+    FMapi->OnMapiError = [&failure](TObject*, int ErrorCode) { failure = ErrorCode; };
     FMapi->Sendmail();
+    FMapi->OnMapiError = nullptr;
+    if (failure != SUCCESS_SUCCESS) {
+      LogManager().GetLog().Add("The mail program did not take the message: error " + std::to_string(failure));
+      return false;
+    }
     SavedFile = MailLayer().LastSavedFile();
     return true;
   } catch (...) {
+    FMapi->OnMapiError = nullptr;
+    LogCaughtException("Sending an e-mail");
     return false;
   }
 }

@@ -26,8 +26,22 @@ TManagedFlashObject::~TManagedFlashObject() {
 void TManagedFlashObject::Free() {
   QVAAssert(FState != fosDestroying,
             "A TManagedFlashObject is being destroyed and it's state is already fosDestroying");
-  DestroyNotices();
+  // A subscriber failing on the notice must not leave this object half
+  // destroyed: every other subscriber has been told and dropped by then.
+  const std::string name = ClassName();
+  std::exception_ptr failure;
+  try {
+    DestroyNotices();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   delete this;
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (...) {
+    ReportCaughtExceptionLater("Freeing " + name);
+  }
 }
 
 void TManagedFlashObject::AfterConstruction() {

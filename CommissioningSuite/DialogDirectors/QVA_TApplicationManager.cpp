@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "QVA_CaughtExceptions.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
@@ -283,6 +284,7 @@ bool TApplicationManager::UnManagedDirectorsShowing() {
       Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
       delete d;
     } catch (const std::exception&) {
+      LogCaughtException("Closing a finished dialog");
       ++i;
     }
   }

@@ -63,16 +63,26 @@ QAbstractButton* ButtonNamed(QWidget* Form, const QString& Name) {
   return nullptr;
 }
 
-// F10 on a unit form starts the bar-code scan and goes no further.
+// F10 on a unit form starts the bar-code scan and goes no further. Escape
+// is Cancel: left to the form it would only hide the dialog, keeping the
+// unit's sessions and the edits.
 class TUnitFormKeyFilter : public QObject {
 public:
   explicit TUnitFormKeyFilter(TddKelvoUnit* Director) : FDirector(Director) {}
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F10) {
+    const int key = Event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(Event)->key() : 0;
+    if (key == Qt::Key_F10) {
       FDirector->StartBarCodeScan();
       return true;
+    }
+    if (key == Qt::Key_Escape) {
+      // Queued: the cancel may free the director and this filter with it.
+      if (QAbstractButton* cancel = ButtonNamed(qobject_cast<QWidget*>(Watched), "btnCancel")) {
+        QMetaObject::invokeMethod(cancel, &QAbstractButton::click, Qt::QueuedConnection);
+        return true;
+      }
     }
     return QObject::eventFilter(Watched, Event);
   }
@@ -696,10 +706,20 @@ void TddKelvoUnit::OnDirectorFinished() {
       if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
       if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
       if (Form && Form->result() != QDialog::Accepted) {
-        if (unit->IsPhysicalUnit)
+        // Unsaved edits are dropped: the names, and the applications and
+        // groups that the pages change on the unit itself, are read back.
+        unit->ApplicationsLoaded = false;
+        if (unit->IsPhysicalUnit) {
           unit->StorageLoad({"UnitAttributes"});
-        else
+          unit->Groups->Clear();
+          unit->StorageLoad({"PhysicalApplication"});
+          unit->StorageLoad({"PhysicalGroups"});
+        } else {
           unit->StorageLoad({"UnitAttributes", "Database"});
+          unit->DatabaseGroupsLoaded = false;
+          unit->StorageLoad({"Groups"});
+        }
+        unit->Changed();
       }
     } catch (const std::exception& e) {
       LogCaught("Closing a unit dialog", e);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Files.h"
 
 namespace {
@@ -218,6 +219,7 @@ bool TImageFactory::SaveGraphic(const std::string& SetName, const std::string& I
   try {
     return c->SaveImage();
   } catch (const std::exception&) {
+    LogCaughtException("Saving the picture " + ImageName + " of " + SetName);
     return false;
   }
 }

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_Graphics.h"
@@ -464,6 +465,7 @@ void TfSkerryBaseGUI::FormDestroy() {
       reg.WriteInteger("AdvancedView", Advanced ? 1 : 0);
   } catch (const ERegistryException&) {
     // The mode is a convenience; the next dialog opens in simple mode.
+    LogCaughtException("Remembering the mode of the unit dialogs");
   }
 }
 
@@ -497,6 +499,8 @@ void TfSkerryBaseGUI::SetData(TKELVOUnit* AUnit) {
       if (reg.OpenKey(UnitDialogsRegistryKey() + AUnit->ClassName(), false) && reg.ValueExists("AdvancedView"))
         stored = reg.ReadInteger("AdvancedView") != 0;
     } catch (const ERegistryException&) {
+      // The dialog opens in simple mode.
+      LogCaughtException("Reading the remembered mode of the unit dialogs");
     }
     SetAdvanced(stored);
   }

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKelvoInstallation.h"
@@ -163,6 +164,8 @@ void TfrmOpenNetworks::OpenNetwork(TKelvoNetwork* Network) {
     agent->OpenNetwork();
     opened = Network->GetStatus() == "ok";
   } catch (...) {
+    // The row says the network failed to open; the log says why.
+    LogCaughtException("Opening the network " + Network->TagName->GetAsString());
     opened = false;
   }
   agent->Free();

@@ -559,6 +559,8 @@ void TExplorerManager::TreeViewChanging(QTreeWidgetItem* Node, bool& Allow) {
   try {
     ColumnSizes(manager->ClassName(), true);
   } catch (...) {
+    // The columns keep their widths unsaved.
+    LogCaughtException("Saving the column widths of " + manager->ClassName());
     ColumnStorage = false;
   }
   Allow = manager->AllowDefocus();

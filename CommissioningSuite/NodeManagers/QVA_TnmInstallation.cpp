@@ -12,11 +12,13 @@
 
 #include "Commands/MarloCommand.h"
 #include "MarloCommunicator.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
 #include "QVA_ImportExportSeams.h"
 #include "QVA_Log.h"
 #include "QVA_NetworkStates.h"
+#include "QVA_OpenDialogs.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -61,6 +63,14 @@ void ShowPlainMessage(const std::string& Text) {
   box.Text = Text;
   box.Buttons = {mbOK};
   DialogService().MessageBox(box);
+}
+
+// True, after saying so, while an open dialog edits something of the site's
+// projects: reading them again frees them under the dialog.
+bool UnitDialogsHoldProjects(TKelvoInstallation* Installation) {
+  if (!Installation || Installation->Projects->GetCount() == 0 || !ShowDialogUnder(Installation)) return false;
+  ShowPlainMessage(ProjectsHeldByDialogsText);
+  return true;
 }
 
 std::string Folded(const std::string& Text) { return LowerCase(Trim(Text)); }
@@ -271,6 +281,7 @@ bool TnmInstallation::LoadInstallation() {
   if (installation->ProjectsLoaded) return true;
   // A focus run from inside the load below finds the load under way.
   if (FLoading) return false;
+  if (UnitDialogsHoldProjects(Installation())) return false;
   TFlagScope loading(FLoading);
   try {
     installation->StorageLoad({"Projects"});
@@ -336,6 +347,7 @@ void TnmInstallation::RefreshProjectsTree() {
   if (!installation) return;
   if (Node && ExplorerManager && Node->treeWidget() && Node->treeWidget()->currentItem() != Node)
     ExplorerManager->SelectNode(Node);
+  if (UnitDialogsHoldProjects(Installation())) return;
   if (Node && ExplorerManager) ExplorerManager->ClearChildren(Node);
   installation->Projects->Clear();
   installation->ProjectsLoaded = false;
@@ -627,6 +639,9 @@ void TnmInstallation::RefreshProjectStates() {
   } catch (const EMarloCommand& E) {
     TZippedLog& log = LogManager().GetLog();
     if (log.GetActive()) log.Add(std::string("Network states not read again: ") + E.what());
+  } catch (const EThreadedSocketException&) {
+    // A lost connection: the connection's own watch tells the user.
+    LogCaughtException("Network states not read again");
   }
   if (!Node || !ExplorerManager) return;
   for (int i = 0; i < Node->childCount(); ++i)
@@ -640,7 +655,13 @@ namespace {
 class TProjectStatesRefresh {
 public:
   explicit TProjectStatesRefresh(TnmInstallation* Node) : FNode(Node) {}
-  ~TProjectStatesRefresh() { FNode->RefreshProjectStates(); }
+  ~TProjectStatesRefresh() {
+    try {
+      FNode->RefreshProjectStates();
+    } catch (...) {
+      ReportCaughtExceptionLater("Reading the projects' states after a scan");
+    }
+  }
   TProjectStatesRefresh(const TProjectStatesRefresh&) = delete;
   TProjectStatesRefresh& operator=(const TProjectStatesRefresh&) = delete;
 

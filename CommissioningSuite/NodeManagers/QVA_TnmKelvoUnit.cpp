@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr const char* UnitNotDeletedText = "The unit could not be deleted: ";
+
 // Group columns start after the eight fixed sub-items and the caption.
 constexpr int FirstGroupColumn = 9;
 
@@ -289,17 +291,32 @@ void TnmKelvoUnit::OnDelete(TObject* Sender) {
     index = explorer->ListView->indexOfTopLevelItem(explorer->ListView->currentItem());
   if (explorer) explorer->SetSelectedItem(nullptr);
   TnmBASE::OnDelete(Sender);
-  unit->SetUnitType("DELETED");
-  if (TnmUnits* units = SelectedUnitsNode()) units->UpdatePhysicalUnits();
   TKelvoNetwork* network = unit->GetNetwork();
   TProject* project = GetProject();
   FUpdating = true;
+  // The unit is marked deleted only once the server deleted it: one the
+  // server refuses stays as it was.
   try {
     unit->StorageDelete();
-    if (project) project->StorageSave({"ProjectSave"});
-  } catch (...) {
+  } catch (const std::exception& E) {
     FUpdating = false;
-    throw;
+    LogCaughtException("Deleting a unit");
+    TMessageBoxRequest box;
+    box.Caption = "Error";
+    box.Icon = 3;
+    box.Text = std::string(UnitNotDeletedText) + E.what();
+    box.Buttons = {mbOK};
+    DialogService().MessageBox(box);
+    if (explorer) SelectItemAfterDelete(explorer, index);
+    return;
+  }
+  unit->SetUnitType("DELETED");
+  if (TnmUnits* units = SelectedUnitsNode()) units->UpdatePhysicalUnits();
+  try {
+    if (project) project->StorageSave({"ProjectSave"});
+  } catch (const std::exception&) {
+    // The unit is gone from the server's database; only the project file lags.
+    ReportCaughtException("Saving the project after deleting a unit");
   }
   // Freeing the unit frees this manager with its list item.
   unit->Free();

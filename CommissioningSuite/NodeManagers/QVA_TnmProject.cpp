@@ -20,6 +20,7 @@
 #include "Helpers/MarloLoadChangeReceiver.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
+#include "QVA_OpenDialogs.h"
 #include "QVA_Registry.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TDialogDirector.h"
@@ -399,6 +400,16 @@ void TnmProject::OnCopyProject(TObject*) {
 void TnmProject::OnDeleteProject(TObject*) {
   TProject* project = GetProject();
   if (!project || !ExplorerManager) return;
+  // Its units' open dialogs would be left on freed objects.
+  if (ShowDialogUnder(project)) {
+    TMessageBoxRequest box;
+    box.Caption = "Error";
+    box.Icon = 3;
+    box.Text = ProjectDialogsOpenText;
+    box.Buttons = {mbOK};
+    DialogService().MessageBox(box);
+    return;
+  }
   if (QVAError(2052) != 1) return;
   TExplorerManager* explorer = ExplorerManager;
   QTreeWidget* tree = Node ? Node->treeWidget() : nullptr;
@@ -524,23 +535,37 @@ void TnmProject::OnBackupProject(TObject*) {
     // only other copy.
     const auto permissions = fs::status(archive, ec).permissions();
     const bool writable = !ec && (permissions & fs::perms::owner_write) != fs::perms::none;
-    if (!writable || !fs::remove(archive, ec) || ec) {
+    if (!writable) {
       QVAError(22941, {archive});
       return;
     }
   }
+  // The new archive is made beside the old one, which it replaces only once
+  // it is complete: a backup that fails leaves the old one as it was.
+  const std::string partial = archive + ".partial";
+  fs::remove(partial, ec);
   try {
     if (remote)
-      TProjectBackup::BackupFromServer(archive, communicator, tag);
+      TProjectBackup::BackupFromServer(partial, communicator, tag);
     else
-      TProjectBackup::BackupFromFolder(archive, workspace->GetTagDir(), tag);
+      TProjectBackup::BackupFromFolder(partial, workspace->GetTagDir(), tag);
   } catch (const ENoProjectFilesToBackup& E) {
+    fs::remove(partial, ec);
     TMessageBoxRequest box;
     box.Caption = "Error";
     box.Icon = 3;
     box.Text = E.what();
     box.Buttons = {mbOK};
     DialogService().MessageBox(box);
+    return;
+  } catch (...) {
+    fs::remove(partial, ec);
+    throw;
+  }
+  fs::rename(partial, archive, ec);
+  if (ec) {
+    fs::remove(partial, ec);
+    QVAError(22941, {archive});
     return;
   }
   std::string folder = fs::path(archive).parent_path().string();

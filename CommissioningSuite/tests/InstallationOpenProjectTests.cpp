@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "MarloSim.h"
 #include "QVA_Dialogs.h"
@@ -335,6 +336,29 @@ TEST_F(InstallationOpenProject, TheProjectChosenInTheDiscoveryIsOfferedWithItsPo
   EXPECT_LT(IndexOf(commands, "^project stop HOME$"), IndexOf(commands, "^port list"));
   EXPECT_GE(IndexOf(commands, "^net project_identify serial@COM1$"), 0) << Joined(commands);
   EXPECT_GE(IndexOf(commands, "^net open !" + sim->Oid("//HOME/254") + "$"), 0) << Joined(commands);
+}
+
+// The projects' states are read again as a scan ends; a connection lost
+// in that read is a lost connection like any other, not the end of the
+// program.
+TEST_F(InstallationOpenProject, AConnectionLostWhileTheStatesAreReadAfterAScanEndsNothing) {
+  TnmInstallation* manager = OpenSite("127.0.29.10");
+  ASSERT_NE(manager, nullptr);
+  sim->DropReply("^net list_all");
+  std::thread loss([this] {
+    if (sim->WaitForLine("net list_all", std::chrono::milliseconds(10000)))
+      for (marlosim::PortKind k : {marlosim::PortKind::Tls, marlosim::PortKind::Plain})
+        sim->CloseConnections(k);
+  });
+  WhenModal<TfrmScanDefaultInterface>([](TfrmScanDefaultInterface* form) { form->btnCancel->click(); });
+  QAction* scan = PopupEntry(site, "&Scan Network...");
+  ASSERT_NE(scan, nullptr);
+  scan->trigger();
+  loss.join();
+  TMainThread::Instance().ProcessMessages();
+  EXPECT_GE(IndexOf(Commands(), "^net list_all$"), 0) << Joined(Commands());
+  EXPECT_FALSE(manager->ScanRunning);
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
 }
 
 TEST_F(InstallationOpenProject, ASecondScanWhileOneRunsDoesNothing) {

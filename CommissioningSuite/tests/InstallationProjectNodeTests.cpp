@@ -38,6 +38,7 @@
 #include "QVA_TddSkerry.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_TfrmSkerryMain.h"
+#include "QVA_ZipArchive.h"
 #include "QVA_TnmInstallation.h"
 #include "QVA_TnmProject.h"
 #include "MainProgramTestSupport.h"
@@ -233,6 +234,55 @@ TEST_F(InstallationProjectNodes, ABackupOverAReadOnlyFileReports22941AndLeavesIt
   EXPECT_NE(proposed.find("Remote_OFFICE"), std::string::npos) << proposed;
   EXPECT_NE(proposed.find(".kv3"), std::string::npos) << proposed;
   std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+}
+
+// The old archive is replaced only by a complete new one: a backup that
+// fails after the overwrite question leaves it as it was.
+TEST_F(InstallationProjectNodes, ABackupOverAnOldArchiveReplacesItOnlyOnceTheNewOneIsComplete) {
+  StartSim("127.0.29.30");
+  QTreeWidgetItem* site = OpenSite("127.0.29.30");
+  ASSERT_NE(site, nullptr);
+  director->Explorer->ExpandNode(site);
+  QTreeWidgetItem* office = ChildByText(site, "Project - OFFICE");
+  ASSERT_NE(office, nullptr);
+  auto* project = dynamic_cast<TnmProject*>(director->Explorer->NodeManagerOf(office));
+  ASSERT_NE(project, nullptr);
+  const std::filesystem::path target = FRoot / "OFFICE.kv3";
+  auto previous = TBackupFileChooser::SaveAs();
+  TBackupFileChooser::SaveAs() = [&](const std::string&, const std::string&) { return target.string(); };
+  auto content = [&] {
+    std::ifstream in(target, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+
+  // The server holds no file of the project: the backup fails.
+  std::ofstream(target) << "keep";
+  dialogs.AnswerNextErrorDialog(1);  // 3159: overwrite
+  project->OnBackupProject();
+  EXPECT_EQ(content(), "keep");
+  ASSERT_FALSE(dialogs.MessageBoxes().empty());
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("has not been created"), std::string::npos);
+
+  // A download the server refuses half way.
+  sim->PutFile("tag\\OFFICE.XML", "<Project/>");
+  sim->PutFile("tag\\OFFICE-1.TXT", "one");
+  sim->OverrideReply("^file download tag.OFFICE-1", {"[{id}] 408 Operation failed: file is locked"});
+  dialogs.AnswerNextErrorDialog(1);
+  EXPECT_ANY_THROW(project->OnBackupProject());
+  EXPECT_EQ(content(), "keep");
+
+  // Complete: the new archive takes the old one's place.
+  sim->ClearHooks();
+  dialogs.AnswerNextErrorDialog(1);
+  project->OnBackupProject();
+  TBackupFileChooser::SaveAs() = previous;
+  EXPECT_EQ(ZipReadEntry(target.string(), "", "OFFICE.XML"), "<Project/>\r\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(FRoot))
+    if (entry.path().filename().string().rfind("OFFICE.kv3", 0) == 0) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"OFFICE.kv3"});
 }
 
 }  // namespace

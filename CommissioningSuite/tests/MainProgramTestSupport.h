@@ -93,11 +93,15 @@ protected:
     TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
   }
   void TearDown() override {
+    DropPendingModalActions();
     UnitTypeFactory().SetWorkSpace(nullptr);
     director.reset();
     qva.reset();
     if (sim) sim->Stop();
     TMainThread::Instance().ProcessMessages();
+    // The forms the directors let go are freed within this test, not in the
+    // middle of a later one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TRegistryFolderTest::TearDown();
   }
 

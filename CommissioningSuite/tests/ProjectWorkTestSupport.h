@@ -41,11 +41,24 @@ inline QApplication& ProjectWorkApp() {
   return *app;
 }
 
+// The timers of the modal actions still waiting for their dialog.
+inline QObject& PendingModalActions() {
+  static QObject* holder = new QObject();
+  return *holder;
+}
+
+// A test's end drops the actions it left waiting: run in a later test, they
+// would work on what this one freed.
+inline void DropPendingModalActions() {
+  const QList<QTimer*> timers = PendingModalActions().findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  qDeleteAll(timers);
+}
+
 // Runs Action on the modal dialog of class T as soon as it is shown; gives
 // up after the time-out so a dialog that never comes fails the test.
 template <class T>
 void WhenModal(std::function<void(T*)> Action, int TimeOutMs = 10000) {
-  auto* timer = new QTimer();
+  auto* timer = new QTimer(&PendingModalActions());
   auto started = std::make_shared<QElapsedTimer>();
   started->start();
   timer->setInterval(10);
@@ -89,6 +102,7 @@ protected:
     Sim->ClearReceivedLines();
   }
   void TearDown() override {
+    DropPendingModalActions();
     if (WorkSpace && WorkSpace->Communicator) WorkSpace->Communicator->Disconnect();
     WorkSpace.reset();
     if (Sim) Sim->Stop();

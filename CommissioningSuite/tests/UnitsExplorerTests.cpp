@@ -374,6 +374,33 @@ TEST_F(UnitsExplorer, DeletingTheLastRowDeletesThroughTheServerAndSelectsTheNewL
   EXPECT_EQ(sim->DbValue("//HOME/254/p/30", "UnitType"), std::nullopt);
 }
 
+TEST_F(UnitsExplorer, ADeleteTheServerRefusesLeavesTheUnitAsItWasAndSaysSo) {
+  ASSERT_NE(OpenUnits("127.0.29.20"), nullptr);
+  List()->setFocus();
+  List()->setCurrentItem(Row(30));
+  TKELVOUnit* porch = DatabaseUnit(30);
+  sim->OverrideReply("^DBDelete", {"[{id}] 408 Operation failed: record is locked"});
+  dialogs.AnswerNextErrorDialog(1);  // 2011 "Delete Selected Unit?": Yes
+  QAction* remove = nullptr;
+  for (QAction* a : Explorer()->ListPopup->actions())
+    if (a->text() == "Delete Unit") remove = a;
+  ASSERT_NE(remove, nullptr);
+  remove->trigger();
+  QApplication::processEvents();
+
+  ASSERT_EQ(DatabaseUnit(30), porch);
+  EXPECT_EQ(porch->GetUnitType(), "PADM4");
+  EXPECT_NE(Row(30), nullptr);
+  EXPECT_EQ(List()->topLevelItemCount(), 3);
+  const auto commands = Commands();
+  EXPECT_GE(IndexOf(commands, "^DBDelete !" + porch->GetOID()), 0) << Joined(commands);
+  EXPECT_EQ(IndexOf(commands, "^project save"), -1) << Joined(commands);
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/30", "UnitType"), std::optional<std::string>("PADM4"));
+  ASSERT_FALSE(dialogs.MessageBoxes().empty());
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("could not be deleted"), std::string::npos);
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+}
+
 TEST_F(UnitsExplorer, ReinstallWithNothingAtAddress255AndAFailedScanReportsBoth) {
   ASSERT_NE(OpenUnits("127.0.6.3"), nullptr);
   sim->OverrideReply("^net syncnew", {"[{id}] 408 Operation failed: Installation MMI failure"});

@@ -114,6 +114,31 @@ TEST_F(ExceptionReportTest, ExceptionReportIsMailedWithItsSectionsInOrder) {
   EXPECT_EQ(m.NoteText, expected);
 }
 
+// A report that neither a mail program took nor a file kept is not lost
+// without a word.
+TEST_F(ExceptionReportTest, AReportThatCannotBeSentNorSavedIsSaidToBeLost) {
+  SetAddresses("support@example.com");
+  struct TRefusingMailLayer : TMailLayer {
+    int SendMail(const TMapiMessage&, uint32_t) override { return Result; }
+    int Result = MAPI_E_FAILURE;
+  } refusing;
+  struct TFailingMailLayer : TMailLayer {
+    int SendMail(const TMapiMessage&, uint32_t) override { throw Exception("No room left to save the report"); }
+  } failing;
+  TMailLayer* layers[] = {&refusing, &failing};
+  for (TMailLayer* layer : layers) {
+    SetMailLayer(layer);
+    Dialogs.AnswerNextReportDialog(true, "It stopped");
+    InvokeException();
+  }
+  SetMailLayer(&Mail);
+
+  const auto boxes = Dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) EXPECT_NE(box.Text.find("could not be handed to a mail program"), std::string::npos);
+  EXPECT_TRUE(Mail.Messages.empty());
+}
+
 TEST_F(ExceptionReportTest, WithoutAMailClientTheUserIsToldWhereTheReportWasSaved) {
   SetAddresses("support@example.com");
   TDesktopMailLayer desktop;

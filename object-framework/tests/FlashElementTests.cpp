@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,31 @@ TEST(ManagedFlashObject, ARefreshOrNoticeThatRaisesWhileAnObjectGoesIsReportedAn
                                                        "EFlashExpressionError: Invalid Expression \"Rooms[1].Name\"",
                                                        "Exception: subscriber failed"}));
   c->Free();
+}
+
+// A bound control whose notice raises while its object is freed: the object
+// still goes, every other subscriber is told, and the failure is reported
+// once.
+TEST(ManagedFlashObject, FreeCompletesWhenASubscriberRaisesOnItsNotice) {
+  struct TWatchedName : TStringAttribute {
+    explicit TWatchedName(bool& Gone) : TStringAttribute(nullptr, "Name"), FGone(Gone) {}
+    ~TWatchedName() override { FGone = true; }
+    bool& FGone;
+  };
+  TErrorPathRecorder errors;
+  bool gone = false;
+  auto* name = new TWatchedName(gone);
+  TLog log;
+  std::unique_ptr<TFlashElementStateSubscriber> told(Recorder(name, log, "edit"));
+  TFlashElementStateSubscriber raising(name, true, [](TObject*, TObject*, TMessageResult*, TClass) {
+    throw Exception("subscriber failed");
+  });
+
+  EXPECT_NO_THROW(name->Free());
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(log, TLog{"edit:destroyed"});
+  TMainThread::Instance().ProcessMessages();
+  EXPECT_EQ(errors.Reported, std::vector<std::string>{"Exception: subscriber failed"});
 }
 
 TEST(FlashElement, BaseHooks) {

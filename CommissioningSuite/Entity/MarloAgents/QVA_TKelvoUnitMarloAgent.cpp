@@ -363,7 +363,6 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetAll(bool Database) {
   command.SessionName = SessionNameOf(Database);
   TAttributeManager* am = GetAttributeManager();
   for (int i = 0; i < am->GetCount(); ++i) ParameterProgrammingSetSingle(am->GetItem(i), command);
-  if (Database) UpdateMarloValue("UnitName", GetKelvoUnit()->GetUnitName(), true);
 }
 
 void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribute, TmrcPPSet& Command) {
@@ -564,7 +563,13 @@ void TKelvoUnitMarloAgent::SaveVerbs(const TVerbs& Verbs) {
   if (unit->OIDIsBlank()) SetProjectActive();
   if (!IsInVerbs("ProgrammingParameters", Verbs) && !IsInVerbs("Burden", Verbs) && unit->OIDIsBlank())
     CreateDatabaseRecord();
-  TMarloAgent::AgentSave(Verbs);
+  // A programming save to the database writes the record's names only once
+  // the server took the programming: one it refuses leaves the record as it
+  // was.
+  if (database && IsInVerbs("ProgrammingParameters", Verbs))
+    TFlashAgent::AgentSave(Verbs);
+  else
+    TMarloAgent::AgentSave(Verbs);
   if (unit->IsPhysicalUnit && !database) {
     unit->Get_OID()->SetAsString(NextBlankOID());
   } else if (unit->OIDIsBlank()) {
@@ -671,6 +676,7 @@ void TKelvoUnitMarloAgent::CalcCRCAndLoadFromDB(bool Database, bool Transfer, bo
     if (Database || stored != computed) StopProgrammingInformation(false);
   } catch (...) {
     // The unit is then read in full.
+    LogCaughtException("Reading the checksum of unit " + IntToStr(unit->GetAddressAsInteger()));
     stored = 0;
     computed = 0xFFFF;
   }
@@ -744,7 +750,11 @@ void TKelvoUnitMarloAgent::SaveProgrammingInformation(const TVerbs& Verbs) {
   ParameterProgrammingSetAll(SaveToDatabase);
   OnSaveProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
   ParameterProgrammingSave(SaveToDatabase, true);
-  if (SaveToDatabase) UpdateDBUnitParameters();
+  if (SaveToDatabase) {
+    UpdateTag();
+    UpdateMarloValue("UnitName", unit->GetUnitName(), true);
+    UpdateDBUnitParameters();
+  }
   SaveProject();
   LoadNetworkStatus();
 }
@@ -1002,6 +1012,7 @@ void TKelvoUnitMarloAgent::AlignUnit() {
     ParameterProgrammingLoad(true, false);
     ParameterProgrammingSetAll(true);
     ParameterProgrammingSave(true, true);
+    UpdateMarloValue("UnitName", unit->GetUnitName(), true);
     UpdateDBUnitParameters();
   } catch (...) {
     if (unit->GetIsInDBProgrammingSession()) StopProgrammingInformation(true);

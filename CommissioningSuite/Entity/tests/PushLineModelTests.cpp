@@ -74,6 +74,10 @@ protected:
     WorkSpace->Communicator->UseTLS = true;
     ASSERT_EQ(WorkSpace->Communicator->Connect(true), TMarloCommunicator::crConnected)
         << WorkSpace->Communicator->LastError;
+    // The server takes the push connections a moment after the client has
+    // them; a line pushed before would reach nobody.
+    for (PortKind kind : {PortKind::Events, PortKind::Levels})
+      ASSERT_TRUE(Sim->WaitForConnections(kind, 1, std::chrono::milliseconds(5000)));
     BuildModel();
     Sim->ClearReceivedLines();
   }

@@ -101,7 +101,8 @@ TEST_F(UnitParameters, ASaveWritesEditedProgrammableParametersOnlyAndBooleansAsD
                                          "Burden 1"};
   EXPECT_EQ(Sets(), sets);
   const auto commands = Commands();
-  // Every save writes the tag first; the state is read before the session is touched.
+  // Every save to the unit writes the tag first; the state is read before
+  // the session is touched.
   ASSERT_GE(commands.size(), 2u);
   EXPECT_EQ(commands[0].rfind("dbset !" + kitchen->GetOID() + "/TagName ", 0), 0u) << commands[0];
   EXPECT_EQ(commands[1], "get !" + kitchen->GetOID() + " state");

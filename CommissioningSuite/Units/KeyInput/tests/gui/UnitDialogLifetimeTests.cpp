@@ -1,0 +1,251 @@
+// A key unit's dialog left open while the installer works elsewhere in the
+// program: what would free the unit under the dialog waits for the dialog,
+// and the ways a dialog ends leave the server and the model alike.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "KeyInputTabTestSupport.h"
+#include "MainProgramTestSupport.h"
+#include "MarloCommunicator.h"
+#include "QVA_TMarloAgent.h"
+#include "QVA_OpenDialogs.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TddPad4.h"
+#include "QVA_TfrmPad4.h"
+#include "QVA_TnmInstallation.h"
+#include "QVA_TnmProject.h"
+#include "TFlashEdit.h"
+#include "UnitDialogTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string LifetimeFixture() {
+  return std::string(R"(project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
+application 56 tag=Lighting
+group 10 tag=Kitchen
+group 11 tag=Hall
+group 12 tag=Porch
+group 13 tag=Stairs
+group 20 tag=Indicators
+group 255 tag="<Unused>"
+application 202 tag="Trigger Control"
+unit 12 type=PAD4 fw=1.3.0 serial=100.12 name=HALL tag=Hall
+param Application=56
+)") + FourKeyParameters();
+}
+
+const marlosim::PortKind AllPorts[] = {marlosim::PortKind::Tls, marlosim::PortKind::Plain,
+                                       marlosim::PortKind::Events, marlosim::PortKind::Levels,
+                                       marlosim::PortKind::Config};
+
+class UnitDialogLifetime : public TUnitDialogTest {
+protected:
+  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, LifetimeFixture()); }
+  TddPad4* OpenHall() { return OpenUnit<TddPad4>(12); }
+  QTreeWidget* Tree() { return director->MainForm()->TreeView1; }
+  QTreeWidgetItem* Site() { return Tree()->topLevelItem(0); }
+  TKELVOUnit* Hall() { return Network->Units->UnitByAddress(12); }
+  TddKelvoUnit* DialogOf(TKELVOUnit* Unit) {
+    return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Unit));
+  }
+  void ClickNode(QTreeWidgetItem* Node) {
+    Tree()->scrollToItem(Node);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->visualItemRect(Node).center());
+    QApplication::processEvents();
+  }
+  void Cancel(TddKelvoUnit* Dialog) {
+    QTest::mouseClick(Dialog->BaseForm()->btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  bool Said(const std::string& Text) {
+    for (const auto& box : dialogs.MessageBoxes())
+      if (box.Text == Text) return true;
+    return false;
+  }
+  static bool WaitUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + Timeout;
+    while (!Done() && std::chrono::steady_clock::now() < end) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      TMainThread::Instance().ProcessMessages();
+    }
+    return Done();
+  }
+};
+
+}  // namespace
+
+TEST_F(UnitDialogLifetime, AProjectWithAnOpenUnitDialogIsNotDeletedUntilTheDialogCloses) {
+  Open("127.0.29.1");
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  QTreeWidgetItem* home = Child(Site(), "Project - HOME");
+  ASSERT_NE(home, nullptr);
+
+  QAction* remove = PopupEntry(home, "Delete Project");
+  ASSERT_NE(remove, nullptr);
+  remove->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(Said(ProjectDialogsOpenText));
+  EXPECT_EQ(IndexOf(sim->ReceivedCommands(), "delete"), -1) << Joined(sim->ReceivedCommands());
+  EXPECT_EQ(DialogOf(Hall()), dialog);
+  auto names = sim->ProjectNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "HOME"), names.end());
+
+  // Once the dialog is closed the project goes as asked.
+  Cancel(dialog);
+  ASSERT_EQ(DialogOf(Hall()), nullptr);
+  home = Child(Site(), "Project - HOME");
+  ASSERT_NE(home, nullptr);
+  remove = PopupEntry(home, "Delete Project");
+  ASSERT_NE(remove, nullptr);
+  dialogs.AnswerNextErrorDialog(1);  // 2052: delete
+  remove->trigger();
+  QApplication::processEvents();
+  names = sim->ProjectNames();
+  EXPECT_EQ(std::find(names.begin(), names.end(), "HOME"), names.end()) << Joined(sim->ReceivedCommands());
+}
+
+TEST_F(UnitDialogLifetime, AfterALostServerTheProjectsAreNotReadAgainUnderAnOpenUnitDialog) {
+  Open("127.0.29.2");
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  auto* workspace = dynamic_cast<TMarloWorkSpace*>(Network->GetWorkSpace());
+  ASSERT_NE(workspace, nullptr);
+  TMarloCommunicator* communicator = workspace->Communicator.get();
+  // As the program's own connection at start leaves the site: watching for
+  // the server going away.
+  auto* site = dynamic_cast<TnmInstallation*>(Explorer()->NodeManagerOf(Site()));
+  ASSERT_NE(site, nullptr);
+  site->ConnectAttempted = true;
+
+  for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
+  ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+  director->MainForm()->tlbLoadLocalMarlo->trigger();  // File, Connect to Local (Ctrl+L)
+  ASSERT_TRUE(WaitUntil([&] { return communicator->GetConnected(); }));
+  sim->ClearReceivedLines();
+
+  ClickNode(Site());
+  EXPECT_TRUE(Said(ProjectsHeldByDialogsText));
+  EXPECT_EQ(IndexOf(sim->ReceivedCommands(), "^project dir"), -1) << Joined(sim->ReceivedCommands());
+  // The dialog still works on the unit of the network it was opened on.
+  ASSERT_EQ(DialogOf(Hall()), dialog);
+  EXPECT_EQ(dialog->GetKelvoUnit()->GetNetwork(), Network);
+
+  // Closed, it no longer holds the projects back.
+  Cancel(dialog);
+  ASSERT_EQ(DialogOf(Hall()), nullptr);
+  Explorer()->ExpandNode(Site());
+  QTreeWidgetItem* home = Child(Site(), "Project - HOME");
+  ASSERT_NE(home, nullptr);
+  ClickNode(home);
+  ClickNode(Site());
+  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^project dir"), 0) << Joined(sim->ReceivedCommands());
+}
+
+namespace {
+
+class UnitDialogEnding : public UnitDialogLifetime {
+protected:
+  // The dialog of HALL with its application moved to Trigger Control, as a
+  // user moves it on the identification page.
+  TddPad4* OpenHallOnTriggerControl() {
+    TddPad4* dialog = OpenHall();
+    if (!dialog) return nullptr;
+    TfrmPad4* form = dialog->Pad4Form();
+    dialogs.AnswerNextErrorDialog(2);  // the groups are not made on the new application
+    ShowPage(form, form->tsUnitIdentification);
+    PickInCombo(form->IdentificationForm->cmbApplication, "Trigger Control");
+    return dialog;
+  }
+  int ApplicationOf(TKELVOUnit* Unit) {
+    TKELVOApplication* application = Unit->GetApplicationObject();
+    return application ? application->GetAddressAsInteger() : -1;
+  }
+  bool SessionOpen() { return !sim->Sessions().empty(); }
+};
+
+}  // namespace
+
+TEST_F(UnitDialogEnding, CancelAndEscapeDropTheEditsAndEndTheSession) {
+  Open("127.0.29.3");
+  struct TCase {
+    const char* Name;
+    std::function<void(TfrmPad4*)> Close;
+  } cases[] = {
+      {"Cancel", [](TfrmPad4* Form) { QTest::mouseClick(Form->btnCancel, Qt::LeftButton); }},
+      {"Escape", [](TfrmPad4* Form) { QTest::keyClick(Form->pcMain, Qt::Key_Escape); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TddPad4* dialog = OpenHallOnTriggerControl();
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    ASSERT_EQ(ApplicationOf(Hall()), 202);
+    ASSERT_TRUE(SessionOpen());
+    c.Close(dialog->Pad4Form());
+    QApplication::processEvents();
+    TMainThread::Instance().ProcessMessages();
+
+    EXPECT_EQ(DialogOf(Hall()), nullptr);
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_EQ(ApplicationOf(Hall()), 56);
+    EXPECT_EQ(UnitRow(List(), 12)->text(7).toStdString().find("202"), std::string::npos);
+    EXPECT_EQ(IndexOf(sim->ReceivedCommands(), "^(pp save|dbset)"), -1) << Joined(sim->ReceivedCommands());
+    // Opened again, the dialog is a new one on what the server holds.
+    TddPad4* again = OpenHall();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Pad4Form()->IdentificationForm->cmbApplication->currentText().toStdString(), "Lighting");
+    QTest::mouseClick(again->Pad4Form()->btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithItsEdits) {
+  Open("127.0.29.4");
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  ShowPage(form, form->tsUnitIdentification);
+  TFlashEdit* tag = form->IdentificationForm->edtTagname;
+  tag->setFocus();
+  tag->selectAll();
+  QTest::keyClicks(tag, "Lobby");
+  sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"});
+  // Saved to the database only.
+  WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) {
+    save->chkUnit->setChecked(false);
+    QTest::mouseClick(save->btnOK, Qt::LeftButton);
+  });
+  QTest::mouseClick(form->btnOk, Qt::LeftButton);
+  QApplication::processEvents();
+
+  const std::vector<int> shown = Messages();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), 20037), shown.end()) << ::testing::PrintToString(shown);
+  const auto commands = sim->ReceivedCommands();
+  EXPECT_GE(IndexOf(commands, "^pp save"), 0) << Joined(commands);
+  EXPECT_EQ(IndexOf(commands, "^dbset .*/(TagName|UnitName) "), -1) << Joined(commands);
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Hall"));
+  ASSERT_EQ(DialogOf(Hall()), dialog);
+  EXPECT_EQ(tag->text().toStdString(), "Lobby");
+  EXPECT_TRUE(SessionOpen());
+
+  // Accepted, the names follow the programming.
+  sim->ClearHooks();
+  sim->ClearReceivedLines();
+  PressOK(form);
+  EXPECT_EQ(DialogOf(Hall()), nullptr);
+  const auto saved = sim->ReceivedCommands();
+  EXPECT_GT(IndexOf(saved, "^dbset .*/TagName Lobby"), IndexOf(saved, "^pp save")) << Joined(saved);
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Lobby"));
+}
