@@ -26,6 +26,19 @@
 
 namespace {
 
+// Marks, among the names read, that a reply is being read: values set outside
+// a reply (by hand, one at a time) are not counted.
+const std::string ReadingReplyMark = "\n";
+
+struct TReadingReply {
+  std::set<std::string>& Names;
+  explicit TReadingReply(std::set<std::string>& ANames) : Names(ANames) {
+    Names.clear();
+    Names.insert(ReadingReplyMark);
+  }
+  ~TReadingReply() { Names.clear(); }
+};
+
 // Halves go to the even neighbour, as the progress bars always did.
 int32_t RoundHalfEven(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
 
@@ -325,7 +338,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingGetAll(bool Database) {
   const int32_t seconds = GetProgrammingTimeout();
   command.SetTimeOut(seconds == 0 ? 8000u : static_cast<uint32_t>(seconds) * 1000u);
   command.OnProgress = [this](TObject* Sender, int32_t Lines) { HandleCommandProgressGet(Sender, Lines); };
-  FParametersRead.clear();
+  TReadingReply reading(FParametersRead);
   try {
     command.CommandExecute();
   } catch (const EMarloUnitParametersEmpty& e) {
@@ -348,7 +361,7 @@ std::string TKelvoUnitMarloAgent::ParameterProgrammingGetOne(bool Database, cons
   command.SetParameterToGet(Name);
   const int32_t seconds = GetProgrammingTimeout();
   command.SetTimeOut(seconds == 0 ? 8000u : static_cast<uint32_t>(seconds) * 1000u);
-  FParametersRead.clear();
+  TReadingReply reading(FParametersRead);
   try {
     command.CommandExecute();
   } catch (const EMarloUnitParametersEmpty& e) {
@@ -449,7 +462,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingUnlock(bool Database) {
 }
 
 void TKelvoUnitMarloAgent::SetParameter(const std::string& Name, const std::string& Value) {
-  if (!FParametersRead.insert(UpperCase(Name)).second) {
+  if (FParametersRead.count(ReadingReplyMark) && !FParametersRead.insert(UpperCase(Name)).second) {
     if (FParameterFormatError.empty())
       FParameterFormatError = "The server reported the parameter " + Name + " twice (the second time \"" + Value + "\")";
     return;
