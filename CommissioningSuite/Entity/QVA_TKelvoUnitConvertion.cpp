@@ -124,8 +124,11 @@ void TKelvoUnitConvertion::Convert(const std::string& ToType, const std::string&
     // it could not be moved to the source's address or the project not saved.
     if (!sourceDeleted) RollBack();
   }
-  unit->AlignSource = nullptr;
-  unit->AlignTweaker = nullptr;
+  // A rolled-back new unit is freed already.
+  if (NewUnit) {
+    NewUnit->AlignSource = nullptr;
+    NewUnit->AlignTweaker = nullptr;
+  }
 }
 
 void TKelvoUnitConvertion::ReleaseSourceSession() {

@@ -72,7 +72,7 @@ const std::vector<TRow>& Rows() {
       {20033, mtError, 20033, {}, 0, false},
       {20032, mtError, 20032, {}, 0, false},
       {20034, mtError, 20034, {}, 0, false},
-      {20042, mtError, 20042, {}, 0, false},
+      {20042, mtError, 20042, {}, 2, false},
       {20043, mtError, 20043, {}, 0, false},
       {20044, mtError, 20044, {}, 0, false},
       {20045, mtError, 20045, {}, 0, false},

@@ -112,9 +112,13 @@ protected:
     ErrorManager().RegistryKey = KelvoRegistryRoot;
     ResetPreferencesInMemory();
     FLogWasEnabled = LogManager().GetLog().Enabled.load();
+    // The program names its log at start; here it goes to the test's folder.
+    FLogWasNamed = LogManager().GetLog().GetFileName();
+    LogManager().GetLog().SetFileName((FRoot / "log" / "feedback.log").string());
   }
   void TearDown() override {
     LogManager().GetLog().Enabled = FLogWasEnabled;
+    LogManager().GetLog().SetFileName(FLogWasNamed);
     TRegistryFolderTest::TearDown();
   }
 
@@ -144,6 +148,7 @@ protected:
   std::unique_ptr<TfrmSkerryPreferences> FForm;
   TScriptedDialogService FDialogs;
   TDialogServiceScope FScope{FDialogs};
+  std::string FLogWasNamed;
   bool FLogWasEnabled = false;
 };
 

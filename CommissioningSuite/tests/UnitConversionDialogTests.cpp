@@ -197,7 +197,9 @@ TEST_F(UnitConversionDialog, FailuresAndAUnitBeingEditedShowInRedAndTheRunEndsWi
     Form->actConvertUnitsExecute();
   });
   ASSERT_EQ(afterRun.size(), 3u);
-  EXPECT_EQ(afterRun[0], "12|" + serial12 + "|FDRDN8|FDRDU4|" + Failed);
+  // The refusal names the parameter and gives the server's words.
+  EXPECT_EQ(afterRun[0], "12|" + serial12 + "|FDRDN8|FDRDU4|" + Failed +
+                             "Parameter UnitName: 408 Operation failed: No valid or current value for parameter UnitName");
   EXPECT_EQ(afterRun[1],
             "20|" + serial20 + "|FDRDN8|FDRDU4|" + RedConversionText("Cannot convert units: Unit is being edited"));
   EXPECT_EQ(afterRun[2], "40|" + serial40 + "|FDRDU4|FDRDU4|" + Completed);

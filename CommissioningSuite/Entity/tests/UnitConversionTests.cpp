@@ -29,6 +29,8 @@ public:
   TParameters(std::initializer_list<std::pair<const char*, const char*>> Values) {
     for (const auto& [name, value] : Values) (new TMarloAttribute(&Manager, name, std::string(), true))->SetAsString(value);
   }
+  // The attributes leave while their manager is still whole.
+  ~TParameters() { Manager.Clear(); }
   std::string Text(const char* Name) const { return Manager.AttributeByName(Name)->GetAsString(); }
   bool Programmable(const char* Name) const { return Manager.AttributeByName(Name)->Programmable; }
   TAttributeManager Manager;

@@ -118,7 +118,9 @@ void TddKeyBASE::SetupFlashHooks() {
 }
 
 void TddKeyBASE::HandleKeyChange(TObject* /*Link*/, TCustomFlashObject* Changed) {
-  if (!Changed) return;
+  // A unit being freed under its open dialog lets go of its keys one by
+  // one; it is no input unit any more by then, and nothing is left to show.
+  if (!Changed || !KelvoUnit()) return;
   TInputKey* key = dynamic_cast<TInputKey*>(Changed);
   if (!key) {
     auto* indicator = dynamic_cast<TInputIndicator*>(Changed);

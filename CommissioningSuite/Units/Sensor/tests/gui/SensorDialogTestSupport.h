@@ -11,6 +11,7 @@ param LearnMode=1
 param LearnedFlag=1
 param AreaGroupAddress=255
 param StatusReportInterval=0
+param Project=HOME
 )";
 
 // The project HOME with network 254 on the bus and lighting groups 10
