@@ -118,7 +118,9 @@ void TfrmPU_GIMEvent::SetData(TPU_GIM* Unit) {
 }
 
 TPU_GIMPortElement* TfrmPU_GIMEvent::GetEvent() const {
-  if (!FUnit || FChannelIndex < 0 || FChannelIndex >= FUnit->PU_GIMPorts->GetCount()) return nullptr;
+  // A unit being freed under the page is no input module any more.
+  if (!FUnit || !dynamic_cast<const TPU_GIM*>(static_cast<const TObject*>(FUnit))) return nullptr;
+  if (FChannelIndex < 0 || FChannelIndex >= FUnit->PU_GIMPorts->GetCount()) return nullptr;
   TPU_GIMPort* port = FUnit->GetPort(FChannelIndex);
   if (FEventIndex < 0 || FEventIndex >= port->PU_GIMPortElements->GetCount()) return nullptr;
   return port->GetElement(FEventIndex);

@@ -44,10 +44,17 @@ protected:
     TTextFileChooser::Open() = nullptr;
     TTextFileChooser::Save() = nullptr;
     fs::remove_all(Folder);
+    for (TScalingLibrary* library : FLibraries) library->Free();
+    FLibraries.clear();
     busmodel::BusModel::TearDown();
   }
 
-  TScalingLibrary* NewLibrary() { return NewFlash<TScalingLibrary>(WorkSpace.get()); }
+  // The workspace does not own them: each is freed when the test ends.
+  TScalingLibrary* NewLibrary() {
+    FLibraries.push_back(NewFlash<TScalingLibrary>(WorkSpace.get()));
+    return FLibraries.back();
+  }
+  std::vector<TScalingLibrary*> FLibraries;
   // Every chooser question is answered with Path (empty: cancel); the requests are kept.
   void Choose(const std::string& Path) {
     auto answer = [this, Path](const TTextFileChooser::TRequest& Request) {
