@@ -88,8 +88,15 @@ void TddSensorInputBASE::MakeGroupCombosExclusive(
 void TddSensorInputBASE::RunWithoutRefresh(bool Close, const std::function<void()>& Save) {
   const bool refreshing = FRefreshBox && FRefreshBox->isChecked();
   StopRefresh();
+  // OK may end the dialog and free this director inside the save: nothing
+  // of it is touched afterwards (a save that failed leaves the refresh off,
+  // which the box shows).
+  if (Close) {
+    Save();
+    return;
+  }
   Save();
-  if (refreshing && FRefreshBox && !(Close && Finished)) SetCheckboxChecked(FRefreshBox, true);
+  if (refreshing && FRefreshBox) SetCheckboxChecked(FRefreshBox, true);
 }
 
 void TddSensorInputBASE::OnOK() { RunWithoutRefresh(true, [this] { TddKelvoInputBASE::OnOK(); }); }
