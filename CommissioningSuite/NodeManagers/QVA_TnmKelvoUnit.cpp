@@ -419,7 +419,9 @@ void TnmKelvoUnit::OnCopyUnit(TObject*) {
   } catch (...) {
     // Until the network's unit list takes the copy, nobody else frees it.
     copy->Free();
-    throw;
+    // Reported here: nothing may leave through the menu's own code.
+    ReportCaughtException("Reading the copy of a unit");
+    return;
   }
   network->Units->Append(copy);
   try {
