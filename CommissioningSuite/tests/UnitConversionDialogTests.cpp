@@ -29,7 +29,7 @@
 namespace {
 
 // Every parameter the program writes into a new unit of the type: what the
-// server's specification of the type holds.
+// server's parameter set of the type holds.
 std::string SpecParameters(const std::string& Type) {
   TUnitTypeFactory& types = UnitTypeFactory();
   TFlashAgent* agent = MarloAgentFactory().GetFlashAgent(types.GetItem(types.IndexOf(Type))->UnitClass);
@@ -42,7 +42,7 @@ std::string SpecParameters(const std::string& Type) {
 }
 
 // Dimmers 12, 20 and 40 and key unit 30 in the database; the catalogue
-// makes the two dimmer types one specification, the relay another.
+// makes the two dimmer types one parameter set, the relay another.
 std::string Fixture() {
   return "catalogue FDRDN8 spec=dimmer.spec groups=8 family=Dimmers category=\"Output Units\" catalog=5508D\n"
          "catalogue FDRDU4 spec=dimmer.spec groups=4 family=Dimmers category=\"Output Units\" catalog=5504DU\n"

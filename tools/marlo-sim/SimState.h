@@ -190,7 +190,7 @@ class Installation {
   std::map<std::string, Session> Sessions;
   std::map<std::string, FileEntry> Files;
   std::vector<CatalogueUnit> Catalogue;
-  // The parameters a unit type's specification gives, by upper-case unit
+  // The parameters a unit type's parameter set gives, by upper-case unit
   // type: a database unit whose type is set to it starts with them.
   std::map<std::string, ValueList> SpecParams;
   std::string CatalogueXmlOverride;  // sent instead of the made document when set

@@ -178,7 +178,7 @@ public:
 
 // Unit 2 holds the lowest address; the sensor at 12 is converted to the
 // type of the sensor on the bus. A new sensor starts with the settings of
-// its type's specification.
+// its type's parameter set.
 const char* const ConversionFixture = R"(
 specparam DETPIROA LightLevel=50
 specparam DETPIROA LearnMode=0

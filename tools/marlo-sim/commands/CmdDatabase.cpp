@@ -58,7 +58,7 @@ void DbSet(Command& cmd) {
   if (IEquals(name, "OID")) return cmd.Final(446, "Invalid Attribute OID");
   r.Record->Values.Set(name, value);
   MirrorUnitValue(*r.Record, name, value);
-  // A unit given its type takes the parameters of the type's specification
+  // A unit given its type takes the parameters of the type's parameter set
   // that it does not hold yet.
   if (r.Record->Class == "Unit" && IEquals(name, "UnitType"))
     if (auto spec = cmd.State().SpecParams.find(Upper(value)); spec != cmd.State().SpecParams.end())

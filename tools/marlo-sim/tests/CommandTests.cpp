@@ -352,7 +352,7 @@ TEST(SimDatabase, AddAnswersOkWithoutTheOidWhenTurnedOn) {
   EXPECT_EQ(children(), before + 1) << "the record is added all the same";
 }
 
-TEST(SimDatabase, AUnitGivenItsTypeStartsWithTheParametersOfItsSpecification) {
+TEST(SimDatabase, AUnitGivenItsTypeStartsWithTheParametersOfItsType) {
   auto sim = StartSimAt("127.0.27.100");
   sim->LoadFixtureText(
       "specparam DETPIROA LightLevel=50\nspecparam DETPIROA Application=56 56\n"
