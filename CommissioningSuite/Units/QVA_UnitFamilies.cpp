@@ -5,13 +5,13 @@
 #include "OutputGuiModule.h"
 #include "OutputModule.h"
 #include "SensorGuiModule.h"
-#include "WirelessModule.h"
+#include "WirelessGuiModule.h"
 
 void RegisterUnitFamilies() {
   RegisterKeyInputGui();
   RegisterOutputModel();
   RegisterOutputGui();
   RegisterInputModuleGui();
-  RegisterWirelessModel();
+  RegisterWirelessGui();
   RegisterSensorGui();
 }
