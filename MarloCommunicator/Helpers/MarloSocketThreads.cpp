@@ -53,7 +53,7 @@ void TBaseThreadedSocket::Start() {
 void TBaseThreadedSocket::TerminateAndWait() {
   FTerminated = true;
   WakeUp();
-  FSyncCond.notify_all();
+  NotifySynchronizeWaiter();
   if (FThread.joinable()) FThread.join();
 }
 
@@ -242,7 +242,7 @@ bool TBaseThreadedSocket::CallSynchronize(const std::function<void()>& Method) {
       st->Error = err;
       st->Done = true;
     }
-    FSyncCond.notify_all();
+    NotifySynchronizeWaiter();
   });
   std::unique_lock g(FSyncLock);
   for (;;) {
@@ -259,8 +259,15 @@ bool TBaseThreadedSocket::CallSynchronize(const std::function<void()>& Method) {
         return false;
       }
     }
-    FSyncCond.wait_for(g, std::chrono::milliseconds(20));
+    FSyncCond.wait(g);
   }
+}
+
+void TBaseThreadedSocket::NotifySynchronizeWaiter() {
+  // Taken and let go before the notice: a waiter that has just found nothing
+  // done is then already asleep on the condition and cannot miss it.
+  { std::lock_guard g(FSyncLock); }
+  FSyncCond.notify_all();
 }
 
 void TBaseThreadedSocket::DataReceived(const std::string& Line) { LogMarloLine("RX", Line); }

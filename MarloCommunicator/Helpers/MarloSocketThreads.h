@@ -93,6 +93,8 @@ protected:
   // Runs Method in the main thread and waits for it; returns false without
   // running it when the thread is told to end first.
   bool CallSynchronize(const std::function<void()>& Method);
+  // Wakes the thread waiting in CallSynchronize without a lost wake-up.
+  void NotifySynchronizeWaiter();
   void DoOnRemoteDisconnect(const std::string& Why);
   void OnThreadConnect();
   void OnThreadDisconnect();
