@@ -115,18 +115,30 @@ std::string TBareLineClient::ReadLine() {
   }
 }
 
-int TBareLineClient::Exchange(const std::string& Text) {
+int TBareLineClient::Exchange(const std::string& Text) { return ReadReply(Send(Text), nullptr); }
+
+std::vector<std::string> TBareLineClient::ExchangeLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  ReadReply(Send(Text), &lines);
+  return lines;
+}
+
+std::string TBareLineClient::Send(const std::string& Text) {
   const std::string id = std::string("[") + std::to_string(FNextID++) + "]";
   WriteLine("&4" + id + Text);
+  return id + " ";
+}
+
+int TBareLineClient::ReadReply(const std::string& Prefix, std::vector<std::string>* Lines) {
   // A reply line reads "[id] <code>-<text>" while more follow and
   // "[id] <code> <text>" for the last one.
-  const std::string prefix = id + " ";
-  for (int lines = 0;;) {
+  for (int count = 0;;) {
     const std::string line = ReadLine();
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    ++lines;
-    const size_t code = prefix.size();
+    if (line.compare(0, Prefix.size(), Prefix) != 0) continue;
+    ++count;
+    if (Lines) Lines->push_back(line.substr(Prefix.size()));
+    const size_t code = Prefix.size();
     const size_t after = line.find_first_not_of("0123456789", code);
-    if (after != code && (after == std::string::npos || line[after] == ' ')) return lines;
+    if (after != code && (after == std::string::npos || line[after] == ' ')) return count;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TBareLineClient {
 public:
@@ -28,8 +29,13 @@ public:
   // Sends "&4[<id>]<Text>" and reads up to the final reply of that
   // identifier; returns how many reply lines came.
   int Exchange(const std::string& Text);
+  // The same, giving back the reply lines without their "[<id>] ".
+  std::vector<std::string> ExchangeLines(const std::string& Text);
 
 private:
+  // Writes the command with the next identifier; gives back "[<id>] ".
+  std::string Send(const std::string& Text);
+  int ReadReply(const std::string& Prefix, std::vector<std::string>* Lines);
   size_t ReadSome(char* Buffer, size_t Size);
 
   int FFd = -1;

@@ -78,12 +78,15 @@ TBenchSite::~TBenchSite() {
 
 std::string TBenchSite::CACertFile() const { return marlosim::CertDir() + "/cacert.pem"; }
 
-void TBenchSite::ConnectOurs() {
-  Comm = TMarloCommunicator::Create(Address);
-  Comm->UseTLS = true;
-  if (Comm->Connect(true) != TMarloCommunicator::crConnected)
-    throw std::runtime_error("communicator: " + Comm->LastError);
-  UseHome(Comm.get());
+void TBenchSite::ConnectOurs() { Comm = ConnectCommunicator(Address); }
+
+std::unique_ptr<TMarloCommunicator> TBenchSite::ConnectCommunicator(const std::string& Address) {
+  auto comm = TMarloCommunicator::Create(Address);
+  comm->UseTLS = true;
+  if (comm->Connect(true) != TMarloCommunicator::crConnected)
+    throw std::runtime_error("communicator: " + comm->LastError);
+  UseHome(comm.get());
+  return comm;
 }
 
 void TBenchSite::DisconnectOurs() {

@@ -40,6 +40,8 @@ public:
   // Our stack: the communicator with all its connections (command over TLS),
   // the connection's project set as the program sets it.
   void ConnectOurs();
+  // A communicator connected as ConnectOurs connects, to any address.
+  static std::unique_ptr<TMarloCommunicator> ConnectCommunicator(const std::string& Address);
   void DisconnectOurs();
   // The yardstick on the TLS command port, project set the same way.
   void ConnectBaseline();

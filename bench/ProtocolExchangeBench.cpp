@@ -17,6 +17,7 @@
 #include "Commands/ProgrammingSessionCommands.h"
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "QVA_MainThread.h"
+#include "ReferenceServer.h"
 
 namespace {
 
@@ -298,6 +299,103 @@ void BM_PushedLevelLines(benchmark::State& State) {
   sides.Report("ms", 1e3, PushedLines);
 }
 
+// ---------------------------------------------------------------------------
+// The same exchanges against the reference server, which answers at once
+// from replies recorded from the simulator: the yardstick is then the wire
+// and the bare client alone, not the simulator's own work.
+
+using TOursRun = std::function<void(TMarloCommunicator*)>;
+
+// Runs Ours once against the simulator, then asks the simulator every
+// command text it sent, in the same order, through a bare client: the table
+// the reference server answers from.
+std::map<std::string, std::vector<std::string>> RecordReplies(TBenchSite& Site, const TOursRun& Ours) {
+  Site.Sim->ClearReceivedLines();
+  Site.ConnectOurs();
+  Ours(Site.Comm.get());
+  Site.DisconnectOurs();
+  const std::vector<std::string> texts = Site.Sim->ReceivedCommands();
+  TBareLineClient bare;
+  bare.Connect(Site.Address, Site.Sim->PortNumber(PortKind::Tls), Site.CACertFile());
+  std::map<std::string, std::vector<std::string>> replies;
+  for (const auto& t : texts) replies.emplace(t, bare.ExchangeLines(t));
+  return replies;
+}
+
+struct TFastSite {
+  TFastSite(const std::string& SimAddress, std::string AFastAddress)
+      : Site(SimAddress), FastAddress(std::move(AFastAddress)) {}
+  // Records what Ours is answered by the simulator, starts the reference
+  // server with it and connects both clients to that server.
+  void Start(const TOursRun& Ours) {
+    Server = std::make_unique<TReferenceServer>(FastAddress, RecordReplies(Site, Ours),
+                                                marlosim::CertDir() + "/server.pem",
+                                                marlosim::CertDir() + "/server.key");
+    Baseline.Connect(FastAddress, uint16_t(MarloSecureCommandPort), Site.CACertFile());
+    Baseline.Exchange("project use HOME");
+    Comm = TBenchSite::ConnectCommunicator(FastAddress);
+  }
+  ~TFastSite() {
+    Baseline.Close();
+    Comm.reset();
+    TMainThread::Instance().ProcessMessages();
+  }
+
+  TBenchSite Site;
+  const std::string FastAddress;
+  std::unique_ptr<TReferenceServer> Server;
+  TBareLineClient Baseline;
+  std::unique_ptr<TMarloCommunicator> Comm;
+};
+
+void RunSideBySide(benchmark::State& State, TSideBySide& Sides, const std::function<void()>& Baseline,
+                   const std::function<void()>& Ours) {
+  for (auto _ : State) {
+    if (Sides.BaselineFirst()) {
+      Sides.Baseline(Baseline);
+      Sides.Ours(Ours);
+    } else {
+      Sides.Ours(Ours);
+      Sides.Baseline(Baseline);
+    }
+  }
+}
+
+void RunNoop(TMarloCommunicator* Comm) {
+  TmrcNoop noop(Comm);
+  Require(noop.CommandExecute() == TMarloCommand::ceCompleted, "noop did not complete");
+}
+
+void BM_NoopRoundTripFast(benchmark::State& State) {
+  TFastSite site("127.0.0.246", "127.0.0.247");
+  site.Start(RunNoop);
+  TSideBySide sides(State);
+  RunSideBySide(State, sides, [&] { site.Baseline.Exchange("noop"); }, [&] { RunNoop(site.Comm.get()); });
+  sides.Report("us", 1e6);
+}
+
+void BM_UnitRead200Fast(benchmark::State& State) {
+  TUnitNames names;
+  auto ours = [&names](TMarloCommunicator* Comm) {
+    const int32_t read = ReadUnitThroughCommands(Comm, names);
+    Require(read == BenchInstallation::UnitParameters,
+            std::string("our stack read ") + std::to_string(read) + " parameters");
+  };
+  TFastSite site("127.0.0.248", "127.0.0.249");
+  // The names are the simulator's, so the recorded texts are the ones sent.
+  names = {std::string("!") + site.Site.Sim->Oid("//HOME/254"), std::string("!") + site.Site.Sim->Oid("//HOME/254/p/40")};
+  site.Start(ours);
+  const auto texts = UnitReadTexts(names);
+  TSideBySide sides(State);
+  RunSideBySide(
+      State, sides,
+      [&] {
+        for (const auto& t : texts) site.Baseline.Exchange(t);
+      },
+      [&] { ours(site.Comm.get()); });
+  sides.Report("us", 1e6);
+}
+
 // A benchmark that cannot run says why instead of ending the whole run.
 template <void (*Bench)(benchmark::State&)>
 void Guarded(benchmark::State& State) {
@@ -316,6 +414,11 @@ BENCHMARK(Guarded<BM_UnitRead200>)
     ->Name("UnitRead200Parameters")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Guarded<BM_PushedLevelLines>)
     ->Name("PushedLevelLines10000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+BENCHMARK(Guarded<BM_NoopRoundTripFast>)
+    ->Name("NoopRoundTripFastServer")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(Guarded<BM_UnitRead200Fast>)
+    ->Name("UnitRead200ParametersFastServer")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 int main(int argc, char** argv) {
   TBenchEnvironment environment;

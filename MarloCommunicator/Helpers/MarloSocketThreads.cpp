@@ -350,7 +350,34 @@ void TBaseThreadWriteSocket::PerformTask() {
   TBaseThreadedSocket::PerformTask();
 }
 
+void TBaseThreadWriteSocket::WriteLineNow(const std::string& Line) {
+  std::lock_guard order(FWriteOrderLock);
+  if (WritesPending() || !GetConnected()) {
+    WriteLine(Line);
+    return;
+  }
+  LogMarloLine("TX", Line);
+  try {
+    std::unique_lock s(FSocketLock);
+    if (!FClient.Connected()) return;
+    FClient.WriteLine(std::string_view(Line).substr(0, Line.find('\0')));
+  } catch (const ETcpError& e) {
+    WriteFailed(e.Message);
+  }
+}
+
+void TBaseThreadWriteSocket::WriteFailed(const std::string& Why) {
+  {
+    std::unique_lock s(FSocketLock);
+    FClient.Disconnect();
+  }
+  // The socket thread may be waiting on the closed socket.
+  WakeUp();
+  DoOnRemoteDisconnect(Why);
+}
+
 void TBaseThreadWriteSocket::WriteData() {
+  std::lock_guard order(FWriteOrderLock);
   std::deque<std::string> lines;
   {
     std::unique_lock g(FQueueLock);
@@ -371,11 +398,7 @@ void TBaseThreadWriteSocket::WriteData() {
     if (!FClient.Connected()) return;
     FClient.WriteLine(data);
   } catch (const ETcpError& e) {
-    {
-      std::unique_lock s(FSocketLock);
-      FClient.Disconnect();
-    }
-    DoOnRemoteDisconnect(e.Message);
+    WriteFailed(e.Message);
   }
 }
 
@@ -389,7 +412,7 @@ void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
     return;
   }
   AddCommandToResponseQueue(Command);
-  WriteLine(line);
+  WriteLineNow(line);
   Command->Synchroniser->ProcessResponses();
 }
 

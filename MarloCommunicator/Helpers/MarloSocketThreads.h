@@ -152,6 +152,10 @@ public:
   // Any thread.
   void WriteLine(const std::string& Line);
   bool WritesPending() const;
+  // The caller's thread writes the line itself when nothing is queued before
+  // it, so a command costs no hand-over to the socket thread on its way out;
+  // otherwise it is queued behind the rest.
+  void WriteLineNow(const std::string& Line);
 
 protected:
   void PerformTask() override;
@@ -159,8 +163,14 @@ protected:
   void WriteData();
 
 private:
+  // Ends the connection after a failed write; any thread.
+  void WriteFailed(const std::string& Why);
+
   mutable std::shared_mutex FQueueLock;
   std::deque<std::string> FWriteQueue;
+  // Held from taking lines to writing them, so a line written at once never
+  // overtakes one queued before it.
+  std::mutex FWriteOrderLock;
 };
 
 class TThreadCommandSocket : public TBaseThreadWriteSocket {
