@@ -190,6 +190,9 @@ TEST_F(PushLines, ConfigurationLinesGoToTheConfigurationHandlersOnly) {
   Events()->OnLearnModeFinished = [&](TObject*, int32_t Network, int32_t Unit) { ended.emplace_back(Network, Unit); };
   auto* config = dynamic_cast<TmrConfigAdministrator*>(Comm->GetConfigReceiver());
   ASSERT_NE(config, nullptr);
+  // A line pushed before the connection is taken would reach nobody.
+  ASSERT_TRUE(Sim->WaitForConnections(marlosim::PortKind::Config, 1, std::chrono::seconds(10)));
+  ASSERT_TRUE(Sim->WaitForConnections(marlosim::PortKind::Events, 1, std::chrono::seconds(10)));
 
   Sim->Push(marlosim::PortKind::Config, "E x master learn ended sourceunit=//proj/254/p/12");
   ASSERT_TRUE(PumpUntil([&] { return config->HandlerCount() > 0; }));
