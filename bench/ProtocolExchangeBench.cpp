@@ -367,7 +367,7 @@ void RunNoop(TMarloCommunicator* Comm) {
 }
 
 void BM_NoopRoundTripFast(benchmark::State& State) {
-  TFastSite site("127.0.0.246", "127.0.0.247");
+  TFastSite site("127.0.4.202", "127.0.4.203");
   site.Start(RunNoop);
   TSideBySide sides(State);
   RunSideBySide(State, sides, [&] { site.Baseline.Exchange("noop"); }, [&] { RunNoop(site.Comm.get()); });
@@ -381,7 +381,7 @@ void BM_UnitRead200Fast(benchmark::State& State) {
     Require(read == BenchInstallation::UnitParameters,
             std::string("our stack read ") + std::to_string(read) + " parameters");
   };
-  TFastSite site("127.0.0.248", "127.0.0.249");
+  TFastSite site("127.0.4.204", "127.0.4.205");
   // The names are the simulator's, so the recorded texts are the ones sent.
   names = {std::string("!") + site.Site.Sim->Oid("//HOME/254"), std::string("!") + site.Site.Sim->Oid("//HOME/254/p/40")};
   site.Start(ours);
