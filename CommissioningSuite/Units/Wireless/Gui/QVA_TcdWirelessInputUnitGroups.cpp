@@ -677,7 +677,10 @@ void TcdWirelessInputUnitGroups::HandleApplicationChange(TObject* /*Changed*/, b
   if (Secondary) EnableApplicationSelectionAllControls();
   if (CheckGroupsMissing(Secondary) && !FAsked) {
     FAsked = true;
-    FCreateGroups = QVAError(CreateMissingGroupsMessage) == YesButton;
+    if (OnDecideCreateGroups)
+      OnDecideCreateGroups(FCreateGroups);
+    else
+      FCreateGroups = QVAError(CreateMissingGroupsMessage) == YesButton;
   }
   TKELVOApplication* application = FUnit->GetChannelApplication(Secondary);
   const TWirelessUnitApplicationType type = Secondary ? uapSecondary : uapPrimary;

@@ -85,6 +85,9 @@ public:
   std::function<void(TcdWirelessInputUnitGroups* Page)> OnKeyParametersChange;
   std::function<void(TcdWirelessInputUnitGroups* Page)> OnBlockMemoryParameterChanged;
   std::function<void(TWirelessInputKey* Key, bool FunctionChanged)> OnKeyChange;
+  // Whether missing groups are made on an application change; the director
+  // answers for the whole dialog. Without it the page asks itself, once.
+  std::function<void(bool& Create)> OnDecideCreateGroups;
   // Opens a detail dialog (the director wires the dialogs); true on OK.
   std::function<bool(TWirelessKeyDetailRequest& Request)> OnShowKeyDetailDialog;
 

@@ -4,18 +4,12 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "QVA_GUI.h"
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashComboBox.h"
 #include "TFlashTrackBar.h"
 
 namespace {
-
-template <class T>
-T* Place(T* Widget, const char* Name, int X, int Y, int W, int H) {
-  Widget->setObjectName(Name);
-  Widget->setGeometry(X, Y, W, H);
-  return Widget;
-}
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int X, int Y) {
   auto* label = new QLabel(Text, Parent);
@@ -29,11 +23,11 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int X,
 QGroupBox* MakeBrightnessBox(QWidget* Parent, const char* Name, const char* Title, int Y, TFlashComboBox*& Group,
                              const char* GroupName, TFlashTrackBar*& Level, const char* LevelName, QLabel*& Percent,
                              const char* PercentName, int Initial) {
-  auto* box = Place(new QGroupBox(Title, Parent), Name, 8, Y, 600, 56);
+  auto* box = PlaceControl(new QGroupBox(Title, Parent), Name, 8, Y, 600, 56);
   MakeLabel(box, "", "Enable by Group", 10, 22);
-  Group = Place(new TFlashComboBox(box), GroupName, 110, 22, 150, 21);
+  Group = PlaceControl(new TFlashComboBox(box), GroupName, 110, 22, 150, 21);
   MakeLabel(box, "", "Level", 290, 22);
-  Level = Place(new TFlashTrackBar(box), LevelName, 330, 18, 150, 28);
+  Level = PlaceControl(new TFlashTrackBar(box), LevelName, 330, 18, 150, 28);
   Level->SetMinValue(0);
   Level->SetMaxValue(100);
   Level->SetPosition(Initial);
@@ -56,7 +50,7 @@ TfrmWirelessIndicators::TfrmWirelessIndicators(QWidget* Parent) : TfrmTab(Parent
                                  lblPercActivityBrightness, "lblPercActivityBrightness", 100);
   gbActivity->resize(600, 84);
   MakeLabel(gbActivity, "", "Timeout", 10, 52);
-  cmbIndicatorActivityTimeout = Place(new QComboBox(gbActivity), "cmbIndicatorActivityTimeout", 110, 52, 70, 21);
+  cmbIndicatorActivityTimeout = PlaceControl(new QComboBox(gbActivity), "cmbIndicatorActivityTimeout", 110, 52, 70, 21);
   MakeLabel(gbActivity, "", "seconds", 186, 52);
   gbBackground = MakeBrightnessBox(this, "gbBackground", "Background Brightness", 98, cmbIndicatorBackgroundGroup,
                                    "cmbIndicatorBackgroundGroup", tbIndicatorBackgroundLevel,
@@ -70,7 +64,7 @@ TfrmWirelessIndicators::TfrmWirelessIndicators(QWidget* Parent) : TfrmTab(Parent
   tbIndicatorBackgroundLevel->OnChange = [this](QObject*) { tbIndicatorBackgroundLevelChange(); };
   tbIndicatorNightlightLevel->OnChange = [this](QObject*) { tbIndicatorNightlightLevelChange(); };
 
-  grdIndicators = Place(new TAdvStringGrid(this), "grdIndicators", 8, 226, 600, 4 * 21 + 4);
+  grdIndicators = PlaceControl(new TAdvStringGrid(this), "grdIndicators", 8, 226, 600, 4 * 21 + 4);
   grdIndicators->FixedCols = 1;
   grdIndicators->FixedRows = 1;
   grdIndicators->SetRowCount(4);

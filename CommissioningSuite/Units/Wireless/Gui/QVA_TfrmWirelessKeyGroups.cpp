@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "QVA_Exception.h"
+#include "QVA_GUI.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
 
@@ -12,16 +13,9 @@ namespace {
 
 constexpr int RowHeight = 28, TopRow = 24, RightColumn = 400;
 
-template <class T>
-T* Place(T* Widget, const std::string& Name, int X, int Y, int W, int H) {
-  Widget->setObjectName(QString::fromStdString(Name));
-  Widget->setGeometry(X, Y, W, H);
-  return Widget;
-}
-
 // Two buttons without captions: primary, secondary.
 TFlashRadioGroup* MakeApplicationGroup(QWidget* Panel, const std::string& Name) {
-  auto* group = Place(new TFlashRadioGroup(Panel), Name, 0, 0, Panel->width(), Panel->height());
+  auto* group = PlaceControl(new TFlashRadioGroup(Panel), Name, 0, 0, Panel->width(), Panel->height());
   group->SetBorderStyle(bsNone);
   group->SetItems({"", ""});
   return group;
@@ -52,37 +46,37 @@ TfrmWirelessKeyGroups::TfrmWirelessKeyGroups(QWidget* Parent) : QWidget(Parent) 
     // The first key's controls keep the names of the single-key panels.
     const std::string stem = n == 1 ? "Pad1" : "Key" + s;
     TKeyRow& row = FKeys[n - 1];
-    row.Label = Place(new QLabel(this), "lbl" + stem + "Group", x, y + 3, 20, 17);
-    row.Group = Place(new TFlashComboBox(this), "cmb" + stem + "Group", x + 24, y, 130, 21);
-    row.Panel = Place(new QWidget(this), "pnlKeyGroupApplication" + s, x + 186, y - 2, 48, 24);
+    row.Label = PlaceControl(new QLabel(this), "lbl" + stem + "Group", x, y + 3, 20, 17);
+    row.Group = PlaceControl(new TFlashComboBox(this), "cmb" + stem + "Group", x + 24, y, 130, 21);
+    row.Panel = PlaceControl(new QWidget(this), "pnlKeyGroupApplication" + s, x + 186, y - 2, 48, 24);
     row.Application = MakeApplicationGroup(row.Panel, "rgKeyGroupApplication" + s);
-    row.Function = Place(new TFlashComboBox(this), "cmb" + stem + "MacroFunction", x + 240, y, 120, 21);
+    row.Function = PlaceControl(new TFlashComboBox(this), "cmb" + stem + "MacroFunction", x + 240, y, 120, 21);
     row.Function->setToolTip(QString::fromStdString("Select the Function invoked by Key " + s));
-    row.Details = Place(new QToolButton(this), "btnKeyFunctionExtension" + s, x + 364, y, 22, 21);
+    row.Details = PlaceControl(new QToolButton(this), "btnKeyFunctionExtension" + s, x + 364, y, 22, 21);
     row.Details->setAutoRaise(true);
     QObject::connect(row.Details, &QToolButton::clicked, this, [this, n] {
       if (OnFunctionExtension) OnFunctionExtension(n);
     });
   }
-  BevelLeft = Place(new QFrame(this), "BevelLeft", 10, 0, RightColumn - 20, 2);
-  BevelRight = Place(new QFrame(this), "BevelRight", RightColumn + 10, 0, RightColumn - 20, 2);
+  BevelLeft = PlaceControl(new QFrame(this), "BevelLeft", 10, 0, RightColumn - 20, 2);
+  BevelRight = PlaceControl(new QFrame(this), "BevelRight", RightColumn + 10, 0, RightColumn - 20, 2);
   for (QFrame* bevel : {BevelLeft, BevelRight}) bevel->setFrameShape(QFrame::HLine);
-  lblChannelGroupsHeader1 = Place(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader1", 34, 0, 200, 17);
+  lblChannelGroupsHeader1 = PlaceControl(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader1", 34, 0, 200, 17);
   lblChannelGroupsHeader2 =
-      Place(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader2", RightColumn + 34, 0, 200, 17);
+      PlaceControl(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader2", RightColumn + 34, 0, 200, 17);
   for (int n = 1; n <= ChannelRows; ++n) {
     const std::string s = std::to_string(n);
     const int x = ((n - 1) % 2) * RightColumn + 10;
     TChannelRow& row = FChannels[n - 1];
-    row.Label = Place(new QLabel(this), "lblChannel" + s + "Group", x, 0, 20, 17);
-    row.Group = Place(new TFlashComboBox(this), "cmbChannel" + s + "Group", x + 24, 0, 130, 21);
-    row.Panel = Place(new QWidget(this), "pnlChGroupApplication" + s, x + 186, 0, 48, 24);
+    row.Label = PlaceControl(new QLabel(this), "lblChannel" + s + "Group", x, 0, 20, 17);
+    row.Group = PlaceControl(new TFlashComboBox(this), "cmbChannel" + s + "Group", x + 24, 0, 130, 21);
+    row.Panel = PlaceControl(new QWidget(this), "pnlChGroupApplication" + s, x + 186, 0, 48, 24);
     row.Application = MakeApplicationGroup(row.Panel, "rgChGroupApplication" + s);
   }
-  imgGraphic = Place(new TDblClickLabel(this), "imgGraphic", 2 * RightColumn - 10, 10, 64, 96);
-  lblKeySetNo = Place(new TDblClickLabel(this), "lblKeySetNo", 2 * RightColumn + 16, 110, 20, 17);
-  lblAQPTopKey = Place(new QLabel(this), "lblAQPTopKey", 2 * RightColumn - 10, 130, 60, 17);
-  lblAQPBottomKey = Place(new QLabel(this), "lblAQPBottomKey", 2 * RightColumn - 10, 150, 60, 17);
+  imgGraphic = PlaceControl(new TDblClickLabel(this), "imgGraphic", 2 * RightColumn - 10, 10, 64, 96);
+  lblKeySetNo = PlaceControl(new TDblClickLabel(this), "lblKeySetNo", 2 * RightColumn + 16, 110, 20, 17);
+  lblAQPTopKey = PlaceControl(new QLabel(this), "lblAQPTopKey", 2 * RightColumn - 10, 130, 60, 17);
+  lblAQPBottomKey = PlaceControl(new QLabel(this), "lblAQPBottomKey", 2 * RightColumn - 10, 150, 60, 17);
 }
 
 const TfrmWirelessKeyGroups::TKeyRow& TfrmWirelessKeyGroups::Key(int N) const {

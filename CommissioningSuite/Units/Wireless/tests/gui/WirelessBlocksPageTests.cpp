@@ -17,28 +17,17 @@
 namespace {
 
 // Two keys in four key sets; blocks 1 and 2 on one group.
-const char* const TwoKeyUnit = R"(unit 30 type=AQM2D1 fw=1.5.0 serial=100.30 name=PAIR
-param Application=56 57
-param Project=HOME
-param UnitAddress=30
-param InstalledKeys=2
-param InstalledChannels=1
-param BlockGroup=10 10 255 11
-)";
+const std::string TwoKeyUnit = WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 10 255 11\n");
 
 class WirelessBlocksPage : public WirelessPageTest {
 protected:
   void TearDown() override {
     Page.reset();
-    delete Host;
     WirelessPageTest::TearDown();
   }
   void OpenPage(const std::string& Address, const std::string& Units = TwoKeyUnit) {
-    Unit = Open(Address, Units, 30);
+    Unit = OpenInHost(Address, Units, 900, 500);
     ASSERT_NE(Unit, nullptr);
-    Host = new QWidget();
-    Host->resize(900, 500);
-    Host->show();
     Page = std::make_unique<TcdWirelessKeyInputBlocks8>();
     Page->OnBlockChanged = [this](TWirelessInputKey* Key) { Changed.push_back(Key); };
     Page->Initialise(Host, Unit);
@@ -55,7 +44,6 @@ protected:
   }
 
   TKelvoWirelessInputUnit* Unit = nullptr;
-  QWidget* Host = nullptr;
   std::unique_ptr<TcdWirelessKeyInputBlocks8> Page;
   std::vector<TWirelessInputKey*> Changed;
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
+#include <string>
 
 #include "KeyInputGridTestSupport.h"
 #include "QVA_SkerryModules.h"
@@ -42,6 +44,15 @@ group 255 tag="<Unused>"
 )";
 }
 
+// Unit 30 of the given model with its key and channel counts, its
+// applications and any further parameter lines.
+inline std::string WirelessUnitLines(const std::string& Type, int Keys, int Channels,
+                                     const std::string& Applications, const std::string& Extra = "") {
+  return "unit 30 type=" + Type + " fw=1.5.0 serial=100.30 name=PAGE\nparam Application=" + Applications +
+         "\nparam Project=HOME\nparam UnitAddress=30\nparam InstalledKeys=" + std::to_string(Keys) +
+         "\nparam InstalledChannels=" + std::to_string(Channels) + "\n" + Extra;
+}
+
 class WirelessPageTest : public wirelesssim::WirelessSim {
 protected:
   void SetUp() override {
@@ -49,6 +60,19 @@ protected:
     RegisterSkerryModules();
     RegisterUnitFamilies();
     wirelesssim::WirelessSim::SetUp();
+  }
+  void TearDown() override {
+    delete Host;
+    wirelesssim::WirelessSim::TearDown();
+  }
+  // Reads unit 30 and makes the shown widget a page is made in; the page
+  // must go before TearDown.
+  TKelvoWirelessInputUnit* OpenInHost(const std::string& Address, const std::string& Units, int Width, int Height) {
+    TKelvoWirelessInputUnit* unit = Open(Address, Units, 30);
+    Host = new QWidget();
+    Host->resize(Width, Height);
+    Host->show();
+    return unit;
   }
   // Starts the simulator with Units after the common network and reads
   // the unit at Address as the dialog would.
@@ -66,4 +90,6 @@ protected:
     return Loaded(Unit);
   }
   TKelvoGroup* Group(int32_t Application, int32_t Address) { return FindGroup(Application, Address); }
+
+  QWidget* Host = nullptr;
 };

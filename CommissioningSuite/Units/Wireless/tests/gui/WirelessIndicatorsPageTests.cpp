@@ -20,14 +20,7 @@
 
 namespace {
 
-const char* const TwoKeyUnit = R"(unit 30 type=AQM2D1 fw=1.5.0 serial=100.30 name=PAIR
-param Application=56 57
-param Project=HOME
-param UnitAddress=30
-param InstalledKeys=2
-param InstalledChannels=1
-param BlockGroup=10 11
-)";
+const std::string TwoKeyUnit = WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n");
 
 using TForm = TfrmWirelessIndicators;
 
@@ -35,15 +28,11 @@ class WirelessIndicatorsPage : public WirelessPageTest {
 protected:
   void TearDown() override {
     Page.reset();
-    delete Host;
     WirelessPageTest::TearDown();
   }
   void OpenPage(const std::string& Address) {
-    Unit = Open(Address, TwoKeyUnit, 30);
+    Unit = OpenInHost(Address, TwoKeyUnit, 640, 360);
     ASSERT_NE(Unit, nullptr);
-    Host = new QWidget();
-    Host->resize(640, 360);
-    Host->show();
     Page = std::make_unique<TcdWirelessIndicators>();
     Page->Initialise(Host, Unit);
   }
@@ -56,7 +45,6 @@ protected:
   }
 
   TKelvoWirelessInputUnit* Unit = nullptr;
-  QWidget* Host = nullptr;
   std::unique_ptr<TcdWirelessIndicators> Page;
 };
 

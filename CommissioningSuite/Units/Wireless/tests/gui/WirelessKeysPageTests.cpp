@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string UnitLine(const std::string& Type, int Keys, int Channels, const std::string& Applications,
-                     const std::string& Extra = "") {
-  return "unit 30 type=" + Type + " fw=1.5.0 serial=100.30 name=PAGE\nparam Application=" + Applications +
-         "\nparam Project=HOME\nparam UnitAddress=30\nparam InstalledKeys=" + std::to_string(Keys) +
-         "\nparam InstalledChannels=" + std::to_string(Channels) + "\n" + Extra;
-}
-
 class WirelessKeysPage : public WirelessPageTest {
 protected:
   void TearDown() override {
@@ -90,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(WirelessKeysPage, ATwoKeyUnitShowsTwoKeyRowsAndItsChannelRowsBelowTheFirstRow) {
-  OpenPage("127.0.23.40", UnitLine("AQM2D1", 2, 1, "56 57"));
+  OpenPage("127.0.23.40", WirelessUnitLines("AQM2D1", 2, 1, "56 57"));
   for (int n = 1; n <= 8; ++n) {
     EXPECT_EQ(Panel->KeyGroupCombo(n)->isVisible(), n <= 2) << n;
     EXPECT_EQ(Panel->KeyMacroFunctionCombo(n)->isVisible(), n <= 2) << n;
@@ -107,7 +100,7 @@ TEST_F(WirelessKeysPage, ATwoKeyUnitShowsTwoKeyRowsAndItsChannelRowsBelowTheFirs
 }
 
 TEST_F(WirelessKeysPage, AFunctionWithAComplementOnAnOddKeyOffersItToThePartner) {
-  OpenPage("127.0.23.41", UnitLine("AQM2D1", 2, 1, "56 57"));
+  OpenPage("127.0.23.41", WirelessUnitLines("AQM2D1", 2, 1, "56 57"));
   Key(2)->SetOrvinMacroFunctionTemplate(Function(kfOnOff));
   Dialogs.AnswerNextErrorDialog(1);
   Choose(1, "Toggle Dim Up Cycle");
@@ -134,7 +127,7 @@ TEST_F(WirelessKeysPage, AFunctionWithAComplementOnAnOddKeyOffersItToThePartner)
 }
 
 TEST_F(WirelessKeysPage, WithTheAutomaticDialogAnAcceptedPairingCopiesTheParametersAndNoDoesNot) {
-  OpenPage("127.0.23.42", UnitLine("AQM2D1", 2, 1, "56 57"), true);
+  OpenPage("127.0.23.42", WirelessUnitLines("AQM2D1", 2, 1, "56 57"), true);
   Key(2)->SetOrvinMacroFunctionTemplate(Function(kfOnOff));
   Dialogs.AnswerNextErrorDialog(2);
   Choose(1, "Toggle Dim Up Cycle");
@@ -155,7 +148,7 @@ TEST_F(WirelessKeysPage, WithTheAutomaticDialogAnAcceptedPairingCopiesTheParamet
 }
 
 TEST_F(WirelessKeysPage, ATimerOrPresetBringsItsDefaultsOnlyToAKeyWithOneBlock) {
-  OpenPage("127.0.23.43", UnitLine("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11 12\n"));
+  OpenPage("127.0.23.43", WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11 12\n"));
   struct TCase {
     int Blocks;  // 0: none, 1: block 1, 2: blocks 1 and 2
     TKeyCommandType Expiry;
@@ -179,7 +172,7 @@ TEST_F(WirelessKeysPage, ATimerOrPresetBringsItsDefaultsOnlyToAKeyWithOneBlock) 
 }
 
 TEST_F(WirelessKeysPage, TheTimerDialogStartsFromFiveMinutesAndItsChoiceIsStoredOnOk) {
-  OpenPage("127.0.23.44", UnitLine("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
+  OpenPage("127.0.23.44", WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
   Key(1)->SetOrvinMacroFunctionTemplate(Function(kfTimer));
   OnlyBlock(1, 1);
   Key(1)->GetSREvent()->SetDataTimeSeconds(0);
@@ -217,7 +210,7 @@ TEST_F(WirelessKeysPage, TheTimerDialogStartsFromFiveMinutesAndItsChoiceIsStored
 }
 
 TEST_F(WirelessKeysPage, AKeyWithTwoBlocksAndNoGroupShowsMultiple) {
-  OpenPage("127.0.23.45", UnitLine("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
+  OpenPage("127.0.23.45", WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
   OnlyBlock(1, 1);
   Key(1)->AddBlock(Block(2));
   Key(1)->SetGroup(nullptr);
@@ -226,7 +219,7 @@ TEST_F(WirelessKeysPage, AKeyWithTwoBlocksAndNoGroupShowsMultiple) {
 }
 
 TEST_F(WirelessKeysPage, WithoutASecondApplicationEveryKeyAndChannelIsPrimaryAndCannotChange) {
-  OpenPage("127.0.23.46", UnitLine("AQM4D2", 4, 2, "56 57"));
+  OpenPage("127.0.23.46", WirelessUnitLines("AQM4D2", 4, 2, "56 57"));
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Panel->KeyGroupApplication(n)->isEnabled()) << n;
   Key(2)->SetApplicationType(uapSecondary);
   Unit->Channels->GetItem(1)->SetApplicationType(uapSecondary);
@@ -242,7 +235,7 @@ TEST_F(WirelessKeysPage, WithoutASecondApplicationEveryKeyAndChannelIsPrimaryAnd
 }
 
 TEST_F(WirelessKeysPage, ChangingTheApplicationKeepsTheGroupAddressesAndAsksAtMostOnce) {
-  OpenPage("127.0.23.47", UnitLine("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
+  OpenPage("127.0.23.47", WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
   TKELVOApplication* other = App(58);
   for (int address : {10, 11, 255}) other->Groups->FindOrCreateGroupByAddress(address);
   OnlyBlock(1, 1);
@@ -278,8 +271,24 @@ TEST_F(WirelessKeysPage, ChangingTheApplicationKeepsTheGroupAddressesAndAsksAtMo
   EXPECT_NE(App(60)->Groups->FindGroupByAddress(10, false), nullptr);
 }
 
+TEST_F(WirelessKeysPage, TheDirectorsAnswerOnMissingGroupsIsTakenInsteadOfAQuestionOfThePagesOwn) {
+  OpenPage("127.0.23.49", WirelessUnitLines("AQM2D1", 2, 1, "56 57", "param BlockGroup=10 11\n"));
+  int decisions = 0;
+  Page->OnDecideCreateGroups = [&](bool& Create) {
+    ++decisions;
+    Create = false;
+  };
+  OnlyBlock(1, 1);
+  Unit->SetApplicationObject(App(61));
+  EXPECT_EQ(decisions, 1);
+  EXPECT_TRUE(Asked().empty());
+  // Not made: the block is left without a group.
+  EXPECT_EQ(App(61)->Groups->FindGroupByAddress(10, false), nullptr);
+  EXPECT_EQ(Block(1)->GetGroup(), nullptr);
+}
+
 TEST_F(WirelessKeysPage, ADoubleClickOnThePictureOnTheLastKeySetSelectsTheFirst) {
-  OpenPage("127.0.23.48", UnitLine("AQM2D1", 2, 1, "56 57"));
+  OpenPage("127.0.23.48", WirelessUnitLines("AQM2D1", 2, 1, "56 57"));
   ASSERT_EQ(Unit->KeySets->GetCount(), 4);
   Unit->SetSelectedKeySet(Unit->KeySets->GetItem(3));
   Page->UpdateKeySetNo(4);
