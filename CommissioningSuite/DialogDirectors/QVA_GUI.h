@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,14 @@ void SetCheckboxChecked(QCheckBox* CheckBox, bool Checked);
 
 // "0" to "100".
 void PopulatePercentageCombo(QComboBox* Combo);
+
+// Names the control and puts it at its place on its parent.
+template <class T>
+T* PlaceControl(T* Control, const std::string& Name, int X, int Y, int W, int H) {
+  Control->setObjectName(QString::fromStdString(Name));
+  Control->setGeometry(X, Y, W, H);
+  return Control;
+}
 // One text per ramp-rate index; a scale of 0 or less gives the plain
 // durations, otherwise the durations scaled in per cent.
 void PopulateIntervalRampRatesList(TStringList* Strings, int32_t Scale);

@@ -82,6 +82,18 @@ QVariant TAdvGridModel::data(const QModelIndex& Index, int Role) const {
       return FGrid->ComboSelected;
     case GridRole::CanEdit:
       return !fixed && FGrid->CanEditCell(col, row);
+    case GridRole::EditorObjects: {
+      if (fixed) return QVariant::fromValue(QList<quintptr>());
+      FGrid->EditorTypeOf(col, row);
+      QList<quintptr> objects;
+      for (int i = 0; i < FGrid->ComboItems.size(); ++i) objects << quintptr(FGrid->ComboObject(i));
+      return QVariant::fromValue(objects);
+    }
+    case GridRole::NodeContracted:
+      if (!FGrid->IsNode(row)) return {};
+      return FGrid->IsNodeContracted(row);
+    case GridRole::ColumnSpan:
+      return FGrid->CellColSpan(col, row);
     default:
       return {};
   }
@@ -151,6 +163,126 @@ TAdvStringGrid::TAdvStringGrid(QWidget* Parent) : QTableView(Parent), FModel(new
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  connect(FModel, &QAbstractItemModel::modelReset, this, [this] { ReapplyLayout(); });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& Index) { HandleClicked(Index); });
+}
+
+void TAdvStringGrid::ReapplyLayout() {
+  for (const auto& [cell, span] : FSpans)
+    if (cell.first < FColCount && cell.second < FRowCount) setSpan(cell.second, cell.first, span.second, span.first);
+  for (int row = 0; row < FRowCount; ++row) setRowHidden(row, IsRowFolded(row));
+}
+
+void TAdvStringGrid::HandleClicked(const QModelIndex& Index) {
+  if (!Index.isValid()) return;
+  const int col = Index.column(), row = Index.row();
+  if (col == 0 && IsNode(row)) {
+    if (IsNodeContracted(row))
+      ExpandNode(row);
+    else
+      ContractNode(row);
+  }
+  if (OnClickCell) OnClickCell(row, col);
+}
+
+void TAdvStringGrid::focusOutEvent(QFocusEvent* Event) {
+  QTableView::focusOutEvent(Event);
+  // Moving into the grid's own cell editor is no exit.
+  if (OnExit && !IsEditing()) OnExit();
+}
+
+void TAdvStringGrid::SetCellReadOnly(int Col, int Row, bool ReadOnly) {
+  if (ReadOnly)
+    FReadOnly[{Col, Row}] = true;
+  else
+    FReadOnly.erase({Col, Row});
+}
+
+bool TAdvStringGrid::IsCellReadOnly(int Col, int Row) const { return FReadOnly.count({Col, Row}) > 0; }
+
+void TAdvStringGrid::MergeCells(int Col, int Row, int ColSpan, int RowSpan) {
+  if (ColSpan < 1) ColSpan = 1;
+  if (RowSpan < 1) RowSpan = 1;
+  const bool had = FSpans.erase({Col, Row}) > 0;
+  if (ColSpan > 1 || RowSpan > 1) FSpans[{Col, Row}] = {ColSpan, RowSpan};
+  // A view refuses a span outside its cells; ReapplyLayout sets it once
+  // the grid has grown.
+  if (Col < FColCount && Row < FRowCount && (had || ColSpan > 1 || RowSpan > 1)) setSpan(Row, Col, RowSpan, ColSpan);
+}
+
+int TAdvStringGrid::CellColSpan(int Col, int Row) const {
+  auto it = FSpans.find({Col, Row});
+  return it == FSpans.end() ? 1 : it->second.first;
+}
+
+int TAdvStringGrid::CellRowSpan(int Col, int Row) const {
+  auto it = FSpans.find({Col, Row});
+  return it == FSpans.end() ? 1 : it->second.second;
+}
+
+void TAdvStringGrid::AddNode(int Row, int Span) {
+  FNodes[Row] = Span < 1 ? 1 : Span;
+  FContracted[Row] = false;
+  ReapplyLayout();
+}
+
+void TAdvStringGrid::RemoveNode(int Row) {
+  FNodes.erase(Row);
+  FContracted.erase(Row);
+  ReapplyLayout();
+}
+
+bool TAdvStringGrid::IsNode(int Row) const { return FNodes.count(Row) > 0; }
+
+int TAdvStringGrid::NodeSpan(int Row) const {
+  auto it = FNodes.find(Row);
+  return it == FNodes.end() ? 0 : it->second;
+}
+
+void TAdvStringGrid::ContractNode(int Row) {
+  if (!IsNode(Row) || FContracted[Row]) return;
+  FContracted[Row] = true;
+  ReapplyLayout();
+  FModel->CellsChanged(0, Row, FColCount > 0 ? FColCount - 1 : 0, Row);
+  if (OnContractNode) OnContractNode(Row);
+}
+
+void TAdvStringGrid::ExpandNode(int Row) {
+  if (!IsNode(Row) || !FContracted[Row]) return;
+  FContracted[Row] = false;
+  ReapplyLayout();
+  FModel->CellsChanged(0, Row, FColCount > 0 ? FColCount - 1 : 0, Row);
+  if (OnExpandNode) OnExpandNode(Row);
+}
+
+bool TAdvStringGrid::IsNodeContracted(int Row) const {
+  auto it = FContracted.find(Row);
+  return it != FContracted.end() && it->second;
+}
+
+void TAdvStringGrid::ContractAll() {
+  for (const auto& node : std::map<int, int>(FNodes)) ContractNode(node.first);
+}
+
+void TAdvStringGrid::ExpandAll() {
+  for (const auto& node : std::map<int, int>(FNodes)) ExpandNode(node.first);
+}
+
+bool TAdvStringGrid::IsRowFolded(int Row) const {
+  for (const auto& [node, span] : FNodes)
+    if (Row > node && Row < node + span && IsNodeContracted(node)) return true;
+  return false;
+}
+
+void TAdvStringGrid::AddComboStringObject(const std::string& Text, TObject* Object) {
+  ComboObjects.resize(size_t(ComboItems.size()), nullptr);
+  AddComboString(Text);
+  ComboObjects.push_back(Object);
+}
+
+TObject* TAdvStringGrid::ComboObject(int Index) const {
+  if (Index < 0 || size_t(Index) >= ComboObjects.size()) return nullptr;
+  return ComboObjects[size_t(Index)];
 }
 
 void TAdvStringGrid::SetColCount(int Value) {
@@ -256,9 +388,14 @@ void TAdvStringGrid::ClearHandlers() {
   OnGridHint = nullptr;
   OnCellChanging = nullptr;
   OnGetCellTextColor = nullptr;
+  OnClickCell = nullptr;
+  OnExit = nullptr;
+  OnContractNode = nullptr;
+  OnExpandNode = nullptr;
 }
 
 bool TAdvStringGrid::CanEditCell(int Col, int Row) const {
+  if (IsCellReadOnly(Col, Row)) return false;
   bool canEdit = true;
   if (OnCanEditCell) OnCanEditCell(Row, Col, canEdit);
   return canEdit;
@@ -288,7 +425,8 @@ QWidget* TAdvGridDelegate::createEditor(QWidget* Parent, const QStyleOptionViewI
     combo->setObjectName("cmbCell");
     combo->addItems(FGrid->ComboItems);
     combo->setCurrentIndex(FGrid->ComboItems.indexOf(FGrid->ComboSelected));
-    combo->view()->setMinimumWidth(combo->minimumSizeHint().width());
+    combo->view()->setMinimumWidth(FGrid->ComboDropWidth > 0 ? FGrid->ComboDropWidth
+                                                             : combo->minimumSizeHint().width());
     // Only a choice commits: leaving the list without one changes nothing.
     connect(combo, &QComboBox::activated, combo, [this, combo] {
       combo->setProperty("chosen", true);

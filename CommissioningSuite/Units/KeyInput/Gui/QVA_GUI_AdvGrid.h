@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class TObject;
+
 enum TGridEditorType { edNone, edNormal, edComboList, edEditBtn, edCheckBox };
 
 namespace GridRole {
@@ -33,6 +35,15 @@ inline constexpr int CanEdit = Qt::UserRole + 4;
 inline constexpr int ImageIndex = Qt::UserRole + 5;
 // Whether the cell is a radio button (bool); its state is the check state.
 inline constexpr int Radio = Qt::UserRole + 6;
+// The model objects the drop-down items carry, by item (QList<quintptr>;
+// 0 for an item without one).
+inline constexpr int EditorObjects = Qt::UserRole + 7;
+// Of a node's heading row: whether its rows are folded away (bool); none
+// on other rows.
+inline constexpr int NodeContracted = Qt::UserRole + 8;
+// How many columns the merged cell starting here spans (int); 1 for a
+// cell merged into none.
+inline constexpr int ColumnSpan = Qt::UserRole + 9;
 }  // namespace GridRole
 
 // The button face a disabled column is painted in.
@@ -91,6 +102,31 @@ public:
   void AddRadioButton(int Col, int Row, bool Checked);
   bool HasRadioButton(int Col, int Row) const;
   bool GetRadioButtonState(int Col, int Row) const;
+  // Cells that take no edit whatever the owner says; painted as the owner
+  // colours them.
+  void SetCellReadOnly(int Col, int Row, bool ReadOnly);
+  bool IsCellReadOnly(int Col, int Row) const;
+  // One cell drawn over ColSpan columns and RowSpan rows from (Col, Row);
+  // the text is the first cell's. A span of 1 by 1 splits it again.
+  void MergeCells(int Col, int Row, int ColSpan, int RowSpan);
+  void SplitCells(int Col, int Row) { MergeCells(Col, Row, 1, 1); }
+  // 1 for a cell that starts no merge.
+  int CellColSpan(int Col, int Row) const;
+  int CellRowSpan(int Col, int Row) const;
+  // A node: the heading Row and the Span - 1 rows below it, which fold
+  // away when it is contracted. A click on the heading's first cell folds
+  // or unfolds it.
+  void AddNode(int Row, int Span);
+  void RemoveNode(int Row);
+  bool IsNode(int Row) const;
+  int NodeSpan(int Row) const;
+  void ContractNode(int Row);
+  void ExpandNode(int Row);
+  bool IsNodeContracted(int Row) const;
+  void ContractAll();
+  void ExpandAll();
+  // Folded away under a contracted node.
+  bool IsRowFolded(int Row) const;
   // The pictures cells may show, by index.
   std::vector<QIcon> Images;
   void AddImageIdx(int Col, int Row, int Index);
@@ -107,8 +143,16 @@ public:
   void ClearComboString() {
     ComboItems.clear();
     ComboSelected.clear();
+    ComboObjects.clear();
+    ComboDropWidth = 0;
   }
   void AddComboString(const std::string& Text) { ComboItems << QString::fromStdString(Text); }
+  // An item that gives back Object when chosen (ComboObject).
+  void AddComboStringObject(const std::string& Text, TObject* Object);
+  // The object item Index carries; nullptr for none.
+  TObject* ComboObject(int Index) const;
+  // The width of the open list; 0 for as wide as its items.
+  int ComboDropWidth = 0;
 
   std::function<void(int Row, int Col, bool& CanEdit)> OnCanEditCell;
   std::function<void(int Row, int Col, TGridEditorType& Editor)> OnGetEditorType;
@@ -123,6 +167,13 @@ public:
   std::function<void(int Col, int Row)> OnCellChanging;
   // The text colour of a cell; left invalid, the grid's own.
   std::function<void(int Col, int Row, QColor& Colour)> OnGetCellTextColor;
+  // A click on a cell, after the grid handled it.
+  std::function<void(int Row, int Col)> OnClickCell;
+  // The grid lost the focus.
+  std::function<void()> OnExit;
+  // A node was folded or unfolded, by the user or the owner.
+  std::function<void(int Row)> OnContractNode;
+  std::function<void(int Row)> OnExpandNode;
 
   // A cell editor is open.
   bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -137,9 +188,18 @@ public:
 
 protected:
   void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+  void focusOutEvent(QFocusEvent* Event) override;
 
 private:
   using TKey = std::pair<int, int>;
+  void HandleClicked(const QModelIndex& Index);
+  // Spans and folded rows again after the model was reset.
+  void ReapplyLayout();
+  std::vector<TObject*> ComboObjects;
+  std::map<TKey, std::pair<int, int>> FSpans;
+  std::map<int, int> FNodes;
+  std::map<int, bool> FContracted;
+  std::map<TKey, bool> FReadOnly;
   TAdvGridModel* FModel;
   int FColCount = 0;
   int FRowCount = 0;
