@@ -670,7 +670,9 @@ void TKelvoNetworkMarloAgent::BootstrapPhysicalModel() {
     if (!c) continue;
     int32_t address = 0;
     try {
-      address = ServerNumber("Address", c->Address->GetAsString(), 0, 255);
+      address = c->GetAddressAsInteger();
+      if (address < 0 || address > 255)
+        throw EMarloUnitParameterFormatError("The unit address " + IntToStr(address) + " is outside 0 to 255");
       ApplicationsOfText(c->Application->GetAsString());
     } catch (const Exception& e) {
       LogCaughtException("Reading the tree of network " + command.Network);
