@@ -6,7 +6,9 @@
 // restore once did, opening the archive again for every entry, and writes
 // each file; read the ratio of the two times. BM_RestoreLargeEntry restores
 // one entry of 1 GB (zeros, so the archive stays small) and reports how far
-// the process's peak resident memory rose meanwhile.
+// the process's peak resident memory rose meanwhile; BM_RestoreProjectLargeEntry
+// does the same for a project backup (".kv3") through the project restore's
+// staging.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <zip.h>
@@ -14,10 +16,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "QVA_RepositoryBackup.h"
+#include "QVA_TProjectBackup.h"
 #include "QVA_ZipArchive.h"
 
 namespace fs = std::filesystem;
@@ -61,8 +66,9 @@ std::string MakeRepositoryArchive(const fs::path& Folder, int Files) {
 
 // The archive is written from a source of zeros so that neither side of the
 // benchmark ever holds the entry.
-std::string MakeLargeEntryArchive(const fs::path& Folder, uint64_t Size) {
-  const std::string archive = (Folder / "large.kvz").string();
+std::string MakeLargeEntryArchive(const fs::path& Folder, uint64_t Size, const std::string& Archive,
+                                  const std::string& Entry) {
+  const std::string archive = (Folder / Archive).string();
   int err = 0;
   zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!zip) throw std::runtime_error("Cannot create " + archive);
@@ -95,7 +101,7 @@ std::string MakeLargeEntryArchive(const fs::path& Folder, uint64_t Size) {
     }
   };
   zip_source_t* source = zip_source_function(zip, callback, &zeros);
-  const zip_int64_t index = source ? zip_file_add(zip, "labels/LARGE.BMP", source, 0) : -1;
+  const zip_int64_t index = source ? zip_file_add(zip, Entry.c_str(), source, 0) : -1;
   if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0 ||
       zip_close(zip) != 0) {
     zip_discard(zip);
@@ -154,20 +160,25 @@ BENCHMARK(BM_ReadReopeningPerEntry)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_RestoreLargeEntry(benchmark::State& State) {
+// Runs Restore (archive, tag folder) on one archive entry of State.range(0)
+// MB stored under Entry, checks the file it leaves at Restored, and reports
+// how far the process's peak resident memory rose meanwhile.
+void RunLargeEntryRestore(benchmark::State& State, const std::string& Archive, const std::string& Entry,
+                          const fs::path& Restored,
+                          const std::function<void(const std::string&, const fs::path&)>& Restore) {
   const uint64_t size = static_cast<uint64_t>(State.range(0)) << 20;
   TBenchFolder folder;
-  const std::string archive = MakeLargeEntryArchive(folder.Path, size);
+  const std::string archive = MakeLargeEntryArchive(folder.Path, size, Archive, Entry);
   long growth = 0;
   for (auto _ : State) {
     const fs::path tag = folder.Path / "tag";
     // The peak is counted afresh from what the process holds now.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKb("VmRSS:");
-    TRepositoryBackup::UnzipProjectRepository(archive, tag.string(), nullptr);
+    Restore(archive, tag);
     growth = std::max(growth, StatusKb("VmHWM:") - before);
     State.PauseTiming();
-    if (fs::file_size(tag / "labels" / "LARGE.BMP") != size) State.SkipWithError("entry restored incomplete");
+    if (fs::file_size(tag / Restored) != size) State.SkipWithError("entry restored incomplete");
     fs::remove_all(tag);
     State.ResumeTiming();
   }
@@ -175,7 +186,24 @@ void BM_RestoreLargeEntry(benchmark::State& State) {
   State.counters["archive_kB"] = static_cast<double>(fs::file_size(archive)) / 1024.0;
   State.counters["peak_rss_growth_MB"] = static_cast<double>(growth) / 1024.0;
 }
+
+void BM_RestoreLargeEntry(benchmark::State& State) {
+  RunLargeEntryRestore(State, "large.kvz", "labels/LARGE.BMP", fs::path("labels") / "LARGE.BMP",
+                       [](const std::string& Archive, const fs::path& Tag) {
+                         TRepositoryBackup::UnzipProjectRepository(Archive, Tag.string(), nullptr);
+                       });
+}
 BENCHMARK(BM_RestoreLargeEntry)->Arg(1024)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RestoreProjectLargeEntry(benchmark::State& State) {
+  RunLargeEntryRestore(State, "HOME.kv3", "HOME-LARGE.BMP", "HOME-LARGE.BMP",
+                       [](const std::string& Archive, const fs::path& Tag) {
+                         const std::unique_ptr<TZipReader> zip = TProjectBackup::OpenArchive(Archive);
+                         TStagedProjectFiles staged(*zip, {0}, Tag.string());
+                         staged.MoveIntoPlace();
+                       });
+}
+BENCHMARK(BM_RestoreProjectLargeEntry)->Arg(1024)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

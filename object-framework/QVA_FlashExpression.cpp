@@ -117,8 +117,9 @@ void TFlashExpressionScanner::ScanQualifier() {
   while (IsDigit(Current())) {
     n.Text += Current();
     // Converted digit by digit, so a number cut short by the end of the text
-    // still carries its value.
-    n.Value = StrToInt(n.Text);
+    // still carries its value; one too large for an index is the text's
+    // fault, said as any other fault of the text.
+    if (!TryStrToInt(n.Text, n.Value)) throw EFlashScannerError("Index \"" + n.Text + "\" is too large.");
     Advance();
   }
   SkipSpaces();

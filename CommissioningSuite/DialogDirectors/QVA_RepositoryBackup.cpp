@@ -11,6 +11,7 @@
 
 #include <stdlib.h>
 
+#include "QVA_ArchiveStaging.h"
 #include "QVA_Exception.h"
 #include "QVA_Files.h"
 #include "QVA_SysUtils.h"
@@ -169,41 +170,6 @@ void CheckConflicts(const std::vector<TPlannedFile>& Files, const std::set<std::
       Conflict(f.Relative, "the existing folder " + (Root / f.Relative).string());
 }
 
-// The nearest folder that exists: where free space is asked for.
-fs::path ExistingFolderOf(fs::path Path) {
-  std::error_code ec;
-  while (!Path.empty() && !fs::is_directory(Path, ec)) Path = Path.parent_path();
-  return Path.empty() ? fs::current_path() : Path;
-}
-
-// The folder the archive is unpacked into before anything is moved into the
-// tag folder: beside it, so that moving is a rename on the same disk.
-class TStagingFolder {
-public:
-  explicit TStagingFolder(const fs::path& Root) {
-    const fs::path parent = Root.parent_path().empty() ? fs::path(".") : Root.parent_path();
-    fs::create_directories(parent);
-    std::string pattern = (parent / ("." + Root.filename().string() + "-restore-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw Exception("Cannot create a temporary folder beside " + Root.string());
-    Path = pattern;
-  }
-  ~TStagingFolder() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-  TStagingFolder(const TStagingFolder&) = delete;
-  TStagingFolder& operator=(const TStagingFolder&) = delete;
-  fs::path Path;
-};
-
-void StreamEntryTo(const TZipReader& Zip, size_t Index, const fs::path& Destination) {
-  std::ofstream out(Destination, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception("Cannot write file " + Destination.string());
-  Zip.ReadEntry(Index, [&out](const char* Data, size_t Count) { out.write(Data, static_cast<std::streamsize>(Count)); });
-  out.close();
-  if (!out) throw Exception("Cannot write file " + Destination.string());
-}
-
 }  // namespace
 
 std::vector<std::string> TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
@@ -246,11 +212,9 @@ std::vector<std::string> TRepositoryBackup::UnzipProjectRepository(const std::st
 
   uint64_t needed = 0;
   for (const TPlannedFile& f : files) needed += entries[f.Index].Size;
-  const fs::space_info space = fs::space(ExistingFolderOf(root), ec);
-  if (!ec && needed > space.available)
+  if (const std::string shortage = SpaceShortage(needed, root); !shortage.empty())
     throw ERepositoryRestoreSpace("Not enough free disk space to restore " + Archive + " into " + TagFolder + ": " +
-                                  std::to_string(needed) + " bytes needed, " + std::to_string(space.available) +
-                                  " bytes available");
+                                  shortage);
 
   // Every entry is read whole before the first question: a damaged archive
   // is reported, not asked about.

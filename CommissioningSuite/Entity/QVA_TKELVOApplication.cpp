@@ -106,8 +106,11 @@ TKELVOApplication* TKELVOApplicationManager::GetItem(int Index) {
 }
 
 TKELVOApplication* TKELVOApplicationManager::ApplicationByAddress(int32_t Address, bool Create) {
-  QVAAssert(Address < 256, "Attempt to create an Application at address " + IntToStr(Address) +
-                               ". Addresses greater than 255 are invalid");
+  // A lookup may be asked for any number a push line carries; only making
+  // an application there is a mistake of ours.
+  if (!Create && (Address < 0 || Address > 255)) return nullptr;
+  QVAAssert(Address >= 0 && Address < 256, "Attempt to create an Application at address " + IntToStr(Address) +
+                                               ". Addresses greater than 255 are invalid");
   for (int i = 0; i < GetCount(); ++i)
     if (GetItem(i)->GetAddressAsInteger() == Address) return GetItem(i);
   if (!Create) return nullptr;

@@ -197,24 +197,53 @@ std::string TProjectBackup::ProjectNameOfEntries(const std::vector<std::string>&
   return std::string();
 }
 
-std::vector<TProjectBackup::TEntry> TProjectBackup::ReadArchive(const std::string& Archive) {
-  std::vector<TEntry> entries;
+std::unique_ptr<TZipReader> TProjectBackup::OpenArchive(const std::string& Archive) {
   try {
-    const TZipReader zip(Archive);
-    for (size_t i = 0; i < zip.Entries().size(); ++i) entries.push_back({zip.Entries()[i].Name, zip.ReadEntry(i)});
+    return std::make_unique<TZipReader>(Archive);
   } catch (const EZipError&) {
     throw ECorruptProjectBackup("Corrupt zip file");
   }
-  return entries;
 }
 
-void TProjectBackup::ExtractTo(const std::vector<TEntry>& Entries, const std::string& Folder) {
-  for (const TEntry& e : Entries) {
-    const size_t slash = e.Name.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? e.Name : e.Name.substr(slash + 1);
-    if (!IsPlainFileName(name)) continue;
-    WriteFileContent((fs::path(Folder) / name).string(), e.Data);
+namespace {
+
+// A folder named with or without its trailing separator.
+fs::path FolderPath(const std::string& Folder) {
+  fs::path path(Folder);
+  return path.has_filename() ? path : path.parent_path();
+}
+
+std::string PlainNameOf(const std::string& EntryName) {
+  const size_t slash = EntryName.find_last_of("/\\");
+  return slash == std::string::npos ? EntryName : EntryName.substr(slash + 1);
+}
+
+}  // namespace
+
+TStagedProjectFiles::TStagedProjectFiles(const TZipReader& Zip, const std::vector<size_t>& Entries,
+                                         const std::string& Folder)
+    : FFolder(FolderPath(Folder)), FStaging(FolderPath(Folder)) {
+  uint64_t needed = 0;
+  std::vector<size_t> taken;
+  for (size_t index : Entries) {
+    const std::string name = PlainNameOf(Zip.Entries()[index].Name);
+    if (!TProjectBackup::IsPlainFileName(name)) continue;
+    taken.push_back(index);
+    FNames.push_back(name);
+    needed += Zip.Entries()[index].Size;
   }
+  if (const std::string shortage = SpaceShortage(needed, FFolder); !shortage.empty())
+    throw EProjectRestoreSpace("Not enough free disk space to restore the project into " + Folder + ": " + shortage);
+  try {
+    for (size_t i = 0; i < taken.size(); ++i) StreamEntryTo(Zip, taken[i], FStaging.Path / FNames[i]);
+  } catch (const EZipError&) {
+    throw ECorruptProjectBackup("Corrupt zip file");
+  }
+}
+
+void TStagedProjectFiles::MoveIntoPlace() {
+  fs::create_directories(FFolder);
+  for (const std::string& name : FNames) fs::rename(FStaging.Path / name, FFolder / name);
 }
 
 // ---------------------------------------------------------------------------
@@ -257,6 +286,8 @@ int TProjectRestore::RestoreFiles(const std::vector<std::string>& Files) {
       if (RestoreSingleProject(file, single)) ++restored;
     } catch (const ECorruptProjectBackup&) {
       QVAError(BackupFileCorruptMessage, {file});
+    } catch (const EProjectRestoreSpace& e) {
+      QVAError(PlainErrorMessage, {e.Message});
     }
   }
   return restored;
@@ -272,14 +303,10 @@ bool TProjectRestore::MayOverwrite(const std::string& ProjectName, bool Single) 
 }
 
 bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single) {
-  const std::vector<TProjectBackup::TEntry> entries = TProjectBackup::ReadArchive(File);
+  const std::unique_ptr<TZipReader> zip = TProjectBackup::OpenArchive(File);
   const bool remote = FCommunicator && !FCommunicator->IsLocalHost();
-  if (entries.empty()) {
-    QVAError(NoProjectsInArchiveMessage, {fs::path(File).filename().string()});
-    return false;
-  }
   std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.Name);
+  for (const auto& e : zip->Entries()) names.push_back(e.Name);
   const std::string projectName = TProjectBackup::ProjectNameOfEntries(names);
   if (projectName.empty()) {
     QVAError(NoProjectsInArchiveMessage, {fs::path(File).filename().string()});
@@ -287,15 +314,27 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
   }
   // Only the project asked about is restored: another project's files in
   // the archive would replace that project without a question.
-  std::vector<TProjectBackup::TEntry> own;
+  std::vector<size_t> own;
   std::string skipped;
-  for (const auto& e : entries) {
-    const size_t slash = e.Name.find_last_of("/\\");
-    if (TProjectBackup::IsProjectFile(projectName, slash == std::string::npos ? e.Name : e.Name.substr(slash + 1)))
-      own.push_back(e);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const size_t slash = names[i].find_last_of("/\\");
+    if (TProjectBackup::IsProjectFile(projectName, slash == std::string::npos ? names[i] : names[i].substr(slash + 1)))
+      own.push_back(i);
     else
-      skipped += (skipped.empty() ? "" : ", ") + e.Name;
+      skipped += (skipped.empty() ? "" : ", ") + names[i];
   }
+  // Every entry is read whole before the first question: a damaged archive
+  // is reported, not asked about, and a project is closed only for files
+  // that are all there.
+  std::unique_ptr<TTempFolder> temp;
+  std::string folder;
+  if (remote) {
+    temp = std::make_unique<TTempFolder>();
+    folder = temp->Path;
+  } else {
+    GetMarloTagDir(folder);
+  }
+  TStagedProjectFiles staged(*zip, own, folder);
   if (TProject* existing = FInstallation->Projects->ItemByTagName(projectName)) {
     if (!MayOverwrite(projectName, Single)) return false;
     if (existing->Status != psUnloaded) {
@@ -309,17 +348,8 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
   if (!skipped.empty())
     QVAError(PlainErrorMessage, {"Project Backup file \"" + File + "\" holds files that are not of the project " +
                                     projectName + "; they were not restored: " + skipped});
-  if (remote) {
-    TTempFolder temp;
-    TProjectBackup::ExtractTo(own, temp.Path);
-    TProjectTagFiles(FCommunicator).Upload(temp.Path);
-  } else {
-    std::string tagDir;
-    GetMarloTagDir(tagDir);
-    std::error_code ec;
-    fs::create_directories(tagDir, ec);
-    TProjectBackup::ExtractTo(own, tagDir);
-  }
+  staged.MoveIntoPlace();
+  if (remote) TProjectTagFiles(FCommunicator).Upload(temp->Path);
   LastProjectName = projectName;
   return true;
 }

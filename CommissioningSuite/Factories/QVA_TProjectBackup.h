@@ -7,18 +7,23 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "QVA_ArchiveStaging.h"
 #include "QVA_Exception.h"
 
 class TKelvoInstallation;
 class TMarloCommunicator;
+class TZipReader;
 
 // The archive is not a complete zip archive.
 QVA_DECLARE_EXCEPTION(ECorruptProjectBackup, Exception);
 // No file of the project was found, so no archive was written.
 QVA_DECLARE_EXCEPTION(ENoProjectFilesToBackup, Exception);
+// The disk the project's files go to cannot take them.
+QVA_DECLARE_EXCEPTION(EProjectRestoreSpace, Exception);
 
 inline constexpr const char* ProjectBackupFilter = "Project Backup files (*.kv3)|*.KV3";
 
@@ -76,19 +81,29 @@ public:
   // The project name of an archive: its first ".XML" entry without folder
   // and extension, upper case; empty without one.
   static std::string ProjectNameOfEntries(const std::vector<std::string>& Entries);
-  // Every entry, read and checked; ECorruptProjectBackup when the archive
-  // is not a complete zip.
-  struct TEntry {
-    std::string Name;
-    std::string Data;
-  };
-  static std::vector<TEntry> ReadArchive(const std::string& Archive);
-  // Writes the entries into Folder under their plain names; entries whose
-  // name has no plain file part are skipped.
-  static void ExtractTo(const std::vector<TEntry>& Entries, const std::string& Folder);
+  // The archive opened for reading; ECorruptProjectBackup when it is not a
+  // complete zip.
+  static std::unique_ptr<TZipReader> OpenArchive(const std::string& Archive);
 
   // A new private folder under the system's temporary folder; trailing "/".
   static std::string MakePrivateTempFolder();
+};
+
+// Entries of a project backup unpacked beside Folder under their plain names,
+// each streamed to disk rather than held in memory, before anything in
+// Folder changes: ECorruptProjectBackup when an entry is damaged,
+// EProjectRestoreSpace when Folder's disk cannot take them, either leaving
+// Folder as it was. Entries whose name has no plain file part are left out.
+class TStagedProjectFiles {
+public:
+  TStagedProjectFiles(const TZipReader& Zip, const std::vector<size_t>& Entries, const std::string& Folder);
+  // Moves every staged file into Folder, replacing what is there.
+  void MoveIntoPlace();
+
+private:
+  std::filesystem::path FFolder;
+  TStagingFolder FStaging;
+  std::vector<std::string> FNames;
 };
 
 // The restore of project backups into an installation (the installation

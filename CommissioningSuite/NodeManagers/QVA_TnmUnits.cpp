@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Commands/MarloCommand.h"
+#include "Commands/MarloObjectExceptions.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Log.h"
@@ -214,10 +216,24 @@ void TnmUnits::OnNodeFocus() {
     TProject* project = network->Project();
     if (project && project->GetStatusAsString() == "Started") LoadAllUnitApplications();
     explorer->Suspended = true;
+    std::string unlisted;
     for (int i = 0; i < network->Units->GetCount(); ++i) {
       TKELVOUnit* unit = network->Units->GetItem(i);
-      if (unit) explorer->AddItem(unit, TUnitNodeManagers::GetNodeManager(unit->GetUnitType()));
+      if (!unit) continue;
+      // A record the model cannot read is left out and named; the others
+      // are listed whole.
+      try {
+        unit->StorageLoad({"Groups"});
+      } catch (const EMarloUnitParameterFormatError& e) {
+        LogCaughtException("Listing the database units of network " + network->Address->GetAsString());
+        unlisted += UnlistedUnitLine(unit->GetAddressAsInteger(), unit->GetUnitType(), e.Message);
+        continue;
+      } catch (const EMarloCommand&) {
+        // The row is still shown, without its groups.
+      }
+      explorer->AddItem(unit, TUnitNodeManagers::GetNodeManager(unit->GetUnitType()));
     }
+    if (!unlisted.empty()) ReportUnlistedUnits(network->Address->GetAsString(), unlisted);
   }
 
   if (explorer->TreeView && explorer->TreeView->currentItem() == Node) {

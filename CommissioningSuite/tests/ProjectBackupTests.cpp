@@ -257,3 +257,27 @@ TEST_F(ProjectBackup, ARestoreTakesOnlyTheFilesOfTheProjectItAskedAbout) {
   EXPECT_EQ(Messages().back(), NoProjectsInArchiveMessage);
   EXPECT_FALSE(fs::exists(TagDir / "notes.txt"));
 }
+
+TEST_F(ProjectBackup, ADamagedEntryIsReportedBeforeAnyQuestionAndChangesNothing) {
+  StartSim("127.0.32.20", ABFixture);
+  WorkSpace->Communicator->SetHost("localhost");
+  AddProject("AB");
+  Write(TagDir / "AB.XML", "old AB");
+  const std::string archive = (FRoot / "ab.kv3").string();
+  ZipAddEntry(archive, "", "AB.XML", "new AB");
+  ZipAddEntry(archive, "", "AB-1.BMP", "BMnew");
+  // The last entry's checksum in the archive's directory no longer fits its data.
+  std::string bytes = Read(archive);
+  const size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  bytes[central + 16] = static_cast<char>(bytes[central + 16] ^ 0x5A);
+  Write(archive, bytes);
+
+  EXPECT_EQ(TProjectRestore(Installation).RestoreFiles({archive}), 0);
+
+  EXPECT_EQ(Messages(), (std::vector<int>{BackupFileCorruptMessage}));
+  EXPECT_EQ(Read(TagDir / "AB.XML"), "old AB");
+  EXPECT_FALSE(fs::exists(TagDir / "AB-1.BMP"));
+  for (const auto& e : fs::directory_iterator(TagDir.parent_path()))
+    EXPECT_EQ(e.path().filename().string().find("-restore-"), std::string::npos) << e.path();
+}

@@ -66,6 +66,7 @@ TEST(ExpressionScannerTest, ErrorsAreRaisedWithTheirTexts) {
       {"A.-B", "Identifier Expected."},
       {"[1]. Name", "Identifier Expected."},
       {"A-B", "Unkown Operator \"-\" (Did you mean \"->\"?"},
+      {"Items[2147483648]", "Index \"2147483648\" is too large."},
   };
   for (const auto& c : cases) {
     TFlashExpressionScanner s;

@@ -51,10 +51,16 @@ std::vector<int32_t> ServerNumbers(const std::string& Name, const std::string& T
 void SetServerValue(TQVAAttribute* Attribute, const std::string& Text) {
   if (dynamic_cast<TIntArrayMarloAttribute*>(Attribute))
     ServerNumbers(Attribute->GetName(), Text, INT32_MIN, INT32_MAX);
+  // A single number is read as every other server number is, hexadecimal
+  // included; an empty one keeps the attribute's own handling.
+  std::string value = Text;
+  if (dynamic_cast<TIntegerAttribute*>(Attribute) && !Trim(Text).empty())
+    value = IntToStr(ServerNumber(Attribute->GetName(), Text, INT32_MIN, INT32_MAX));
   try {
-    Attribute->SetAsString(Text);
+    Attribute->SetAsString(value);
   } catch (const EFlashAttributeValidationException& e) {
-    if (!dynamic_cast<TIntegerAttribute*>(Attribute)) throw;
+    // A value the attribute refuses (too long, say) is the server's fault,
+    // not the user's: the load fails as on any other bad value.
     Refuse(Attribute->GetName(), Text, "is not taken: " + e.Message);
   } catch (const EConvertError& e) {
     Refuse(Attribute->GetName(), Text, "is not taken: " + e.Message);

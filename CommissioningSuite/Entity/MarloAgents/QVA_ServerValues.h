@@ -19,5 +19,6 @@ int32_t ServerNumber(const std::string& Name, const std::string& Text, int32_t M
 // Blank-separated integers, each within Min..Max.
 std::vector<int32_t> ServerNumbers(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max);
 // Sets a programming parameter from the server's text: integer and integer
-// list parameters must hold numbers their attribute takes.
+// list parameters must hold numbers their attribute takes; any value the
+// attribute refuses is a format error.
 void SetServerValue(TQVAAttribute* Attribute, const std::string& Text);

@@ -21,6 +21,7 @@
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TUnitTypeFactory.h"
+#include "QVA_UserQuestions.h"
 
 namespace {
 
@@ -513,9 +514,16 @@ void TKelvoNetworkMarloAgent::LoadAllUnitApplications() {
     const std::string application = eq == std::string::npos ? std::string() : Trim(rest.substr(eq + 1));
     int32_t unitAddress = 0;
     int32_t applicationNumber = 0;
-    // Lines of other forms are not this listing's; a number out of range is.
+    // Lines of other forms are not this listing's; a unit whose number is
+    // out of range keeps no application, and the others are still read.
     if (!TryStrToInt(address, unitAddress) || !TryStrToInt(application, applicationNumber)) continue;
-    ServerNumber("Application", application, 0, 255);
+    try {
+      ServerNumber("Application", application, 0, 255);
+    } catch (const EMarloUnitParameterFormatError&) {
+      LogCaughtException("Reading the application of unit " + address + " of network " +
+                         network->Address->GetAsString());
+      continue;
+    }
     if (TKELVOUnit* unit = network->Units->UnitByAddress(unitAddress))
       unit->SetApplicationObject(network->Applications->ApplicationByAddress(applicationNumber, true));
   }
@@ -597,17 +605,36 @@ void TKelvoNetworkMarloAgent::SendIdentifyLines(const std::vector<int32_t>& Grou
 // ---------------------------------------------------------------------------
 // Physical model
 
-void TKelvoNetworkMarloAgent::SetApplicationsFromText(TKELVOUnit* Unit, const std::string& Text) {
-  TKelvoNetwork* network = GetNetwork();
+namespace {
+
+// The primary and secondary application of a tree record's text, -1 for
+// none; raises on a number that is none or out of range.
+std::pair<int32_t, int32_t> ApplicationsOfText(const std::string& Text) {
   TStringList numbers;
   numbers.SetCommaText(Trim(Text.empty() ? std::string("255") : Text));
-  // Both numbers are checked before either application is made.
   auto number = [&numbers](int Index) {
     return numbers.Count() > Index && !Trim(numbers[Index]).empty() ? ServerNumber("Application", numbers[Index], 0, 255)
                                                                       : -1;
   };
-  const int32_t primary = number(0);
-  const int32_t secondary = number(1);
+  return {number(0), number(1)};
+}
+
+}  // namespace
+
+std::string UnlistedUnitLine(int32_t Address, const std::string& UnitType, const std::string& Why) {
+  return "\r\nUnit " + IntToStr(Address) + " (" + UnitType + "): " + Why;
+}
+
+void ReportUnlistedUnits(const std::string& Network, const std::string& Lines) {
+  ShowNotice("Network Units",
+             "These units of network " + Network + " are not listed: the server's record of them could not be read." +
+                 Lines);
+}
+
+void TKelvoNetworkMarloAgent::SetApplicationsFromText(TKELVOUnit* Unit, const std::string& Text) {
+  TKelvoNetwork* network = GetNetwork();
+  // Both numbers are checked before either application is made.
+  const auto [primary, secondary] = ApplicationsOfText(Text);
   if (primary >= 0) Unit->SetApplicationObject(network->Applications->ApplicationByAddress(primary, true));
   // A unit reported with one application has no secondary one.
   if (secondary >= 0)
@@ -635,12 +662,25 @@ void TKelvoNetworkMarloAgent::BootstrapPhysicalModel() {
     // Whatever loaded before the fault is used.
     LogCaughtException("Reading the tree of network " + command.Network);
   }
+  // A record the model cannot take is left out with a word to the user;
+  // the others are listed whole.
+  std::string skipped;
   for (int i = 0; i < cached->Units->GetCount(); ++i) {
     TCachedPhysicalUnit* c = cached->Units->GetItem(i);
     if (!c) continue;
+    int32_t address = 0;
+    try {
+      address = c->GetAddressAsInteger();
+      if (address < 0 || address > 255)
+        throw EMarloUnitParameterFormatError("The unit address " + IntToStr(address) + " is outside 0 to 255");
+      ApplicationsOfText(c->Application->GetAsString());
+    } catch (const Exception& e) {
+      LogCaughtException("Reading the tree of network " + command.Network);
+      skipped += UnlistedUnitLine(StrToIntDef(c->Address->GetAsString(), -1), c->Type->GetAsString(), e.Message);
+      continue;
+    }
     TKELVOUnit* unit = UnitTypeFactory().GetUnit(c->Type->GetAsString(), c->Version->GetAsString());
     if (!unit) continue;
-    const int32_t address = c->GetAddressAsInteger();
     unit->SetUnitType(c->Type->GetAsString());
     unit->SetUnitAddress(address);
     unit->SetAddressAsInteger(address);
@@ -663,4 +703,5 @@ void TKelvoNetworkMarloAgent::BootstrapPhysicalModel() {
     agent->AgentLoad({"Partname", c->Groups->GetAsString()});
   }
   for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) network->PhysicalUnits->GetItem(i)->SetIsPhysicalUnit(true);
+  if (!skipped.empty()) ReportUnlistedUnits(command.Network, skipped);
 }

@@ -62,6 +62,12 @@ public:
   TCachedPhysicalUnitManager* Units;
 };
 
+// Units of a network whose record the model cannot read are left out of a
+// list: each is named by a line of UnlistedUnitLine, and the user is told of
+// them once through ReportUnlistedUnits.
+std::string UnlistedUnitLine(int32_t Address, const std::string& UnitType, const std::string& Why);
+void ReportUnlistedUnits(const std::string& Network, const std::string& Lines);
+
 class TKelvoNetworkMarloAgent : public TMarloAgent {
   QVA_CLASS(TKelvoNetworkMarloAgent, TMarloAgent)
 public:

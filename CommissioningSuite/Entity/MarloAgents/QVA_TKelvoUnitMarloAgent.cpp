@@ -16,6 +16,7 @@
 #include "QVA_SysUtils.h"
 #include "QVA_Tick.h"
 #include "QVA_ServerValues.h"
+#include "QVA_UserQuestions.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
@@ -661,6 +662,7 @@ void TKelvoUnitMarloAgent::LoadProgrammingInformation(const TVerbs& Verbs) {
     if (!database) OnGetProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
     ParameterProgrammingGetAll(database);
   }
+  CheckServerValues();
   AfterLoadProgrammingInformation();
   EnsureTagNameIsNotBlank();
   SetUnitEditedState(false);
@@ -781,12 +783,26 @@ void TKelvoUnitMarloAgent::SetUnitApplications() {
   unit->SetApplication2Object(GetApplication2Object());
 }
 
+void TKelvoUnitMarloAgent::CheckServerValues() {
+  ApplicationNumbers();
+  // The address decides where a later save goes.
+  if (!Trim(UnitAddress->GetAsString()).empty()) ServerNumber("UnitAddress", UnitAddress->GetAsString(), 0, 255);
+}
+
 void TKelvoUnitMarloAgent::AfterLoadProgrammingInformation() {
   TMarloAgent::AfterLoadProgrammingInformation();
   TKELVOUnit* unit = GetKelvoUnit();
   SetUnitApplications();
   unit->SetProject(UpperCase(Project->GetAsString()));
   unit->SetUnitAddress(UnitAddress->AsInteger());
+  // The unit takes the address it reports, and a later save goes there:
+  // the user hears of it before that happens.
+  if (!Trim(UnitAddress->GetAsString()).empty() && !Trim(unit->Address->GetAsString()).empty() &&
+      unit->GetAddressAsInteger() != unit->GetUnitAddress())
+    ShowNotice("Unit Address", "The unit read at address " + IntToStr(unit->GetAddressAsInteger()) +
+                                   " reports address " +
+                                   IntToStr(unit->GetUnitAddress()) + ". Its programming will be saved to address " +
+                                   IntToStr(unit->GetUnitAddress()) + ".");
 }
 
 void TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation() {

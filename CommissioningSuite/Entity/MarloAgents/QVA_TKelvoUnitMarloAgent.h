@@ -58,6 +58,12 @@ public:
   virtual int32_t GetPSyncTimeout() { return 15; }
   virtual void FormatMarloApplication();
   virtual bool SaveProgrammingToUnitAllowed() { return true; }
+  // The check pass of a load: every value of the reply the load will use
+  // is checked here, before AfterLoadProgrammingInformation creates,
+  // changes or saves anything. A bad value raises
+  // EMarloUnitParameterFormatError naming the parameter; a family adds its
+  // own values and calls the base.
+  virtual void CheckServerValues();
 
   // Names of locks and sessions as other clients of the server see them.
   std::string GetNewLockName(bool Database);

@@ -197,6 +197,17 @@ TEST_F(PushLineModel, RampLineSetsTheGroupLevelAndLogsIt) {
   EXPECT_EQ(Log()->GetCount(), 3);
 }
 
+TEST_F(PushLineModel, ALineNamingAnApplicationOutOfRangeFindsNothingAndTheNextIsHandled) {
+  StartSim("127.0.32.10");
+  int32_t groupAddress = 0;
+  EXPECT_EQ(FindApplicationInInstallation("//HOME/254/956/1", groupAddress), nullptr);
+  EXPECT_EQ(Network->Applications->FindApplicationByAddress(-1), nullptr);
+  Sim->Push(PortKind::Levels, "lighting on //HOME/254/956/1");
+  ASSERT_TRUE(PushLevel("lighting off //HOME/254/56/1 OID=" + Group->GetOID(), 1));
+  EXPECT_EQ(Log()->GetCount(), 1);
+  EXPECT_EQ(Log()->GetItem(0)->Event, "Group off");
+}
+
 TEST_F(PushLineModel, EveryLineFormLogsItsText) {
   StartSim("127.0.0.75");
   const std::string group = " OID=" + Group->GetOID();

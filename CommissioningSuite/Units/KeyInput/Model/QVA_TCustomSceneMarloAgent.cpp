@@ -90,6 +90,12 @@ TCustomSceneUnit* TCustomSceneMarloAgent::GetSceneUnit() {
   return unit;
 }
 
+void TCustomSceneMarloAgent::CheckServerValues() {
+  TKelvoInputUnitMarloAgent::CheckServerValues();
+  MSecSetting(LongPressTime);
+  MSecSetting(DebounceTime);
+}
+
 void TCustomSceneMarloAgent::AfterLoadProgrammingInformation() {
   TKelvoInputUnitMarloAgent::AfterLoadProgrammingInformation();
   TCustomSceneUnit* unit = GetSceneUnit();
@@ -111,6 +117,12 @@ TCustomSceneKeyMarloAgent::TCustomSceneKeyMarloAgent() {
   SceneSize = new TIntArrayMarloAttribute(am, "SceneSize", std::string(), true);
   for (int s = 0; s < SceneKeyTableCount; ++s)
     SceneTable[s] = new TIntArrayMarloAttribute(am, "Scene" + IntToStr(s + 1) + "Table", std::string(), true);
+}
+
+void TCustomSceneKeyMarloAgent::CheckServerValues() {
+  TCustomSceneMarloAgent::CheckServerValues();
+  Bytes(SceneSize);
+  for (TIntArrayMarloAttribute* table : SceneTable) Bytes(table);
 }
 
 void TCustomSceneKeyMarloAgent::AfterLoadProgrammingInformation() {
@@ -221,6 +233,20 @@ TCustomSceneControllerUnit* TCustomSceneControllerMarloAgent::GetControllerUnit(
   auto* unit = dynamic_cast<TCustomSceneControllerUnit*>(GetKelvoUnit());
   QVAAssert(unit != nullptr, ClassName() + " : the unit is no TCustomSceneControllerUnit");
   return unit;
+}
+
+void TCustomSceneControllerMarloAgent::CheckServerValues() {
+  TCustomSceneMarloAgent::CheckServerValues();
+  Number(ControlAppGroupAddress, 255, 0, 255);
+  QuillRate(MasterOffRampRate, Number(MasterOffRampRate, 0, 0, 255));
+  for (TMarloAttribute* number : {MasterOffCustomRampRate, MasterOffTriggerLevel, SceneCustomRampRate})
+    Number(number, 0, 0, 255);
+  MSecSetting(LongPressTimeStore);
+  Number(IlluminationFallback, 0, 0, 3);
+  Number(ControlAppStatusReportInterval, 0, 0, 65535);
+  for (TIntArrayMarloAttribute* list : {SceneTriggerLevel, PrimaryGroupAddress, PrimaryGroupAddressLevel, SceneRampRate})
+    Bytes(list);
+  for (TIntArrayMarloAttribute* table : SecondaryGroupTable) Bytes(table);
 }
 
 void TCustomSceneControllerMarloAgent::AfterLoadProgrammingInformation() {

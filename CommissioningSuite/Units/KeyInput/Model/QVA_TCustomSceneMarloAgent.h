@@ -16,6 +16,7 @@ public:
 
   TCustomSceneUnit* GetSceneUnit();
 
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
 
@@ -33,6 +34,7 @@ class TCustomSceneKeyMarloAgent : public TCustomSceneMarloAgent {
 public:
   TCustomSceneKeyMarloAgent();
 
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
 
@@ -50,6 +52,7 @@ public:
 
   TCustomSceneControllerUnit* GetControllerUnit();
 
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
 

@@ -68,6 +68,14 @@ void TKelvoDynamicLabelInputMarloAgent::AgentSave(const TVerbs& Verbs) {
     TCoreViraProInputMarloAgent::AgentSave(Verbs);
 }
 
+void TKelvoDynamicLabelInputMarloAgent::CheckServerValues() {
+  TCoreViraProInputMarloAgent::CheckServerValues();
+  KeyInputParameterInteger(IndicatorMode->GetName(), IndicatorMode->GetAsString(), 1, INT32_MIN, INT32_MAX);
+  KeyInputParameterInteger(KeyDisableGroupQMX->GetName(), KeyDisableGroupQMX->GetAsString(), 255, 0, 255);
+  for (TQVAAttribute* list : {LabelFlavourLSB, LabelFlavourMSB})
+    KeyInputParameterIntegers(list->GetName(), list->GetAsString(), 0, INT32_MAX);
+}
+
 void TKelvoDynamicLabelInputMarloAgent::AfterLoadProgrammingInformation() {
   TCoreViraProInputMarloAgent::AfterLoadProgrammingInformation();
   TKelvoDynamicLabelInputUnit* unit = GetDynamicLabelUnit();
@@ -181,6 +189,7 @@ void TKelvoDynamicLabelInputMarloAgent::PartiallyLoadProgrammingForLabelling(boo
       for (const char* name : names) ParameterProgrammingGetOne(Database, name);
     }
     UpdateProgress(90);
+    CheckServerValues();
     AfterLoadProgrammingInformation();
   }
 }

@@ -24,6 +24,7 @@ public:
   using TCoreViraProInputMarloAgent::AgentLoad;
   void AgentSave(const TVerbs& Verbs) override;
   using TCoreViraProInputMarloAgent::AgentSave;
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
   int32_t GetProgrammingTimeout() override { return 20; }

@@ -84,6 +84,12 @@ TKelvoInputUnit* TKelvoInputUnitMarloAgent::GetInputUnit() {
   return unit;
 }
 
+void TKelvoInputUnitMarloAgent::CheckServerValues() {
+  TKelvoLearnUnitMarloAgent::CheckServerValues();
+  KeyInputParameterInteger("AreaGroupAddress", AreaGroupAddress->GetAsString(), 0, 0, 255);
+  KeyInputParameterInteger("StatusReportInterval", StatusReportInterval->GetAsString(), 0, 0, 65535);
+}
+
 void TKelvoInputUnitMarloAgent::AfterLoadProgrammingInformation() {
   TKelvoLearnUnitMarloAgent::AfterLoadProgrammingInformation();
   TKelvoInputUnit* unit = GetInputUnit();

@@ -39,6 +39,7 @@ public:
 
   TKelvoInputUnit* GetInputUnit();
 
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
 

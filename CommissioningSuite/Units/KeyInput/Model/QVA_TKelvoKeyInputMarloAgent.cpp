@@ -126,6 +126,27 @@ TMarloAttribute* TCoreKeyInputMarloAgent::CommandParameter(TKeyPressStage Stage)
   }
 }
 
+void TCoreKeyInputMarloAgent::CheckServerValues() {
+  TKelvoInputUnitMarloAgent::CheckServerValues();
+  TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
+  KeyInputParameterInteger("DebounceTime", DebounceTime->GetAsString(), 63, dt0MSecs, dt1008MSecs);
+  KeyInputParameterInteger("LongPressTime", LongPressTime->GetAsString(), 0, dt0MSecs, dt1008MSecs);
+  if (unit->IndicatorBrightnessPropertyEnabled())
+    KeyInputParameterInteger("IndicatorBrightness", IndicatorBrightness->GetAsString(), 0, 0, 255);
+  if (unit->InfraredBankPropertyEnabled())
+    KeyInputParameterInteger("InfraRedBank", InfraRedBank->GetAsString(), 3, 0, 3);
+  if (unit->EEPROMLevelPropertiesEnabled()) {
+    KeyInputParameterInteger("LightIndex", LightIndex->GetAsString(), 0, 0, 255);
+    Bytes(LightLevel);
+  }
+  if (unit->EEPROMLevelStorePropertiesEnabled())
+    for (TQVAAttribute* list : {LightLevelStore1, LightLevelStore2}) Bytes(list);
+  for (TQVAAttribute* list : {GroupAddress, RampRate, TimerHighByte, TimerLowByte, TimerExpiryCommand, JPCommand,
+                              SRCommand, LPCommand, LRCommand})
+    Bytes(list);
+  KeyInputParameterIntegers("BlockAllocation", BlockAllocation->GetAsString(), 0, 0xFFFF);
+}
+
 void TCoreKeyInputMarloAgent::AfterLoadProgrammingInformation() {
   TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
   // Keys, blocks and groups settle once, after everything is read; the
@@ -291,6 +312,16 @@ void TCoreKeyInputMarloAgent::SaveBlockValues(TCoreKeyInputUnit* Unit) {
 
 TKelvoKeyInputMarloAgent::TKelvoKeyInputMarloAgent() {
   GAVBroadcastFlag = new TMarloAttribute(GetAttributeManager(), "GAVBroadcastFlag", std::string(), false);
+}
+
+void TKelvoKeyInputMarloAgent::CheckServerValues() {
+  TCoreKeyInputMarloAgent::CheckServerValues();
+  TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
+  if (unit->GroupAddressBroadcastPropertyEnabled())
+    KeyInputParameterInteger("GAVBroadcastFlag", GAVBroadcastFlag->GetAsString(), 255, 0, 255);
+  Bytes(IndicatorBlockAssignment);
+  if (unit->IndicatorFunctionPropertyEnabled())
+    KeyInputParameterIntegers("IndicatorFunction", IndicatorFunction->GetAsString(), isAlwaysOff, isAlwaysOn);
 }
 
 void TKelvoKeyInputMarloAgent::AfterLoadProgrammingInformation() {

@@ -19,6 +19,7 @@ public:
 
   TCoreKeyInputUnit* GetCoreKeyInputUnit();
 
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
   int32_t GetProgrammingTimeout() override { return 9; }
@@ -67,6 +68,7 @@ class TKelvoKeyInputMarloAgent : public TCoreKeyInputMarloAgent {
 public:
   TKelvoKeyInputMarloAgent();
 
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
   int32_t GetProgrammingTimeout() override { return 9; }

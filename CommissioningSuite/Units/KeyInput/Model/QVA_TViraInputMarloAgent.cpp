@@ -88,11 +88,7 @@ void TCoreViraInputMarloAgent::AgentLoad(const TVerbs& Verbs) {
   if (IsInVerbs("UnitActionSelectors", Verbs)) LoadActionSelectors();
 }
 
-TKelvoGroup* TCoreViraInputMarloAgent::ControlGroupFromParameter(TKelvoViraInputUnit* Unit) {
-  TKelvoNetwork* network = Unit->GetNetwork();
-  QVAAssert(network != nullptr, ClassName() + " : the unit has no network");
-  TKELVOApplication* control = network->GetTriggerControlApplication();
-  QVAAssert(control != nullptr && control->Groups != nullptr, "TriggerControllApplication.Groups not found");
+int32_t TCoreViraInputMarloAgent::ControlGroupAddress() {
   // "$FF" is the unit's none; an empty text or one that is no number reads as 0.
   const std::string text = Trim(ControlAppGroupAddress->GetAsString());
   int32_t address = 0;
@@ -105,7 +101,29 @@ TKelvoGroup* TCoreViraInputMarloAgent::ControlGroupFromParameter(TKelvoViraInput
   }
   if (address < 0 || address > 255)
     RaiseKeyInputParameterFormatError(ControlAppGroupAddress->GetName(), text, "is no group address");
-  return control->Groups->FindOrCreateGroupByAddress(address);
+  return address;
+}
+
+TKelvoGroup* TCoreViraInputMarloAgent::ControlGroupFromParameter(TKelvoViraInputUnit* Unit) {
+  TKelvoNetwork* network = Unit->GetNetwork();
+  QVAAssert(network != nullptr, ClassName() + " : the unit has no network");
+  TKELVOApplication* control = network->GetTriggerControlApplication();
+  QVAAssert(control != nullptr && control->Groups != nullptr, "TriggerControllApplication.Groups not found");
+  return control->Groups->FindOrCreateGroupByAddress(ControlGroupAddress());
+}
+
+void TCoreViraInputMarloAgent::CheckServerValues() {
+  TCoreKeyInputMarloAgent::CheckServerValues();
+  TKelvoViraInputUnit* unit = GetViraUnit();
+  if (!unit->IsViraMultisensor()) {
+    Number(TimerDuration, 0, 0, 0xFFFF);
+    Number(IndicatorPressedLevel, 0, 0, 15);
+  }
+  for (TQVAAttribute* list : {static_cast<TQVAAttribute*>(PatchEnable), static_cast<TQVAAttribute*>(SceneKeySelector),
+                              static_cast<TQVAAttribute*>(SceneTable), static_cast<TQVAAttribute*>(SceneTablePointer)})
+    Bytes(list);
+  Integers(IndicatorBlockAssignment, -1, 255);
+  ControlGroupAddress();
 }
 
 void TCoreViraInputMarloAgent::AfterLoadProgrammingInformation() {
@@ -482,6 +500,17 @@ void TCoreViraProInputMarloAgent::GetBlockApplications() {
   const bool supported = unit->IsSecondaryApplicationSupported();
   for (int i = 0; i < unit->Blocks->GetCount(); ++i)
     unit->Blocks->GetItem(i)->SetSecondaryApplication(supported && i < 16 && (mask & (1 << i)) != 0);
+}
+
+void TCoreViraProInputMarloAgent::CheckServerValues() {
+  TKelvoViraInputMarloAgent::CheckServerValues();
+  TCoreViraProInputUnit* unit = GetCoreViraProUnit();
+  Number(SecondApplicationBlocks, 0, 0, 0xFFFF);
+  if (unit->InfraredBankPropertyEnabled()) Number(InfraRedBank, 0, irPBankAB, irPBankGH);
+  for (TQVAAttribute* address : {KeyDisableGroup, CorridorMasterGroup, JoinPrimaryApplication,
+                                 JoinSecondaryApplication, DualJoinPrimaryApplication, DualJoinSecondaryApplication})
+    Number(address, 255, 0, 255);
+  for (TQVAAttribute* index : {CorridorGroupBlock, CorridorOfficeGroupBlock}) Number(index, -1, INT32_MIN, INT32_MAX);
 }
 
 void TCoreViraProInputMarloAgent::AfterLoadProgrammingInformation() {

@@ -29,6 +29,7 @@ public:
   // The inherited load, then with "UnitActionSelectors" the scene keys' levels.
   void AgentLoad(const TVerbs& Verbs) override;
   using TCoreKeyInputMarloAgent::AgentLoad;
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
   int32_t GetProgrammingTimeout() override { return 9; }
@@ -63,6 +64,7 @@ protected:
   static bool UsesThreeStateFunction(TKelvoViraInputUnit* Unit);
   // The group of the trigger-control application that the address text names.
   TKelvoGroup* ControlGroupFromParameter(TKelvoViraInputUnit* Unit);
+  int32_t ControlGroupAddress();
 
 private:
   void LoadScenes(TKelvoViraInputUnit* Unit);
@@ -102,6 +104,7 @@ public:
   TCoreViraProInputUnit* GetCoreViraProUnit();
 
   void GetBlockApplications() override;
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
   // The unit's live groups, with the blocks on the secondary application

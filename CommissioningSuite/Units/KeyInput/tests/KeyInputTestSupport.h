@@ -38,6 +38,7 @@ protected:
     TAgent* agent = AgentFor(Unit, Parameters);
     // As a session does once the reply is read: a refused value fails the load.
     agent->RaiseParameterFormatError();
+    agent->CheckServerValues();
     agent->AfterLoadProgrammingInformation();
     return agent;
   }

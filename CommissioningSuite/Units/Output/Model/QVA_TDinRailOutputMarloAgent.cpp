@@ -89,13 +89,14 @@ void TDinRailOutputMarloAgent::LoadChannel(TDimmerChannel* Channel, const TChann
 void TDinRailOutputMarloAgent::AfterLoadProgrammingInformation() {
   TKelvoDimmerUnit* unit = GetDinRailOutputUnit();
   TBulkChangeScope loading(unit->BulkChanges);
-  TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
-  // Every value is read before the model changes, so a refused one leaves it as it was.
+  // Every value is read before the model or the project changes, so a
+  // refused one leaves both as they were.
   const TChannelLists lists = ReadChannelLists();
   const std::vector<int32_t> logicStore = OutputParameterValues(LogicLevelStoreEnable);
   const int32_t area = OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
   const int32_t interlock = OutputParameterNumber(InterLockingChannel, 0, 0, 255);
   const int32_t restrikeDelay = OutputParameterNumber(RestrikeDelay, 0, 0, 255);
+  TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
   TUpdateScope update(unit);
   unit->init();
   unit->SetAreaAddress(UnitGroup(area));

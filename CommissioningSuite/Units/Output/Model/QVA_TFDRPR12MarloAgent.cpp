@@ -181,7 +181,8 @@ void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::vector<int32_
   Scene->SetRampRateOff((item(18) >> 4) & 0x0F);
 }
 
-void TFDRPR12MarloAgent::CheckProgrammingValues() {
+void TFDRPR12MarloAgent::CheckServerValues() {
+  TKelvoUnitMarloAgent::CheckServerValues();
   OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
   OutputParameterNumber(DMXKelvoSwitchAddress, 0, 0, 255);
   OutputParameterNumber(KelvoDisableGroupAddress, 0, 0, 255);
@@ -198,8 +199,6 @@ void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {
   TFDRPR12* unit = FDRPR12();
   TBulkChangeScope loading(unit->BulkChanges);
   TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
-  // Every value is checked first: a refused one leaves the model as it was.
-  CheckProgrammingValues();
   const int32_t area = OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
   const int32_t dmxEnable = OutputParameterNumber(DMXKelvoSwitchAddress, 0, 0, 255);
   const int32_t lockEnable = OutputParameterNumber(KelvoDisableGroupAddress, 0, 0, 255);
@@ -324,9 +323,14 @@ TFDRPR12L1* TFDRPR12L1MarloAgent::FDRPR12L1() {
   return unit;
 }
 
+void TFDRPR12L1MarloAgent::CheckServerValues() {
+  TFDRPR12MarloAgent::CheckServerValues();
+  Bytes(LogicGroupAddress);
+  Bytes(LogicAttributes);
+}
+
 void TFDRPR12L1MarloAgent::AfterLoadProgrammingInformation() {
   TFDRPR12L1* unit = FDRPR12L1();
-  // Read before the channels and scenes change, so a refused value leaves the model as it was.
   const std::vector<int32_t> addresses = Bytes(LogicGroupAddress);
   const std::vector<int32_t> flags = Bytes(LogicAttributes);
   TFDRPR12MarloAgent::AfterLoadProgrammingInformation();

@@ -82,10 +82,11 @@ public:
   // "PresetRec00" (the control-failure scene) to "PresetRec32".
   std::vector<TMarloAttribute*> PresetRec;
 
+  // Every text the load reads, checked before the model changes.
+  void CheckServerValues() override;
+
 private:
   void LoadScene(THaldenScene* Scene, const std::vector<int32_t>& Items);
-  // Every text the load reads, checked before the model changes.
-  void CheckProgrammingValues();
   std::string SceneRecord(THaldenScene* Scene);
   // The communicator whose event connection a load or save with these
   // verbs closes; none when it stays as it is.
@@ -98,6 +99,7 @@ public:
   TFDRPR12L1MarloAgent();
 
   void BeforeSaveProgrammingInformation() override;
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   TFDRPR12L1* FDRPR12L1();
 

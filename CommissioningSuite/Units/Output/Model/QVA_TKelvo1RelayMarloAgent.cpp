@@ -46,8 +46,8 @@ void TKelvo1RelayMarloAgent::ClearAttributes() {
 void TKelvo1RelayMarloAgent::AfterLoadProgrammingInformation() {
   TKelvo1RelayUnit* unit = GeTKelvo1RelayUnit();
   TBulkChangeScope loading(unit->Loading);
-  TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
-  // Every value is read before the model changes, so a refused one leaves it as it was.
+  // Every value is read before the model or the project changes, so a
+  // refused one leaves both as they were.
   const int32_t area = OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
   const std::vector<int32_t> levels = OutputParameterValues(LightLevel);
   std::vector<int32_t> associations[6];
@@ -55,6 +55,7 @@ void TKelvo1RelayMarloAgent::AfterLoadProgrammingInformation() {
   const std::vector<int32_t> packed = OutputParameterList(LogicFunctionAndPowerUpDelay, 0, 255);
   const std::vector<int32_t> minLevels = OutputParameterValues(MinLevelTurnOn);
   const std::vector<int32_t> groups = OutputParameterList(GroupAddress, 0, 255);
+  TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
   TUpdateScope update(unit);
   unit->init();
   unit->SetAreaAddress(FindGroupBySimpleAddress(unit, area));

@@ -72,6 +72,8 @@ void TKelvoBridgeMarloAgent::FormatMarloApplication() {
 }
 
 void TKelvoBridgeMarloAgent::AfterLoadProgrammingInformation() {
+  // Read before the project changes, so a refused route writes nothing.
+  const std::vector<int32_t> route = Numbers(BridgeAddress);
   TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
   TBridge* unit = GetKelvoUnit();
   unit->Init();
@@ -79,7 +81,6 @@ void TKelvoBridgeMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetApplication2(GetApplication2());
   unit->SetAdjacentNetwork(ApplicationConnectEnabled->AsBoolean());
   unit->SetRemoteNetwork(BridgeCount->AsInteger() > 0);
-  const std::vector<int32_t> route = Numbers(BridgeAddress);
   for (int i = 0; i < ForwardingRouteLength; ++i) unit->SetBridgeAddress(i, NumberAt(route, i, 0));
   // The destination is the last hop of the route that names a network.
   TKelvoNetwork* own = unit->GetNetwork();

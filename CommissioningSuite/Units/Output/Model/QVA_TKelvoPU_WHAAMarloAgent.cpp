@@ -68,9 +68,9 @@ TPU_WHAA* TKelvoPU_WHAAMarloAgent::GetKelvoUnit() {
 // Programming parameters
 
 void TKelvoPU_WHAAMarloAgent::AfterLoadProgrammingInformation() {
-  TKelvoHIF2MarloAgent::AfterLoadProgrammingInformation();
   TPU_WHAA* unit = GetKelvoUnit();
-  // Every value is read before the model changes, so a refused one leaves it as it was.
+  // Every value is read before the model or the project changes, so a
+  // refused one leaves both as they were.
   const int32_t zone = Number(ZoneNumber, 0);
   const int32_t usePnP = Number(UsePnP, 0);
   const int32_t masterSlave = Number(MasterSlave, MasterValue);
@@ -87,6 +87,7 @@ void TKelvoPU_WHAAMarloAgent::AfterLoadProgrammingInformation() {
   std::array<int32_t, TPU_WHAA::AlternateGroupCount> groups{};
   for (size_t i = 0; i < groups.size(); ++i) groups[i] = Number(AlternateGroups[i], 255);
 
+  TKelvoHIF2MarloAgent::AfterLoadProgrammingInformation();
   unit->Init();
   unit->SetProgrammedZoneNumber(zone);
   unit->SetAudioSyncEnable(AudioSyncEnable->AsBoolean());

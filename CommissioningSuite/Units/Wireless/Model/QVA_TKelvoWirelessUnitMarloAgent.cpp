@@ -84,6 +84,7 @@ TKelvoWirelessUnit* TKelvoWirelessUnitMarloAgent::GetKelvoWirelessUnit() {
 }
 
 void TKelvoWirelessUnitMarloAgent::CheckServerValues() {
+  TKelvoUnitMarloAgent::CheckServerValues();
   // A byte the unit reports as more than a byte, or as no number, would
   // make a house code of other digits than the unit has.
   for (const std::string& token : Tokens(HouseCode->GetAsString())) ServerNumber("HouseCode", token, 0, 255);
@@ -91,7 +92,6 @@ void TKelvoWirelessUnitMarloAgent::CheckServerValues() {
 }
 
 void TKelvoWirelessUnitMarloAgent::AfterLoadProgrammingInformation() {
-  CheckServerValues();
   TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
   TKelvoWirelessUnit* unit = GetKelvoWirelessUnit();
   unit->SetHouseCode(FourByteArrayToHexStr(HouseCode->GetAsString()));

@@ -46,9 +46,8 @@ public:
   TIntegerMarloAttribute* LockFlag;
 
 protected:
-  // Raises EMarloUnitParameterFormatError for a value of the reply the
-  // model cannot take; families add their own and call this one.
-  virtual void CheckServerValues();
+  // The radio values of the reply; families add their own and call this one.
+  void CheckServerValues() override;
 };
 
 // A remote is loaded and saved with the unit's own parameters alone.

@@ -1,0 +1,201 @@
+// A unit's programming read from the server with a value the model cannot
+// take, on the program's own start-up registrations: the load fails as a
+// format error naming the parameter, before anything is written to the
+// server or changed in the model.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Commands/MarloObjectExceptions.h"
+#include "MainProgramTestSupport.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TnmUnits.h"
+
+namespace {
+
+struct TBadValueCase {
+  int Address;
+  std::string Unit;  // the fixture's unit line after the address
+  std::string Parameters;
+  std::string Named;  // what the failure names
+};
+
+// Every unit holds a primary application the network lacks, so a load that
+// went ahead would add it to the project before it failed.
+const std::vector<TBadValueCase>& BadValueCases() {
+  static const std::vector<TBadValueCase> cases = {
+      {10, "type=PAD4 fw=1.0", "param JPCommand=14 0x\n", "JPCommand"},
+      {11, "type=PADAUX4 fw=1.0", "param GroupAddress=1 2 300\n", "GroupAddress"},
+      {12, "type=PADC4 fw=1.5.03", "param JPCommand=14 0x\n", "JPCommand"},
+      {13, "type=PADA6 fw=1.5.03", "param SceneTable=1 x\n", "SceneTable"},
+      {14, "type=PADA6 fw=1.5.03", "param JoinPrimaryApplication=256\n", "JoinPrimaryApplication"},
+      {15, "type=PU_WHAD fw=1.0", "param IRKeyCodes=11215\n", "IRKeyCodes"},
+      {16, "type=FDRPR12 fw=1.9.03", "param KelvoDisable=0101\n", "KelvoDisable"},
+      {17, "type=FDRPR12 fw=1.9.02", "param KelvoDisable=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+       "DMXKelvoSwitchOverActionAndRestoreMode"},
+      {18, "type=PAD4 fw=1.0", "param UnitAddress=300\n", "UnitAddress"},
+      {19, "type=PAD4 fw=1.0", "param UnitName=FARTOOLONGNAME\n", "UnitName"},
+      {20, "type=PAD4 fw=1.0", "param StatusReportInterval=70000\n", "StatusReportInterval"},
+  };
+  return cases;
+}
+
+std::string BadValueFixture() {
+  std::string out =
+      "project HOME status=loaded\n"
+      "network 254 tag=\"Local Network\" state=ok interface=running\n"
+      "application 56 tag=Lighting\n"
+      "group 1 tag=Hall\n"
+      "application 202 tag=\"Trigger Control\"\n"
+      "application 203 tag=\"Enable Control\"\n"
+      // The DALI gateway's second application is one the network lacks too.
+      "unit 30 type=PU_DAL2B fw=1.0 serial=100.30 name=DALI live=no\n"
+      "param Application=255 95\n"
+      "param DaliToKelvo=I55\n"
+      "param KelvoToDali=";
+  for (int i = 0; i < 256; ++i) out += "255 ";
+  out += "\n";
+  for (const TBadValueCase& c : BadValueCases())
+    out += "unit " + std::to_string(c.Address) + " " + c.Unit + " serial=100." + std::to_string(c.Address) +
+           " name=U" + std::to_string(c.Address) + " live=no\nparam Application=57\n" + c.Parameters;
+  return out;
+}
+
+// What the model holds of the network's applications and groups.
+std::map<int, int> ApplicationsAndGroups(TKelvoNetwork* Network) {
+  std::map<int, int> out;
+  for (int i = 0; i < Network->Applications->GetCount(); ++i) {
+    TKELVOApplication* a = Network->Applications->GetItem(i);
+    out[a->GetAddressAsInteger()] = a->Groups->GetCount();
+  }
+  return out;
+}
+
+class UnitLoadValidation : public TMainWindowSiteTest {
+protected:
+  // The texts of the message boxes shown so far, one a line.
+  std::string Notices() {
+    std::string out;
+    for (const TMessageBoxRequest& m : dialogs.MessageBoxes()) out += m.Text + "\n";
+    return out;
+  }
+  // The commands that write to the project or a unit.
+  std::vector<std::string> Writes() {
+    static const std::regex write(R"(^(dbadd|dbset|dbdelete|project save|pp set|pp save)\b)", std::regex::icase);
+    std::vector<std::string> out;
+    for (const std::string& c : sim->ReceivedCommands())
+      if (std::regex_search(c, write)) out.push_back(c);
+    return out;
+  }
+  // Loads the database unit at Address; the failure's text, or "(loaded)".
+  std::string LoadFails(TKelvoNetwork* Network, int Address) {
+    TKELVOUnit* unit = Network->Units->UnitByAddress(Address);
+    if (!unit) return "(no unit)";
+    std::string failure = "(loaded)";
+    try {
+      unit->StorageLoad({"ProgrammingParameters", "Database"});
+    } catch (const EMarloUnitParameterFormatError& e) {
+      failure = e.Message;
+    } catch (const Exception& e) {
+      failure = "(other failure) " + e.ClassName() + ": " + e.Message;
+    }
+    try {
+      unit->StorageLoad({"ProgrammingUnlock", "Database"});
+    } catch (const Exception&) {
+      // The session may never have opened.
+    }
+    return failure;
+  }
+};
+
+}  // namespace
+
+TEST_F(UnitLoadValidation, ABadValueFailsTheLoadBeforeAnythingIsWritten) {
+  TnmUnits* units = OpenUnitsNode("127.0.32.1", BadValueFixture());
+  ASSERT_NE(units, nullptr);
+  TKelvoNetwork* network = units->GetNetwork();
+  ASSERT_NE(network, nullptr);
+  std::vector<TBadValueCase> cases = BadValueCases();
+  cases.push_back({30, "PU_DAL2B", "", "DaliToKelvo"});
+  for (const TBadValueCase& c : cases) {
+    SCOPED_TRACE(c.Unit + " " + c.Parameters);
+    const std::map<int, int> before = ApplicationsAndGroups(network);
+    TKELVOUnit* unit = network->Units->UnitByAddress(c.Address);
+    ASSERT_NE(unit, nullptr);
+    TKELVOApplication* primary = unit->GetApplicationObject();
+    sim->ClearReceivedLines();
+    const std::string failure = LoadFails(network, c.Address);
+    EXPECT_NE(failure.find(c.Named), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("(other failure)"), std::string::npos) << failure;
+    EXPECT_EQ(Joined(Writes()), "");
+    EXPECT_EQ(ApplicationsAndGroups(network), before);
+    EXPECT_EQ(unit->GetApplicationObject(), primary);
+  }
+}
+
+TEST_F(UnitLoadValidation, AHexadecimalUnitAddressIsReadAndAMovedAddressIsTold) {
+  TnmUnits* units = OpenUnitsNode("127.0.32.2",
+                                  "project HOME status=loaded\n"
+                                  "network 254 state=ok interface=running\n"
+                                  "application 56 tag=Lighting\n"
+                                  "unit 12 type=PAD4 fw=1.0 serial=1.12 name=HEX live=no\n"
+                                  "param Application=56\n"
+                                  "param UnitAddress=0x0C\n"
+                                  "unit 21 type=PAD4 fw=1.0 serial=1.21 name=MOVED live=no\n"
+                                  "param Application=56\n"
+                                  "param UnitAddress=22\n");
+  ASSERT_NE(units, nullptr);
+  TKelvoNetwork* network = units->GetNetwork();
+  ASSERT_NE(network, nullptr);
+  EXPECT_EQ(LoadFails(network, 12), "(loaded)");
+  EXPECT_EQ(network->Units->UnitByAddress(12)->GetUnitAddress(), 12);
+  EXPECT_EQ(Notices().find("reports address"), std::string::npos) << Notices();
+
+  TKELVOUnit* moved = network->Units->UnitByAddress(21);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(LoadFails(network, 21), "(loaded)");
+  EXPECT_NE(Notices().find("read at address 21 reports address 22"), std::string::npos) << Notices();
+}
+
+TEST_F(UnitLoadValidation, ATreeRecordWithAnUnreadableApplicationIsSkippedAndNamed) {
+  TnmUnits* units = OpenUnitsNode("127.0.32.3",
+                                  "project HOME status=loaded\n"
+                                  "network 254 state=ok interface=running\n"
+                                  "application 56 tag=Lighting\n"
+                                  "unit 2 type=PAD4 fw=1.0 serial=1.2 name=TWO db=no\n"
+                                  "liveparam Application=56\n"
+                                  "unit 5 type=PAD4 fw=1.0 serial=1.5 name=FIVE db=no\n"
+                                  "liveparam Application=5x\n"
+                                  "unit 9 type=PAD4 fw=1.0 serial=1.9 name=NINE db=no\n"
+                                  "liveparam Application=56\n"
+                                  // Database records the list reads the
+                                  // applications of.
+                                  "unit 7 type=PAD4 fw=1.0 serial=1.7 name=SEVEN live=no\n"
+                                  "param Application=5x\n"
+                                  "unit 8 type=PAD4 fw=1.0 serial=1.8 name=EIGHT live=no\n"
+                                  "param Application=300\n"
+                                  "unit 10 type=PAD4 fw=1.0 serial=1.10 name=TEN live=no\n"
+                                  "param Application=56\n");
+  ASSERT_NE(units, nullptr);
+  TKelvoNetwork* network = units->GetNetwork();
+  ASSERT_NE(network, nullptr);
+  std::vector<int> listed;
+  for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
+    TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
+    listed.push_back(unit->GetAddressAsInteger());
+    EXPECT_TRUE(unit->IsPhysicalUnit) << unit->GetAddressAsInteger();
+  }
+  EXPECT_EQ(listed, (std::vector<int>{2, 9}));
+  // The database records are listed whole, the readable one with its application.
+  for (int address : {7, 8, 10}) EXPECT_NE(network->Units->UnitByAddress(address), nullptr) << address;
+  TKELVOApplication* lighting = network->Units->UnitByAddress(10)->GetApplicationObject();
+  EXPECT_TRUE(lighting && lighting->GetAddressAsInteger() == 56);
+  EXPECT_NE(Notices().find("Unit 5 (PAD4)"), std::string::npos) << Notices();
+  EXPECT_NE(Notices().find("5x"), std::string::npos) << Notices();
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+}
