@@ -38,6 +38,25 @@ QTableWidget* Grid(QWidget* Parent, const char* Name, int Rows) {
   return grid;
 }
 
+// The busy flag set and the hourglass shown for a scope, both undone also
+// when an exception passes.
+class TBusyScope {
+public:
+  explicit TBusyScope(bool& Busy) : FBusy(Busy) {
+    FBusy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~TBusyScope() {
+    FBusy = false;
+    QApplication::restoreOverrideCursor();
+  }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+  bool& FBusy;
+};
+
 void SetCell(QTableWidget* Grid, int Row, int Column, const std::string& Text, bool Red = false) {
   QTableWidgetItem* item = Grid->item(Row, Column);
   if (!item) Grid->setItem(Row, Column, item = new QTableWidgetItem());
@@ -130,15 +149,7 @@ void TcdWirelessUnitStatus::Resync() {
 
 void TcdWirelessUnitStatus::Refresh() {
   if (FBusy || !StatusForm || !FUnit) return;
-  FBusy = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct TRestore {
-    TcdWirelessUnitStatus* C;
-    ~TRestore() {
-      C->FBusy = false;
-      QApplication::restoreOverrideCursor();
-    }
-  } restore{this};
+  TBusyScope busy(FBusy);
   FOnline = FUnit->IsPhysicalUnit || FUnit->HasMatchingPhysicalUnit();
   Resync();
   if (FOnline) {
@@ -235,15 +246,7 @@ void TcdWirelessUnitStatus::ResetOpStatsClick() {
 void TcdWirelessUnitStatus::ResetOpStats() {
   if (FBusy || !FUnit) return;
   {
-    FBusy = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-      TcdWirelessUnitStatus* C;
-      ~TRestore() {
-        C->FBusy = false;
-        QApplication::restoreOverrideCursor();
-      }
-    } restore{this};
+    TBusyScope busy(FBusy);
     if (!ResetWirelessOperationalStatistics(FUnit)) {
       QVAError(WirelessUnitNotAccessibleMessage);
       return;

@@ -172,3 +172,14 @@ TEST_F(GatewaySim, ARouteItemThatIsNoNumberFailsTheLoadAndAnUnknownNetworkKeepsI
     }
   }
 }
+
+// The physical units view finds the gateway by its class name alone.
+TEST_F(GatewaySim, TheGatewayTheUnitsViewLooksForByNameIsTheRealOne) {
+  Start("127.0.22.44");
+  TClass byName = FindClass("TKelvoWirelessGatewayUnit");
+  ASSERT_NE(byName, nullptr);
+  auto* unit = ReportedUnit<TKELVOUnit>(3);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_TRUE(unit->InheritsFrom(byName));
+  EXPECT_TRUE(byName->InheritsFrom(TKelvoWirelessUnit::StaticClass()));
+}
