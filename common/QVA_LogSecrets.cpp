@@ -44,3 +44,43 @@ std::string MaskLogSecrets(std::string Line) {
   }
   return Line;
 }
+
+std::string MaskSecretsInText(const std::string& Text) {
+  std::string out;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = Text.size();
+    std::string line = Text.substr(start, end - start);
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.pop_back();
+    out += MaskLogSecrets(line);
+    if (cr) out += '\r';
+    if (last) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string MaskSecretsInXML(std::string XML) {
+  std::vector<std::string> names;
+  {
+    TSecrets& s = Secrets();
+    std::lock_guard guard(s.Lock);
+    names = s.Names;
+  }
+  for (const std::string& name : names) {
+    const std::string open = "<" + name + ">";
+    const std::string close = "</" + name + ">";
+    for (size_t at = XML.find(open); at != std::string::npos; at = XML.find(open, at + 1)) {
+      const size_t from = at + open.size();
+      const size_t to = XML.find(close, from);
+      if (to == std::string::npos) break;
+      // An empty setting stays visibly empty.
+      if (to > from) XML.replace(from, to - from, LogSecretMask);
+    }
+  }
+  return XML;
+}

@@ -1,6 +1,7 @@
 #include "QVA_TddUnhandledException.h"
 
 #include "QVA_Dialogs.h"
+#include "QVA_LogSecrets.h"
 #include "QVA_SysUtils.h"
 #include "TEmailSender.h"
 
@@ -61,8 +62,9 @@ bool TddUnhandledException::ConfirmSend(const std::string& Comment) {
 
 void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::string& Email,
                                    const std::string& Attachment, const std::string& Body, const std::string& Subject) {
-  FCopyBody = Body;
-  FSendBody = Body;
+  // A report leaves the machine: no secret setting goes with it in clear.
+  FCopyBody = MaskSecretsInText(Body);
+  FSendBody = FCopyBody;
   FSent = false;
   // A report the user started is always sendable: without a configured
   // address the mail program asks for one, or the message is kept as a file.
@@ -70,7 +72,7 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
   FForm.ShowComment = sendable;
   FForm.ShowAddress = FShowAddress;
   FForm.EmailDisplay = Email.empty() && FUserReport ? std::string("(chosen in your mail program)") : Email;
-  FForm.ErrorMessage = ErrorMessage;
+  FForm.ErrorMessage = MaskSecretsInText(ErrorMessage);
   FForm.CancelCaption = sendable ? "Cancel" : "Close";
   // The user sees which files would leave the machine before anything is sent.
   FForm.Attachments = sendable ? ResolveReportAttachments(Attachment, ReportAttachmentFolders())

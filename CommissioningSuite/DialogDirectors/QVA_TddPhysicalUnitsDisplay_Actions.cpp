@@ -19,7 +19,6 @@
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKelvoNetworkMarloAgent.h"
-#include "QVA_TKelvoWirelessGatewayUnit.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TUnitTypeFactory.h"
@@ -552,6 +551,9 @@ void TddPhysicalUnitsDisplay::OnPingUnits() {
 void TddPhysicalUnitsDisplay::OnVolts() {
   if (FNetwork && UnitViewSeams().ShowVoltages) UnitViewSeams().ShowVoltages(FNetwork);
 }
+
+// The wireless family's gateway class, found by name: the shell knows no family.
+constexpr const char* WirelessGatewayUnitClassName = "TKelvoWirelessGatewayUnit";
 
 TKELVOUnit* TddPhysicalUnitsDisplay::GetWirelessGateway() {
   TClass gateway = FindClass(WirelessGatewayUnitClassName);

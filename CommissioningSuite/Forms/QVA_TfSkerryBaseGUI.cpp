@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_LogSecrets.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_Graphics.h"
@@ -550,6 +551,9 @@ void TfSkerryBaseGUI::btnAdvancedClick() {
 
 void TfSkerryBaseGUI::PageControlChanged(QObject*) {
   if (pcMain->currentWidget() == tsStatus && StatusController) StatusController->RefreshData();
+  // Made when looked at; a person reads it, so secret settings show masked.
+  if (pcMain->currentWidget() == tsXML && Unit)
+    edtXML->setPlainText(QString::fromStdString(MaskSecretsInXML(Unit->SaveToXMLString())));
 }
 
 void TfSkerryBaseGUI::SetEnabled(bool Value) {

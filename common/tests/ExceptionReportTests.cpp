@@ -6,6 +6,7 @@
 #include "KelvoBuildVersion.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_LogSecrets.h"
 #include "QVA_Mail.h"
 #include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
@@ -112,6 +113,23 @@ TEST_F(ExceptionReportTest, ExceptionReportIsMailedWithItsSectionsInOrder) {
                                Rule + "CALL STACK\r\n" + Rule + "[0x1] TfrmMain::Click\r\n" +        //
                                Rule + "REGISTERS\r\n" + Rule + "RAX=0000000000000001\r\n";
   EXPECT_EQ(m.NoteText, expected);
+}
+
+// A secret setting a failure names leaves the machine masked, in the form and
+// in the mail alike; the lines after it are kept.
+TEST_F(ExceptionReportTest, ASecretSettingInTheReportIsMasked) {
+  RegisterLogSecretParameter("Password");
+  SetAddresses("support@example.com");
+  Dialogs.AnswerNextReportDialog(true, "see below");
+  InvokeException("Unit 20 refused\r\nPassword=open sesame\r\nHouseCode=0x01", "[0x1] Set Password hush\r\n");
+  ASSERT_EQ(Dialogs.ReportDialogs().size(), 1u);
+  EXPECT_EQ(Dialogs.ReportDialogs()[0].ErrorMessage, "Unit 20 refused\r\nPassword=****\r\nHouseCode=0x01");
+  ASSERT_EQ(Mail.Messages.size(), 1u);
+  const std::string& body = Mail.Messages[0].NoteText;
+  EXPECT_EQ(body.find("sesame"), std::string::npos);
+  EXPECT_EQ(body.find("hush"), std::string::npos);
+  EXPECT_NE(body.find("Password=****\r\nHouseCode=0x01"), std::string::npos);
+  EXPECT_NE(body.find("see below"), std::string::npos);
 }
 
 // A report that neither a mail program took nor a file kept is not lost

@@ -24,3 +24,12 @@ TEST(LogSecrets, TheValueOfARegisteredNameIsMaskedWhereverALineCarriesIt) {
            {"RX (00000016):[9] 200-HouseCode=0x01", "RX (00000016):[9] 200-HouseCode=0x01"}})
     EXPECT_EQ(MaskLogSecrets(c.Line), c.Logged) << c.Line;
 }
+
+TEST(LogSecrets, ReportsAreMaskedLineByLineAndXMLByElement) {
+  RegisterLogSecretParameter("Password");
+  EXPECT_EQ(MaskSecretsInText("Unit HALL\r\nPassword=open\r\nHouseCode=0x01\nPassword x"),
+            "Unit HALL\r\nPassword=****\r\nHouseCode=0x01\nPassword ****");
+  EXPECT_EQ(MaskSecretsInText(""), "");
+  EXPECT_EQ(MaskSecretsInXML("<Unit><Password>open</Password><UsePassword>1</UsePassword><Password></Password></Unit>"),
+            "<Unit><Password>****</Password><UsePassword>1</UsePassword><Password></Password></Unit>");
+}

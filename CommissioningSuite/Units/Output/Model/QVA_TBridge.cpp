@@ -1,8 +1,5 @@
 #include "QVA_TBridge.h"
 
-#include <functional>
-#include <set>
-
 #include "QVA_Exception.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_SysUtils.h"
@@ -83,29 +80,7 @@ void TBridge::Init() {
   LoadRemoteNetworks();
 }
 
-void TBridge::LoadRemoteNetworks() {
-  RemoteNetworks->Clear();
-  TKelvoNetwork* own = GetNetwork();
-  TProject* project = own ? own->Project() : nullptr;
-  if (!project) return;
-  std::set<int32_t> explored{own->GetNetworkNumber()};
-  TKelvoNetwork* adjacent = project->Networks->NetworkByNetworkNumber(GetAddressAsInteger());
-  if (!adjacent) return;
-  explored.insert(adjacent->GetNetworkNumber());
-  // Depth first: each network found is explored before the next bridge of
-  // the network it was found in.
-  std::function<void(TKelvoNetwork*)> explore = [&](TKelvoNetwork* Network) {
-    for (int i = 0; i < Network->Units->GetCount(); ++i) {
-      TKELVOUnit* unit = Network->Units->GetItem(i);
-      if (!unit || !TMarloUnitCatalog::IsBridge(unit->GetUnitType())) continue;
-      TKelvoNetwork* next = project->Networks->NetworkByNetworkNumber(unit->GetAddressAsInteger());
-      if (!next || !explored.insert(next->GetNetworkNumber()).second) continue;
-      RemoteNetworks->Append(next);
-      explore(next);
-    }
-  };
-  explore(adjacent);
-}
+void TBridge::LoadRemoteNetworks() { ::LoadRemoteNetworks(GetNetwork(), GetAddressAsInteger(), RemoteNetworks); }
 
 TKelvoNetwork* TBridge::GetAdjacentNetworkObject() {
   TKelvoNetwork* own = GetNetwork();

@@ -793,6 +793,9 @@ void TKelvoWirelessInputUnitMarloAgent::SaveUnitSettings(TKelvoWirelessInputUnit
   InstalledKeys->SetAsInteger(Unit->GetInstalledKeys());
   InstalledChannels->SetAsInteger(Unit->GetInstalledChannels());
   FeatureSet->SetAsInteger(Unit->GetFeatureSet());
+  // The database record holds the type code and the checksum covers it: a
+  // save that left it empty would never match the record it was written to.
+  UnitType->SetAsString(Unit->GetUnitType());
   Mark(DefaultDNCYCTimer, Unit->DefaultDNCYCTimer->Edited);
   Mark(StatusRequestInterval, Unit->StatusRequestInterval->Edited);
   Mark(Password, Unit->Password->Edited);

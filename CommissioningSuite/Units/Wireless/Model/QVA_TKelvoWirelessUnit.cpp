@@ -77,6 +77,7 @@ TKelvoWirelessUnit::TKelvoWirelessUnit(TFlashWorkSpace* AWorkSpace) : TKELVOUnit
 // ---------------------------------------------------------------------------
 
 TWirelessChannel::TWirelessChannel(TFlashWorkSpace* AWorkSpace) : TKELVONonPersistantObject(AWorkSpace) {
+  SetName("WirelessChannel");
   RegisterWirelessUnitEnumerations();
   TAttributeManager* am = GetAttributeManager();
   OutputType = new TEnumeratedTypeAttribute(am, "OutputType", WirelessChannelOutputTypeTypeInfo());

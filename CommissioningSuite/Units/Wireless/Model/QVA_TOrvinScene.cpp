@@ -99,10 +99,13 @@ TOrvinScene* TOrvinSceneCollection::Add() {
 }
 
 TOrvinSceneDirector::TOrvinSceneDirector(TFlashWorkSpace* AWorkSpace) : TKELVONonPersistantObject(AWorkSpace) {
+  // Named so the unit's XML has an element for it.
+  SetName("SceneDirector");
   Scenes = new TOrvinSceneCollection(GetCollectionManager(), "Scenes");
   Vectors = new TOrvinSceneVectorCollection(GetCollectionManager(), "Vectors");
 }
 
 TOrvinMacro::TOrvinMacro(TFlashWorkSpace* AWorkSpace) : TKELVONonPersistantObject(AWorkSpace) {
+  SetName("Macro");
   MacroEntries = new TOrvinMacroEntriesCollection(GetCollectionManager());
 }

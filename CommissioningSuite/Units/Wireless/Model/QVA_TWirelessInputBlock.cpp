@@ -6,6 +6,7 @@
 QVA_REGISTER_CLASS(TWirelessInputBlock);
 
 TWirelessInputBlock::TWirelessInputBlock(TFlashWorkSpace* AWorkSpace) : TKELVONonPersistantObject(AWorkSpace) {
+  SetName("WirelessInputBlock");
   TAttributeManager* am = GetAttributeManager();
   Group = new TObjectReferenceAttribute(am, "Group");
   ApplicationType = new TEnumeratedTypeAttribute(am, "ApplicationType", WirelessUnitApplicationTypeTypeInfo());

@@ -5,6 +5,7 @@
 #include "QVA_TOrvinMacroFunctionSubset.h"
 #include "QVA_LogSecrets.h"
 #include "QVA_TKelvoRemoteControl.h"
+#include "QVA_TKelvoWirelessGatewayUnit.h"
 #include "QVA_TKelvoWirelessUnitMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TUnitTypeFactory.h"
@@ -27,6 +28,7 @@ void RegisterWirelessModel() {
     RegisterWirelessInputUnitModels();
     UnitTypeFactory().RegisterUnitType("AQTXU", TAQTXU::StaticClass(), "0", "9");
     MarloAgentFactory().RegisterAgent(TAQTXU::StaticClass(), TKelvoRemoteControlMarloAgent::StaticClass());
+    RegisterWirelessGatewayModel();
     return true;
   }();
   (void)registered;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "QVA_LogSecrets.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TWirelessInputUnitModels.h"
@@ -271,4 +272,17 @@ TEST_F(WirelessInputUnit, NoRemoteIsMadeWithoutAFreeAddressOrACatalogueEntry) {
   EXPECT_EQ(Input->CreateWirelessRemoteUnit(), nullptr);
   EXPECT_EQ(Network->Units->GetCount(), units);
   EXPECT_TRUE(Saves("TAQTXU").empty());
+}
+
+// The unit's password is shown masked where a person reads the unit's XML,
+// while the XML itself keeps it; every element of that XML has a name.
+TEST_F(WirelessInputUnit, ThePasswordIsMaskedOnlyWhereTheUnitsXMLIsShown) {
+  Input->Password->SetAsString("open sesame");
+  const std::string xml = Input->SaveToXMLString();
+  EXPECT_NE(xml.find("<Password>open sesame</Password>"), std::string::npos);
+  EXPECT_EQ(xml.find("<>"), std::string::npos);
+  const std::string shown = MaskSecretsInXML(xml);
+  EXPECT_EQ(shown.find("sesame"), std::string::npos);
+  EXPECT_NE(shown.find("<Password>****</Password>"), std::string::npos);
+  EXPECT_EQ(shown.size(), xml.size() - std::string("open sesame").size() + 4);
 }

@@ -165,3 +165,39 @@ TEST_F(WirelessSaveSim, ATransferPutsTheRecordsChecksumIntoTheUnitAndASaveTakesT
   EXPECT_EQ(Set("UseSecurity"), "1");
   EXPECT_EQ(Stored(20, "InstallSWNumber"), std::to_string(unit->ProgrammingCRC));
 }
+
+TEST_F(WirelessSaveSim, AUnitInStepWithItsRecordIsBuiltFromTheRecordAndSavedChangesOnly) {
+  Start("127.0.22.34");
+  AddUnit(Network, 20, "AQM4D1");
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  unit->StorageLoad({"ProgrammingUnlock"});
+  unit->TransferNetworkToDatabase();
+  // Changed on the unit behind the program's back, without a new checksum:
+  // a unit in step is not read, so the record's value is the one shown.
+  Sim->WithState([](marlosim::Installation& i) {
+    i.FindProject("HOME")->Networks.at(254).Units.at(20).Params.Set("DefaultDNCYCTimer", "77");
+  });
+  const int32_t recorded = StrToInt(Sim->DbUnitParameter("HOME", 254, 20, "DefaultDNCYCTimer").value_or("-1"));
+  ASSERT_NE(recorded, 77);
+  Sim->ClearReceivedLines();
+  unit->StorageLoad({"ProgrammingParameters"});
+  EXPECT_TRUE(unit->ProgrammingInSync);
+  std::vector<std::string> unitReads;
+  for (const std::string& c : Commands())
+    if (c.rfind("pp get ", 0) == 0 && c.find("_Db") == std::string::npos) unitReads.push_back(c);
+  ASSERT_EQ(unitReads.size(), 1u);
+  EXPECT_NE(unitReads[0].find(" InstallSWNumber"), std::string::npos) << unitReads[0];
+  EXPECT_EQ(unit->DefaultDNCYCTimer->AsInteger(), recorded);
+
+  // In step, a plain save sends only what changed, after taking the unit out of step.
+  unit->SetUseSecurity(!unit->GetUseSecurity());
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters"});
+  std::set<std::string> sent;
+  for (const std::string& name : SetNames()) sent.insert(name);
+  EXPECT_TRUE(sent.count("UseSecurity"));
+  EXPECT_FALSE(sent.count("DefaultDNCYCTimer"));
+  EXPECT_FALSE(sent.count("Key1CommandLookup"));
+  EXPECT_EQ(SetNames().front(), "InstallSWNumber");
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MarloAgentSimSupport.h"
+#include "QVA_TKelvoWirelessGatewayUnit.h"
 #include "QVA_TKelvoWirelessInputUnit.h"
 #include "QVA_TKelvoWirelessInputUnitMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
@@ -44,7 +45,8 @@ protected:
     for (int i = 0; i < program.GetCount(); ++i) {
       TFlashAgentRegistration* r = program.GetItem(i);
       if (r->ModelClass->InheritsFrom(TKelvoWirelessInputUnit::StaticClass()) ||
-          r->ModelClass->InheritsFrom(TKelvoRemoteControl::StaticClass()))
+          r->ModelClass->InheritsFrom(TKelvoRemoteControl::StaticClass()) ||
+          r->ModelClass->InheritsFrom(TKelvoWirelessGatewayUnit::StaticClass()))
         Agents.RegisterAgent(r->ModelClass, r->AgentClass);
     }
     Network = AddNetwork(AddProject("HOME"), 254);

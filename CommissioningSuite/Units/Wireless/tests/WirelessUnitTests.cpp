@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QVA_WirelessUnitStatus.h"
 #include "WirelessTestSupport.h"
 
 namespace {
@@ -153,4 +154,28 @@ TEST_F(WirelessModel, ALiveVectorShowsItsLevelsOnItsGroups) {
   vector->SetLiveGroups(false);
   hall->SetLevel(10);
   EXPECT_EQ(Group(56, 2)->GetTargetLevel()->GetValue(), 200);
+}
+
+// The status page's readings: red outside the safe range, a value's number
+// read from its digits and point alone, truncated.
+TEST(WirelessStatusReadings, OutOfRangeReadingsAndTheirShownText) {
+  struct Case {
+    std::string Name, Value, Shown;
+    bool Red;
+  };
+  for (const Case& c : std::vector<Case>{{"UnitSupplyVoltage", "2799mv", "2799mV", true},
+                                         {"UnitSupplyVoltage", "2800mv", "2800mV", false},
+                                         {"UnitSupplyVoltage", "3300mv", "3300mV", false},
+                                         {"UnitSupplyVoltage", "3301mv", "3301mV", true},
+                                         {"UnitTemperature", "76c", "76C", true},
+                                         {"UnitTemperature", "75c", "75C", false},
+                                         {"UnitTemperature", "75.9c", "75.9C", false},
+                                         {"UnitTemperature", "-80c", "-80C", false},
+                                         {"BackgroundSignalPower", "-99dbm", "-99dbm", false}}) {
+    const TWirelessStatusReading r = WirelessStatusReading(c.Name, c.Value);
+    EXPECT_EQ(r.Value, c.Shown) << c.Value;
+    EXPECT_EQ(r.OutOfRange, c.Red) << c.Value;
+  }
+  EXPECT_EQ(WirelessStatusReading("BackgroundSignalPower", "1").Caption, "Background Signal Power");
+  EXPECT_EQ(WirelessStatusNumber("a-7.9b"), -7);
 }

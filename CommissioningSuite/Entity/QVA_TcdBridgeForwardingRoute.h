@@ -52,6 +52,12 @@ private:
   std::map<int32_t, int> FVisited;
 };
 
+// Every network reachable beyond the network numbered ReachedNumber (the one
+// on the far side of a bridge or gateway of Own), depth first in unit order,
+// each once; neither Own nor the reached network is listed. List is emptied
+// first and stays empty when the project has no such network.
+void LoadRemoteNetworks(TKelvoNetwork* Own, int32_t ReachedNumber, TKelvoNetworksReferenceCollection* List);
+
 // Route entries not found stay as they were.
 void BuildForwardingRoute(TKelvoNetwork* Network, TKelvoNetwork* Destination, int32_t BridgeAddress,
                           TForwardingRoute& Route);

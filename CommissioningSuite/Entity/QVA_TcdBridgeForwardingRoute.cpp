@@ -1,6 +1,8 @@
 #include "QVA_TcdBridgeForwardingRoute.h"
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
@@ -83,4 +85,27 @@ void BuildForwardingRoute(TKelvoNetwork* Network, TKelvoNetwork* Destination, in
                           TForwardingRoute& Route) {
   TcdBridgeForwardingRoute search;
   search.BuildForwardingRoute(Network, Destination, BridgeAddress, Route);
+}
+
+void LoadRemoteNetworks(TKelvoNetwork* Own, int32_t ReachedNumber, TKelvoNetworksReferenceCollection* List) {
+  List->Clear();
+  TProject* project = Own ? Own->Project() : nullptr;
+  if (!project) return;
+  std::set<int32_t> explored{Own->GetNetworkNumber()};
+  TKelvoNetwork* reached = project->Networks->NetworkByNetworkNumber(ReachedNumber);
+  if (!reached) return;
+  explored.insert(reached->GetNetworkNumber());
+  // Depth first: each network found is explored before the next bridge of
+  // the network it was found in.
+  std::function<void(TKelvoNetwork*)> explore = [&](TKelvoNetwork* Network) {
+    for (int i = 0; i < Network->Units->GetCount(); ++i) {
+      TKELVOUnit* unit = Network->Units->GetItem(i);
+      if (!unit || !TMarloUnitCatalog::IsBridge(unit->GetUnitType())) continue;
+      TKelvoNetwork* next = project->Networks->NetworkByNetworkNumber(unit->GetAddressAsInteger());
+      if (!next || !explored.insert(next->GetNetworkNumber()).second) continue;
+      List->Append(next);
+      explore(next);
+    }
+  };
+  explore(reached);
 }

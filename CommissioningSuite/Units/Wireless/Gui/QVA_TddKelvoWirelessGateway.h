@@ -1,0 +1,49 @@
+// The director of the wireless gateway's dialog. It keeps the choices
+// consistent (no second application when the first passes every one, the
+// synchronisation only with the adjacent network), finds the forwarding
+// route whenever the destination changes and checks the radio limits
+// before a save.
+#pragma once
+
+#include <QPointer>
+
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_TnmKelvoUnit.h"
+
+class TKelvoWirelessGatewayUnit;
+class TfrmWirelessGateway;
+
+class TddKelvoWirelessGateway : public TddKelvoUnit {
+  QVA_CLASS(TddKelvoWirelessGateway, TddKelvoUnit)
+public:
+  ~TddKelvoWirelessGateway() override;
+
+  void SetEvents() override;
+  void SetValues() override;
+  void Initialise() override;
+  bool ValidateProgramming() override;
+
+  TfrmWirelessGateway* GetWirelessGatewayForm() const;
+  TKelvoWirelessGatewayUnit* GetKelvoWirelessGatewayUnit() const;
+
+  void OnApplication1Change();
+  void chkAdjacentNetworkClick();
+  void chkRemoteNetworkClick();
+  void OnChangeRemoteNetwork();
+  void HandleApplicationComboGetFocus();
+
+private:
+  QPointer<TcdApplicationComboMicroButtons> FApplication1Buttons;
+  QPointer<TcdApplicationComboMicroButtons> FApplication2Buttons;
+  QPointer<TcdApplicationComboMicroButtons> FStatusMonitorButtons;
+  QObject* FFocusFilter = nullptr;
+};
+
+class TnmWirelessGateway : public TnmKelvoUnit {
+  QVA_CLASS(TnmWirelessGateway, TnmKelvoUnit)
+public:
+  TnmWirelessGateway();
+};
+
+// The node manager for the gateway type codes; later calls do nothing.
+void RegisterWirelessGatewayDialog();
