@@ -77,6 +77,9 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
   // The user sees which files would leave the machine before anything is sent.
   FForm.Attachments = sendable ? ResolveReportAttachments(Attachment, ReportAttachmentFolders())
                                : std::vector<std::string>{};
+  // The header speaks of the files listed under it only when there are any.
+  if (!FCommentHeaderWithoutFiles.empty())
+    FForm.CommentHeader = FForm.Attachments.empty() ? FCommentHeaderWithoutFiles : FCommentHeaderWithFiles;
   FForm.ConfirmSend = [this](const std::string& Comment) { return ConfirmSend(Comment); };
   FForm.CopyText = [this](const std::string& Comment) { return FormatReportBody(FCopyBody, Comment); };
 
@@ -99,8 +102,15 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
       // Without a mail client the report is only a file: the user sends it.
       TMessageBoxRequest box;
       box.Caption = "Information";
-      box.Text = "No mail program was found, so the report was saved as\n" + sender.SavedFile +
-                 "\nPlease send this file to " + Email + ".";
+      box.Text = "No mail program was found, so the report was saved as\n" + sender.SavedFile + "\n" +
+                 (Email.empty() ? std::string("No address to send it to is set: the machine setting "
+                                              "\"UnhandledExceptionEmail\" holds it. Please send this file to "
+                                              "your supplier.")
+                                : "Please send this file to " + Email + ".");
+      if (!FForm.Attachments.empty()) {
+        box.Text += "\nThe report carries these files:";
+        for (const std::string& f : FForm.Attachments) box.Text += "\n" + f;
+      }
       box.Buttons = TMsgDlgButtons{mbOK};
       box.Icon = 5;
       DialogService().MessageBox(box);
@@ -111,10 +121,15 @@ void TddUnhandledException::Direct(const std::string& ErrorMessage, const std::s
 TddReportProblem::TddReportProblem() {
   FUserReport = true;
   FForm.Caption = "Report a problem";
-  FForm.CommentHeader =
+  FCommentHeaderWithFiles =
       "Describe the problem and what you were doing when it happened. An email containing your comments, "
       "diagnostic information and the files listed below is prepared for Norvane Rudevidivo Systems; your mail "
       "program shows it before it is sent.";
+  FCommentHeaderWithoutFiles =
+      "Describe the problem and what you were doing when it happened. An email containing your comments and "
+      "diagnostic information is prepared for Norvane Rudevidivo Systems; your mail program shows it before it is "
+      "sent.";
+  FForm.CommentHeader = FCommentHeaderWithFiles;
   FForm.ShowTitleImage = false;
   FForm.Title = "Report a problem";
   FForm.ShowMessage = false;

@@ -34,6 +34,10 @@ protected:
   TReportDialogRequest FForm;
   // A report the user started rather than one an exception raised.
   bool FUserReport = false;
+  // The comment header, with and without files attached; none set keeps
+  // the form's own.
+  std::string FCommentHeaderWithFiles;
+  std::string FCommentHeaderWithoutFiles;
 
 private:
   bool ConfirmSend(const std::string& Comment);

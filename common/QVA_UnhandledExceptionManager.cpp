@@ -161,7 +161,7 @@ void TUnhandledExceptionManager::GatherCustomInfo(TStringList& Lines) {
   set("Special Build Flag ", [&] { return version.empty() ? std::string() : BooleanToString(special); });
   set("Default Browser", [] { return GetDefaultBrowser(); });
   set("Admin User", [] { return BooleanToString(GetUserIsAdmin()); });
-  set("Windows Version", [] { return GetWinVersion(); });
+  set("Operating System Version", [] { return GetWinVersion(); });
   set("CPU Vendor", [] { return GetCpu(2); });
   set("CPU Identifier", [] { return GetCpu(1); });
   set("CPU MMX", [] { return GetCpu(3); });

@@ -39,6 +39,7 @@
 #include "TCommonEdit.h"
 #include "TIPEdit.h"
 #include "TQVAToolbox.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ bool TKelvoNetworkGUIAgent::AddUnits(std::vector<TKELVOUnit*>& List) {
 
 std::unique_ptr<TUnitData> TKelvoNetworkGUIAgent::GetNextUnitData(const std::string& UnitCode, int Index, int Count) {
   auto form = MakeForm<TfrmGetSerial>();
-  for (int32_t address = 0; address <= 255; ++address)
+  for (int32_t address = FirstUnitAddress; address <= LastUnitAddress; ++address)
     if (!Network->Units->UnitByAddress(address)) form->cmbAddress->addItem(QString::number(address));
   form->cmbAddress->setCurrentIndex(form->cmbAddress->count() > 0 ? 0 : -1);
 
@@ -388,7 +389,7 @@ std::unique_ptr<TUnitData> TKelvoNetworkGUIAgent::GetNextUnitData(const std::str
   auto data = std::make_unique<TUnitData>();
   data->SetSerialNumber(form->edtSerialNumber->text().trimmed().toStdString());
   data->SetTagName(form->edtTagName->text().toStdString());
-  data->SetAddress(StrToIntDef(form->cmbAddress->currentText().toStdString(), 0));
+  data->SetAddress(form->GetAddress());
   data->SetFirmwareVersion(form->GetFirmwareVersion());
   return data;
 }

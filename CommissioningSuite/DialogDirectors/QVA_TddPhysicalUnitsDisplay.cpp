@@ -37,6 +37,7 @@
 #include "QVA_TnmKelvoUnit.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmUnits.h"
+#include "QVA_UserQuestions.h"
 
 QVA_REGISTER_CLASS(TddPhysicalUnitsDisplay);
 
@@ -523,7 +524,7 @@ void TddPhysicalUnitsDisplay::OnRescanNetwork(TnmUnits*) {
     QVAError(52123);
     return;
   }
-  FCancelPending = FScanCancelled = false;
+  FCancelPending = FScanCancelled = FScanFinished = false;
   FUnitCount = 0;
   FRetrieved = 0;
 
@@ -539,10 +540,50 @@ void TddPhysicalUnitsDisplay::OnRescanNetwork(TnmUnits*) {
     throw;
   }
   CloseScan();
+  // The scan ends with a word of what it found; failures have said theirs.
+  if (FScanFinished && !FScanCancelled)
+    ShowNotice("Scan Network", "Scan complete: " + IntToStr(network->PhysicalUnits->GetCount()) +
+                                   " unit(s) found on network " + IntToStr(network->GetNetworkNumber()) + ".");
+}
+
+void TddPhysicalUnitsDisplay::RememberKnownUnits() {
+  FKnownUnits.clear();
+  TKelvoNetwork* network = FNetwork;
+  for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
+    TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
+    TKELVOApplication* primary = unit->GetApplicationObject();
+    if (!primary) continue;
+    TKELVOApplication* secondary = unit->GetApplication2Object();
+    TKnownUnit known;
+    known.Type = unit->GetUnitType();
+    known.Serial = unit->GetSerialNumber();
+    known.Applications = IntToStr(primary->GetAddressAsInteger()) + " " +
+                         IntToStr(secondary ? secondary->GetAddressAsInteger() : 255);
+    for (int g = 0; g < unit->Groups->GetCount(); ++g)
+      if (auto* group = dynamic_cast<TKelvoGroup*>(unit->Groups->GetItem(g)))
+        known.Groups += (known.Groups.empty() ? "" : ",") + IntToStr(group->GetAddressAsInteger());
+    FKnownUnits[unit->GetAddressAsInteger()] = known;
+  }
+}
+
+void TddPhysicalUnitsDisplay::KeepWhatWasKnown(TKELVOUnit* Unit) {
+  const auto known = FKnownUnits.find(Unit->GetAddressAsInteger());
+  // Only the same unit at the same address keeps what it showed.
+  if (known == FKnownUnits.end() || known->second.Type != Unit->GetUnitType() ||
+      known->second.Serial != Unit->GetSerialNumber())
+    return;
+  try {
+    if (!Unit->GetApplicationObject()) Unit->StorageLoad({"CachedPhysicalApplication", known->second.Applications});
+    if (Unit->Groups->GetCount() == 0 && !known->second.Groups.empty() && !Unit->IsBridge() && !Unit->IsHIF())
+      Unit->StorageLoad({"CachedPhysicalGroups", known->second.Groups});
+  } catch (const std::exception&) {
+    LogCaughtException("Keeping the groups of the unit at " + IntToStr(Unit->GetAddressAsInteger()));
+  }
 }
 
 void TddPhysicalUnitsDisplay::ScanSteps() {
   TKelvoNetwork* network = FNetwork;
+  RememberKnownUnits();
   network->PhysicalUnits->Clear();
 
   ShowDelay("Attempting to open Network", true);
@@ -704,6 +745,7 @@ void TddPhysicalUnitsDisplay::HandleNetworkSynchroniseMessage(TKelvoNetworkSynch
       break;
     }
     case M::smFinished: {
+      FScanFinished = true;
       ImportGroupsFromUnits();
       UpdateDatabaseUnitsStatus();
       network->BeginUpdate();
@@ -750,15 +792,20 @@ void TddPhysicalUnitsDisplay::ImportGroupsFromUnits() {
     ShowDelay(text + unit->GetUnitType() + " at address " + IntToStr(unit->GetAddressAsInteger()));
     if (amgSkerry() && amgSkerry()->CancelRequested()) return;
     unit->BeginUpdate();
-    try {
-      unit->StorageLoad({"ResyncUnitQuick"});
-      unit->StorageLoad({"PhysicalApplication"});
-      if (!unit->IsBridge() && !unit->IsHIF()) unit->StorageLoad({"PhysicalGroups"});
-      unit->StorageLoad({"NetVoltage"});
-    } catch (const std::exception&) {
-      // The unit is listed with what could be read; the others are still read.
-      LogCaughtException("Reading the groups of the unit at " + IntToStr(unit->GetAddressAsInteger()));
-    }
+    // Each value is read on its own: one the unit does not answer loses
+    // none of the others, and the unit is listed with what could be read.
+    const auto read = [unit](const char* Verb) {
+      try {
+        unit->StorageLoad({Verb});
+      } catch (const std::exception&) {
+        LogCaughtException(std::string("Reading ") + Verb + " of the unit at " + IntToStr(unit->GetAddressAsInteger()));
+      }
+    };
+    read("ResyncUnitQuick");
+    read("PhysicalApplication");
+    if (!unit->IsBridge() && !unit->IsHIF()) read("PhysicalGroups");
+    read("NetVoltage");
+    KeepWhatWasKnown(unit);
     unit->EndUpdate();
   }
 }

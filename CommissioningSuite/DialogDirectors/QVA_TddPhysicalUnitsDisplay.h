@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ private:
   void Run(const char* What, void (TddPhysicalUnitsDisplay::*Handler)());
   void ScanSteps();
   void CloseScan();
+  // What the units on the bus showed before a scan, so that a unit whose
+  // applications or groups the scan cannot read again keeps them.
+  void RememberKnownUnits();
+  void KeepWhatWasKnown(TKELVOUnit* Unit);
   void SetFormControlsEnabled(bool Enabled);
   void UnitHasChanged(TObject* Observed, bool Destroyed);
   QTreeWidgetItem* RowOf(TKELVOUnit* Unit) const;
@@ -134,6 +139,14 @@ private:
   int32_t FUnitCount = 0;
   int32_t FRetrieved = 0;
   bool FScanCancelled = false;
+  bool FScanFinished = false;
+  struct TKnownUnit {
+    std::string Type;
+    std::string Serial;
+    std::string Applications;  // "<primary> <secondary>"
+    std::string Groups;        // comma list of group addresses
+  };
+  std::map<int32_t, TKnownUnit> FKnownUnits;
   bool FSelecting = false;
   bool FOfferToAddUnits = false;
   bool FCancelPending = false;

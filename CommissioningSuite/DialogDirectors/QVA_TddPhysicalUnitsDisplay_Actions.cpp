@@ -31,6 +31,7 @@
 #include "QVA_TfrmPingUnits.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmUnits.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ int32_t TddPhysicalUnitsDisplay::GetNextAvailableAddress() { return FNetwork->Ph
 
 std::vector<int> TddPhysicalUnitsDisplay::FreeAddresses() {
   std::vector<int> out;
-  for (int a = 0; a <= 255; ++a)
+  for (int a = FirstUnitAddress; a <= LastUnitAddress; ++a)
     if (!FNetwork->PhysicalUnits->UnitByAddress(a) && !FNetwork->Units->UnitByAddress(a)) out.push_back(a);
   return out;
 }

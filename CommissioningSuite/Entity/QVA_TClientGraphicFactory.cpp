@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "Commands/MarloLabelGraphicFiles.h"
 #include "QVA_Exception.h"
@@ -221,8 +222,17 @@ TMonoBitmap* TClientGraphicFactory::FindPictogramByDescription(TClientGraphicCon
                                             Number > 0 ? IntToStr(Number) : std::string());
 }
 
+bool TClientGraphicFactory::HasGalleryIndex(TClientGraphicContext Context) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(IndexPath(Context), ec);
+}
+
 void TClientGraphicFactory::StorePictogram(TClientGraphicContext Context, int32_t Number,
                                            const std::string& Description, const TMonoBitmap& Bitmap) {
+  if (!HasGalleryIndex(Context)) {
+    std::filesystem::create_directories(GenDirStr(Context));
+    SaveIndex(Context, TStringList());
+  }
   GeneratePictogramSet(Context);
   const std::string set = GenSetName(Context);
   const std::string name = IntToStr(Number);

@@ -92,7 +92,8 @@ public:
   TMonoBitmap* FindPictogramByDescription(TClientGraphicContext Context, const std::string& Description,
                                           int32_t Number);
   // Replaces the bitmap and description of a registered number, or writes
-  // "Pic<number>.bmp" and appends its index line.
+  // "Pic<number>.bmp" and appends its index line; a gallery without an index
+  // gets one (and its folder) first.
   void StorePictogram(TClientGraphicContext Context, int32_t Number, const std::string& Description,
                       const TMonoBitmap& Bitmap);
   // Removes the file, the registration and every index line of the number;
@@ -101,6 +102,11 @@ public:
   void UpdateIndexFile(TClientGraphicContext Context, int32_t Number, const std::string& Description,
                        const std::string& FileName);
   void UpdateIndexFileDelete(TClientGraphicContext Context, int32_t Number);
+
+  // Whether the gallery's index file is there; without it the gallery has
+  // nothing to show and reads raise.
+  bool HasGalleryIndex(TClientGraphicContext Context) const;
+  std::string GalleryIndexPath(TClientGraphicContext Context) const { return IndexPath(Context); }
 
   // Forgets every gallery read, so the next operation reads the index again
   // (after the program folder changed).

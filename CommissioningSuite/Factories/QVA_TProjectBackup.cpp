@@ -118,8 +118,15 @@ std::string TProjectBackup::GenerateUniqueFileName(const std::string& TagName, b
 
 std::string TProjectBackup::GetBackupsFolder() {
   std::string desktop = GetFolderLocation("Desktop");
-  if (desktop.empty())
+  if (desktop.empty()) {
     desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+    // A chooser given a folder that is not there opens wherever the program
+    // was started: without a desktop folder the user's home is the plainer
+    // place to begin.
+    std::error_code ec;
+    if (!fs::is_directory(desktop, ec))
+      desktop = QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
+  }
   std::string folder;
   GetProjectRepositoryBackupsFolder(desktop, folder);
   return folder;

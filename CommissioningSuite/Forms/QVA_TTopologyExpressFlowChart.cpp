@@ -90,14 +90,17 @@ QPainterPath TFlowConnection::shape() const {
   return stroker.createStroke(path());
 }
 
+QRectF TFlowConnection::LabelRect() const {
+  if (Text.isEmpty()) return QRectF();
+  const QFontMetricsF metrics(FontOfSize(FontSize));
+  const double width = metrics.horizontalAdvance(Text) + 2, height = metrics.height();
+  const QPointF middle = path().pointAtPercent(0.5);
+  return QRectF(middle.x() - width / 2, TextBelow ? middle.y() + 1 : middle.y() - height, width, height);
+}
+
 QRectF TFlowConnection::boundingRect() const {
   QRectF r = path().boundingRect().adjusted(-8, -8, 8, 8);
-  if (!Text.isEmpty()) {
-    const QFontMetricsF metrics(FontOfSize(FontSize));
-    const QPointF middle = path().pointAtPercent(0.5);
-    r |= QRectF(middle.x() - metrics.horizontalAdvance(Text), middle.y() - metrics.height() * 2,
-                metrics.horizontalAdvance(Text) * 2, metrics.height() * 3);
-  }
+  if (!Text.isEmpty()) r |= LabelRect().adjusted(-2, -2, 2, 2);
   return r;
 }
 
@@ -123,9 +126,7 @@ void TFlowConnection::paint(QPainter* Painter, const QStyleOptionGraphicsItem*, 
   if (!Text.isEmpty()) {
     Painter->setPen(Colour);
     Painter->setFont(FontOfSize(FontSize));
-    const QFontMetricsF metrics(Painter->font());
-    const QPointF middle = path().pointAtPercent(0.5);
-    Painter->drawText(QPointF(middle.x() - metrics.horizontalAdvance(Text) / 2, middle.y() - metrics.descent()), Text);
+    Painter->drawText(LabelRect(), Qt::AlignCenter | Qt::TextDontClip, Text);
   }
 }
 
@@ -356,6 +357,8 @@ void TTopologyExpressFlowChart::DrawNetwork(TDrawElement* Element) {
       text->Rebuild();
     }
     TFlowConnection* address = TextConnection(Element, label, 8, colour);
+    // Below the network's line, so its text hangs under the line.
+    address->TextBelow = true;
     address->Source = start, address->SourcePoint = 7;
     if (finish)
       address->Target = finish, address->TargetPoint = 13;

@@ -78,6 +78,8 @@ public:
   QPainterPath shape() const override;
   QRectF boundingRect() const override;
   void paint(QPainter* Painter, const QStyleOptionGraphicsItem* Option, QWidget* Widget) override;
+  // Where the text stands: on the middle of the line, or hanging from it.
+  QRectF LabelRect() const;
 
   TDrawElement* Element = nullptr;
   TFlowObject* Source = nullptr;
@@ -89,6 +91,9 @@ public:
   QPointF EndPoint;
   std::vector<QPointF> Bends;
   QString Text;
+  // The text hangs below the middle rather than standing on it: a label
+  // placed under a line of its own must not reach up into it.
+  bool TextBelow = false;
   int FontSize = 10;
   QColor Colour = Qt::black;
   bool Invisible = false;

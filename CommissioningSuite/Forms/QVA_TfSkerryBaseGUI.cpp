@@ -1,5 +1,7 @@
 #include "QVA_TfSkerryBaseGUI.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -83,6 +85,20 @@ TfrmTab::TfrmTab(QWidget* Parent) : TfrmHint(Parent) { setWindowFlags(Qt::Widget
 
 // ---------------------------------------------------------------------------
 // The identification page
+
+// Puts the right column's fields after the widest of its captions, so a
+// longer caption or its "(db)" mark never runs under a field.
+static void FitRightColumn(TfrmUnitIdentification* Form) {
+  TfrmUnitIdentification& f = *Form;
+  for (QLabel* l : {f.lblFirmwareVersion, f.lblVersion2, f.lblCatalogNumber, f.lblCatalogNumberDBSuffix}) l->adjustSize();
+  f.lblCatalogNumberDBSuffix->move(f.lblCatalogNumber->x() + f.lblCatalogNumber->width() + 4, f.lblCatalogNumber->y());
+  int left = f.edtNetwork->x();
+  for (QLabel* l : {f.Label10, f.Label8, f.lblFirmwareVersion, f.lblVersion2, f.lblSerial, f.lblCatalogNumberDBSuffix})
+    left = std::max(left, l->x() + l->width() + 6);
+  for (QWidget* e : std::initializer_list<QWidget*>{f.edtNetwork, f.edtProject, f.edtFirmwareVersion, f.edtVersion2,
+                                                    f.edtSerial, f.edtCatalogNumber})
+    e->move(left, e->y());
+}
 
 TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmUnitIdentification");
@@ -206,6 +222,7 @@ TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Paren
     w->installEventFilter(this);
   SetFormGraphic(this, "FormIcons", "VIRA");
   resize(600, 260);
+  FitRightColumn(this);
 }
 
 TfrmUnitIdentification::~TfrmUnitIdentification() {
@@ -361,6 +378,7 @@ void TfrmUnitIdentification::UpdateFirmwareFields() {
   if (!FUnit) return;
   lblFirmwareVersion->setText(QString::fromStdString(FUnit->GetFirmwareVersionDisplayName()));
   lblVersion2->setText(QString::fromStdString(FUnit->GetVersion2DisplayName()));
+  FitRightColumn(this);
 }
 
 // ---------------------------------------------------------------------------

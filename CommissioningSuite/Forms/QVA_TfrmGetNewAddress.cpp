@@ -14,6 +14,7 @@
 #include "QVA_TStringList.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_UnitViewSeams.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
@@ -96,15 +97,17 @@ bool GetNewAddressFromUser(TNewAddressRequest& Request) {
                                                            : TfrmGetNewAddress::ModeDatabaseUnit;
   form.CoupledUnitAvailable = Request.CoupledUnitAvailable;
   int selected = 0;
-  for (size_t i = 0; i < Request.Addresses.size(); ++i) {
-    form.cmbAddress->addItem(QString::number(Request.Addresses[i]));
-    if (Request.Addresses[i] == Request.Chosen) selected = static_cast<int>(i);
+  for (int32_t address : Request.Addresses) {
+    // Only an address a unit can take is offered, whoever made the list.
+    if (!IsValidUnitAddress(address)) continue;
+    if (address == Request.Chosen) selected = form.cmbAddress->count();
+    form.cmbAddress->addItem(QString::number(address));
   }
   if (form.cmbAddress->count() > 0) form.cmbAddress->setCurrentIndex(selected);
   if (form.exec() != QDialog::Accepted || form.cmbAddress->currentIndex() < 0) return false;
   Request.Chosen = StrToIntDef(form.cmbAddress->currentText().toStdString(), -1);
   Request.ReaddressCoupledUnit = form.GetEnableReaddressCoupledUnit();
-  return Request.Chosen >= 0;
+  return IsValidUnitAddress(Request.Chosen);
 }
 
 void RegisterGetNewAddressSeam() { UnitViewSeams().GetNewAddress = GetNewAddressFromUser; }

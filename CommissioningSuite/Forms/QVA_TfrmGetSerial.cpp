@@ -12,8 +12,12 @@
 
 #include "QVA_Dialogs.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_SysUtils.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_UserQuestions.h"
 #include "QVA_TfrmAddNetwork.h"
 #include "QVA_TfrmProject.h"
+#include "QVA_UnitAddresses.h"
 
 TfrmGetSerial::TfrmGetSerial(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmGetSerial");
@@ -80,7 +84,20 @@ std::string TfrmGetSerial::GetFirmwareVersion() const {
       .toStdString();
 }
 
+int TfrmGetSerial::GetAddress() const {
+  const int address = cmbAddress->currentIndex() < 0 ? -1 : StrToIntDef(cmbAddress->currentText().toStdString(), -1);
+  return IsValidUnitAddress(address) ? address : -1;
+}
+
 void TfrmGetSerial::OKClick() {
+  if (GetAddress() < 0) {
+    ShowNotice(windowTitle().toStdString(), "Choose the unit's address: a free address from " +
+                                                std::to_string(FirstUnitAddress) + " to " +
+                                                std::to_string(LastUnitAddress) + ".");
+    cmbAddress->setFocus();
+    return;
+  }
+
   // A serial number is typed as the label shows it ("A.B") or as its
   // digits alone; anything else would be stored as a number the bus never
   // answers to.

@@ -23,6 +23,8 @@ public:
   void ShowFirmwareChoice();
   // The revision chosen, or the text shown when no choice is offered.
   std::string GetFirmwareVersion() const;
+  // The address chosen, or -1 when none a unit can take is chosen.
+  int GetAddress() const;
 
   QLabel* imgForm;
   QLabel* lblHeading;

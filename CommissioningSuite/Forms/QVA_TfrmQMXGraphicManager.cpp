@@ -130,12 +130,18 @@ TfrmQMXGraphicManager::TfrmQMXGraphicManager(QWidget* Parent) : TfrmWhiteBoxForm
   masterTools->addStretch();
   lvMaster = MakeList(pnlContent, "lvMaster");
   lvMaster->setColumnHidden(0, true);
+  lblMasterNote = new QLabel(pnlContent);
+  lblMasterNote->setObjectName("lblMasterNote");
+  lblMasterNote->setWordWrap(true);
+  lblMasterNote->setTextFormat(Qt::PlainText);
+  lblMasterNote->hide();
   lblMasterPreview = new QLabel("Preview of selected Label", pnlContent);
   lblMasterPreview->setObjectName("lblMasterPreview");
   imgMasterPreview = MakePreview(pnlContent, "imgMasterPreview");
   master->addWidget(lblMaster);
   master->addLayout(masterTools);
   master->addWidget(lvMaster, 1);
+  master->addWidget(lblMasterNote);
   master->addWidget(lblMasterPreview);
   master->addWidget(imgMasterPreview);
   sides->addLayout(master, 1);
@@ -263,7 +269,19 @@ TStringList TfrmQMXGraphicManager::MasterDescriptions() const {
 }
 
 void TfrmQMXGraphicManager::PopulateMasterList() {
-  ClientGraphicFactory().GetPictogramList(cgcMaster, &FMasterList);
+  TClientGraphicFactory& galleries = ClientGraphicFactory();
+  // A gallery nobody has drawn in yet has no index: it is empty, not broken.
+  const bool indexed = galleries.HasGalleryIndex(cgcMaster);
+  lblMasterNote->setVisible(!indexed);
+  if (!indexed) {
+    lblMasterNote->setText(QString::fromStdString("The Master Gallery is empty: it has no index file yet (" +
+                                                  galleries.GalleryIndexPath(cgcMaster) +
+                                                  "). A new graphic starts it."));
+    FMasterList.Clear();
+    FillList(lvMaster, FMasterList);
+    return;
+  }
+  galleries.GetPictogramList(cgcMaster, &FMasterList);
   FillList(lvMaster, FMasterList);
 }
 

@@ -69,6 +69,8 @@ public:
   QToolButton* btnMasterEdit;
   QToolButton* btnMasterDelete;
   QTreeWidget* lvMaster;
+  // Says why the master gallery is empty when it has no index yet.
+  QLabel* lblMasterNote;
   QLabel* lblMasterPreview;
   TPaintImage* imgMasterPreview;
   QToolButton* btnImport;

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -151,15 +153,18 @@ TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
   detailLayout->addLayout(headingRow);
 
   Panel6 = Named(new QWidget(pnlDetail), "Panel6");
-  auto* panel6Layout = new QVBoxLayout(Panel6);
+  // The page and the list share the whole panel: a node's page is raised
+  // over the list, never stacked above it.
+  auto* panel6Layout = new QStackedLayout(Panel6);
+  panel6Layout->setStackingMode(QStackedLayout::StackAll);
   panel6Layout->setContentsMargins(0, 0, 0, 0);
   pnlHTML = Named(new QWidget(Panel6), "pnlHTML");
   auto* htmlLayout = new QVBoxLayout(pnlHTML);
   htmlLayout->setContentsMargins(0, 0, 0, 0);
   HTMLViewer1 = Named(new QTextBrowser(pnlHTML), "HTMLViewer1");
   htmlLayout->addWidget(HTMLViewer1);
-  pnlHTML->hide();
   panel6Layout->addWidget(pnlHTML);
+  pnlHTML->hide();
   Splitter2 = Named(new QSplitter(Qt::Vertical, Panel6), "Splitter2");
   lsvMain = Named(new QTreeWidget(Splitter2), "lsvMain");
   lsvMain->setRootIsDecorated(false);
@@ -170,7 +175,8 @@ TfrmSkerryMain::TfrmSkerryMain(QWidget* Parent) : TfrmHint(Parent) {
   lsvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pnlSecondPanel = Named(new QWidget(Splitter2), "pnlSecondPanel");
   pnlSecondPanel->hide();
-  panel6Layout->addWidget(Splitter2, 1);
+  panel6Layout->addWidget(Splitter2);
+  pnlHTML->raise();
   detailLayout->addWidget(Panel6, 1);
 
   RestoreState();
@@ -194,6 +200,14 @@ void TfrmSkerryMain::SaveState() {
 void TfrmSkerryMain::RestoreState() {
   FormStateRestore(this, FormsRegistryKey());
   const std::string key = FormsRegistryKey() + objectName().toStdString();
+  // The first start has no layout of its own to return to: the window opens
+  // at a working size rather than its smallest. A layout once saved is kept
+  // as it was left.
+  if (ReadIntOr(key, "Width", -1) < 0) {
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::max(minimumWidth(), std::min(FirstStartWidth, area.width())),
+           std::max(minimumHeight(), std::min(FirstStartHeight, area.height() - 40)));
+  }
   pnltreeside->setVisible(ReadIntOr(key, "PrjMgrVisible", 0) != 0);
   FTreePanelWidth = std::clamp(ReadIntOr(key, "PrjMgrWidth", 240), 150, 400);
   pnltreeside->resize(FTreePanelWidth, pnltreeside->height());

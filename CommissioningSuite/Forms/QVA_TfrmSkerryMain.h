@@ -71,6 +71,9 @@ public:
   // The tree panel's width as restored: "PrjMgrWidth", 240 when missing or
   // unreadable, kept within 150 to 400.
   int TreePanelWidth() const { return FTreePanelWidth; }
+  // The window's size at the first start, before any layout was saved.
+  static constexpr int FirstStartWidth = 1024;
+  static constexpr int FirstStartHeight = 720;
 
   // The main window is left through File > Exit or its close button, both
   // of which ask before closing; a dialog's way out would skip that.

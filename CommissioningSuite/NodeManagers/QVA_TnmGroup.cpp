@@ -170,6 +170,11 @@ void TnmGroup::UpdateNode() {
       !unused && StandardKelvoApplications().GetAllowLevels(ApplicationNumber(group->GetApplication()));
   Node->setChildIndicatorPolicy(levels ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
   Node->setText(0, tag);
+  // A group renamed while its node is shown takes its new name into the heading.
+  if (ExplorerManager && ExplorerManager->CurrentNode == Node) {
+    SetHeading("Details - " + group->TagName->GetAsString());
+    ExplorerManager->SetHeading(Heading);
+  }
 }
 
 std::string TnmGroup::CurrentLevelText(TLevel* Level) {

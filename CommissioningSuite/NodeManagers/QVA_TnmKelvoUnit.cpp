@@ -27,6 +27,7 @@
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TnmUnits.h"
 #include "QVA_UnitViewSeams.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
@@ -445,7 +446,7 @@ std::vector<int> TnmKelvoUnit::ReaddressCandidates(TKELVOUnit* Unit) {
   std::vector<int> out;
   TKelvoNetwork* network = Unit ? Unit->GetNetwork() : nullptr;
   if (!network) return out;
-  for (int a = 0; a <= 255; ++a) {
+  for (int a = FirstUnitAddress; a <= LastUnitAddress; ++a) {
     if (network->Units->UnitByAddress(a)) continue;
     TKELVOUnit* physical = network->PhysicalUnits->UnitByAddress(a);
     if (!physical || physical->ClassType() == Unit->ClassType()) out.push_back(a);

@@ -169,6 +169,8 @@ void TnmNetwork::OnNodeFocus() {
   std::string heading = "Network " + network->TagName->GetAsString();
   if (TNetworkInterface* itf = network->GetInterfaceObject())
     heading += " : " + itf->GetInterfaceTypeAsDisplayString() + " - " + itf->InterfaceAddress->GetAsString();
+  // The explorer shows the manager's heading once the focus is over.
+  SetHeading(heading);
   if (ExplorerManager) ExplorerManager->SetHeading(heading);
   UpdateNode();
   if (network->GetIsWireless() || network->Units->GetCount() == 0 || !ExplorerManager) return;

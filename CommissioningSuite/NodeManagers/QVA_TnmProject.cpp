@@ -544,11 +544,14 @@ void TnmProject::OnBackupProject(TObject*) {
   // it is complete: a backup that fails leaves the old one as it was.
   const std::string partial = archive + ".partial";
   fs::remove(partial, ec);
+  // A server on this machine whose folder is not set here is asked for the
+  // project's files as a remote one is: its files are reachable either way.
+  const std::string tagFolder = remote ? std::string() : workspace->GetTagDir();
   try {
-    if (remote)
+    if (remote || (communicator && tagFolder.empty()))
       TProjectBackup::BackupFromServer(partial, communicator, tag);
     else
-      TProjectBackup::BackupFromFolder(partial, workspace->GetTagDir(), tag);
+      TProjectBackup::BackupFromFolder(partial, tagFolder, tag);
   } catch (const ENoProjectFilesToBackup& E) {
     fs::remove(partial, ec);
     TMessageBoxRequest box;

@@ -115,7 +115,7 @@ TEST_F(AddUnits, EachUnitIsAskedInTurnAndCancellingTheSecondKeepsTheFirst) {
       caption1 = first->windowTitle().toStdString();
       firmware = first->cmbFirmware->currentText().toStdString();
       EXPECT_TRUE(first->cmbFirmware->isVisible());
-      EXPECT_EQ(first->cmbAddress->itemText(0), "0");
+      EXPECT_EQ(first->cmbAddress->itemText(0), "2");
       EXPECT_EQ(first->cmbAddress->findText("12"), -1);  // taken
       first->edtSerialNumber->setText("77.12");
       first->edtTagName->setText("Porch Pad");

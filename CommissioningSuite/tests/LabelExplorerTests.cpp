@@ -252,6 +252,30 @@ TEST_F(LabelExplorers, AnIconGoneFromTheProjectAfterGraphicsIsSentAsAnEmptyTextO
   EXPECT_TRUE(Shown(2255).empty());
 }
 
+// "Graphics..." on a machine whose master gallery has no index yet opens
+// the graphic manager on an empty gallery that says why, with no error.
+TEST_F(LabelExplorers, GraphicsWithoutAMasterGalleryIndexOpensAnEmptyGalleryWithANote) {
+  fs::remove(FRoot / "program" / "Images" / "QMXD" / "index.txt");
+  ClientGraphicFactory().ForgetGalleries();
+  QTreeWidgetItem* kitchen = OpenGroup("127.0.30.131", Fixture("group 1 tag=Kitchen text=Kitchen\n"), "Kitchen");
+  ASSERT_NE(kitchen, nullptr);
+  bool managed = false;
+  WithExplorer(kitchen, [&](TfrmLanguageTagQMXExplorer* Form) {
+    WhenModal<TfrmQMXGraphicManager>([&](TfrmQMXGraphicManager* Manager) {
+      managed = true;
+      EXPECT_EQ(Manager->lvMaster->topLevelItemCount(), 0);
+      EXPECT_TRUE(Manager->lblMasterNote->isVisible());
+      EXPECT_TRUE(Manager->lblMasterNote->text().contains("no index file")) << Manager->lblMasterNote->text().toStdString();
+      EXPECT_EQ(Manager->lvProject->topLevelItemCount(), 1);
+      Manager->reject();
+    });
+    QTest::mouseClick(Form->btnGraphics, Qt::LeftButton);
+  });
+  EXPECT_TRUE(managed);
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty()) << dialogs.ErrorDialogs().front().Text;
+  EXPECT_TRUE(dialogs.MessageBoxes().empty()) << dialogs.MessageBoxes().front().Text;
+}
+
 TEST_F(LabelExplorers, AnActionSelectorsLabelIsSavedToTheDatabase) {
   QTreeWidgetItem* evening = OpenNode(
       "127.0.21.5",

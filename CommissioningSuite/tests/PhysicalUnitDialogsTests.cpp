@@ -342,7 +342,7 @@ TEST_F(PhysicalUnitDialogs, NewAddressOffersTheCoupledUnitOnlyWhenThereIsOneAndR
   ASSERT_TRUE(Acted);
   EXPECT_EQ(alone.Heading, "This operation will readdress the Unit in Database");
   EXPECT_EQ(alone.Box, "Readdress matching Unit on Network");
-  EXPECT_EQ(alone.Address, "0");
+  EXPECT_EQ(alone.Address, "2");  // the first address a unit can take
   EXPECT_FALSE(alone.Enabled);
   EXPECT_FALSE(alone.Ticked);
   EXPECT_EQ(spare->GetAddressAsInteger(), 31);

@@ -4,11 +4,14 @@
 // copying the map.
 #include <gtest/gtest.h>
 
+#include <QPainterPathStroker>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainterPathStroker>
 #include <QPrinter>
 #include <QSlider>
 #include <QTest>
@@ -453,4 +456,25 @@ TEST(TopologyDrawing, BendsLabelsArrowsAndWarningsFollowTheScript) {
   for (const auto& [name, lines] : splits)
     EXPECT_EQ(TTopologyExpressFlowChart::SplitName(name), (std::pair<std::string, std::string>{lines.first, lines.second}))
         << name;
+}
+
+// No network line runs through a label of the map: the names and the
+// address beside a line stand clear of every drawn line.
+TEST_F(TopologyMap, NoLineOfTheMapRunsThroughALabel) {
+  OpenTopology("127.0.30.132", HomeFixture());
+  int labels = 0;
+  for (TFlowConnection* text : Chart->Connections) {
+    if (!text->Invisible || text->Text.isEmpty()) continue;
+    ++labels;
+    const QRectF box = text->LabelRect();
+    for (TFlowConnection* line : Chart->Connections) {
+      if (line->Invisible) continue;
+      QPainterPathStroker pen;
+      pen.setWidth(line->Style == 3 ? 2 : 1);
+      EXPECT_FALSE(pen.createStroke(line->path()).intersects(box))
+          << text->Text.toStdString() << " at " << box.x() << "," << box.y() << " " << box.width() << "x"
+          << box.height();
+    }
+  }
+  EXPECT_GE(labels, 4);
 }

@@ -440,8 +440,9 @@ TEST(UnitRows, ReaddressOffersFreeAddressesAndThoseOfTheSameModelOnly) {
   UnitViewSeams() = saved;
   manager.SetExplorerObject(nullptr);
   ASSERT_GE(asked.Addresses.size(), 4u);
-  EXPECT_EQ(std::vector<int>(asked.Addresses.begin(), asked.Addresses.begin() + 4), (std::vector<int>{0, 4, 5, 6}));
-  EXPECT_EQ(asked.Chosen, 0);
+  // 0 and 1 are no unit's addresses.
+  EXPECT_EQ(std::vector<int>(asked.Addresses.begin(), asked.Addresses.begin() + 4), (std::vector<int>{4, 5, 6, 7}));
+  EXPECT_EQ(asked.Chosen, 4);
   EXPECT_FALSE(asked.CoupledUnitAvailable);
   // A physical unit of the same model does not stand in the way.
   EXPECT_NE(std::find(asked.Addresses.begin(), asked.Addresses.end(), 7), asked.Addresses.end());

@@ -73,7 +73,8 @@ int TitleBarWidthFor(const QString& Title, const QFont& Font) {
 void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
   FRequest = Request;
   setWindowTitle(QString::fromStdString(Request.Caption));
-  Text->setText(QString::fromStdString(Request.Text));
+  // A path breaks after any of its slashes when it is wider than the box.
+  Text->setText(QString::fromStdString(Request.Text).replace('/', QStringLiteral("/\u200B")));
 
   // The template's geometry in pixels of this font.
   FMetrics.ButtonWidth = DlgX(50);
@@ -87,6 +88,7 @@ void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
   const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   FMetrics.DesktopWidth = desktop.width();
   FMetrics.DesktopHeight = desktop.height();
+  FitTextInto(FMetrics, desktop.size());
   FLayout = ShowDlgLayout(Request.Buttons, FMetrics);
 
   const int buttonHeight = DlgY(14);
@@ -114,6 +116,29 @@ void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
     d->setDefault(true);
     d->setFocus();
   }
+}
+
+void TQtMessageDialog::FitTextInto(TShowDlgMetrics& Metrics, const QSize& Desktop) const {
+  // The template's text box holds a few short lines; a longer text widens
+  // the dialog up to two thirds of the screen and then makes it taller, so
+  // every line shows whole.
+  const int gap = Metrics.ButtonWidth / 10;
+  const int iconRoom = Metrics.HasIcon ? Metrics.IconItem.Width + gap : 0;
+  const int padding = 2 * Text->frameWidth() + Text->margin() * 2 + 8;
+  const QFontMetrics metrics(Text->font());
+  int longest = 0;
+  for (const QString& line : QString::fromStdString(FRequest.Text).split('\n'))
+    longest = std::max(longest, metrics.horizontalAdvance(line));
+  const int widest = std::max(Metrics.TextItem.Width, Desktop.width() * 2 / 3 - 3 * gap - iconRoom);
+  const int textWidth = std::min(longest + padding, widest);
+  Metrics.CaptionWidth = std::max(Metrics.CaptionWidth, textWidth + 3 * gap + iconRoom);
+  const TShowDlgLayout first = ShowDlgLayout(FRequest.Buttons, Metrics);
+  const int needed = Text->heightForWidth(first.Text.Width) + padding;
+  if (needed <= Metrics.TextItem.Height) return;
+  const int extra = needed - Metrics.TextItem.Height;
+  Metrics.TextItem.Height += extra;
+  Metrics.ButtonTop += extra;
+  Metrics.DialogHeight += extra;
 }
 
 void TQtMessageDialog::ButtonClicked(TMsgDlgBtn Kind) {

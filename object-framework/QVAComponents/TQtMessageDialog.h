@@ -42,6 +42,8 @@ private:
   int DlgX(int Units) const;
   int DlgY(int Units) const;
   void ButtonClicked(TMsgDlgBtn Kind);
+  // Makes the metrics' text box big enough for the request's text.
+  void FitTextInto(TShowDlgMetrics& Metrics, const QSize& Desktop) const;
 
   TMessageBoxRequest FRequest;
   TShowDlgMetrics FMetrics;

@@ -151,4 +151,15 @@ TEST_F(ClientGraphicFactory, AMissingIndexRegistersNothingAndAFailedWriteKeepsTh
   EXPECT_EQ(Index(), "1999,Old,Pic1999.bmp\r\n");
 }
 
+// The first graphic drawn into a gallery that has no index (nor folder)
+// yet starts both.
+TEST_F(ClientGraphicFactory, TheFirstStoreIntoAGalleryWithoutAnIndexStartsIt) {
+  fs::remove_all(Master);
+  EXPECT_FALSE(Store.HasGalleryIndex(cgcMaster));
+  Store.StorePictogram(cgcMaster, 2000, "First", Pictogram(0, 0));
+  EXPECT_TRUE(Store.HasGalleryIndex(cgcMaster));
+  EXPECT_EQ(Index(), "2000,First,Pic2000.bmp\r\n");
+  EXPECT_NE(Store.FindPictogram(cgcMaster, 2000), nullptr);
+}
+
 }  // namespace

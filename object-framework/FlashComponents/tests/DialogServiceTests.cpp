@@ -175,6 +175,35 @@ TEST_F(QtDialogTest, MessageDialogPlacesItsButtonsByTheLayoutArithmetic) {
   EXPECT_EQ(QuickShow("QVA Debug", "x", TMsgDlgButtons{}), mbCancel);
 }
 
+// A text longer than the template's box widens the dialog and then makes
+// it taller: every line shows whole, a long path breaks at its slashes, and
+// the buttons stay under the text.
+TEST_F(QtDialogTest, AMessageDialogGrowsToShowItsWholeText) {
+  const std::string path = "/home/installer/projects/commissioning/backups/of/a/long/installation/name/"
+                           "with/many/folders/HOME15_Dec_2026_0042.kv3";
+  const std::string texts[] = {
+      "The server's files of the project HOME could not be read, so the Project Backup file has not been created. "
+      "Check that the server is running and try again; the feedback log says which file failed.",
+      "No mail program was found, so the report was saved as\n" + path + "\nPlease send this file to support.",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    Steps.push_back([&](QDialog* d) {
+      auto* dlg = qobject_cast<TQtMessageDialog*>(d);
+      ASSERT_NE(dlg, nullptr);
+      const QRect box = dlg->Text->geometry();
+      EXPECT_LE(dlg->Text->heightForWidth(box.width()), box.height());
+      EXPECT_TRUE(dlg->rect().contains(box));
+      auto* ok = dlg->findChild<QPushButton*>("btnOK");
+      EXPECT_GE(ok->y(), box.bottom());
+      EXPECT_TRUE(dlg->rect().contains(ok->geometry()));
+      EXPECT_EQ(dlg->Text->text().remove(QChar(0x200B)).toStdString(), text);
+      Click(d, "btnOK");
+    });
+    EXPECT_EQ(APIShowMsg(nullptr, "Error", text, TMsgDlgButtons{mbOK}, mbOK, 3, 0), mbOK);
+  }
+}
+
 TEST_F(QtDialogTest, ReportFormListsTheAttachmentsAndMailsTheComment) {
   TRecordingMailLayer mail;
   TUnhandledExceptionManager& m = UnhandledExceptionManager();

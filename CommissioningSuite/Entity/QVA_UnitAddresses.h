@@ -1,0 +1,11 @@
+// The addresses a unit can be given on a network: 0 and 1 belong to the
+// network itself, never to a unit.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t FirstUnitAddress = 2;
+inline constexpr int32_t LastUnitAddress = 255;
+inline constexpr bool IsValidUnitAddress(int32_t Address) {
+  return Address >= FirstUnitAddress && Address <= LastUnitAddress;
+}
