@@ -1,7 +1,9 @@
 // The installation the wireless screen tests read from the simulator: a
-// unit on two applications with a primary and a secondary scene and a
-// scene key, one whose second application is unused, the trigger and
-// enable control applications with named levels.
+// unit on two applications with a primary and a secondary scene, a scene
+// key and key sets, one whose second application is unused, an eight-key
+// unit with two key sets and no control group that has not learned, one
+// too old for key sets, and the trigger and enable control applications
+// with named levels.
 #pragma once
 
 #include <string>
@@ -44,6 +46,9 @@ param SceneTriggerLevel=1 255 255
 param Key1CommandLookup=13 0 0 0 0 0
 param Key2CommandLookup=192 0 0 0 0 0
 param Key2Parameter1=1 0 0 0 0 0
+param KeyOffsetNetworkVariable=7
+param KeyOffsetNetworkVariableLevels=1 2 0 0
+param LearnedFlag=1
 param Remote1Identity=255 255 255 255
 param Remote2Identity=255 255 255 255
 unit 22 type=AQM4D1 fw=1.5.0 serial=100.22 name=ONEAPP
@@ -55,6 +60,26 @@ param InstalledKeys=4
 param InstalledChannels=1
 param SceneVectorOffset=128 255
 param SceneVector=10 200 255
+param Remote1Identity=255 255 255 255
+param Remote2Identity=255 255 255 255
+unit 23 type=AQM8D1 fw=1.5.0 serial=100.23 name=EIGHT
+param Application=56
+param Project=HOME
+param UnitAddress=23
+param FeatureSet=0
+param InstalledKeys=8
+param InstalledChannels=1
+param KeyOffsetNetworkVariable=255
+param LearnedFlag=0
+param Remote1Identity=255 255 255 255
+param Remote2Identity=255 255 255 255
+unit 24 type=AQM4D1 fw=1.4.0 serial=100.24 name=OLD
+param Application=56
+param Project=HOME
+param UnitAddress=24
+param FeatureSet=0
+param InstalledKeys=4
+param InstalledChannels=1
 param Remote1Identity=255 255 255 255
 param Remote2Identity=255 255 255 255
 )";

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,14 @@ inline void PickItem(QComboBox* Combo, const QString& Text) {
   ASSERT_GE(item, 0) << Text.toStdString();
   Combo->setCurrentIndex(item);
   emit Combo->activated(item);
+}
+
+// Runs the event loop until Done or five seconds passed; Done's last answer.
+inline bool WaitFor(const std::function<bool()>& Done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Done() && std::chrono::steady_clock::now() < deadline)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Done();
 }
 
 inline QStringList Items(QComboBox* Combo) {
