@@ -4,9 +4,6 @@
 #include <QLabel>
 #include <QLayout>
 
-#include "Helpers/MarloEventAdministrator.h"
-#include "MarloCommunicator.h"
-#include "QVA_CaughtExceptions.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_GUI.h"
@@ -15,6 +12,7 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKelvoWirelessInputUnit.h"
 #include "QVA_TcdLevelComboMicroButtons.h"
+#include "QVA_TcdUnitGlobalLearnMode.h"
 #include "QVA_TfrmWirelessInputUnitGlobal.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -96,20 +94,10 @@ TcdWirelessUnitGlobalLearn::TcdWirelessUnitGlobalLearn() : FUnitLink(new TFlashO
 
 TcdWirelessUnitGlobalLearn::~TcdWirelessUnitGlobalLearn() {
   if (FLearnedFlagLink) FLearnedFlagLink->SetOnExpressionChange(nullptr);
-  if (FUnit) {
-    if (TmrEventAdministrator* events = EventAdministrator()) {
-      events->OnLearnModeFinished = nullptr;
-      if (FLearnedFlagLink) events->RemoveLearnedFlagListener(FLearnedFlagLink.get());
-    }
-  }
+  if (FUnit) StopWatchingLearnedFlag(FLearnedFlagLink.get(), FUnit);
   delete FForm.data();
   FLinks.Destroying();
   FLearnedFlagLink.reset();
-}
-
-TmrEventAdministrator* TcdWirelessUnitGlobalLearn::EventAdministrator() const {
-  TMarloCommunicator* communicator = FUnit ? FUnit->FindMarloCommunicator() : nullptr;
-  return communicator ? dynamic_cast<TmrEventAdministrator*>(communicator->GetEventReceiver()) : nullptr;
 }
 
 void TcdWirelessUnitGlobalLearn::Initialise(QGroupBox* GroupBox, TKelvoWirelessInputUnit* Unit) {
@@ -132,21 +120,10 @@ void TcdWirelessUnitGlobalLearn::Initialise(QGroupBox* GroupBox, TKelvoWirelessI
     if (FForm && FUnit && FUnit->LearnedFlag->AsBoolean()) FForm->chkResetLearnHistory->setEnabled(true);
   });
   FLearnedFlagLink->SetActive(true);
-  TmrEventAdministrator* events = EventAdministrator();
-  TKelvoNetwork* network = Unit->GetNetwork();
-  if (!events || !network) return;
-  events->AddLearnedFlagListener(FLearnedFlagLink.get(), network->GetNetworkNumber(), Unit->GetAddressAsInteger());
-  events->OnLearnModeFinished = [this](TObject*, int32_t, int32_t) { LearnModeFinished(); };
+  WatchLearnedFlag(FLearnedFlagLink.get(), Unit);
 }
 
-void TcdWirelessUnitGlobalLearn::LearnModeFinished() {
-  if (!FUnit) return;
-  try {
-    FUnit->StorageLoad({"ParameterLearnedFlag"});
-  } catch (const std::exception&) {
-    ReportCaughtException("Reading the learned flag after learn mode ended");
-  }
-}
+void TcdWirelessUnitGlobalLearn::LearnModeFinished() { ReadLearnedFlag(FUnit); }
 
 // ---------------------------------------------------------------------------
 

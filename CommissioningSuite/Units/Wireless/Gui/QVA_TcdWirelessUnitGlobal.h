@@ -24,7 +24,6 @@ class TfrmWirelessGlobalNetworking;
 class TfrmWirelessInputUnitGlobal;
 class TfrmWirelessUnitGlobalKeySet;
 class TfrmWirelessUnitGlobalLearn;
-class TmrEventAdministrator;
 
 class TcdWirelessUnitGlobal : public TObject {
   QVA_CLASS(TcdWirelessUnitGlobal, TObject)
@@ -75,8 +74,6 @@ public:
   void LearnModeFinished();
 
 private:
-  TmrEventAdministrator* EventAdministrator() const;
-
   TKelvoWirelessInputUnit* FUnit = nullptr;  // not owned
   QPointer<TfrmWirelessUnitGlobalLearn> FForm;
   TComponent FLinks;

@@ -65,6 +65,11 @@ TEST_F(WirelessForm, TheFormShowsTheUnitsFaceAndKeepsTheSizeItWasShownWith) {
   EXPECT_EQ(Form->pcMain->currentWidget(), Form->tsOutputs);
   EXPECT_NE(Form->tsUnitIdentification->findChild<QWidget*>("pnlWirelessLogo"), nullptr);
 
+  Form->SetAdvanced(false);
+  const int simple = Form->minimumHeight();
+  Form->SetAdvanced(true);
+  EXPECT_EQ(Form->minimumHeight() - simple, Form->pcMain->height()) << "advanced adds the pages";
+
   Form->show();
   ASSERT_TRUE(WaitFor([&] { return Form->minimumSize() == Form->size(); }));
   EXPECT_TRUE(Form->ImgSizeGrip->isVisible());
