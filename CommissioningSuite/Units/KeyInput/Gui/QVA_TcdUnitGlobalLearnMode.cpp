@@ -16,15 +16,44 @@
 
 QVA_REGISTER_CLASS(TcdUnitGlobalLearnMode);
 
+namespace {
+
+// The event connection of the unit's server, or nil.
+TmrEventAdministrator* EventAdministrator(TKELVOUnit* Unit) {
+  TMarloCommunicator* communicator = Unit ? Unit->FindMarloCommunicator() : nullptr;
+  return communicator ? dynamic_cast<TmrEventAdministrator*>(communicator->GetEventReceiver()) : nullptr;
+}
+
+}  // namespace
+
+void WatchLearnedFlag(TFlashObjectExpressionLink* Link, TKELVOUnit* Unit) {
+  TmrEventAdministrator* events = EventAdministrator(Unit);
+  TKelvoNetwork* network = Unit ? Unit->GetNetwork() : nullptr;
+  if (!events || !network) return;
+  events->AddLearnedFlagListener(Link, network->GetNetworkNumber(), Unit->GetAddressAsInteger());
+  events->OnLearnModeFinished = [Unit](TObject*, int32_t, int32_t) { ReadLearnedFlag(Unit); };
+}
+
+void StopWatchingLearnedFlag(TFlashObjectExpressionLink* Link, TKELVOUnit* Unit) {
+  if (TmrEventAdministrator* events = EventAdministrator(Unit)) {
+    events->OnLearnModeFinished = nullptr;
+    if (Link) events->RemoveLearnedFlagListener(Link);
+  }
+}
+
+void ReadLearnedFlag(TKELVOUnit* Unit) {
+  if (!Unit) return;
+  try {
+    Unit->StorageLoad({"ParameterLearnedFlag"});
+  } catch (const std::exception&) {
+    ReportCaughtException("Reading the learned flag after learn mode ended");
+  }
+}
+
 TcdUnitGlobalLearnMode::TcdUnitGlobalLearnMode() : FUnitLink(new TFlashObjectLink(&FLinks)) {}
 
 TcdUnitGlobalLearnMode::~TcdUnitGlobalLearnMode() {
-  if (FUnit) {
-    if (TmrEventAdministrator* events = EventAdministrator()) {
-      events->OnLearnModeFinished = nullptr;
-      if (FLearnedFlagLink) events->RemoveLearnedFlagListener(FLearnedFlagLink.get());
-    }
-  }
+  if (FUnit) StopWatchingLearnedFlag(FLearnedFlagLink.get(), FUnit);
   delete FForm.data();
   FLinks.Destroying();
   FLearnedFlagLink.reset();
@@ -68,27 +97,9 @@ void TcdUnitGlobalLearnMode::PopulateComponents() {
   FForm->chkResetLearnHistory->setEnabled(FUnit->GetLearnedFlag());
 }
 
-TmrEventAdministrator* TcdUnitGlobalLearnMode::EventAdministrator() const {
-  TMarloCommunicator* communicator = FUnit ? FUnit->FindMarloCommunicator() : nullptr;
-  return communicator ? dynamic_cast<TmrEventAdministrator*>(communicator->GetEventReceiver()) : nullptr;
-}
+void TcdUnitGlobalLearnMode::HookLearnModeEvents() { WatchLearnedFlag(FLearnedFlagLink.get(), FUnit); }
 
-void TcdUnitGlobalLearnMode::HookLearnModeEvents() {
-  TmrEventAdministrator* events = EventAdministrator();
-  TKelvoNetwork* network = FUnit->GetNetwork();
-  if (!events || !network) return;
-  events->AddLearnedFlagListener(FLearnedFlagLink.get(), network->GetNetworkNumber(), FUnit->GetAddressAsInteger());
-  events->OnLearnModeFinished = [this](TObject*, int32_t, int32_t) { LearnModeFinished(); };
-}
-
-void TcdUnitGlobalLearnMode::LearnModeFinished() {
-  if (!FUnit) return;
-  try {
-    FUnit->StorageLoad({"ParameterLearnedFlag"});
-  } catch (const std::exception&) {
-    ReportCaughtException("Reading the learned flag after learn mode ended");
-  }
-}
+void TcdUnitGlobalLearnMode::LearnModeFinished() { ReadLearnedFlag(FUnit); }
 
 void TcdUnitGlobalLearnMode::HandleLearnedFlagExpressionChange() {
   if (FForm && FUnit && FUnit->GetLearnedFlag()) FForm->chkResetLearnHistory->setEnabled(true);

@@ -12,10 +12,19 @@
 
 class QGroupBox;
 class TFlashObjectExpressionLink;
+class TKELVOUnit;
 class TFlashObjectLink;
 class TKelvoLearnUnit;
 class TfrmUnitGlobalLearnMode;
-class TmrEventAdministrator;
+
+// The watch each learn page keeps on its unit's server while it is open:
+// Link (on the unit's "LearnedFlag") hears the flag the server reports, and
+// the end of learn mode makes the unit read its learned flag again. The
+// server holds one such handler, the last page's.
+void WatchLearnedFlag(TFlashObjectExpressionLink* Link, TKELVOUnit* Unit);
+void StopWatchingLearnedFlag(TFlashObjectExpressionLink* Link, TKELVOUnit* Unit);
+// The unit reads its learned flag; a failure is reported.
+void ReadLearnedFlag(TKELVOUnit* Unit);
 
 class TcdUnitGlobalLearnMode : public TObject {
   QVA_CLASS(TcdUnitGlobalLearnMode, TObject)
@@ -37,8 +46,6 @@ private:
   void PopulateComponents();
   void HookLearnModeEvents();
   void HandleLearnedFlagExpressionChange();
-  // The event connection of the unit's server, or nil.
-  TmrEventAdministrator* EventAdministrator() const;
 
   QPointer<QGroupBox> FHost;
   TKelvoLearnUnit* FUnit = nullptr;  // not owned

@@ -295,6 +295,11 @@ void TfrmSceneManager::SetFamily(TSceneManagerFamily Family) {
   RefreshGridHeaders();
 }
 
+void TfrmSceneManager::SetUnitScenes(TFlashObjectCollection* Scenes, TSceneTransfer Transfer) {
+  FTransfer = std::move(Transfer);
+  SetUnitScenes(Scenes);
+}
+
 void TfrmSceneManager::SetUnitScenes(TFlashObjectCollection* Scenes) {
   FSource = Scenes;
   TCollectionManager* manager = Scenes ? Scenes->GetCollectionManager() : nullptr;
@@ -319,6 +324,10 @@ void TfrmSceneManager::LoadScenes() {
     }
     return;
   }
+  if (FTransfer.Load) {
+    FTransfer.Load(this);
+    return;
+  }
   QVAError(UnsupportedCollectionMessage, {FSource->ClassName()});
 }
 
@@ -340,6 +349,10 @@ void TfrmSceneManager::SaveScenes() {
       }
       target->SetLiveGroups(scene->GetLiveGroups());
     }
+    return;
+  }
+  if (FTransfer.Save) {
+    FTransfer.Save(this);
     return;
   }
   QVAError(UnsupportedCollectionMessage, {FSource->ClassName()});
@@ -795,11 +808,16 @@ bool ExecuteForViraFamily(TSceneManagerFamily Family, int SceneNumber, int Comma
   if (Unit) form->SetUnitScenes(Unit->Scenes);
   const bool ok = form->Execute();
   form.reset();
-  if (ok && Unit->InputKeys->HasSceneInvokeKeys()) QVAError(ScenesUpdatedMessage);
+  if (ok && Unit->InputKeys->HasSceneInvokeKeys()) TellScenesUpdated();
   return ok;
 }
 
 }  // namespace
+
+void TellScenesUpdated() {
+  RegisterSceneManagerMessages();
+  QVAError(ScenesUpdatedMessage);
+}
 
 bool ExecuteSceneManagerForVira(int SceneNumber, int CommandNumber, TKelvoViraInputUnit* Unit) {
   return ExecuteForViraFamily(smfVira, SceneNumber, CommandNumber, Unit);

@@ -54,6 +54,15 @@ public:
   // Copies the unit's scenes into the edit collection; a collection of a
   // kind the dialog does not know gives message 2701 and no edit scenes.
   void SetUnitScenes(TFlashObjectCollection* Scenes);
+  // The scenes of a family this library does not know: Load fills the edit
+  // scenes from Scenes, Save writes them back on OK.
+  struct TSceneTransfer {
+    std::function<void(TfrmSceneManager* Form)> Load;
+    std::function<void(TfrmSceneManager* Form)> Save;
+  };
+  void SetUnitScenes(TFlashObjectCollection* Scenes, TSceneTransfer Transfer);
+  TKELVOApplication* GetPrimaryApplication() const { return FPrimaryApplication; }
+  TKELVOApplication* GetSecondaryApplication() const { return FSecondaryApplication; }
   // Shows the form through the runner; true when closed with OK.
   bool Execute();
 
@@ -148,6 +157,7 @@ private:
   TKELVOApplication* FPrimaryApplication = nullptr;
   TKELVOApplication* FSecondaryApplication = nullptr;
   TFlashObjectCollection* FSource = nullptr;
+  TSceneTransfer FTransfer;
   TSceneCollection* FEditScenes = nullptr;
   TSceneManagerFamily FFamily = smfNone;
   TCommandSwarmController* FSwarm = nullptr;
@@ -170,3 +180,5 @@ void RegisterSceneManagerGui();
 bool ExecuteSceneManagerForVira(int SceneNumber, int CommandNumber, TKelvoViraInputUnit* Unit);
 bool ExecuteSceneManagerForViraPro(int SceneNumber, int CommandNumber, TKelvoViraProInputUnit* Unit);
 bool ExecuteSceneManagerForQMX(int SceneNumber, int CommandNumber, TKelvoDynamicLabelInputUnit* Unit);
+// Shows message 2708 when a confirmed run changed scenes that keys recall.
+void TellScenesUpdated();

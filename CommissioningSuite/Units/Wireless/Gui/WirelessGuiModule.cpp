@@ -1,7 +1,11 @@
 #include "WirelessGuiModule.h"
 
+#include <memory>
+
+#include "QVA_OrvinDetailDialogs.h"
 #include "QVA_TddKelvoRemoteControl.h"
 #include "QVA_TddKelvoWirelessGateway.h"
+#include "QVA_TfrmWirelessBaseUnit.h"
 #include "QVA_TfrmWirelessUnitStatus.h"
 #include "WirelessModule.h"
 
@@ -11,6 +15,9 @@ void RegisterWirelessGui() {
     RegisterWirelessUnitStatusMessages();
     RegisterWirelessGatewayDialog();
     RegisterRemoteControlDialog();
+    RegisterOrvinDetailDialogMessages();
+    // Every wireless unit's form shows the wireless status page.
+    WirelessStatusPageFactory() = [] { return std::make_unique<TcdWirelessUnitStatus>(); };
     return true;
   }();
   (void)registered;

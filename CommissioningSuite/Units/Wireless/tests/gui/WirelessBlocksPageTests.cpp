@@ -12,7 +12,7 @@
 #include "QVA_GUI_AdvGrid.h"
 #include "QVA_TcdWirelessKeyInputBlocks8.h"
 #include "QVA_TfrmWirelessKeyInputBlocks8.h"
-#include "WirelessGuiTestSupport.h"
+#include "WirelessPageTestSupport.h"
 
 namespace {
 

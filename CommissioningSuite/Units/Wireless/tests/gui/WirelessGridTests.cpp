@@ -11,7 +11,7 @@
 #include "KeyInputGridTestSupport.h"
 #include "QVA_Class.h"
 #include "QVA_GUI_AdvGrid.h"
-#include "WirelessGuiTestSupport.h"
+#include "WirelessPageTestSupport.h"
 
 namespace {
 

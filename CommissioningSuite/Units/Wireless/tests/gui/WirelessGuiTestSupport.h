@@ -1,17 +1,27 @@
-// Wireless screens on units the simulator reports: the program's own
-// registrations, a running application for the offscreen widgets, and the
-// dialog service scripted for the questions a page asks.
+// Wireless screens on units read from the simulator: the program's own
+// registrations, a scripted dialog service, the registry in a scratch
+// folder, and runners a test scripts to work the small detail dialogs and
+// the Scene Manager as a user would.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QWidget>
+#include <QComboBox>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "KeyInputGridTestSupport.h"
+#include "QVA_BlockDialogSeam.h"
+#include "QVA_DialogService.h"
 #include "QVA_SkerryModules.h"
+#include "QVA_TfrmSceneManager.h"
+#include "QVA_TfrmWhiteBoxForm.h"
 #include "QVA_UnitFamilies.h"
+#include "RegistryTestFolders.h"
+#include "TFlashComboBox.h"
 #include "WirelessSimSupport.h"
 
 inline QApplication& WirelessGuiApp() {
@@ -22,74 +32,103 @@ inline QApplication& WirelessGuiApp() {
   return *app;
 }
 
-// The network every page test starts from: a primary and a secondary
-// application with groups, the trigger and enable applications, and one
-// unit line per test appended by the test.
-inline const char* WirelessGuiNetwork() {
-  return R"(
-project HOME status=loaded
-network 254 state=ok interface=running
-application 56 tag=Lighting
-group 255 tag="<Unused>"
-group 10 tag=Hall
-group 11 tag=Kitchen
-group 12 tag=Porch
-application 57 tag=Second
-group 255 tag="<Unused>"
-group 20 tag=Garden
-application 202 tag=Trigger
-group 255 tag="<Unused>"
-application 203 tag=Enable
-group 255 tag="<Unused>"
-)";
+// Picks the item of that text as a user does, from the open list.
+inline void PickItem(QComboBox* Combo, const QString& Text) {
+  if (auto* bound = dynamic_cast<TFlashComboBox*>(Combo)) bound->RebuildList();
+  const int item = Combo->findText(Text);
+  ASSERT_GE(item, 0) << Text.toStdString();
+  Combo->setCurrentIndex(item);
+  emit Combo->activated(item);
 }
 
-// Unit 30 of the given model with its key and channel counts, its
-// applications and any further parameter lines.
-inline std::string WirelessUnitLines(const std::string& Type, int Keys, int Channels,
-                                     const std::string& Applications, const std::string& Extra = "") {
-  return "unit 30 type=" + Type + " fw=1.5.0 serial=100.30 name=PAGE\nparam Application=" + Applications +
-         "\nparam Project=HOME\nparam UnitAddress=30\nparam InstalledKeys=" + std::to_string(Keys) +
-         "\nparam InstalledChannels=" + std::to_string(Channels) + "\n" + Extra;
+// Runs the event loop until Done or five seconds passed; Done's last answer.
+inline bool WaitFor(const std::function<bool()>& Done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Done() && std::chrono::steady_clock::now() < deadline)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Done();
 }
 
-class WirelessPageTest : public wirelesssim::WirelessSim {
+inline QStringList Items(QComboBox* Combo) {
+  if (auto* bound = dynamic_cast<TFlashComboBox*>(Combo)) bound->RebuildList();
+  QStringList items;
+  for (int i = 0; i < Combo->count(); ++i) items << Combo->itemText(i);
+  return items;
+}
+
+class TWirelessGuiTest : public wirelesssim::WirelessSim {
 protected:
   void SetUp() override {
+    FFolders.emplace();
     WirelessGuiApp();
     RegisterSkerryModules();
     RegisterUnitFamilies();
-    wirelesssim::WirelessSim::SetUp();
+    BlockDialogRunner() = [this](TfrmWhiteBoxForm* Form) { return Run<TfrmWhiteBoxForm>(FDialogActions, Form); };
+    SceneManagerRunner() = [this](TfrmSceneManager* Form) { return Run<TfrmSceneManager>(FSceneManagerActions, Form); };
   }
   void TearDown() override {
-    delete Host;
-    wirelesssim::WirelessSim::TearDown();
+    BlockDialogRunner() = nullptr;
+    SceneManagerRunner() = nullptr;
+    WirelessSim::TearDown();
+    FFolders.reset();
   }
-  // Reads unit 30 and makes the shown widget a page is made in; the page
-  // must go before TearDown.
-  TKelvoWirelessInputUnit* OpenInHost(const std::string& Address, const std::string& Units, int Width, int Height) {
-    TKelvoWirelessInputUnit* unit = Open(Address, Units, 30);
-    Host = new QWidget();
-    Host->resize(Width, Height);
-    Host->show();
+
+  // The unit at Address of Fixture, with the network's applications,
+  // groups and levels as the explorer reads them.
+  TKelvoWirelessInputUnit* LoadedUnit(const std::string& Address, const std::string& Fixture, int32_t Unit) {
+    StartWirelessSim(Address, Fixture);
+    Network->StorageLoad({"XMLReload"});
+    TKelvoWirelessInputUnit* unit = Loaded(Unit);
+    Sim->ClearReceivedLines();
     return unit;
   }
-  // Starts the simulator with Units after the common network and reads
-  // the unit at Address as the dialog would.
-  TKelvoWirelessInputUnit* Open(const std::string& Address, const std::string& Units, int32_t Unit) {
-    StartWirelessSim(Address, std::string(WirelessGuiNetwork()) + Units);
-    for (int32_t number : {56, 57, 202, 203}) App(number)->Groups->FindOrCreateGroupByAddress(255);
-    // The program knows the groups by the names the server has.
-    struct TNamed {
-      int32_t Application, Address;
-      const char* Name;
-    };
-    for (const TNamed& g : {TNamed{56, 10, "Hall"}, TNamed{56, 11, "Kitchen"}, TNamed{56, 12, "Porch"},
-                            TNamed{57, 20, "Garden"}})
-      App(g.Application)->Groups->FindOrCreateGroupByAddress(g.Address)->TagName->SetAsString(g.Name);
-    return Loaded(Unit);
-  }
-  TKelvoGroup* Group(int32_t Application, int32_t Address) { return FindGroup(Application, Address); }
 
-  QWidget* Host = nullptr;
+  // The next detail dialog is shown and worked by Action; it counts as OK
+  // when the dialog closed itself with OK.
+  template <class TForm>
+  void WhenDialog(std::function<void(TForm*)> Action) {
+    FDialogActions.push_back([Action](QDialog* Form) {
+      auto* form = dynamic_cast<TForm*>(Form);
+      ASSERT_NE(form, nullptr) << "another dialog was shown";
+      Action(form);
+    });
+  }
+  void WhenSceneManager(std::function<void(TfrmSceneManager*)> Action) {
+    FSceneManagerActions.push_back([Action](QDialog* Form) { Action(dynamic_cast<TfrmSceneManager*>(Form)); });
+  }
+
+  // The numbered messages shown, from the From-th on.
+  std::vector<int> Messages(size_t From = 0) const {
+    std::vector<int> numbers;
+    const auto shown = Dialogs.ErrorDialogs();
+    for (size_t i = From; i < shown.size(); ++i) numbers.push_back(shown[i].Number);
+    return numbers;
+  }
+  static std::string Shown(TCustomFlashObject* Object) {
+    std::string text;
+    Object->GetDefaultRepresentation(text);
+    return text;
+  }
+
+  std::optional<TScopedRegistryFolders> FFolders;
+  TScriptedDialogService Dialogs;
+  TDialogServiceScope Scope{Dialogs};
+
+private:
+  using TAction = std::function<void(QDialog*)>;
+  template <class TForm>
+  static bool Run(std::vector<TAction>& Actions, TForm* Form) {
+    if (!Actions.empty()) {
+      TAction action = Actions.front();
+      Actions.erase(Actions.begin());
+      Form->show();
+      QApplication::processEvents();
+      action(Form);
+    }
+    const bool ok = Form->isHidden() && Form->result() == QDialog::Accepted;
+    Form->hide();
+    return ok;
+  }
+  std::vector<TAction> FDialogActions;
+  std::vector<TAction> FSceneManagerActions;
 };

@@ -16,7 +16,7 @@
 #include "TFlashTrackBar.h"
 #include "QVA_TcdWirelessIndicators.h"
 #include "QVA_TfrmWirelessIndicators.h"
-#include "WirelessGuiTestSupport.h"
+#include "WirelessPageTestSupport.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "QVA_TfrmWirelessKeyGroups.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
-#include "WirelessGuiTestSupport.h"
+#include "WirelessPageTestSupport.h"
 
 namespace {
 
