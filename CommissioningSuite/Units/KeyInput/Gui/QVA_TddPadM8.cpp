@@ -302,6 +302,8 @@ void TddPadM8::RefreshFunctionComboAppLink(int KeyNumber) {
                        umChange, fssNone);
 }
 
+bool TddPadM8::FunctionHasDetails(int Type) { return HasDetails(static_cast<TKeyMacroFunctionType>(Type)); }
+
 TFlashCollectionVariable* TddPadM8::FunctionListForKey(TInputKey* Key) {
   return Key->GetApplicationState() == kaSecondary ? SecondaryFunctionList.get() : PrimaryFunctionList.get();
 }

@@ -53,6 +53,8 @@ public:
   void HandleFunctionComboChange(QObject* Sender);
   // The functions offered to a key: those of the application it works on.
   virtual TFlashCollectionVariable* FunctionListForKey(TInputKey* Key);
+  // The function types whose keys have a details button.
+  static bool FunctionHasDetails(int Type);
   // A function just chosen for key KeyNumber, before its details open.
   virtual void CheckFunctionSelection(int /*KeyNumber*/) {}
 

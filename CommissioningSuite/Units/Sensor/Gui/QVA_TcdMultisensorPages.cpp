@@ -71,6 +71,14 @@ std::string Representation(TCustomFlashObject* Object) {
   return text;
 }
 
+void LinkUnitAndApplication(TFlashObjectLink* UnitLink, TFlashExpressionLink* ApplicationLink,
+                            TKelvoMultisensorUnit* Unit) {
+  UnitLink->SetFlashObject(Unit);
+  ApplicationLink->GetFlashController()->SetRootLink(UnitLink);
+  ApplicationLink->GetFlashController()->SetExpression("ApplicationObject");
+  ApplicationLink->Loaded();
+}
+
 // Work runs on every value of the expression while the unit lives: a unit
 // freed under its open dialog tells its watchers as it goes, and there is
 // nothing left to show.
@@ -154,10 +162,7 @@ void TcdMultisensorGlobal::Initialise(TfrmMultisensorGlobal* Form, TKelvoMultise
   FForm = Form;
   FUnit = Unit;
   InitialiseFormAsTab(Form);
-  FUnitLink->SetFlashObject(Unit);
-  FApplicationLink->GetFlashController()->SetRootLink(FUnitLink);
-  FApplicationLink->GetFlashController()->SetExpression("ApplicationObject");
-  FApplicationLink->Loaded();
+  LinkUnitAndApplication(FUnitLink, FApplicationLink, Unit);
   FLearnMode->Initialise(Form->grpLearnMode, Unit);
 
   BindEnum(Form->cmbRampRate1, FUnitLink, "RampRate1");
@@ -255,10 +260,7 @@ void TcdLightLevelSensor::Initialise(TfrmLightLevelSensor* Form, TKelvoMultisens
   FForm = Form;
   FUnit = Unit;
   InitialiseFormAsTab(Form);
-  FUnitLink->SetFlashObject(Unit);
-  FApplicationLink->GetFlashController()->SetRootLink(FUnitLink);
-  FApplicationLink->GetFlashController()->SetExpression("ApplicationObject");
-  FApplicationLink->Loaded();
+  LinkUnitAndApplication(FUnitLink, FApplicationLink, Unit);
 
   FTarget = std::make_unique<TLuxBarBinding>(Form->trkTargetLux, Unit, Unit, "LightLevelTargetLux", -1);
   FTarget->OnChange = [this] { UpdateLightLevelRange(); };

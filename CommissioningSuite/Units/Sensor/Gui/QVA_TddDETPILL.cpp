@@ -38,22 +38,9 @@ constexpr int ClearOccupancyQuestion = 12413;
 constexpr int YesButton = 1;
 constexpr int NoTemplate = -1;
 
+// The Vira keys' details, less scene modify, and the timer of an occupancy key's block.
 bool HasDetails(int Type) {
-  switch (Type) {
-    case kfDimmer:
-    case kfTimer:
-    case kfPreset1:
-    case kfPreset2:
-    case kfTrigger1:
-    case kfTrigger2:
-    case kfScene:
-    case kfPIRManualOn:
-    case kfPIRAutoOn:
-    case kfPIRSunset:
-      return true;
-    default:
-      return false;
-  }
+  return IsOccupancyTemplateType(Type) || (Type != kfSceneModify && TddPadM8::FunctionHasDetails(Type));
 }
 
 int TemplateType(TInputKey* Key) {
