@@ -136,6 +136,44 @@ bool DrawPicture(QPainter& P, const std::string& Name, const QSize& Size) {
   } else if (Name == "tick16") {
     pen(green, 9);
     P.drawPolyline(QPolygonF({QPointF(8, 34), QPointF(26, 52), QPointF(56, 12)}));
+  } else if (Name == "ConnVolt" || Name == "ConnRes" || Name == "ConnLoop" || Name == "ConnVoEx") {
+    // How a sensor meets an input: two terminals on the left and, between
+    // their wires, a voltage source, a resistance, a loop-powered current
+    // source or a volt-free contact.
+    pen(ink, 3);
+    P.setBrush(QColor(220, 220, 220));
+    P.drawRect(QRectF(4, 12, 10, 12));
+    P.drawRect(QRectF(4, 40, 10, 12));
+    P.drawLine(QPointF(14, 18), QPointF(44, 18));
+    P.drawLine(QPointF(14, 46), QPointF(44, 46));
+    if (Name == "ConnVolt") {
+      P.setBrush(Qt::white);
+      P.drawEllipse(QPointF(44, 32), 12, 12);
+      P.drawLine(QPointF(44, 18), QPointF(44, 20));
+      P.drawLine(QPointF(44, 44), QPointF(44, 46));
+      pen(red, 3);
+      P.drawLine(QPointF(40, 27), QPointF(48, 27));
+      P.drawLine(QPointF(44, 23), QPointF(44, 31));
+      pen(blue, 3);
+      P.drawLine(QPointF(40, 38), QPointF(48, 38));
+    } else if (Name == "ConnRes") {
+      P.drawPolyline(QPolygonF({QPointF(44, 18), QPointF(44, 22), QPointF(52, 25), QPointF(36, 29), QPointF(52, 33),
+                                QPointF(36, 37), QPointF(52, 41), QPointF(44, 43), QPointF(44, 46)}));
+    } else if (Name == "ConnLoop") {
+      P.setBrush(Qt::white);
+      P.drawEllipse(QPointF(44, 32), 12, 12);
+      P.drawLine(QPointF(44, 18), QPointF(44, 20));
+      P.drawLine(QPointF(44, 44), QPointF(44, 46));
+      pen(blue, 3);
+      P.drawLine(QPointF(44, 38), QPointF(44, 25));
+      P.drawPolyline(QPolygonF({QPointF(39, 30), QPointF(44, 25), QPointF(49, 30)}));
+    } else {
+      P.drawLine(QPointF(44, 18), QPointF(44, 26));
+      P.drawLine(QPointF(44, 38), QPointF(44, 46));
+      P.drawLine(QPointF(44, 38), QPointF(54, 27));
+      P.setBrush(ink);
+      P.drawEllipse(QPointF(44, 38), 2, 2);
+    }
   } else {
     drawn = false;
   }
@@ -164,7 +202,7 @@ QImage Draw(const TSkerryImageRegistration& R) {
     p.drawText(QRect(0, 120, size.width(), 30), Qt::AlignCenter, "Commissioning for Kelvo installations");
     return image;
   }
-  if (R.SetName == "FormIcons" || R.SetName == "TreeNodes") {
+  if (R.SetName == "FormIcons" || R.SetName == "TreeNodes" || R.SetName == "Connection") {
     if (DrawPicture(p, R.ImageName, size)) {
       image.setPixel(0, size.height() - 1, qRgb(255, 255, 255));
       return image;

@@ -1,6 +1,7 @@
 #include "QVA_TfrmPU_GIMChannel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -101,7 +102,13 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   grpScaling = Named(new QGroupBox("Scaling", this), "grpScaling");
   grpScaling->setGeometry(4, 138, 360, 120);
   Caption("Multiplier", grpScaling, 8, 20);
-  cbmMultiplier = Named(new TFlashEdit(grpScaling), "cbmMultiplier");
+  cbmMultiplier = Named(new QComboBox(grpScaling), "cbmMultiplier");
+  cbmMultiplier->setEditable(true);
+  cbmMultiplier->setInsertPolicy(QComboBox::NoInsert);
+  // The list's line is the bound edit: a pick writes its text as typing does.
+  edtMultiplier = Named(new TFlashEdit(cbmMultiplier), "edtMultiplier");
+  cbmMultiplier->setLineEdit(edtMultiplier);
+  FillcbxMultiplier();
   cbmMultiplier->setToolTip("Muliplys the read input prior to broadcasting\rWARNING : May alter the graph values");
   cbmMultiplier->setGeometry(120, 18, 100, 21);
   Caption("Offset", grpScaling, 8, 46);
@@ -197,14 +204,14 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   const QString separator = QRegularExpression::escape(QLocale().decimalPoint());
   const QRegularExpression fraction("^[0-9]*(" + separator + ")?[0-9]*$");
   edtOffset->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9]*$"), edtOffset));
-  for (QLineEdit* edit : {static_cast<QLineEdit*>(cbmMultiplier), static_cast<QLineEdit*>(edtHysteresis),
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(edtMultiplier), static_cast<QLineEdit*>(edtHysteresis),
                           static_cast<QLineEdit*>(edtBroadcastValue)})
     edit->setValidator(new QRegularExpressionValidator(fraction, edit));
 
   connect(cbxInputType, &QComboBox::currentIndexChanged, this, [this] { cbxInputTypeChange(); });
   connect(cbxLibrary, &QCheckBox::toggled, this, [this] { cbxLibraryClick(); });
   connect(btnLibrary, &QPushButton::clicked, this, [this] { btnLibraryClick(); });
-  connect(cbmMultiplier, &QLineEdit::textChanged, this, [this] { cbmMultiplierChange(); });
+  connect(edtMultiplier, &QLineEdit::textChanged, this, [this] { cbmMultiplierChange(); });
   connect(edtOffset, &QLineEdit::textChanged, this, [this] { edtOffsetChange(); });
   connect(edtHysteresis, &QLineEdit::textChanged, this, [this] { edtHysteresisChange(); });
   connect(chkBroadcasting, &QCheckBox::toggled, this, [this] { chkBroadcastingClick(); });
@@ -222,6 +229,19 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   FTimer->setInterval(MonitorInterval);
   connect(FTimer, &QTimer::timeout, this, [this] { HandleMonitorTimer(); });
   FTimer->start();
+}
+
+void TfrmPU_GIMChannel::FillcbxMultiplier() {
+  // Full scale of the 8-bit reading over the common ranges, with the
+  // separator the user types.
+  const QString separator = QLocale().decimalPoint();
+  const QSignalBlocker quiet(edtMultiplier);
+  cbmMultiplier->clear();
+  for (const char* value : {"1", "1.960785", "2", "3.921569", "4", "7.895", "8", "11.76471", "12", "19.60785", "20",
+                            "39.21569", "40", "78.43137", "80"})
+    cbmMultiplier->addItem(QString(value).replace('.', separator));
+  cbmMultiplier->setCurrentIndex(-1);
+  edtMultiplier->clear();
 }
 
 TfrmPU_GIMChannel::~TfrmPU_GIMChannel() {
@@ -273,7 +293,7 @@ void TfrmPU_GIMChannel::ShowPort() {
   BindIndexList(cbxInputType, PortLink, "InputType", 0);
   BindIndexList(cmbUnits, PortLink, "Units", 0);
   BindIndexList(cmbPrefix, PortLink, "UnitsMultiplier", 4);
-  PrepareFlashEdit(cbmMultiplier, PortLink, "ScaleFactorA", "", false, umChange);
+  PrepareFlashEdit(edtMultiplier, PortLink, "ScaleFactorA", "", false, umChange);
   PrepareFlashEdit(edtOffset, PortLink, "ScaleFactorB", "", false, umChange);
   PrepareFlashEdit(edtHysteresis, PortLink, "Hysteresis", "", false, umChange);
   PrepareFlashCheckbox(chkHysteresisFilter, PortLink, "EnableFilter", "", false, umChange);
@@ -402,7 +422,7 @@ void TfrmPU_GIMChannel::btnLibraryClick() {
 
 void TfrmPU_GIMChannel::cbmMultiplierChange() {
   if (!FRefreshed) return;
-  GraphicEdit->SetMaxValueMultiplier(Number(cbmMultiplier->text(), 1));
+  GraphicEdit->SetMaxValueMultiplier(Number(edtMultiplier->text(), 1));
 }
 
 void TfrmPU_GIMChannel::edtOffsetChange() {

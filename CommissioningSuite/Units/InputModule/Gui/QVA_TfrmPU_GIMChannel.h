@@ -11,6 +11,7 @@
 #include "QVA_TfrmPU_GIMEvent.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -49,6 +50,7 @@ public:
   void cbxLibraryClick();
   void btnLibraryClick();
   void cbmMultiplierChange();
+  void FillcbxMultiplier();
   void edtOffsetChange();
   void edtHysteresisChange();
   void chkBroadcastingClick();
@@ -73,7 +75,9 @@ public:
   QLabel* lblPrefix;
   TFlashListComboBox* cmbPrefix;
   QGroupBox* grpScaling;
-  TFlashEdit* cbmMultiplier;
+  // The editable list of common multipliers; its line is edtMultiplier.
+  QComboBox* cbmMultiplier;
+  TFlashEdit* edtMultiplier;
   TFlashEdit* edtOffset;
   QCheckBox* cbxLibrary;
   QPushButton* btnLibrary;

@@ -36,6 +36,11 @@ void BindGroupCombo(TFlashComboBox* Combo, TFlashLink* ListLink, TFlashLink* Val
                        fssAscending);
 }
 
+bool IsMultisensor(TKelvoInputUnit* Unit) {
+  auto* vira = dynamic_cast<TKelvoViraInputUnit*>(Unit);
+  return vira && vira->IsViraMultisensor();
+}
+
 void BindEnumRadio(TFlashRadioGroup* Group, TFlashLink* Link, const std::string& Name) {
   PrepareFlashRadioGroup(Group, Link, Name + "->EnumValues", Link, Name, false, umChange, "", false, umChange);
 }
@@ -113,6 +118,8 @@ void TcdUnitGlobal::SetupFlashComponents() {
     PrepareFlashCheckbox(FForm->chkQMXDynamic, FUnitLink, "EnableDynamicLabels", "", false, umChange);
     PrepareFlashCheckbox(FForm->chkQMXScheduling, FUnitLink, "EnableScheduling", "", false, umChange);
     FForm->chkQMXScheduling->hide();
+  } else if (IsMultisensor(FUnit)) {
+    // The multisensor sets its infra-red receiver on a page of its own.
   } else if (dynamic_cast<TKelvoViraProInputUnit*>(FUnit)) {
     FForm->rgViraProInfraredBank->SetExcludeIndexes("2,3");
     BindEnumRadio(FForm->rgViraProInfraredBank, FUnitLink, "InfraredBankP");
@@ -145,7 +152,7 @@ void TcdUnitGlobal::SetupNonFlashComponents() {
   TKelvoKeyInputUnit* key = KeyUnit(FUnit);
   const bool viraPro = dynamic_cast<TKelvoViraProInputUnit*>(FUnit) != nullptr;
   const bool vira = dynamic_cast<TKelvoViraInputUnit*>(FUnit) != nullptr;
-  const bool infrared = key && key->InfraredBankPropertyEnabled();
+  const bool infrared = key && key->InfraredBankPropertyEnabled() && !IsMultisensor(FUnit);
   FForm->grpViraProInfraredBank->setVisible(infrared && viraPro);
   FForm->grpViraInfraredBank->setVisible(infrared && vira && !viraPro);
   FForm->grpInfraredBank->setVisible(infrared && !vira);

@@ -7,7 +7,7 @@
 #include "QVA_FlashGUI.h"
 #include "QVA_GUI.h"
 #include "QVA_Graphics.h"
-#include "QVA_TKelvoViraProInputUnit.h"
+#include "QVA_TKelvoViraInputUnit.h"
 #include "QVA_TfrmViraEnvironment.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -46,22 +46,22 @@ void TcdViraEnvironment::Initialise(TfrmViraEnvironment* Form, TKelvoViraInputUn
 
 void TcdViraEnvironment::SetupFormAsTab() { InitialiseFormAsTab(FForm); }
 
-// A Vira-pro unit and its descendants bind the model's own names; the
-// corridor box of any other unit stays open with nothing bound.
+// Each unit with a corridor link names its own attributes; the corridor
+// box of any other unit stays open with nothing bound.
 void TcdViraEnvironment::SetupFlashComponents() {
   FForm->grpCorridorLink->setEnabled(true);
-  if (dynamic_cast<TKelvoViraProInputUnit*>(FUnit)) {
-    PrepareFlashCheckbox(FForm->chkLinkEnabled, FUnitLink, "CorridorLinkEnable", "", false, umChange);
-    PrepareFlashComboBox(FForm->cmbLinkEnableGroup, FApplicationLink, "Groups", FUnitLink, "CorridorMasterGroup", false,
+  const TKelvoViraInputUnit::TCorridorLinkAttributeNames names = FUnit->CorridorLinkAttributeNames();
+  if (!names.Active.empty()) {
+    PrepareFlashCheckbox(FForm->chkLinkEnabled, FUnitLink, names.Active, "", false, umChange);
+    PrepareFlashComboBox(FForm->cmbLinkEnableGroup, FApplicationLink, "Groups", FUnitLink, names.Group, false,
                          umChange, "", false, umChange, fssAscending);
-    PrepareFlashComboBox(FForm->cmbLinkCorridorBlock, FUnitLink, "Blocks", FUnitLink, "CorridorGroupBlock", false,
+    PrepareFlashComboBox(FForm->cmbLinkCorridorBlock, FUnitLink, "Blocks", FUnitLink, names.CorridorBlock, false,
                          umChange, "", false, umChange, fssNone);
-    PrepareFlashComboBox(FForm->cmbLinkOfficeBlock, FUnitLink, "Blocks", FUnitLink, "CorridorOfficeGroupBlock", false,
+    PrepareFlashComboBox(FForm->cmbLinkOfficeBlock, FUnitLink, "Blocks", FUnitLink, names.OfficeBlock, false,
                          umChange, "", false, umChange, fssNone);
-    FBlockLinks.AddObjectExpression(FUnit, "CorridorGroupBlock",
-                                    [this](TObject*, TFlashElement*, const std::string&) { UpdateTimerButtonsEnabled(); });
-    FBlockLinks.AddObjectExpression(FUnit, "CorridorOfficeGroupBlock",
-                                    [this](TObject*, TFlashElement*, const std::string&) { UpdateTimerButtonsEnabled(); });
+    for (const std::string& block : {names.CorridorBlock, names.OfficeBlock})
+      FBlockLinks.AddObjectExpression(FUnit, block,
+                                      [this](TObject*, TFlashElement*, const std::string&) { UpdateTimerButtonsEnabled(); });
   }
   FForm->grpJoinMode->setEnabled(false);
   FForm->grpJoinMode->hide();
@@ -83,15 +83,9 @@ void TcdViraEnvironment::HandleFormCorridorEnableChecked() {
   UpdateTimerButtonsEnabled();
 }
 
-TInputBlock* TcdViraEnvironment::CorridorBlock() const {
-  auto* pro = dynamic_cast<TCoreViraProInputUnit*>(FUnit);
-  return pro ? pro->GetCorridorLinkCorridorBlock() : nullptr;
-}
+TInputBlock* TcdViraEnvironment::CorridorBlock() const { return FUnit ? FUnit->GetCorridorLinkCorridorBlock() : nullptr; }
 
-TInputBlock* TcdViraEnvironment::OfficeBlock() const {
-  auto* pro = dynamic_cast<TCoreViraProInputUnit*>(FUnit);
-  return pro ? pro->GetCorridorLinkOfficeBlock() : nullptr;
-}
+TInputBlock* TcdViraEnvironment::OfficeBlock() const { return FUnit ? FUnit->GetCorridorLinkOfficeBlock() : nullptr; }
 
 // A timer button without its block would open the dialog on nothing.
 void TcdViraEnvironment::UpdateTimerButtonsEnabled() {

@@ -169,7 +169,7 @@ void TddPadM8::Initialise() {
 void TddPadM8::EmbedPages() {
   TfrmPadM8* form = PadM8Form();
   TKelvoViraInputUnit* unit = KeyObject();
-  EmbedKeyPages(form->tsGlobal, form->tsPowerFail, new TfrmKeyMicroFunctions8(form->tsKeyFunctions));
+  EmbedUnitPages();
   if (!ViraBlockTabDisabled()) {
     auto* blocksForm = new TfrmKeyInputBlocks8(form->tsBlocks);
     auto* blocks = new TcdKeyInputBlocks8();
@@ -189,6 +189,11 @@ void TddPadM8::EmbedPages() {
   TfrmViraSceneGroups* scenes = nullptr;
   ScenesController = TcdViraSceneGroups::CreateInitialised(scenes, unit, form->tsScenes);
   ScenesForm = scenes;
+}
+
+void TddPadM8::EmbedUnitPages() {
+  TfrmPadM8* form = PadM8Form();
+  EmbedKeyPages(form->tsGlobal, form->tsPowerFail, new TfrmKeyMicroFunctions8(form->tsKeyFunctions));
 }
 
 void TddPadM8::InitialiseKeyPanel() {
@@ -289,9 +294,7 @@ void TddPadM8::InitialiseFunctionCombos() {
 void TddPadM8::RefreshFunctionComboAppLink(int KeyNumber) {
   TKelvoViraInputUnit* unit = KeyObject();
   if (KeyNumber < 1 || KeyNumber > unit->InputKeys->GetCount() || KeyNumber > KeyCount) return;
-  TInputKey* key = unit->InputKeys->GetItem(KeyNumber - 1);
-  TFlashCollectionVariable* list =
-      key->GetApplicationState() == kaSecondary ? SecondaryFunctionList.get() : PrimaryFunctionList.get();
+  TFlashCollectionVariable* list = FunctionListForKey(unit->InputKeys->GetItem(KeyNumber - 1));
   TFlashComboBox* function = KeyPanel->GetFunctionComboByKeyNumber(KeyNumber);
   function->GetFlashController()->SetActive(false);
   function->GetFlashListController()->SetActive(false);
@@ -299,11 +302,18 @@ void TddPadM8::RefreshFunctionComboAppLink(int KeyNumber) {
                        umChange, fssNone);
 }
 
+bool TddPadM8::FunctionHasDetails(int Type) { return HasDetails(static_cast<TKeyMacroFunctionType>(Type)); }
+
+TFlashCollectionVariable* TddPadM8::FunctionListForKey(TInputKey* Key) {
+  return Key->GetApplicationState() == kaSecondary ? SecondaryFunctionList.get() : PrimaryFunctionList.get();
+}
+
 void TddPadM8::HandleFunctionComboChange(QObject* Sender) {
   auto* combo = qobject_cast<TFlashComboBox*>(Sender);
   if (!combo || !combo->GetFlashController()->GetActive() || combo->DroppedDown()) return;
   const int number = KeyPanel->GetKeyNumberByFunctionCombo(combo);
   AttemptKeyPair(number);
+  CheckFunctionSelection(number);
   AttemptExtensionClick(number);
 }
 

@@ -51,6 +51,12 @@ public:
   // application the key works on.
   void RefreshFunctionComboAppLink(int KeyNumber);
   void HandleFunctionComboChange(QObject* Sender);
+  // The functions offered to a key: those of the application it works on.
+  virtual TFlashCollectionVariable* FunctionListForKey(TInputKey* Key);
+  // The function types whose keys have a details button.
+  static bool FunctionHasDetails(int Type);
+  // A function just chosen for key KeyNumber, before its details open.
+  virtual void CheckFunctionSelection(int /*KeyNumber*/) {}
 
   TfrmPadM8* PadM8Form() const;
   // 1 (PADA1) to 13 (PADM8); 0 before ValidateObject and for other models.
@@ -58,6 +64,10 @@ public:
   void SetModelIndex(uint8_t Value) { FModelIndex = Value; }
 
   TfrmViraInputKeysFlat* KeysFlatForm = nullptr;
+
+protected:
+  // The global, power-fail and key functions pages.
+  virtual void EmbedUnitPages();
 
 private:
   // The pages and the faceplate, in the order they are built.

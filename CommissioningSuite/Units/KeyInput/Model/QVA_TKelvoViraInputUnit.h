@@ -277,6 +277,14 @@ public:
   virtual bool IsViraBrisa() { return false; }
   virtual bool IsViraMultisensor() { return false; }
   virtual bool IsViraQMX() { return false; }
+  // The names of the corridor link's attributes on units that have one;
+  // empty names for a unit without the link.
+  struct TCorridorLinkAttributeNames {
+    std::string Active, Group, CorridorBlock, OfficeBlock;
+  };
+  virtual TCorridorLinkAttributeNames CorridorLinkAttributeNames() { return {}; }
+  virtual TInputBlock* GetCorridorLinkCorridorBlock() { return nullptr; }
+  virtual TInputBlock* GetCorridorLinkOfficeBlock() { return nullptr; }
   // At most four scenes in use and none above ten commands.
   virtual bool IsSceneLearnCompatible();
 

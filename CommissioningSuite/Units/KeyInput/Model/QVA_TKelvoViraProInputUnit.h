@@ -47,9 +47,9 @@ public:
   void SetCorridorLinkActive(bool Value) { CorridorLinkEnable->SetAsBoolean(Value); }
   TKelvoGroup* GetCorridorLinkGroup();
   void SetCorridorLinkGroup(TKelvoGroup* Value) { CorridorMasterGroup->SetFlashObject(Value); }
-  TInputBlock* GetCorridorLinkCorridorBlock();
+  TInputBlock* GetCorridorLinkCorridorBlock() override;
   void SetCorridorLinkCorridorBlock(TInputBlock* Value) { CorridorGroupBlock->SetFlashObject(Value); }
-  TInputBlock* GetCorridorLinkOfficeBlock();
+  TInputBlock* GetCorridorLinkOfficeBlock() override;
   void SetCorridorLinkOfficeBlock(TInputBlock* Value) { CorridorOfficeGroupBlock->SetFlashObject(Value); }
   TKelvoGroup* GetKeyDisableGroup();
   void SetKeyDisableGroup(TKelvoGroup* Value) { KeyDisableGroup->SetFlashObject(Value); }
@@ -100,6 +100,9 @@ public:
   bool IsViraProCore() override { return true; }
   bool IsViraStandard() override { return false; }
   bool IsSecondaryApplicationSupported() override { return true; }
+  TCorridorLinkAttributeNames CorridorLinkAttributeNames() override {
+    return {"CorridorLinkEnable", "CorridorMasterGroup", "CorridorGroupBlock", "CorridorOfficeGroupBlock"};
+  }
 
   TKelvoViraProNightlightColour GetNightlightColour() {
     return static_cast<TKelvoViraProNightlightColour>(NightlightColour->AsInteger());

@@ -1,6 +1,7 @@
 #include "SensorGuiModule.h"
 
 #include "QVA_TddDETLL.h"
+#include "QVA_TddDETPILL.h"
 #include "QVA_TddDETPIRSS.h"
 #include "QVA_TddDETTEMP.h"
 #include "SensorModule.h"
@@ -11,6 +12,7 @@ void RegisterSensorGui() {
     RegisterLightLevelDialog();
     RegisterTemperatureDialog();
     RegisterOccupancyDialog();
+    RegisterMultisensorDialog();
     return true;
   }();
   (void)registered;

@@ -299,11 +299,14 @@ public:
   void SetCorridorLinkActive(bool Value) { CorridorLinkActive->SetAsBoolean(Value); }
   TKelvoGroup* GetCorridorLinkGroup();
   void SetCorridorLinkGroup(TKelvoGroup* Value);
-  TInputBlock* GetCorridorLinkCorridorBlock() {
+  TCorridorLinkAttributeNames CorridorLinkAttributeNames() override {
+    return {"CorridorLinkActive", "CorridorLinkGroup", "CorridorLinkCorridorBlock", "CorridorLinkOfficeBlock"};
+  }
+  TInputBlock* GetCorridorLinkCorridorBlock() override {
     return dynamic_cast<TInputBlock*>(CorridorLinkCorridorBlock->GetFlashObject());
   }
   void SetCorridorLinkCorridorBlock(TInputBlock* Value) { CorridorLinkCorridorBlock->SetFlashObject(Value); }
-  TInputBlock* GetCorridorLinkOfficeBlock() {
+  TInputBlock* GetCorridorLinkOfficeBlock() override {
     return dynamic_cast<TInputBlock*>(CorridorLinkOfficeBlock->GetFlashObject());
   }
   void SetCorridorLinkOfficeBlock(TInputBlock* Value) { CorridorLinkOfficeBlock->SetFlashObject(Value); }

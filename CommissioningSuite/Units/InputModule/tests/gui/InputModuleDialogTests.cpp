@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -172,6 +173,16 @@ TEST_F(InputModuleDialog, TheGlobalPageStoresWhatIsChosenOrTypedAndOKSavesIt) {
   EXPECT_EQ(Set("BroadcastReloadHighByte"), "0");
   EXPECT_EQ(Set("BroadcastReloadLowByte"), "170");
   EXPECT_EQ(Set("DirectTimerReload"), "3");
+
+  // Opened again, the saved rate shows as chosen.
+  auto* again = OpenUnit<TddPU_GIM>(30);
+  ASSERT_NE(again, nullptr);
+  Form = again->PU_GIMForm();
+  ShowPage(Form, Form->tsGlobal);
+  EXPECT_EQ(Global()->cmbBroadcastRate->currentText(), "300");
+  EXPECT_EQ(Unit()->GetDirectLevelSampleRate(), 3);
+  QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
+  QApplication::processEvents();
 }
 
 TEST_F(InputModuleDialog, EachChannelTabKeepsItsSelectedEvent) {
@@ -216,6 +227,14 @@ TEST_F(InputModuleDialog, TheInputTypeShapesTheChannelPage) {
   EXPECT_TRUE(channel->cmbUnits->isEnabled());
   EXPECT_EQ(channel->imgConnection->property("picture").toString(), "ConnLoop");
   EXPECT_EQ(channel->lblConnectionUnit->text(), "Current (mA)");
+  // Each type's diagram is a picture drawn for it, not the stand-in of a missing file.
+  QImage loop = channel->imgConnection->pixmap().toImage();
+  EXPECT_EQ(loop.size(), QSize(48, 32));
+  Choose(channel->cbxInputType, "0 to 1000 ohms");
+  EXPECT_EQ(channel->imgConnection->property("picture").toString(), "ConnRes");
+  EXPECT_EQ(channel->imgConnection->pixmap().size(), QSize(48, 32));
+  EXPECT_NE(channel->imgConnection->pixmap().toImage(), loop);
+  Choose(channel->cbxInputType, "4 to 20mA");
 
   // Stagger, decreasing: from first to last 248 down to 10.
   channel->chkIncreasing->setChecked(false);
@@ -223,6 +242,35 @@ TEST_F(InputModuleDialog, TheInputTypeShapesTheChannelPage) {
   std::vector<int> thresholds;
   for (int i = 0; i < 8; ++i) thresholds.push_back(Unit()->GetPort(0)->GetElement(i)->GetThreshold());
   EXPECT_EQ(thresholds, (std::vector<int>{248, 214, 180, 146, 112, 78, 44, 10}));
+}
+
+TEST_F(InputModuleDialog, TheMultiplierIsChosenFromItsListOrTypedAsANumber) {
+  ASSERT_NE(OpenModule("127.0.24.138"), nullptr);
+  TfrmPU_GIMChannel* channel = ShowChannel(3);
+  ASSERT_NE(channel, nullptr);
+  QComboBox* multiplier = channel->cbmMultiplier;
+  ASSERT_TRUE(multiplier->isEditable());
+  const QString dot = QLocale().decimalPoint();
+  QStringList offered;
+  for (int i = 0; i < multiplier->count(); ++i) offered << multiplier->itemText(i);
+  EXPECT_EQ(offered, QStringList({"1", "1" + dot + "960785", "2", "3" + dot + "921569", "4", "7" + dot + "895", "8",
+                                  "11" + dot + "76471", "12", "19" + dot + "60785", "20", "39" + dot + "21569", "40",
+                                  "78" + dot + "43137", "80"}));
+  Choose(multiplier, "20");
+  EXPECT_DOUBLE_EQ(Unit()->GetPort(2)->GetScaleFactorA(), 20.0);
+  // Keys that make no number are refused as they are typed.
+  const struct {
+    const char* Keys;
+    const char* Shown;
+  } rows[] = {{"2x5", "25"}, {"1..5", "1.5"}, {"-3", "3"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Keys);
+    Type(multiplier, QString(r.Keys).replace('.', dot));
+    EXPECT_EQ(multiplier->currentText(), QString(r.Shown).replace('.', dot));
+  }
+  EXPECT_DOUBLE_EQ(Unit()->GetPort(2)->GetScaleFactorA(), 3.0);
+  QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
+  QApplication::processEvents();
 }
 
 TEST_F(InputModuleDialog, UseLibraryGivesThePortItsOwnTable) {

@@ -18,8 +18,10 @@
 #include "QVA_EnumeratedAttribute.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_TDETPIR.h"
+#include "QVA_TImageFactory.h"
 #include "QVA_TddDETPIRSS.h"
 #include "QVA_TfrmDETPIRSS.h"
+#include "QVA_TfrmKeyInputFaceplate.h"
 #include "QVA_TfrmKeyMicroFunctions.h"
 #include "TFlashComboBox.h"
 #include "UnitDialogTestSupport.h"
@@ -83,6 +85,13 @@ TEST_F(OccupancyDialog, TheFaceFollowsTheModelAndTheCatalogueNumber) {
     ASSERT_NE(director, nullptr);
     EXPECT_EQ(director->GetModelKind(), r.Kind);
     EXPECT_EQ(director->GetFaceName(), r.Face);
+    // The picture drawn for that face is loaded and shown, not the stand-in of a missing file.
+    QLabel* face = director->Faceplate->imgGraphic;
+    ASSERT_FALSE(face->pixmap().isNull());
+    EXPECT_GT(face->pixmap().width(), 16);
+    EXPECT_EQ(face->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              ImageFactory().FindGraphic("UnitFaces", r.Face)->convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(face->isVisible());
     EXPECT_EQ(director->DETForm()->lblPad[0]->text().toStdString(), "Day-time Movement (LI)");
     Cancel(director);
   }
