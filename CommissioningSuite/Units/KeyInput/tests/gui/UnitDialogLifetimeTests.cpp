@@ -249,3 +249,34 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   EXPECT_GT(IndexOf(saved, "^dbset .*/TagName Lobby"), IndexOf(saved, "^pp save")) << Joined(saved);
   EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Lobby"));
 }
+
+// OK with the server gone: the save fails as a whole, and the dialog stays
+// open with the edit for another try instead of closing and losing it.
+TEST_F(UnitDialogEnding, ASaveWithTheServerGoneKeepsTheDialogWithItsEdits) {
+  Open("127.0.29.5");
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  ShowPage(form, form->tsUnitIdentification);
+  TFlashEdit* tag = form->IdentificationForm->edtTagname;
+  tag->setFocus();
+  tag->selectAll();
+  QTest::keyClicks(tag, "Lobby");
+  TMarloCommunicator* communicator = dynamic_cast<TMarloWorkSpace*>(Network->GetWorkSpace())->Communicator.get();
+  for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, true);
+  for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
+  ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+  WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
+  QTest::mouseClick(form->btnOk, Qt::LeftButton);
+  QApplication::processEvents();
+  TMainThread::Instance().ProcessMessages();
+
+  ASSERT_EQ(DialogOf(Hall()), dialog);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(tag->text().toStdString(), "Lobby");
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Hall"));
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  EXPECT_FALSE(Messages().empty() && dialogs.MessageBoxes().empty());
+  Cancel(dialog);
+  EXPECT_EQ(DialogOf(Hall()), nullptr);
+}
