@@ -461,6 +461,7 @@ void TKelvoNetworkMarloAgent::OnGotNewUnit(int32_t Address, const std::string& U
   if (TKELVOUnit* listed = network->PhysicalUnits->UnitByAddress(Address);
       listed && SameText(listed->GetUnitType(), UnitType)) {
     listed->SetNewlyAdded(true);
+    if (ExtendedDelay()) ExtendedDelay()("New Unit Found at " + IntToStr(Address), true);
     return;
   }
   TKELVOUnit* unit = UnitTypeFactory().GetUnit(UnitType, Version);

@@ -174,6 +174,15 @@ protected:
     return application ? application->GetAddressAsInteger() : -1;
   }
   bool SessionOpen() { return !sim->Sessions().empty(); }
+  // The tag name field of the identification page, with Text typed over it.
+  TFlashEdit* TypeTagName(TfrmPad4* Form, const char* Text) {
+    ShowPage(Form, Form->tsUnitIdentification);
+    TFlashEdit* tag = Form->IdentificationForm->edtTagname;
+    tag->setFocus();
+    tag->selectAll();
+    QTest::keyClicks(tag, Text);
+    return tag;
+  }
 };
 
 }  // namespace
@@ -216,11 +225,7 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   TddPad4* dialog = OpenHall();
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   TfrmPad4* form = dialog->Pad4Form();
-  ShowPage(form, form->tsUnitIdentification);
-  TFlashEdit* tag = form->IdentificationForm->edtTagname;
-  tag->setFocus();
-  tag->selectAll();
-  QTest::keyClicks(tag, "Lobby");
+  TFlashEdit* tag = TypeTagName(form, "Lobby");
   sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"});
   // Saved to the database only.
   WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) {
@@ -257,11 +262,7 @@ TEST_F(UnitDialogEnding, ASaveWithTheServerGoneKeepsTheDialogWithItsEdits) {
   TddPad4* dialog = OpenHall();
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   TfrmPad4* form = dialog->Pad4Form();
-  ShowPage(form, form->tsUnitIdentification);
-  TFlashEdit* tag = form->IdentificationForm->edtTagname;
-  tag->setFocus();
-  tag->selectAll();
-  QTest::keyClicks(tag, "Lobby");
+  TFlashEdit* tag = TypeTagName(form, "Lobby");
   TMarloCommunicator* communicator = dynamic_cast<TMarloWorkSpace*>(Network->GetWorkSpace())->Communicator.get();
   for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, true);
   for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
