@@ -93,8 +93,12 @@ struct TNetworkDetails {
     return d;
   }
   void RestoreTo(TKelvoNetwork* Network) const {
+    RestoreNameTo(Network);
+    RestoreInterfaceTo(Network);
+  }
+  void RestoreNameTo(TKelvoNetwork* Network) const { Network->TagName->SetAsString(TagName); }
+  void RestoreInterfaceTo(TKelvoNetwork* Network) const {
     TNetworkInterface* itf = Network->GetInterfaceObject();
-    Network->TagName->SetAsString(TagName);
     itf->SetInterfaceType(Type);
     itf->InterfaceAddress->SetAsString(Address);
     for (const auto& [name, value] : Properties)
@@ -102,11 +106,52 @@ struct TNetworkDetails {
   }
 };
 
+// How far an edit's writes got: the name and the interface are separate
+// writes, and the server keeps each one it took.
+struct TNetworkWrites {
+  bool NameSent = false;
+  bool NameTaken = false;
+  bool InterfaceSent = false;
+  bool InterfaceTaken = false;
+};
+
+// Puts back on the server what an edit that failed halfway had written, so
+// that the network there is as it was. When the server cannot take that
+// either, the model shows what the server confirmed it holds, and the
+// answer says so in words for the user.
+std::string PutBackHalfEdit(TKelvoNetwork* Network, const TNetworkDetails& Before, const TNetworkDetails& Edited,
+                            const TNetworkWrites& Writes) {
+  Before.RestoreTo(Network);
+  if (!Writes.NameSent && !Writes.InterfaceSent) return std::string();
+  try {
+    if (Writes.NameSent) Network->StorageSave(TVerbs{std::string()});
+    if (Writes.InterfaceSent) Network->GetInterfaceObject()->StorageSave(TVerbs{std::string()});
+    return std::string();
+  } catch (const std::exception&) {
+    LogCaughtException("putting back a network edit that failed halfway");
+  }
+  if (Writes.NameTaken) Edited.RestoreNameTo(Network);
+  if (Writes.InterfaceTaken) Edited.RestoreInterfaceTo(Network);
+  if (Writes.NameTaken && Writes.InterfaceTaken)
+    return "The server had already taken the new name and connection, so the network keeps them.";
+  if (Writes.NameTaken)
+    return "The server had already taken the new name \"" + Edited.TagName +
+           "\", so the network keeps it; its connection is as it was.";
+  if (Writes.InterfaceTaken) return "The server had already taken the new connection, so the network keeps it.";
+  return std::string();
+}
+
 // The failures of a server that went away or does not answer, as opposed
 // to one that refused what was sent.
 bool IsServerUnreachable(const std::exception& E) {
   return dynamic_cast<const EThreadedSocketException*>(&E) || dynamic_cast<const EMarloCommandTimeOut*>(&E) ||
          dynamic_cast<const ETcpError*>(&E) || dynamic_cast<const EMarloServerException*>(&E);
+}
+
+// A reply of the server that refused a command.
+bool IsServerRefusal(const std::exception& E) {
+  return dynamic_cast<const EMarloCommand*>(&E) || dynamic_cast<const EMarloCommandException*>(&E) ||
+         dynamic_cast<const EMarloObjectException*>(&E);
 }
 
 }  // namespace
@@ -274,10 +319,15 @@ void TKelvoNetworkGUIAgent::EditNetwork(TKelvoNetwork* ANetwork) {
   const TNetworkDetails before = TNetworkDetails::Of(ANetwork);
   for (;;) {
     if (!RunNetworkForm(form.get())) return;
+    TNetworkWrites writes;
     try {
       ApplyDialogResults(form.get(), ANetwork);
+      writes.NameSent = true;
       ANetwork->StorageSave(TVerbs{std::string()});
+      writes.NameTaken = true;
+      writes.InterfaceSent = true;
       itf->StorageSave(TVerbs{std::string()});
+      writes.InterfaceTaken = true;
       if (project) {
         project->StorageSave({"ProjectSave"});
         project->StorageLoad({"ProjectStop"});
@@ -288,12 +338,16 @@ void TKelvoNetworkGUIAgent::EditNetwork(TKelvoNetwork* ANetwork) {
       }
       break;
     } catch (const std::exception& E) {
-      if (!IsServerUnreachable(E)) throw;
-      before.RestoreTo(ANetwork);
+      const TNetworkDetails edited = TNetworkDetails::Of(ANetwork);
+      const std::string kept = PutBackHalfEdit(ANetwork, before, edited, writes);
+      if (!IsServerUnreachable(E) && !IsServerRefusal(E)) throw;
+      LogCaughtException("saving an edited network");
+      const std::string why = IsServerUnreachable(E) ? "the Marlo server cannot be reached" : "the Marlo server refused it";
       QVAToolbox().DialogFunctions->Error(
-          "The network \"" + form->ResultName + "\" could not be saved: the Marlo server cannot be reached (" +
-              E.what() + ").\n\nYour changes are still in the dialog. Press OK to save them once the server is "
-              "back, or Cancel to leave the network as it was.",
+          "The network \"" + form->ResultName + "\" could not be saved: " + why + " (" + E.what() + ").\n\n" +
+              (kept.empty() ? std::string() : kept + "\n\n") +
+              "Your changes are still in the dialog. Press OK to save them once the server is back, or Cancel to "
+              "leave the network as it " + (kept.empty() ? "was." : "is now."),
           0);
     }
   }

@@ -37,6 +37,7 @@
 #include "QVA_TnmKelvoUnit.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmUnits.h"
+#include "QVA_UnitAddressConflicts.h"
 #include "QVA_UserQuestions.h"
 
 QVA_REGISTER_CLASS(TddPhysicalUnitsDisplay);
@@ -234,7 +235,10 @@ std::vector<std::string> TddPhysicalUnitsDisplay::RowTexts(TKELVOUnit* Unit) {
   TMarloUnitCatalog* catalog = Unit->FindUnitCatalog();
   const std::string type = Unit->GetUnitType();
   const int32_t address = Unit->GetAddressAsInteger();
-  const bool conflict = !LegacyDuplicateDetection() && Unit->IsSuspect();
+  // Two units listed at one address are a conflict whatever the duplicate
+  // detection in use: the scan itself found them.
+  const bool conflict =
+      (!LegacyDuplicateDetection() && Unit->IsSuspect()) || SharesAddress(network->PhysicalUnits, Unit);
 
   std::string catalogNumber = Unit->CatalogNumber->GetAsString();
   if (Unit->HasMatchingDatabaseUnit())

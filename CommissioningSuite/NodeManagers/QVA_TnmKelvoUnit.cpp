@@ -26,6 +26,7 @@
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TnmUnits.h"
+#include "QVA_UnitAddressConflicts.h"
 #include "QVA_UnitViewSeams.h"
 #include "QVA_UnitAddresses.h"
 
@@ -169,7 +170,12 @@ void TnmKelvoUnit::UpdateItem() {
   const std::string type = unit->GetUnitType();
   const std::string description =
       catalog ? catalog->GetDescriptionForUnitType(type, unit->CatalogNumber->GetAsString()) : std::string();
-  Item->setText(0, QString::fromStdString(description.empty() ? type : type + " - " + description));
+  std::string caption = description.empty() ? type : type + " - " + description;
+  // Two records of the network at one address cannot both be the unit
+  // there; the installer sorts them out before transferring either.
+  if (TKelvoNetwork* network = unit->GetNetwork(); network && SharesAddress(network->Units, unit))
+    caption = "<B>" + AddColourTag("Unit Address Conflict - " + caption, QColor(255, 0, 0)) + "</B>";
+  Item->setText(0, QString::fromStdString(caption));
   try {
     unit->StorageLoad({"Groups"});
   } catch (const EMarloCommand& e) {

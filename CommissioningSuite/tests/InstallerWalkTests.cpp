@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "MainProgramTestSupport.h"
 #include "MarloCommunicator.h"
@@ -636,6 +637,87 @@ TEST_F(InstallerWalk, AnEditNetworkSaveThatCannotReachTheServerKeepsTheDialogAnd
   ASSERT_FALSE(boxes.empty());
   EXPECT_NE(boxes.back().Text.find("could not be saved"), std::string::npos) << boxes.back().Text;
   EXPECT_EQ(boxes.back().Text.find("Exception"), std::string::npos) << boxes.back().Text;
+}
+
+// Edit Network whose save fails between the name and the connection: a
+// server that refuses the connection gets its old name back, and one lost
+// after it took the name leaves the network showing that name. Either way,
+// after Cancel the network reads as the server holds it.
+class NetworkEditBetweenWrites : public InstallerWalk {
+protected:
+  // Renames network 254 to "Lounge" through Edit Network, the server failing
+  // the interface write (Lost: the connection closes there), then cancels
+  // the dialog that comes back.
+  void RenameFailingAtTheInterface(const std::string& Address, bool Lost) {
+    StartSim(Address);
+    const char* const interfaceWrite = R"(^dbset \S+/InterfaceType )";
+    if (Lost)
+      sim->DropReply(interfaceWrite, 1);
+    else
+      sim->OverrideReply(interfaceWrite, {"[{id}] 400 Syntax Error: dbset"}, 1);
+    std::thread dropper;
+    if (Lost)
+      dropper = std::thread([this] {
+        // Received lines start with the command's id.
+        if (!sim->WaitForLine(R"(\]dbset \S+/InterfaceType )", 20s)) return;
+        for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
+      });
+    RunWindow(Address, [&](TfrmSkerryMain* Form) {
+      ASSERT_NE(Site(), nullptr);
+      QTreeWidgetItem* network = ChildNode(ChildNode(Site(), "Project - HOME"), "Network (254)");
+      ASSERT_NE(network, nullptr);
+      ClickNode(Form->TreeView1, network);
+      auto* model = dynamic_cast<TKelvoNetwork*>(director->Explorer->NodeManagerOf(network)->GetExplorerObject());
+      ASSERT_NE(model, nullptr);
+      OldName = model->TagName->GetAsString();
+      int showings = 0;
+      QTimer poll;
+      poll.setInterval(20);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TfrmAddNetwork*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible()) return;
+        // A showing after the failed save starts with no result.
+        if (showings > 1 || (showings == 1 && form->result() != 0)) return;
+        if (++showings == 1) {
+          form->edtNetworkName->selectAll();
+          QTest::keyClicks(form->edtNetworkName, "Lounge");
+          QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        } else {
+          SecondTry = form->edtNetworkName->text().toStdString();
+          QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        }
+      });
+      poll.start();
+      PopupCommand(Form->TreeView1, network, "Edit Network");
+      poll.stop();
+      ShownName = model->TagName->GetAsString();
+    });
+    if (dropper.joinable()) dropper.join();
+    ServerName = sim->DbValue("//HOME/254", "TagName").value_or("(none)");
+    const auto boxes = dialogs.MessageBoxes();
+    if (!boxes.empty()) Said = boxes.back().Text;
+  }
+
+  std::string OldName, ShownName, SecondTry, ServerName, Said;
+};
+
+TEST_F(NetworkEditBetweenWrites, ARefusedConnectionPutsTheOldNameBackOnTheServer) {
+  RenameFailingAtTheInterface("127.0.29.40", false);
+  EXPECT_EQ(SecondTry, "Lounge");
+  ASSERT_NE(OldName, "Lounge");
+  EXPECT_EQ(ShownName, OldName);
+  EXPECT_EQ(ServerName, OldName);
+  EXPECT_NE(Said.find("refused"), std::string::npos) << Said;
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+}
+
+TEST_F(NetworkEditBetweenWrites, AServerLostAfterTakingTheNameLeavesTheNetworkShowingIt) {
+  RenameFailingAtTheInterface("127.0.29.41", true);
+  EXPECT_EQ(SecondTry, "Lounge");
+  EXPECT_EQ(ShownName, "Lounge");
+  EXPECT_EQ(ServerName, "Lounge");
+  EXPECT_NE(Said.find("already taken the new name"), std::string::npos) << Said;
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
 }
 
 }  // namespace

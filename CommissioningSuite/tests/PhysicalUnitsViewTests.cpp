@@ -277,6 +277,109 @@ TEST_F(PhysicalUnitsView, ScanningWhileAUnitOnTheBusIsBeingEditedChangesNothing)
   EXPECT_EQ(Network->PhysicalUnits->GetCount(), rows);
 }
 
+// A scan the server will not start says why, once, sends no scan and leaves
+// the window and the view as they were.
+TEST_F(PhysicalUnitsView, AScanThatCannotStartSaysWhyAndLeavesTheWindowUnlocked) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.28.100"));
+  const auto openError = [this](const std::string& Error) {
+    sim->WithState([&](marlosim::Installation& I) {
+      marlosim::LiveNetwork& network = I.FindProject("HOME")->Networks[254];
+      network.OpenError = Error;
+      network.InterfaceState = Error.empty() ? "running" : "closed";
+    });
+  };
+  // Each case: what the server does, the message said, its argument, and
+  // the commands that must not follow.
+  struct TCase {
+    const char* Name;
+    std::function<void()> Arrange;
+    int Message;
+    std::string Argument;
+    std::string NotSent;
+  } cases[] = {
+      {"no such port", [&] { openError("Open failed: no such port"); }, 3050, "COM1", "^NET SYNC "},
+      {"bridged network not found",
+       [&] {
+         openError("Open failed: Network not found");
+         Network->GetInterfaceObject()->SetInterfaceType(nitBridge);
+       },
+       3085, "", "^NET SYNC "},
+      {"network not found", [&] { Network->GetInterfaceObject()->SetInterfaceType(nitSerial); }, 3086, "",
+       "^NET SYNC "},
+      {"flush during a scan",
+       [&] {
+         openError("");
+         sim->OverrideReply("^net flush ", {"[{id}] 408 Operation failed: Flush failed, sync in progress"}, 1);
+       },
+       22920, "", "^(net open|NET SYNC) "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Arrange();
+    ForgetMessages();
+    sim->ClearReceivedLines();
+    Click(Form->btnRescanNetwork);
+    ASSERT_EQ(Messages(), std::vector<int>{c.Message});
+    if (!c.Argument.empty()) {
+      EXPECT_NE(dialogs.ErrorDialogs().back().Text.find(c.Argument), std::string::npos)
+          << dialogs.ErrorDialogs().back().Text;
+    }
+    EXPECT_EQ(IndexOf(Commands(), c.NotSent), -1) << Joined(Commands());
+    EXPECT_TRUE(MainWindowUnlocked());
+    EXPECT_TRUE(Form->btnRescanNetwork->isEnabled());
+    EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
+    EXPECT_EQ(Form->lsvUnits->topLevelItemCount(), 0);
+  }
+}
+
+// "Scan New" marks in bold only the units on the bus that the database does
+// not hold, and says how many; a scan the server fails is said as such.
+TEST_F(PhysicalUnitsView, ScanNewMarksOnlyTheUnitsTheDatabaseLacks) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.28.101"));
+  Scan();
+  Click(Form->btnScanForNew);
+  EXPECT_GE(IndexOf(Commands(), "^net syncnew "), 0) << Joined(Commands());
+  ASSERT_EQ(Messages(), std::vector<int>{41919});
+  EXPECT_NE(dialogs.ErrorDialogs().back().Text.find(", 2 new units"), std::string::npos) << dialogs.ErrorDialogs().back().Text;
+  for (const auto& [address, isNew] : {std::pair{2, true}, std::pair{30, true}, std::pair{12, false}}) {
+    const std::vector<std::string> cells = Cells(address);
+    ASSERT_FALSE(cells.empty()) << address;
+    EXPECT_EQ(cells[2].find("<B>") != std::string::npos, isNew) << address << ": " << cells[2];
+    EXPECT_EQ(Network->PhysicalUnits->UnitByAddress(address)->NewlyAdded, isNew) << address;
+  }
+
+  ForgetMessages();
+  sim->OverrideReply("^net syncnew", {"[{id}] 408 Operation failed: Installation MMI failure"}, 1);
+  Click(Form->btnScanForNew);
+  EXPECT_EQ(Messages(), std::vector<int>{22945});
+  EXPECT_EQ(amgSkerry()->DelayForm ? amgSkerry()->DelayForm->isVisible() : false, false);
+}
+
+// Two answers from one address in a scan are both listed as a conflict,
+// also with the duplicate detection the program starts with.
+TEST_F(PhysicalUnitsView, TwoUnitsAnsweringAtOneAddressAreBothListedAsAConflict) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.31.20"));
+  ASSERT_TRUE(SkerryPreferences().LegacyDuplicateUnitsDetection->Value);
+  sim->OverrideReply("^NET SYNC ",
+                     {"[{id}] 120-Unit count: 3", "[{id}] 120-address=12 type=PADM4 version=1.0 serial=12.12",
+                      "[{id}] 120-address=12 type=PADM4 version=1.0 serial=77.77",
+                      "[{id}] 120-address=2 type=PADM4 version=1.0 serial=2.2", "[{id}] 200 OK"},
+                     1);
+  Scan();
+  ASSERT_EQ(Form->lsvUnits->topLevelItemCount(), 3);
+  int conflicts = 0;
+  for (int i = 0; i < Form->lsvUnits->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = Form->lsvUnits->topLevelItem(i);
+    TKELVOUnit* unit = TfrmPhysicalUnitsDisplay::UnitOfRow(row);
+    ASSERT_NE(unit, nullptr);
+    const std::string caption = row->text(0).toStdString();
+    const bool conflict = caption.find("Unit Address Conflict - Unravel Required") != std::string::npos;
+    EXPECT_EQ(conflict, unit->GetAddressAsInteger() == 12) << caption;
+    conflicts += conflict;
+  }
+  EXPECT_EQ(conflicts, 2);
+}
+
 // ---------------------------------------------------------------------------
 // Duplicate addresses
 

@@ -235,7 +235,13 @@ protected:
   // which is not on the bus: readdressed, then given its programming, which
   // the unit refuses when SaveFails. The messages shown.
   std::vector<int> ReinstallUnit20(const std::string& Address, bool SaveFails) {
-    if (!OpenUnits(Address, Fixture("running", "unit 255 type=PADM4 fw=1.0 serial=255.1 name=SPARE db=no\n")))
+    // The spare holds the parameters a transfer writes, as a unit of its
+    // type does.
+    if (!OpenUnits(Address, Fixture("running", "unit 255 type=PADM4 fw=1.0 serial=255.1 name=SPARE db=no\n"
+                                               "param Application=255 255\n"
+                                               "param GroupAddress=255 255 255\n"
+                                               "param Project=\n"
+                                               "param Burden=0\n")))
       return {-1};
     if (SaveFails) sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"}, 1);
     QAction* reinstall = RowPopupEntry(20, "Reinstall");
@@ -409,6 +415,38 @@ TEST_F(UnitsExplorer, ReinstallWithNothingAtAddress255AndAFailedScanReportsBoth)
   manager->OnReinstallUnit();
   EXPECT_EQ(Messages(), (std::vector<int>{22945, 45121}));
   EXPECT_GE(IndexOf(Commands(), "^net syncnew .* 255"), 0) << Joined(Commands());
+}
+
+// Two database records at one address are both listed, each marked as the
+// address conflict it is; the other rows read as before.
+TEST_F(UnitsExplorer, TwoRecordsAtOneAddressAreBothListedAsAConflict) {
+  ASSERT_NE(OpenUnits("127.0.31.21", Fixture("running", "unit 20 type=PADM4 fw=1.0 serial=21.21 name=HALLTWO "
+                                                        "tag=HallTwo live=no\n"
+                                                        "param Application=56 255\n"
+                                                        "param Project=HOME\n")),
+            nullptr);
+  std::vector<std::string> twenty;
+  for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = List()->topLevelItem(i);
+    const std::string caption = row->text(0).toStdString();
+    const bool conflict = caption.find("Unit Address Conflict - PADM4") != std::string::npos;
+    if (row->text(2).startsWith("020")) {
+      twenty.push_back(row->text(4).toStdString());
+      EXPECT_TRUE(conflict) << caption;
+    } else {
+      EXPECT_FALSE(conflict) << caption;
+    }
+  }
+  std::sort(twenty.begin(), twenty.end());
+  EXPECT_EQ(twenty, (std::vector<std::string>{"Hall", "HallTwo"}));
+}
+
+// The unit waiting at 255 takes address 20 and the database unit's
+// programming, and only then is the installation said to be done.
+TEST_F(UnitsExplorer, ReinstallSaysTheNewUnitIsInstalledOnceItHoldsTheProgramming) {
+  EXPECT_EQ(ReinstallUnit20("127.0.28.52", false), (std::vector<int>{8122, 45125})) << Joined(Commands());
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 20, "UnitName").value_or("(none)"), "HALL");
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 255, "UnitName"), std::nullopt);
 }
 
 TEST_F(UnitsExplorer, ReinstallReportsOnlyTheFailureWhenTheTransferFails) {

@@ -457,6 +457,14 @@ void TKelvoNetworkMarloAgent::NetSyncNew(int32_t Address) {
 void TKelvoNetworkMarloAgent::OnGotNewUnit(int32_t Address, const std::string& UnitType, const std::string& Version,
                                            const std::string& Serial) {
   TKelvoNetwork* network = GetNetwork();
+  // A unit the list already holds at that address is the one found again:
+  // a second object for it would list one unit twice.
+  if (TKELVOUnit* listed = network->PhysicalUnits->UnitByAddress(Address);
+      listed && SameText(listed->GetUnitType(), UnitType)) {
+    listed->SetNewlyAdded(true);
+    if (ExtendedDelay()) ExtendedDelay()("New Unit Found at " + IntToStr(Address), true);
+    return;
+  }
   TKELVOUnit* unit = UnitTypeFactory().GetUnit(UnitType, Version);
   network->PhysicalUnits->Append(unit);
   unit->SetIsPhysicalUnit(true);

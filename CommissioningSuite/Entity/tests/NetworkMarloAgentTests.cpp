@@ -127,7 +127,8 @@ TEST_F(NetworkAgent, ANewUnitJoinsThePhysicalUnitsAndIsAnnounced) {
   EXPECT_NE(IndexOf(commands, "net syncnew !" + network->GetOID() + " 255"), std::string::npos);
   EXPECT_NE(IndexOf(commands, "net syncnew !" + network->GetOID()), std::string::npos);
   EXPECT_EQ(CountOf(commands, "net syncnew !" + network->GetOID() + " 255"), 1u);
-  ASSERT_EQ(network->PhysicalUnits->GetCount(), 2);
+  // Found twice, the unit is listed once.
+  ASSERT_EQ(network->PhysicalUnits->GetCount(), 1);
   TKELVOUnit* unit = network->PhysicalUnits->GetItem(0);
   EXPECT_EQ(unit->GetUnitType(), "SWTDN12");
   EXPECT_EQ(unit->GetUnitAddress(), 40);

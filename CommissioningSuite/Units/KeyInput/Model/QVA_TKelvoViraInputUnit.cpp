@@ -309,10 +309,16 @@ void ViraSceneStoreTexts(TViraSceneCollection* Scenes, bool LearnCompatible, std
     if (LearnCompatible) {
       for (int k = 0; k < 4; ++k) pointers[size_t(k)] = ViraSceneBucketStart + 2 * ViraLearnSceneCommands * k;
     } else {
+      // An empty scene keeps no start address, but the scenes after it keep
+      // theirs: stopping at it would fold their commands into the scene
+      // before it when the unit is read again.
       pointers[0] = ViraSceneBucketStart;
+      int32_t start = ViraSceneBucketStart + 2 * Scenes->GetItem(0)->Commands->GetCount();
       for (int n = 1; n < Scenes->GetCount() && n < ViraSceneCount; ++n) {
-        if (Scenes->GetItem(n)->Commands->GetCount() == 0) break;
-        pointers[size_t(n)] = pointers[size_t(n) - 1] + 2 * Scenes->GetItem(n - 1)->Commands->GetCount();
+        const int32_t count = Scenes->GetItem(n)->Commands->GetCount();
+        if (count == 0) continue;
+        pointers[size_t(n)] = start;
+        start += 2 * count;
       }
     }
   }

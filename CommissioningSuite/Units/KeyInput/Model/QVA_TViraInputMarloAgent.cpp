@@ -1,5 +1,6 @@
 #include "QVA_TViraInputMarloAgent.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -149,26 +150,40 @@ void TCoreViraInputMarloAgent::AfterLoadProgrammingInformation() {
 void TCoreViraInputMarloAgent::LoadScenes(TKelvoViraInputUnit* Unit) {
   TViraSceneCollection* scenes = Unit->Scenes;
   scenes->Clear();
+  scenes->SetCount(ViraSceneCount);
+  TKELVOApplication* primary = Unit->GetApplicationObject();
+  if (!primary) return;
   const std::vector<int32_t> table = Bytes(SceneTable);
-  if (!table.empty() && table[0] != 255) {
-    const std::vector<int32_t> pointers = Bytes(SceneTablePointer);
-    TViraScene* scene = scenes->Add();
-    size_t p = 0;
-    TKELVOApplication* primary = Unit->GetApplicationObject();
+  if (table.empty() || table[0] == 255) return;
+  const std::vector<int32_t> pointers = Bytes(SceneTablePointer);
+  // Where each scene's commands start in the table; -1 for a scene with no
+  // start address. A unit with fewer than two scenes has no pointers at all,
+  // and its commands are the first scene's.
+  std::vector<int32_t> starts(ViraSceneCount, -1);
+  for (size_t n = 0; n < starts.size() && n < pointers.size(); ++n)
+    if (pointers[n] >= ViraSceneBucketStart && pointers[n] < ViraSceneBucketStart + ViraSceneBucketBytes)
+      starts[n] = pointers[n] - ViraSceneBucketStart;
+  if (starts[0] < 0) starts[0] = 0;
+  for (size_t n = 0; n < starts.size(); ++n) {
+    if (starts[n] < 0) continue;
+    // A scene ends where the next scene with a start address begins; an
+    // empty scene between them takes no room.
+    size_t end = table.size();
+    for (size_t m = n + 1; m < starts.size(); ++m)
+      if (starts[m] >= starts[n]) {
+        end = std::min(end, size_t(starts[m]));
+        break;
+      }
+    TViraScene* scene = scenes->GetItem(int(n));
     // A last group address without its level is no command.
-    for (size_t i = 0; i + 1 < table.size(); i += 2) {
-      if (table[i] != 255 && !scene->Commands->ItemByGroupAddress(table[i]) && primary) {
+    for (size_t i = size_t(starts[n]); i < end && i + 1 < table.size(); i += 2) {
+      if (table[i] != 255 && !scene->Commands->ItemByGroupAddress(table[i])) {
         TViraSceneCommand* command = scene->Commands->Add();
         command->SetGroup(primary->Groups->FindOrCreateGroupByAddress(table[i]));
         command->SetLevel(table[i + 1]);
       }
-      if (p + 1 < pointers.size() && pointers[p + 1] == ViraSceneBucketStart + int32_t(i) + 2) {
-        scene = scenes->Add();
-        ++p;
-      }
     }
   }
-  if (scenes->GetCount() < ViraSceneCount) scenes->SetCount(ViraSceneCount);
 }
 
 void TCoreViraInputMarloAgent::LoadKeys(TKelvoViraInputUnit* Unit) {

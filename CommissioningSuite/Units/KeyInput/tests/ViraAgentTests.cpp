@@ -75,6 +75,28 @@ TEST_F(ViraProAgent, TheSceneTableBecomesEightScenes) {
   EXPECT_EQ(SceneContent(1), (std::vector<std::pair<int, int>>{{1, 100}}));
 }
 
+// Scenes in the packed layout (one holds more than ten commands) come back
+// in their own places after a save and a load, also around empty scenes.
+TEST_F(ViraProAgent, PackedScenesKeepTheirPlacesThroughASaveAndALoad) {
+  const std::vector<std::vector<int>> layouts = {{11, 2, 0, 4}, {0, 3, 12}, {12, 0, 0, 1, 0, 0, 0, 2}};
+  for (const std::vector<int>& counts : layouts) {
+    TKelvoViraProInputMarloAgent* agent = Load(Unit, {});
+    std::vector<std::vector<std::pair<int, int>>> expected(8);
+    for (size_t s = 0; s < counts.size(); ++s)
+      for (int c = 0; c < counts[s]; ++c) {
+        TViraSceneCommand* command = Unit->Scenes->GetItem(int(s))->Commands->Add();
+        command->SetGroup(Group(56, c + 1));
+        command->SetLevel(int(s) * 10 + c);
+        expected[s].emplace_back(c + 1, int(s) * 10 + c);
+      }
+    ASSERT_FALSE(Unit->IsSceneLearnCompatible());
+    const std::string table = Written(agent, "SceneTable");
+    const std::string pointers = Written(agent, "SceneTablePointer");
+    Load(Unit, {{"SceneTable", table}, {"SceneTablePointer", pointers}});
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(SceneContent(n), expected[size_t(n) - 1]) << counts.size() << " scene " << n;
+  }
+}
+
 TEST_F(ViraProAgent, LoadedScenesAreWrittenBackInTheLearnCompatibleLayout) {
   TKelvoViraProInputMarloAgent* agent =
       Load(Unit, {{"SceneTable", "1 100 2 0 255 255"}, {"SceneTablePointer", "162 182 202 222 255 255 255 255"}});

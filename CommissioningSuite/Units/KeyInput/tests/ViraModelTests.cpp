@@ -188,9 +188,10 @@ TEST_F(ViraModels, StorageFiguresAndLearnCompatibility) {
   }
 }
 
-TEST_F(ViraModels, PackedLayoutPutsScenesBackToBackAndStopsPointersAtTheFirstEmptyScene) {
+TEST_F(ViraModels, PackedLayoutPutsScenesBackToBackAndAnEmptySceneHasNoPointer) {
   FillScenes({11, 2, 0, 4, 0, 0, 0, 0});
-  EXPECT_EQ(Pointers(), "0xa2 0xb8 0xff 0xff 0xff 0xff 0xff 0xff");
+  // The fourth scene keeps its own start address after the empty third.
+  EXPECT_EQ(Pointers(), "0xa2 0xb8 0xff 0xbc 0xff 0xff 0xff 0xff");
   // 17 commands one after another, then unused bytes.
   const std::string table = Table();
   EXPECT_EQ(table.substr(0, 20), "0x01 0x64 0x02 0x64 ");

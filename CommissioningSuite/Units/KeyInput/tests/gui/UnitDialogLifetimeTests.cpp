@@ -174,6 +174,15 @@ protected:
     return application ? application->GetAddressAsInteger() : -1;
   }
   bool SessionOpen() { return !sim->Sessions().empty(); }
+  // The tag name field of the identification page, with Text typed over it.
+  TFlashEdit* TypeTagName(TfrmPad4* Form, const char* Text) {
+    ShowPage(Form, Form->tsUnitIdentification);
+    TFlashEdit* tag = Form->IdentificationForm->edtTagname;
+    tag->setFocus();
+    tag->selectAll();
+    QTest::keyClicks(tag, Text);
+    return tag;
+  }
 };
 
 }  // namespace
@@ -216,11 +225,7 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   TddPad4* dialog = OpenHall();
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   TfrmPad4* form = dialog->Pad4Form();
-  ShowPage(form, form->tsUnitIdentification);
-  TFlashEdit* tag = form->IdentificationForm->edtTagname;
-  tag->setFocus();
-  tag->selectAll();
-  QTest::keyClicks(tag, "Lobby");
+  TFlashEdit* tag = TypeTagName(form, "Lobby");
   sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"});
   // Saved to the database only.
   WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) {
@@ -248,4 +253,31 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   const auto saved = sim->ReceivedCommands();
   EXPECT_GT(IndexOf(saved, "^dbset .*/TagName Lobby"), IndexOf(saved, "^pp save")) << Joined(saved);
   EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Lobby"));
+}
+
+// OK with the server gone: the save fails as a whole, and the dialog stays
+// open with the edit for another try instead of closing and losing it.
+TEST_F(UnitDialogEnding, ASaveWithTheServerGoneKeepsTheDialogWithItsEdits) {
+  Open("127.0.29.5");
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  TFlashEdit* tag = TypeTagName(form, "Lobby");
+  TMarloCommunicator* communicator = dynamic_cast<TMarloWorkSpace*>(Network->GetWorkSpace())->Communicator.get();
+  for (marlosim::PortKind k : AllPorts) sim->RefuseConnections(k, true);
+  for (marlosim::PortKind k : AllPorts) sim->CloseConnections(k);
+  ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+  WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
+  QTest::mouseClick(form->btnOk, Qt::LeftButton);
+  QApplication::processEvents();
+  TMainThread::Instance().ProcessMessages();
+
+  ASSERT_EQ(DialogOf(Hall()), dialog);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(tag->text().toStdString(), "Lobby");
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>("Hall"));
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  EXPECT_FALSE(Messages().empty() && dialogs.MessageBoxes().empty());
+  Cancel(dialog);
+  EXPECT_EQ(DialogOf(Hall()), nullptr);
 }
