@@ -1116,4 +1116,31 @@ TEST_F(UnitsExplorer, AParameterFormatErrorNamesTheUnitTheParameterAndTheValue) 
   EXPECT_EQ(OpenDialogOf(unit), nullptr);
 }
 
+// A parameter list the server leaves unfinished is given up after the
+// programming time-out and said by name: the unit, the server and the step,
+// with how far the reply came; no dialog stays open.
+TEST_F(UnitsExplorer, AnUnfinishedParameterListNamesTheUnitTheServerAndTheStep) {
+  ASSERT_NE(OpenUnits("127.0.31.150", Fixture("running", "unit 40 type=PADM4 fw=1.0 serial=40.40 name=STAIRS "
+                                                         "tag=Stairs live=no\n"
+                                                         "param Application=56 255\n"
+                                                         "param UnitAddress=40\n"
+                                                         "param Project=HOME\n")),
+            nullptr);
+  TKELVOUnit* unit = DatabaseUnit(40);
+  ASSERT_NE(unit, nullptr);
+  sim->OverrideReply("^pp get \\S+ \\*$",
+                     {"[{id}] 315-Application=56 255", "[{id}] 315-UnitAddress=40", "[{id}] 315-Project=HOME"}, 1);
+  TQVAApplication::GuardedDelivery([&] {
+    OpenDialog(unit);
+    return true;
+  });
+  const auto shown = dialogs.ErrorDialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().Number, 20044);
+  for (const char* part : {"Stairs", "40", "Marlo server stopped answering", "reading a unit's programming", "after 3 "})
+    EXPECT_NE(shown.back().MessageText.find(part), std::string::npos) << part << " in " << shown.back().MessageText;
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  EXPECT_EQ(OpenDialogOf(unit), nullptr);
+}
+
 }  // namespace
