@@ -855,11 +855,13 @@ TEST_F(UnitsExplorer, ACopyWhoseFirstDatabaseReadFailsLeavesNothingBehind) {
   ASSERT_GE(copied, 0) << Joined(commands);
   EXPECT_GT(IndexOf(commands, "^dbget !\\S+/TagName$", copied), copied) << Joined(commands);
   EXPECT_EQ(IndexOf(commands, "^pp ", copied), -1) << Joined(commands);
-  // The lost server is reported, and the failed read reaches the program's
-  // error report.
+  // The lost server is reported, and the failed read is said in words,
+  // never as an exception report.
   EXPECT_EQ(Messages(), std::vector<int>{3029});
-  ASSERT_EQ(errors.Reported.size(), 1u);
-  EXPECT_EQ(errors.Reported[0].rfind("EThreadedSocketException: ", 0), 0u) << errors.Reported[0];
+  EXPECT_TRUE(errors.Reported.empty());
+  ASSERT_FALSE(dialogs.MessageBoxes().empty());
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("connection to the server was lost"), std::string::npos)
+      << dialogs.MessageBoxes().back().Text;
   EXPECT_EQ(Network->Units->GetCount(), 3);
   for (int i = 0; i < Network->Units->GetCount(); ++i)
     EXPECT_NE(Network->Units->GetItem(i)->GetUnitName(), "NEWUNIT");
@@ -1139,7 +1141,7 @@ TEST_F(UnitsExplorer, AnUnfinishedParameterListNamesTheUnitTheServerAndTheStep) 
   EXPECT_EQ(shown.back().Number, 20044);
   for (const char* part : {"Stairs", "40", "Marlo server stopped answering", "reading a unit's programming", "after 3 "})
     EXPECT_NE(shown.back().MessageText.find(part), std::string::npos) << part << " in " << shown.back().MessageText;
-  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  for (const auto& report : dialogs.ReportDialogs()) ADD_FAILURE() << report.ErrorMessage;
   EXPECT_EQ(OpenDialogOf(unit), nullptr);
 }
 
