@@ -4,6 +4,7 @@
 
 #include "Agent/ServerMarloAgent.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloProjectCommands.h"
 #include "Helpers/MarloDebugAdministrator.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_FlashAttributeKinds.h"
@@ -195,23 +196,29 @@ void TMarloCommunicator::CreateConnections() {
         this, UseTLS, UseTLS ? MarloSecureCommandPort : MarloCommandPort);
   if (!FDebugAdministrator) FDebugAdministrator = std::make_unique<TmrDebugAdministrator>(this);
   if (!FProjects) FProjects = std::make_unique<TmrProjects>(this);
-  if (!FHeartBeat) FHeartBeat = std::make_unique<TmrHeartBeat>(this);
+  if (!FHeartBeat) {
+    FHeartBeat = std::make_unique<TmrHeartBeat>(this);
+    // A site that answers its heartbeat has its reconnects back.
+    FHeartBeat->OnBeat.AddListener([this](TObject*, TQVAEventData*) { FReconnects = 0; });
+  }
 }
 
 void TMarloCommunicator::DoConnection() {
   auto onRemote = [this](TObject* Sender) { OnRemoteDisconnected(Sender); };
+  auto onPush = [this](TObject* Sender) { OnPushConnectionLost(Sender); };
   FLoadChangeReceiver->Connect();
-  FLoadChangeReceiver->OnDisconnected = onRemote;
+  FLoadChangeReceiver->OnDisconnected = onPush;
   FEventReceiver->Connect();
-  FEventReceiver->OnDisconnected = onRemote;
+  FEventReceiver->OnDisconnected = onPush;
   SetConnectedEventPortOnly(true);
   FConfigReceiver->Connect();
-  FConfigReceiver->OnDisconnected = onRemote;
+  FConfigReceiver->OnDisconnected = onPush;
   FConnectionAdministrator->Connect();
   FConnectionAdministrator->OnDisconnected = onRemote;
 }
 
 uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
+  ServerSilent = false;
   try {
     CreateConnections();
     DoConnection();
@@ -229,6 +236,7 @@ uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
       }
     }
     FHeartBeat->Start();
+    FReconnects = 0;
     SetConnectedState(true);
     return crConnected;
   } catch (const ETlsPeerRejected& e) {
@@ -244,6 +252,7 @@ uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
     LastError = e.Message;
   } catch (const EMarloCommandTimeOut& e) {
     LastError = e.Message;
+    ServerSilent = e.Silent;
   }
   SetConnectedState(false);
   return crFailed;
@@ -256,6 +265,7 @@ bool TMarloCommunicator::CommandGetServerVersionAndBuild() {
     TmrcGet get(this);
     get.ObjectName = "marlo";
     get.Parameter = "version";
+    get.SetTimeOut(VersionQueryTimeOut);
     get.CommandExecute();
     const std::string lower = LowerCase(get.Value);
     const size_t v = lower.find('v');
@@ -269,6 +279,10 @@ bool TMarloCommunicator::CommandGetServerVersionAndBuild() {
       ServerBuild = rest.substr(0, rest.find(')'));
     }
     return true;
+  } catch (const EMarloCommandTimeOut& e) {
+    // Nine more queries would wait as long again for the same silence.
+    if (e.Silent) throw;
+    return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -311,8 +325,63 @@ void TMarloCommunicator::DisconnectEventPortOnly() {
   SetConnectedEventPortOnly(false);
 }
 
-void TMarloCommunicator::OnRemoteDisconnected(TObject*) {
-  if (!Disconnecting) Disconnect();
+void TMarloCommunicator::OnRemoteDisconnected(TObject* Sender) {
+  if (Disconnecting) return;
+  // A line this program refused closed the command connection, not the
+  // server: the server is still there, so the connection is made again.
+  TmrConnectionAdministrator* command = FConnectionAdministrator.get();
+  if (command && Sender == command && GetConnected() && !command->GetThread()->GetLastErrorClass().empty() &&
+      Reconnect(command, "command connection") && RestoreSession())
+    return;
+  Disconnect();
+}
+
+void TMarloCommunicator::OnPushConnectionLost(TObject* Sender) {
+  auto* receiver = dynamic_cast<TMarloBaseSocketHelper*>(Sender);
+  // During a connect the next one makes it again; after a disconnect it is
+  // meant to be closed.
+  if (Disconnecting || !receiver || !GetConnected()) return;
+  const int32_t port = receiver == FEventReceiver.get()        ? MarloEventPort
+                       : receiver == FLoadChangeReceiver.get() ? MarloLoadChangePort
+                                                               : MarloConfigPort;
+  if (!Reconnect(receiver, "connection on port " + std::to_string(port))) Disconnect();
+}
+
+bool TMarloCommunicator::Reconnect(TMarloBaseSocketHelper* Connection, const std::string& What) {
+  TZippedLog& log = LogManager().GetLog();
+  if (log.GetActive()) log.Add("The " + What + " to " + FHost + " was lost; connecting it again");
+  while (FReconnects < MaxReconnects) {
+    ++FReconnects;
+    try {
+      Connection->Connect();
+      if (Connection->GetConnected()) {
+        if (log.GetActive()) log.Add("The " + What + " to " + FHost + " is connected again");
+        return true;
+      }
+    } catch (const ETcpError&) {
+      LogCaughtException("Connecting the " + What + " to " + FHost + " again");
+    } catch (const EThreadedSocketException&) {
+      LogCaughtException("Connecting the " + What + " to " + FHost + " again");
+    }
+    if (FReconnects < MaxReconnects) Sleep(ReconnectPause);
+  }
+  LastError = "The " + What + " to the server was lost and could not be made again";
+  return false;
+}
+
+bool TMarloCommunicator::RestoreSession() {
+  if (CurrentProject.empty()) return true;
+  try {
+    TmrcProjectUse use(this);
+    use.Project = CurrentProject;
+    use.CommandExecute();
+    if (use.Result == TmrcProjectCommand::prDone) return true;
+    LastError = "The server did not make project " + CurrentProject + " the active one again";
+  } catch (const std::exception& e) {
+    LogCaughtException("Making project " + CurrentProject + " the active one again");
+    LastError = e.what();
+  }
+  return false;
 }
 
 bool TMarloCommunicator::CanPingServer() {
@@ -338,6 +407,9 @@ bool TMarloCommunicator::AttemptServerStart() {
     // A server that does not answer its first noop is not used: the site
     // stays disconnected whatever comes next.
     Disconnect();
+  } else if (ServerSilent) {
+    Disconnect();
+    throw EMarloCommandTimeOut(LastError, "reading the server's version", true);
   }
   if (!IsLocalHost()) {
     ServerStartedHere = false;

@@ -92,6 +92,15 @@ class TMarloCommunicator : public TFlashObject {
   QVA_CLASS(TMarloCommunicator, TFlashObject)
 public:
   static constexpr uint8_t crConnected = 1, crFailed = 4;
+  // Connections made again by themselves (a push connection the server
+  // dropped, the command connection closed over a line this program
+  // refused), counted from the last connect or good heartbeat; past it the
+  // site goes down.
+  static constexpr int MaxReconnects = 3;
+  static constexpr uint32_t ReconnectPause = 200;
+  // How long one version query waits: a server that accepts the connection
+  // and says nothing is reported at once, not after ten full time-outs.
+  static constexpr uint32_t VersionQueryTimeOut = 5000;
 
   explicit TMarloCommunicator(const std::string& AHost);
   ~TMarloCommunicator() override;
@@ -113,10 +122,15 @@ public:
   void SetCurrentProject(const std::string& Name) { CurrentProject = Name; }
   bool IsLocalHost() const;
 
-  // Connects, starting the local server when needed.
+  // Connects, starting the local server when needed. A server that took the
+  // connection but left the version query unanswered raises the query's
+  // EMarloCommandTimeOut: it runs, so no other is started.
   bool AttemptServerStart();
   bool AttemptServerShutdown();
   void OnRemoteDisconnected(TObject* Sender);
+  // A receive-only connection the server ended: made again, else the site
+  // goes down.
+  void OnPushConnectionLost(TObject* Sender);
 
   bool CommandGetServerVersionAndBuild();
   bool ValidateServerVersion() const;
@@ -150,6 +164,8 @@ public:
   std::string ServerBuild;
   bool UseTLS = false;
   bool ServerStartedHere = false;
+  // The last Connect failed on a version query without any reply line.
+  bool ServerSilent = false;
 
 private:
   void CreateConnections();
@@ -158,6 +174,13 @@ private:
   void SetConnectedEventPortOnly(bool Value);
   bool CanPingServer();
   bool WaitForConnect();
+  // Connects Connection again, within the bound; false (LastError set) when
+  // it cannot.
+  bool Reconnect(TMarloBaseSocketHelper* Connection, const std::string& What);
+  // The command connection made again has a new session on the server: the
+  // active project is chosen again.
+  bool RestoreSession();
+  int FReconnects = 0;
 
   std::string FHost;
   TBooleanAttribute* FConnected = nullptr;

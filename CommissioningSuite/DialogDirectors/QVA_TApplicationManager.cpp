@@ -22,6 +22,7 @@
 #include "QVA_TDialogDirector.h"
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TMarloSites.h"
+#include "QVA_TSkerryErrors.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TfrmHint.h"
 #include "QVA_TfrmSkerrySplash.h"
@@ -431,6 +432,10 @@ TCustomFlashObject* TamgSkerry::GetInstallation(TMarloSite* Site) {
     // Connected but silent: the site is left disconnected, as for a server
     // that cannot be reached.
     QVAError(2080);
+  } catch (const EMarloCommandTimeOut& e) {
+    // The connection was taken and the version query left unanswered: said
+    // as the server not answering, with the step, once.
+    ReportServerNotAnswering(e);
   } catch (const EMarloServerRejectConnection& e) {
     e.Display();
     TMarloCommunicator* communicator = connection->Communicator();

@@ -40,6 +40,11 @@
 
 namespace {
 
+// The unit as a load failure names it: "<tag>" at address n.
+std::string UnitNamedForMessage(TKELVOUnit* Unit) {
+  return "\"" + Unit->TagName->GetAsString() + "\" at address " + IntToStr(Unit->GetAddressAsInteger());
+}
+
 constexpr const char* LoadingText = "Loading unit data from Network: %d%% complete";
 constexpr const char* SavingText = "Saving unit data to Network: %d%% complete";
 constexpr const char* BurdenText = "Applying Burden change to Network: %d%% complete";
@@ -183,8 +188,7 @@ void TddKelvoUnit::OpenUnit(bool ReadOnly) {
     QVAError(20043);
     CancelDisplay();
   } catch (const EMarloUnitParameterFormatError& e) {
-    QVAError(20042, {"\"" + unit->TagName->GetAsString() + "\" at address " + IntToStr(unit->GetAddressAsInteger()),
-                     e.Message});
+    QVAError(20042, {UnitNamedForMessage(unit), e.Message});
     CancelDisplay();
   } catch (const EMarloNoUnitSpecAvailable&) {
     QVAError(20040);
@@ -201,11 +205,12 @@ void TddKelvoUnit::OpenUnit(bool ReadOnly) {
   } catch (const EMarloFailedToStartProgrammingSesssion&) {
     QVAError(20033);
     CancelDisplay();
-  } catch (const EMarloUnitParameterLoadTimeout&) {
-    QVAError(20044);
+  } catch (const EMarloUnitParameterLoadTimeout& e) {
+    QVAError(20044, {UnitNamedForMessage(unit),
+                     e.Message.empty() ? std::string("The Marlo server stopped answering") : e.Message});
     CancelDisplay();
-  } catch (const EMarloCommandTimeOut&) {
-    QVAError(20044);
+  } catch (const EMarloCommandTimeOut& e) {
+    QVAError(20044, {UnitNamedForMessage(unit), "The Marlo server stopped answering while " + e.Operation});
     CancelDisplay();
   } catch (const EMarloUnitAddressNotFound&) {
     QVAError(20051, {std::to_string(unit->GetAddressAsInteger())});

@@ -80,7 +80,7 @@ const std::vector<TCatalogueEntry>& Catalogue() {
     {20034, 20034, mtError, "Unit Failed to Save, a parameter value was out of range", {}, {}, false, -1, -1},
     {20042, 20042, mtError, "Unit Failed to Load due to a parameter format error", {}, {"Unit %1", "%2"}, false, -1, -1},
     {20043, 20043, mtError, "Unit Failed to Load due to a specification parsing error", {}, {}, false, -1, -1},
-    {20044, 20044, mtError, "The unit you selected failed to load", {}, {}, false, -1, -1},
+    {20044, 20044, mtError, "The unit you selected failed to load", {}, {"Unit %1", "%2"}, false, -1, -1},
     {20045, 20045, mtError, "This unit failed to scan and therefore cannot be programmed", {}, {}, false, -1, -1},
     {20046, 20046, mtError, "Failed while setting the run/halt flag", {}, {}, false, -1, -1},
     {2078, 2078, mtError, "Attempted to use dialog with incompatible object", {}, {}, false, -1, -1},
@@ -152,18 +152,49 @@ private:
   void (*FShow)(const std::exception&);
 };
 
-void ShowRefusedCommand(const std::exception& E) {
+void ShowErrorBox(const std::string& Caption, const std::string& Text) {
   TMessageBoxRequest box;
-  box.Caption = "Error";
-  box.Text = E.what();
+  box.Caption = Caption;
+  box.Text = Text;
   box.Buttons = TMsgDlgButtons{mbOK};
   box.Icon = 3;  // the system's error icon
   DialogService().MessageBox(box);
 }
 
+void ShowRefusedCommand(const std::exception& E) { ShowErrorBox("Error", E.what()); }
+
+// What the user is told when the connection to the server is gone: Reason,
+// the connection layer's words, with the way to connect again.
+std::string ServerLossText(const std::string& Reason) {
+  // The communicator makes some connections again by itself, so the way back
+  // is offered for the case it could not.
+  const std::string reconnect =
+      " If the site shows as disconnected, connect again with File > Connect to Local Project Repository (Ctrl+L).";
+  // The socket layer's own short texts, for a command that met no connection
+  // or a wait that ended without one.
+  if (Reason == "Socket Closed, cannot write data")
+    return "The program is not connected to the Marlo server, so nothing was sent." + reconnect;
+  if (Reason.rfind("Socket Closed", 0) == 0)
+    return "The connection to the Marlo server was closed while the program waited for its answer." + reconnect;
+  if (Reason.empty() || Reason == "Internal error occured processing command")
+    return "The connection to the Marlo server was lost while the program waited for its answer." + reconnect;
+  return Reason + "." + reconnect;
+}
+
+// A loss of the server's connection that no code handled (a command sent
+// after the loss, a wait the loss ended) is said as such, never as an
+// exception report.
+void ShowServerLoss(const std::exception& E) { ShowErrorBox("Server connection", ServerLossText(E.what())); }
+
 }  // namespace
 
 bool ReportServerNotAnswering(const std::exception& E) {
+  // A lost connection is no fault of what was being read: said as the loss,
+  // and answered as told.
+  if (dynamic_cast<const EThreadedSocketException*>(&E)) {
+    ShowServerLoss(E);
+    return true;
+  }
   // A server that answered something the command did not take as its end
   // did answer: the caller tells what it said.
   const auto* timeOut = dynamic_cast<const EMarloCommandTimeOut*>(&E);
@@ -185,4 +216,6 @@ void RegisterSkerryErrors() {
   }
   static TOwnWordsFilter refusedCommand(ShowRefusedCommand);
   ExceptionTracer().RegisterFilter(EMarloCommandInvalidText::StaticClass(), &refusedCommand);
+  static TOwnWordsFilter serverLoss(ShowServerLoss);
+  ExceptionTracer().RegisterFilter(EThreadedSocketException::StaticClass(), &serverLoss);
 }

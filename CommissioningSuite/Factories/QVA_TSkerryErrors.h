@@ -14,5 +14,7 @@ void RegisterSkerryErrors();
 
 // When E is a command the server left without a line of reply, tells the
 // user that the server is not answering and what the program was doing
-// (message 2081) and answers true; any other failure is left to the caller.
+// (message 2081) and answers true; a lost connection is told as such, in
+// words with the way to connect again, and answers true too; any other
+// failure is left to the caller.
 bool ReportServerNotAnswering(const std::exception& E);

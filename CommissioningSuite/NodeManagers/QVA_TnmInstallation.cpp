@@ -238,6 +238,9 @@ void TnmInstallation::ConnectInstallation() {
       if (TKelvoInstallationConnection* connection = Connection()) connection->Connect();
     } catch (const EMarloServerException& E) {
       ShowPlainMessage(E.what());
+    } catch (const EMarloCommand& E) {
+      // A server that took the connection and then said nothing.
+      if (!ReportServerNotAnswering(E)) ShowPlainMessage(E.what());
     }
   }
   UpdateNodeState();

@@ -74,7 +74,7 @@ const std::vector<TRow>& Rows() {
       {20034, mtError, 20034, {}, 0, false},
       {20042, mtError, 20042, {}, 2, false},
       {20043, mtError, 20043, {}, 0, false},
-      {20044, mtError, 20044, {}, 0, false},
+      {20044, mtError, 20044, {}, 2, false},
       {20045, mtError, 20045, {}, 0, false},
       {20046, mtError, 20046, {}, 0, false},
       {2078, mtError, 2078, {}, 0, false},

@@ -331,6 +331,91 @@ TEST_F(InstallerWalk, AProjectTheServerDoesNotAnswerForIsReportedAsTheServerNotA
   for (const auto& box : dialogs.MessageBoxes()) EXPECT_EQ(box.Text.find("Tmrc"), std::string::npos) << box.Text;
 }
 
+// A server that takes the connection and then says nothing is told once,
+// after one bounded wait for its version, as the server not answering; once
+// it answers, Ctrl+L connects the site.
+TEST_F(InstallerWalk, AServerSilentAtConnectIsToldOnceAndCtrlLConnectsOnceItAnswers) {
+  StartSim("127.0.31.140");
+  sim->DropReply("^get marlo version$");
+  RunWindow("127.0.31.140", [&](TfrmSkerryMain* Form) {
+    EXPECT_EQ(Shown(2081), 1);
+    const auto shown = dialogs.ErrorDialogs();
+    const auto it = std::find_if(shown.begin(), shown.end(), [](const auto& d) { return d.Number == 2081; });
+    ASSERT_NE(it, shown.end());
+    EXPECT_NE(it->MessageText.find("reading the server's version"), std::string::npos) << it->MessageText;
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+    const auto commands = sim->ReceivedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "get marlo version"), 1) << Joined(commands);
+
+    sim->ClearHooks();
+    QTest::keyClick(Form->TreeView1, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_NE(Site(), nullptr);
+    ASSERT_NE(SiteCommunicator(), nullptr);
+    EXPECT_TRUE(SiteCommunicator()->GetConnected());
+    EXPECT_EQ(Shown(2116), 0);
+    EXPECT_EQ(Shown(2081), 1);
+  });
+}
+
+// A push connection the server drops and will not take again takes the
+// site down after the bounded tries: the user is told once, and Ctrl+L
+// brings the site back once the server listens again.
+TEST_F(InstallerWalk, APushConnectionThatCannotBeMadeAgainIsToldOnceAndCtrlLBringsTheSiteBack) {
+  StartSim("127.0.31.141");
+  RunWindow("127.0.31.141", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    ClickNode(Form->TreeView1, Site());
+
+    sim->RefuseConnections(marlosim::PortKind::Events, true);
+    sim->ResetConnections(marlosim::PortKind::Events);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    WaitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(Shown(3029), 1);
+    EXPECT_FALSE(Form->pnlDetail->isEnabled());
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+
+    sim->RefuseConnections(marlosim::PortKind::Events, false);
+    QTest::keyClick(Form->TreeView1, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(communicator->GetConnected());
+    EXPECT_TRUE(Form->pnlDetail->isEnabled());
+    EXPECT_EQ(Shown(3029), 1);
+  });
+}
+
+// A reply line the program refuses while the user opens a project is said
+// in words, never as an exception report nor as a corrupt project; the
+// connection is made again by itself, so the site stays connected and the
+// project opens at the next click.
+TEST_F(InstallerWalk, ARefusedReplyLineIsSaidInWordsAndTheSiteStaysConnected) {
+  StartSim("127.0.31.142");
+  RunWindow("127.0.31.142", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_NE(communicator, nullptr);
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    sim->OverrideReply("^project use HOME", {"[x] 200 OK"}, 1);
+    ClickNode(Form->TreeView1, home);
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.MessageBoxes().empty(); }, 5000ms));
+    const auto boxes = dialogs.MessageBoxes();
+    EXPECT_NE(boxes.back().Text.find("cannot read"), std::string::npos) << boxes.back().Text;
+    EXPECT_NE(boxes.back().Text.find("Bad Command ID"), std::string::npos) << boxes.back().Text;
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+    EXPECT_EQ(Shown(13046), 0);
+    EXPECT_EQ(Shown(3029), 0);
+    EXPECT_TRUE(communicator->GetConnected());
+
+    ClickNode(Form->TreeView1, Site());
+    sim->ClearReceivedLines();
+    ClickNode(Form->TreeView1, home);
+    const auto commands = sim->ReceivedCommands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "project use HOME"), commands.end()) << Joined(commands);
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  });
+}
+
 }  // namespace
 
 namespace {

@@ -894,11 +894,13 @@ TEST_F(UnitsExplorer, ACopyWhoseFirstDatabaseReadFailsLeavesNothingBehind) {
   ASSERT_GE(copied, 0) << Joined(commands);
   EXPECT_GT(IndexOf(commands, "^dbget !\\S+/TagName$", copied), copied) << Joined(commands);
   EXPECT_EQ(IndexOf(commands, "^pp ", copied), -1) << Joined(commands);
-  // The lost server is reported, and the failed read reaches the program's
-  // error report.
+  // The lost server is reported, and the failed read is said in words,
+  // never as an exception report.
   EXPECT_EQ(Messages(), std::vector<int>{3029});
-  ASSERT_EQ(errors.Reported.size(), 1u);
-  EXPECT_EQ(errors.Reported[0].rfind("EThreadedSocketException: ", 0), 0u) << errors.Reported[0];
+  EXPECT_TRUE(errors.Reported.empty());
+  ASSERT_FALSE(dialogs.MessageBoxes().empty());
+  EXPECT_NE(dialogs.MessageBoxes().back().Text.find("connection to the server was lost"), std::string::npos)
+      << dialogs.MessageBoxes().back().Text;
   EXPECT_EQ(Network->Units->GetCount(), 3);
   for (int i = 0; i < Network->Units->GetCount(); ++i)
     EXPECT_NE(Network->Units->GetItem(i)->GetUnitName(), "NEWUNIT");
@@ -1152,6 +1154,33 @@ TEST_F(UnitsExplorer, AParameterFormatErrorNamesTheUnitTheParameterAndTheValue) 
   EXPECT_EQ(shown.back().Number, 20042);
   for (const char* part : {"Stairs", "40", "UnitAddress", "4O"})
     EXPECT_NE(shown.back().MessageText.find(part), std::string::npos) << part << " in " << shown.back().MessageText;
+  EXPECT_EQ(OpenDialogOf(unit), nullptr);
+}
+
+// A parameter list the server leaves unfinished is given up after the
+// programming time-out and said by name: the unit, the server and the step,
+// with how far the reply came; no dialog stays open.
+TEST_F(UnitsExplorer, AnUnfinishedParameterListNamesTheUnitTheServerAndTheStep) {
+  ASSERT_NE(OpenUnits("127.0.31.150", Fixture("running", "unit 40 type=PADM4 fw=1.0 serial=40.40 name=STAIRS "
+                                                         "tag=Stairs live=no\n"
+                                                         "param Application=56 255\n"
+                                                         "param UnitAddress=40\n"
+                                                         "param Project=HOME\n")),
+            nullptr);
+  TKELVOUnit* unit = DatabaseUnit(40);
+  ASSERT_NE(unit, nullptr);
+  sim->OverrideReply("^pp get \\S+ \\*$",
+                     {"[{id}] 315-Application=56 255", "[{id}] 315-UnitAddress=40", "[{id}] 315-Project=HOME"}, 1);
+  TQVAApplication::GuardedDelivery([&] {
+    OpenDialog(unit);
+    return true;
+  });
+  const auto shown = dialogs.ErrorDialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().Number, 20044);
+  for (const char* part : {"Stairs", "40", "Marlo server stopped answering", "reading a unit's programming", "after 3 "})
+    EXPECT_NE(shown.back().MessageText.find(part), std::string::npos) << part << " in " << shown.back().MessageText;
+  for (const auto& report : dialogs.ReportDialogs()) ADD_FAILURE() << report.ErrorMessage;
   EXPECT_EQ(OpenDialogOf(unit), nullptr);
 }
 

@@ -47,6 +47,7 @@ std::string CommandOperationText(const std::string& CommandText) {
       {"dbsave", "saving the project's database"},
       {"set", "changing a value on the server"},
       {"get", "reading a value from the bus"},
+      {"get marlo", "reading the server's version"},
       {"getstatus", "reading a unit's status"},
       {"treexml", "reading a network's units"},
       {"on", "switching a group on"},

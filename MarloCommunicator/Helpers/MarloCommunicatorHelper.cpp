@@ -40,16 +40,18 @@ void TMarloBaseSocketHelper::HandleMessage(const TMessage& Message, bool& Handle
 
 bool TMarloBaseSocketHelper::HandleRemoteClose() {
   if (!GetSocket()->TakeRemoteClose()) return false;
+  // Read before the close below, which would otherwise count as this side
+  // having asked for the end and hide every loss of a receive-only
+  // connection.
+  const bool requested = DisconnectRequested;
   Disconnect();
-  OnDisconnectedInternal();
+  OnDisconnectedInternal(requested);
   return true;
 }
 
-void TMarloBaseSocketHelper::OnDisconnectedInternal() {
-  if (DisconnectRequested || !OnDisconnected) {
-    DisconnectRequested = false;
-    return;
-  }
+void TMarloBaseSocketHelper::OnDisconnectedInternal(bool Requested) {
+  DisconnectRequested = false;
+  if (Requested || !OnDisconnected) return;
   OnDisconnected(this);
 }
 
@@ -72,6 +74,8 @@ TMarloCommunicatorSocketHelper::~TMarloCommunicatorSocketHelper() {
 }
 
 uint8_t TMarloCommunicatorSocketHelper::Connect() {
+  // A close asked for earlier belongs to the connection before this one.
+  DisconnectRequested = false;
   FThread->Connect();
   return 2;
 }

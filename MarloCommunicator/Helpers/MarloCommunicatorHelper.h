@@ -49,7 +49,8 @@ public:
   bool DisconnectRequested = false;
 
 protected:
-  void OnDisconnectedInternal();
+  // Tells OnDisconnected of a loss this side did not ask for.
+  void OnDisconnectedInternal(bool Requested);
   virtual TBaseThreadedSocket* GetSocket() const = 0;
 };
 

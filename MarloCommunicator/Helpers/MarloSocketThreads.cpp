@@ -142,9 +142,13 @@ void TBaseThreadedSocket::CloseAfterFailure(const std::string& ErrorClass, const
     FClient.Disconnect();
   }
   if (!was) return;
-  // Waiting commands return at once instead of running into their time-out.
+  // Waiting commands return at once instead of running into their time-out,
+  // with what was refused in words.
   FRemoteClosed = true;
-  ConnectionLost(InternalError);
+  std::string what = Message;
+  while (!what.empty() && (what.back() == '.' || what.back() == ' ')) what.pop_back();
+  ConnectionLost("The server sent a line this program cannot read (" + what +
+                 "), so the command was ended and the connection closed");
   PostToOwner(WM_MARLO_REMOTE_DISCONNECT);
 }
 

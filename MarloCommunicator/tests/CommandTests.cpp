@@ -337,7 +337,7 @@ TEST_F(CommandWire, GetReadsTheValueAndMapsServerErrors) {
   }
 }
 
-TEST_F(CommandWire, MalformedReplyAbortsTheWaitDisconnectsAndTheSiteConnectsAgain) {
+TEST_F(CommandWire, MalformedReplyAbortsTheWaitInWordsAndTheConnectionIsMadeAgain) {
   StartSim("127.0.0.59");
   ConnectOrFail();
   Sim->OverrideReply("^noop$", {"[x] 200 OK"}, 1);
@@ -347,21 +347,21 @@ TEST_F(CommandWire, MalformedReplyAbortsTheWaitDisconnectsAndTheSiteConnectsAgai
     noop.CommandExecute();
     FAIL() << "a malformed reply went unnoticed";
   } catch (const EThreadedSocketException& e) {
-    EXPECT_EQ(e.Message, "Internal error occured processing command");
+    EXPECT_NE(e.Message.find("cannot read"), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("Bad Command ID"), std::string::npos) << e.Message;
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5000ms);
-  EXPECT_EQ(noop.LastError, "EThreadedSocketException Internal error occured processing command");
+  EXPECT_EQ(noop.LastError.rfind("EThreadedSocketException The server sent a line", 0), 0u) << noop.LastError;
 
-  // The connection that read it goes down with the communicator, instead of
-  // letting every later command time out; the thread keeps what it met.
-  EXPECT_FALSE(Comm->GetConnected());
-  EXPECT_FALSE(Comm->GetConnectionAdministrator()->GetConnected());
-  EXPECT_NE(Comm->GetConnectionAdministrator()->GetThread()->GetLastErrorMessage().find("Bad Command ID"),
-            std::string::npos);
-  EXPECT_TRUE(SimConnections(marlosim::PortKind::Tls, 0));
+  // The connection that read it was closed instead of letting every later
+  // command time out, and made again by itself: the site stays connected
+  // and the next command goes through.
+  EXPECT_TRUE(Comm->GetConnected());
+  EXPECT_TRUE(Comm->GetConnectionAdministrator()->GetConnected());
   TmrcNoop after(Comm.get());
-  EXPECT_THROW(after.CommandExecute(), EThreadedSocketException);
-  // Connecting the site again works without a new program.
+  EXPECT_EQ(after.CommandExecute(), TMarloCommand::ceCompleted);
+  // Connecting the site again after a disconnect works without a new program.
+  Comm->Disconnect();
   ConnectOrFail();
   TmrcNoop again(Comm.get());
   EXPECT_EQ(again.CommandExecute(), TMarloCommand::ceCompleted);

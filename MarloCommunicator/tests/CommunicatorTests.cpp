@@ -172,14 +172,17 @@ TEST_F(Communicator, ClosingTheEventPortLeavesTheCommunicatorConnected) {
   StartSim("127.0.0.64");
   ConnectOrFail();
   Sim->CloseConnections(PortKind::Events);
-  EXPECT_TRUE(PumpUntil([&] { return !Comm->GetEventReceiver()->GetConnected(); }));
+  // The event connection is made again by itself.
+  EXPECT_TRUE(PumpUntil([&] { return Sim->ConnectionCount(PortKind::Events) == 1; }));
   PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(Comm->GetEventReceiver()->GetConnected());
   EXPECT_TRUE(Comm->GetConnected());
   EXPECT_TRUE(Comm->GetConnectionAdministrator()->GetConnected());
   TmrcNoop noop(Comm.get());
   EXPECT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
 
-  // Agents switch the event port back on.
+  // Agents switch the event port off and back on.
+  Comm->DisconnectEventPortOnly();
   Comm->ConnectEventPortOnly();
   EXPECT_TRUE(SimConnections(PortKind::Events, 1));
   EXPECT_TRUE(Comm->GetEventReceiver()->GetConnected());

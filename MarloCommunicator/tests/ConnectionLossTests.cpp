@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "Commands/MarloProjectCommands.h"
+#include "Helpers/MarloSocketThreads.h"
 #include "QVA_DialogService.h"
 #include "QVA_ExceptionTracer.h"
 #include "QVA_UnhandledExceptionManager.h"
@@ -122,6 +124,72 @@ TEST_F(ConnectionLoss, AHeartbeatWithoutAnswerMarksTheSiteDisconnectedAndTellsTh
   EXPECT_EQ(fails, 1);
   EXPECT_FALSE(beat->GetRunning());
   ASSERT_EQ(dialogs.ReportDialogs().size(), 1u);
+}
+
+// A reply line this program refuses (over-long, malformed) ends the waiting
+// command with what was refused, and the command connection is made again
+// with the project that was active; past the bound the site goes down.
+TEST_F(ConnectionLoss, ARefusedReplyLineReconnectsWithTheActiveProjectWithinABound) {
+  StartSim("127.0.31.131");
+  Sim->LoadFixtureText("project HOME status=loaded\n");
+  ConnectOrFail(true);
+  TmrcProjectUse use(Comm.get());
+  use.Project = "HOME";
+  use.CommandExecute();
+  ASSERT_EQ(use.Result, TmrcProjectCommand::prDone);
+  const std::vector<std::string> refused[] = {
+      {"[{id}] 200-" + std::string(MarloMaxLineLength + 10, 'x')},
+      {"[x] 200 OK"},
+      {"[{id}] 200-working", "[12abc] 200 OK"},
+  };
+  const char* words[] = {"Max line length exceeded", "Bad Command ID", "Bad Command ID"};
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    SCOPED_TRACE(i);
+    Sim->ClearReceivedLines();
+    Sim->OverrideReply("^noop$", refused[i], 1);
+    TmrcNoop noop(Comm.get());
+    try {
+      noop.CommandExecute();
+      ADD_FAILURE() << "the refused line went unnoticed";
+    } catch (const EThreadedSocketException& e) {
+      EXPECT_NE(e.Message.find(words[i]), std::string::npos) << e.Message;
+      EXPECT_EQ(e.Message.find("Internal error"), std::string::npos) << e.Message;
+    }
+    ASSERT_TRUE(Comm->GetConnected());
+    const auto commands = Sim->ReceivedCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "project use HOME");
+    TmrcNoop after(Comm.get());
+    EXPECT_EQ(after.CommandExecute(), TMarloCommand::ceCompleted);
+  }
+  // One refusal more than the bound allows between two good heartbeats.
+  Sim->OverrideReply("^noop$", {"[x] 200 OK"}, 1);
+  TmrcNoop last(Comm.get());
+  EXPECT_THROW(last.CommandExecute(), EThreadedSocketException);
+  EXPECT_FALSE(Comm->GetConnected());
+  EXPECT_FALSE(Comm->GetEventReceiver()->GetConnected());
+}
+
+// A server that takes the connection and never answers the version query
+// is given up after one bounded query, said as the server not answering
+// while reading its version; no other server is started for it.
+TEST_F(ConnectionLoss, AServerSilentAtConnectIsGivenUpAfterOneBoundedQuery) {
+  StartSim("127.0.31.132");
+  Sim->DropReply("^get marlo version$");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    Comm->AttemptServerStart();
+    ADD_FAILURE() << "a silent server was taken";
+  } catch (const EMarloCommandTimeOut& e) {
+    EXPECT_TRUE(e.Silent);
+    EXPECT_EQ(e.Operation, "reading the server's version");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TMarloCommunicator::VersionQueryTimeOut + 5000));
+  EXPECT_TRUE(Comm->ServerSilent);
+  EXPECT_FALSE(Comm->GetConnected());
+  const auto commands = Sim->ReceivedCommands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "get marlo version"), 1);
+  EXPECT_TRUE(PumpUntil([&] { return Sim->ConnectionCount(PortKind::Tls) == 0; }, 3000));
 }
 
 }  // namespace

@@ -219,3 +219,83 @@ TEST_F(PushLines, CommandProcessorDropsTheListenersOfAFinishedCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push connection the server drops or resets is made again at once: the
+// site stays connected and the lines pushed afterwards arrive. A good
+// heartbeat gives the site its reconnects back.
+TEST_F(PushLines, ALostPushConnectionIsMadeAgainAndItsLinesArriveAgain) {
+  StartSim("127.0.31.128");
+  ConnectOrFail(true);
+  std::vector<std::pair<int32_t, int32_t>> ended;
+  Events()->OnLearnModeFinished = [&](TObject*, int32_t Network, int32_t Unit) { ended.emplace_back(Network, Unit); };
+  struct TCase {
+    marlosim::PortKind Kind;
+    bool Reset;
+  } cases[] = {{marlosim::PortKind::Events, false},
+               {marlosim::PortKind::Events, true},
+               {marlosim::PortKind::Levels, true},
+               {marlosim::PortKind::Config, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.Kind)) + (c.Reset ? " reset" : " closed"));
+    if (c.Reset)
+      Sim->ResetConnections(c.Kind);
+    else
+      Sim->CloseConnections(c.Kind);
+    ASSERT_EQ(Sim->ConnectionCount(c.Kind), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Sim->ConnectionCount(c.Kind) == 1; }, 3000));
+    EXPECT_TRUE(Comm->GetConnected());
+    EXPECT_TRUE(Comm->GetConnectedEventPortOnly());
+    EXPECT_TRUE(Comm->GetConnectionAdministrator()->GetConnected());
+    const size_t before = ended.size();
+    ASSERT_EQ(Sim->Push(marlosim::PortKind::Events, "E x master learn ended sourceunit=//proj/254/p/12"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return ended.size() == before + 1; }));
+    Comm->GetHeartBeat()->Beat();
+  }
+}
+
+// Reconnects are bounded: a server that keeps dropping a push connection,
+// or refuses it, takes the site down (the site node tells the user through
+// "Connected"), every connection closed.
+TEST_F(PushLines, APushConnectionThatCannotBeKeptTakesTheSiteDown) {
+  StartSim("127.0.31.129");
+  ConnectOrFail(true);
+  for (int i = 0; i < TMarloCommunicator::MaxReconnects; ++i) {
+    Sim->CloseConnections(marlosim::PortKind::Levels);
+    ASSERT_TRUE(PumpUntil([&] { return Sim->ConnectionCount(marlosim::PortKind::Levels) == 1; }, 3000)) << i;
+    EXPECT_TRUE(Comm->GetConnected());
+  }
+  Sim->CloseConnections(marlosim::PortKind::Levels);
+  ASSERT_TRUE(PumpUntil([&] { return !Comm->GetConnected(); }, 3000));
+  EXPECT_NE(Comm->LastError.find("20025"), std::string::npos) << Comm->LastError;
+  EXPECT_FALSE(Comm->GetConnectionAdministrator()->GetConnected());
+  EXPECT_FALSE(Comm->GetEventReceiver()->GetConnected());
+
+  // Connected again, a refused port is given up after the bounded tries.
+  ConnectOrFail(true);
+  Sim->RefuseConnections(marlosim::PortKind::Events, true);
+  Sim->ResetConnections(marlosim::PortKind::Events);
+  ASSERT_TRUE(PumpUntil([&] { return !Comm->GetConnected(); }, 5000));
+  EXPECT_NE(Comm->LastError.find("20024"), std::string::npos) << Comm->LastError;
+  EXPECT_FALSE(Comm->GetConnectedEventPortOnly());
+  EXPECT_TRUE(PumpUntil([&] { return Sim->ConnectionCount(marlosim::PortKind::Tls) == 0; }, 3000));
+  Sim->RefuseConnections(marlosim::PortKind::Events, false);
+  ConnectOrFail(true);
+  EXPECT_TRUE(Comm->GetEventReceiver()->GetConnected());
+}
+
+// Asking for the event connection's end (around a long operation) is no
+// loss: nothing is connected again until the caller does it.
+TEST_F(PushLines, AnEventConnectionClosedOnPurposeStaysClosed) {
+  StartSim("127.0.31.130");
+  ConnectOrFail(true);
+  Comm->DisconnectEventPortOnly();
+  ASSERT_TRUE(PumpUntil([&] { return Sim->ConnectionCount(marlosim::PortKind::Events) == 0; }, 3000));
+  EXPECT_FALSE(PumpUntil([&] { return Sim->ConnectionCount(marlosim::PortKind::Events) > 0; }, 300));
+  EXPECT_TRUE(Comm->GetConnected());
+  Comm->ConnectEventPortOnly();
+  EXPECT_TRUE(SimConnections(marlosim::PortKind::Events, 1));
+}
+
+}  // namespace

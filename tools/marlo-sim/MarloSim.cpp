@@ -741,16 +741,28 @@ bool Server::WaitForConnections(PortKind kind, size_t count, std::chrono::millis
   }
 }
 
-void Server::CloseConnections(PortKind kind) {
-  std::vector<std::shared_ptr<Connection>> closing;
+namespace {
+// Ends every socket of that port, closed or reset, and waits until they are gone.
+void EndConnections(Server::Impl& d, PortKind kind, bool reset) {
+  std::vector<std::shared_ptr<Connection>> ending;
   {
-    std::lock_guard lk(FImpl->ConnMx);
-    for (auto& c : FImpl->Conns)
-      if (c->Kind == kind) closing.push_back(c);
+    std::lock_guard lk(d.ConnMx);
+    for (auto& c : d.Conns)
+      if (c->Kind == kind) ending.push_back(c);
   }
-  for (auto& c : closing) c->Close();
-  for (auto& c : closing) c->Join();
+  for (auto& c : ending) {
+    if (reset)
+      c->Reset();
+    else
+      c->Close();
+  }
+  for (auto& c : ending) c->Join();
 }
+}  // namespace
+
+void Server::CloseConnections(PortKind kind) { EndConnections(*FImpl, kind, false); }
+
+void Server::ResetConnections(PortKind kind) { EndConnections(*FImpl, kind, true); }
 
 void Server::RefuseConnections(PortKind kind, bool refuse) {
   Impl& d = *FImpl;

@@ -167,6 +167,9 @@ class Server {
   std::vector<ConnectionEvent> ConnectionEvents() const;
   // Closes every socket of that port (as a server would on a fault).
   void CloseConnections(PortKind kind);
+  // Aborts every socket of that port with a reset (as a crashed server or a
+  // broken network would); returns when they are gone.
+  void ResetConnections(PortKind kind);
   // true: the port stops listening, so connects are refused; false: listens
   // again. May be called before Start.
   void RefuseConnections(PortKind kind, bool refuse);

@@ -56,6 +56,16 @@ void Connection::Close(bool flushFirst) {
   Wake();
 }
 
+void Connection::Reset() {
+  {
+    std::lock_guard lk(FQueueMutex);
+    FResetOnClose = true;
+    FFlushBeforeClose = false;
+    FCloseRequested = true;
+  }
+  Wake();
+}
+
 void Connection::Join() {
   if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
 }
@@ -204,11 +214,24 @@ void Connection::Run() {
     }
   }
   FOwner.OnClosing(*this);
+  bool reset = false;
   {
     std::lock_guard lk(FQueueMutex);
     FCloseRequested = true;
     FFlushBeforeClose = false;
     FQueue.clear();
+    reset = FResetOnClose;
+  }
+  if (reset && FFd >= 0) {
+    // A zero linger makes close send RST instead of FIN.
+    linger l{1, 0};
+    ::setsockopt(FFd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    if (FSsl) {
+      SSL_free(FSsl);
+      FSsl = nullptr;
+    }
+    ::close(FFd);
+    FFd = -1;
   }
   if (FSsl && ok) SSL_shutdown(FSsl);
   CloseSocket();

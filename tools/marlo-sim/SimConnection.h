@@ -45,6 +45,9 @@ class Connection {
   // Asks the thread to close the socket, after writing what is queued when
   // flushFirst is set.
   void Close(bool flushFirst = false);
+  // Asks the thread to abort the connection: the peer reads a reset, not an
+  // orderly close.
+  void Reset();
   void Join();
   bool Finished() const { return FFinished; }
   bool Established() const { return FEstablished; }
@@ -82,6 +85,7 @@ class Connection {
   std::deque<std::string> FQueue;
   bool FCloseRequested = false;
   bool FFlushBeforeClose = false;
+  bool FResetOnClose = false;
   std::atomic<bool> FFinished{false};
   std::atomic<bool> FEstablished{false};
 };

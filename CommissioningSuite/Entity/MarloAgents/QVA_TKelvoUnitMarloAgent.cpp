@@ -344,10 +344,15 @@ void TKelvoUnitMarloAgent::ParameterProgrammingGetAll(bool Database) {
     command.CommandExecute();
   } catch (const EMarloUnitParametersEmpty& e) {
     throw EMarloUnitParametersEmpty(e.Message);
-  } catch (const EMarloCommandTimeOut&) {
-    throw EMarloUnitParameterLoadTimeout();
-  } catch (const EMarloReadFailed&) {
-    throw EMarloUnitParameterLoadTimeout();
+  } catch (const EMarloCommandTimeOut& e) {
+    // Named as the server and the step, with how far the reply came.
+    throw EMarloUnitParameterLoadTimeout(
+        "The Marlo server stopped answering while " + e.Operation +
+        (e.Silent ? ", before the first line of its reply"
+                  : ", after " + std::to_string(FParametersRead.size() - FParametersRead.count(ReadingReplyMark)) +
+                        " parameters of its reply"));
+  } catch (const EMarloReadFailed& e) {
+    throw EMarloUnitParameterLoadTimeout("The Marlo server could not read the unit's parameters: " + e.Message);
   }
   RaiseParameterFormatError();
   // The session would otherwise keep a value the unit cannot hold.
