@@ -312,6 +312,12 @@ TEST_F(PhysicalUnitsView, AScanThatCannotStartSaysWhyAndLeavesTheWindowUnlocked)
          sim->OverrideReply("^net flush ", {"[{id}] 408 Operation failed: Flush failed, sync in progress"}, 1);
        },
        22920, "", "^(net open|NET SYNC) "},
+      {"a scan already running",
+       [&] {
+         openError("");
+         sim->OverrideReply("^NET SYNC ", {"[{id}] 120 Network sync already in progress"}, 1);
+       },
+       22920, "", "^pp "},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -112,6 +112,9 @@ bool TKelvoNetworkSynchroniserMarloAgent::NetSyncCommand() {
   } catch (const EMarloCommandTimeOut& e) {
     failure = e.ClassName() + " " + e.Message;
     Report(TSyncMessage::smTimeOut);
+  } catch (const ENetSyncAlreadyInProgress&) {
+    // Not a failed scan: the caller says that another one is running.
+    throw;
   } catch (const EMarloCommand& e) {
     failure = e.ClassName() + " " + e.Message;
   }
