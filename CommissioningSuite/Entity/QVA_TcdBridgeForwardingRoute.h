@@ -58,6 +58,20 @@ private:
 // first and stays empty when the project has no such network.
 void LoadRemoteNetworks(TKelvoNetwork* Own, int32_t ReachedNumber, TKelvoNetworksReferenceCollection* List);
 
+// "Remote network" ticked or cleared on a bridge or gateway: ticked with no
+// destination yet takes the first remote network and routes to it; cleared
+// forwards to no remote network.
+template <class TForwardingUnit>
+void ChooseRemoteDestination(TForwardingUnit* Unit, bool Remote) {
+  if (!Remote) {
+    Unit->SetDestinationNetwork(nullptr);
+    return;
+  }
+  if (Unit->GetDestinationNetwork() || Unit->RemoteNetworks->GetCount() == 0) return;
+  Unit->SetDestinationNetwork(Unit->RemoteNetworks->GetItem(0));
+  Unit->ChangeBridgeAddress();
+}
+
 // Route entries not found stay as they were.
 void BuildForwardingRoute(TKelvoNetwork* Network, TKelvoNetwork* Destination, int32_t BridgeAddress,
                           TForwardingRoute& Route);

@@ -132,14 +132,7 @@ void TddKelvoBridge::chkRemoteNetworkClick() {
   const bool remote = form->chkRemoteNetwork->isChecked();
   form->cmbNetworks->setEnabled(remote);
   if (IsOldBridge()) form->chkAdjacentNetwork->setEnabled(!remote);
-  if (remote) {
-    if (!unit->GetDestinationNetwork() && unit->RemoteNetworks->GetCount() > 0) {
-      unit->SetDestinationNetwork(unit->RemoteNetworks->GetItem(0));
-      unit->ChangeBridgeAddress();
-    }
-  } else {
-    unit->SetDestinationNetwork(nullptr);
-  }
+  ChooseRemoteDestination(unit, remote);
 }
 
 void TddKelvoBridge::chkAdjacentNetworkClick() {

@@ -138,14 +138,7 @@ void TddKelvoWirelessGateway::chkRemoteNetworkClick() {
   if (!unit || !form) return;
   const bool remote = form->chkRemoteNetwork->isChecked();
   form->cmbNetworks->setEnabled(remote);
-  if (remote) {
-    if (!unit->GetDestinationNetwork() && unit->RemoteNetworks->GetCount() > 0) {
-      unit->SetDestinationNetwork(unit->RemoteNetworks->GetItem(0));
-      unit->ChangeBridgeAddress();
-    }
-  } else {
-    unit->SetDestinationNetwork(nullptr);
-  }
+  ChooseRemoteDestination(unit, remote);
 }
 
 void TddKelvoWirelessGateway::OnChangeRemoteNetwork() {
