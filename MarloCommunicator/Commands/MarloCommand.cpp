@@ -109,23 +109,41 @@ std::string CommandOperationText(const std::string& CommandText) {
   return "running the command \"" + parts[0] + "\"";
 }
 
-bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandResponse& Parsed) {
+TCommandResponse::TCommandResponse(int32_t ACode, bool AFinal, std::string AText, std::string AResponse)
+    : Code(ACode), Final(AFinal), Response(std::move(AResponse)) {
+  // The text is the tail of the response whenever the two came from one line.
+  const size_t tail = Response.size() >= AText.size() ? Response.size() - AText.size() : std::string::npos;
+  if (tail != std::string::npos && Response.compare(tail, std::string::npos, AText) == 0) {
+    FTextStart = tail;
+  } else {
+    FTextStart = Response.size();
+    Response += AText;
+  }
+}
+
+bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Parsed) {
   if (Line.empty() || Line[0] != '[') return false;
   const size_t close = Line.find(']');
-  const std::string id = Line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  const std::string_view id =
+      std::string_view(Line).substr(1, close == std::string::npos ? std::string::npos : close - 1);
   if (!AllDigits(id) || !TryStrToInt(id, CommandID))
     throw EThreadedSocketException("Invalid reponse from server [Bad Command ID] = " + Line);
   if (close + 1 >= Line.size() || Line[close + 1] != ' ')
     throw EThreadedSocketException("Invalid reponse from server [Incorrectly terminated command ID] = " + Line);
-  Parsed.Response = Line.substr(close + 2);
-  const size_t sep = Parsed.Response.find_first_of(" -");
-  Parsed.Code = StrToIntDef(Parsed.Response.substr(0, sep), 0);
+  // The line's own storage becomes the response: the identifier is cut off
+  // in place instead of copying what follows it.
+  Line.erase(0, close + 2);
+  Parsed.Response = std::move(Line);
+  const std::string& response = Parsed.Response;
+  const size_t sep = response.find_first_of(" -");
+  const size_t codeLength = sep == std::string::npos ? response.size() : sep;
+  Parsed.Code = StrToIntDef(std::string_view(response).substr(0, codeLength), 0);
   if (sep == std::string::npos) {
     Parsed.Final = true;
-    Parsed.Text.clear();
+    Parsed.FTextStart = response.size();
   } else {
-    Parsed.Final = Parsed.Response[sep] == ' ';
-    Parsed.Text = Parsed.Response.substr(sep + 1);
+    Parsed.Final = response[sep] == ' ';
+    Parsed.FTextStart = sep + 1;
   }
   return true;
 }
@@ -175,15 +193,13 @@ TThreadCommandSynchroniser::TThreadCommandSynchroniser(TMarloCommand* ACommand) 
   QVAAssert(ACommand != nullptr, "Command is Nil");
 }
 
-void TThreadCommandSynchroniser::QueueResponse(int32_t Code, const std::string& Text, bool Final,
-                                               const std::string& Response) {
+void TThreadCommandSynchroniser::QueueResponse(TCommandResponse Response) {
   std::unique_lock g(FLock);
-  FResponses.push_back(std::make_unique<TCommandResponse>(Code, Final, Text, Response));
+  FResponses.push_back(std::move(Response));
 }
 
-void TThreadCommandSynchroniser::AddResponse(int32_t Code, const std::string& Text, bool Final,
-                                             const std::string& Response) {
-  QueueResponse(Code, Text, Final, Response);
+void TThreadCommandSynchroniser::AddResponse(TCommandResponse Response) {
+  QueueResponse(std::move(Response));
   FEvent.SetEvent();
 }
 
@@ -257,17 +273,26 @@ void TThreadCommandSynchroniser::ProcessResponses() {
 }
 
 bool TThreadCommandSynchroniser::ProcessData() {
-  std::vector<std::unique_ptr<TCommandResponse>> batch;
+  std::vector<TCommandResponse> batch;
   {
     std::unique_lock g(FLock);
     batch.swap(FResponses);
   }
   // A command that has ended takes no more lines, even of the same batch:
-  // what follows its last line is not its reply any more.
+  // what follows its last line is not its reply any more. Each line handled
+  // moves into Results, also when its handler raises.
   for (auto& r : batch) {
-    FCommand->OnProcessResults(FCommand, r->Response, r.get());
+    try {
+      FCommand->OnProcessResults(FCommand, r.Response, &r);
+    } catch (...) {
+      FCommand->Results.Add(std::move(r.Response));
+      throw;
+    }
+    FCommand->Results.Add(std::move(r.Response));
     if (FCommand->GetCompleted()) break;
   }
+  // Work queued for the main thread runs between batches, not between lines.
+  ProcessMessages();
   TMainThread::Instance().BlockedWaitTick();
   if (FCommand->GetCompleted()) {
     FCommand->RemoveFromPending();
@@ -307,10 +332,7 @@ void TMarloCommand::GenerateCommandText() {
   ContinuationLines.clear();
 }
 
-void TMarloCommand::OnProcessResults(TObject*, const std::string& Response, TCommandResponse*) {
-  Results.Add(Response);
-  ProcessMessages();
-}
+void TMarloCommand::OnProcessResults(TObject*, const std::string&, TCommandResponse*) {}
 
 bool TMarloCommand::HasResponse(const std::string& Response, const std::string& Prefix, const std::string& Contains) {
   if (Response.compare(0, Prefix.size(), Prefix) != 0) return false;

@@ -2,6 +2,7 @@
 // queue and its wait, and the exception families the commands raise.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QVA_Exception.h"
@@ -50,22 +52,37 @@ QVA_DECLARE_EXCEPTION(EMarloCommandSyntaxError, EMarloCommandException);
 QVA_DECLARE_EXCEPTION(EMarloException, EMarloCommandException);
 QVA_DECLARE_EXCEPTION(EThreadedSocketException, Exception);
 
-// One parsed reply line.
+// One parsed reply line. The line's text is held once: the text after the
+// code is a view into Response, so a large reply costs its own size and a
+// few words a line, and the line moves from the socket to the command's
+// Results without being copied.
 class TCommandResponse : public TObject {
   QVA_CLASS(TCommandResponse, TObject)
 public:
   TCommandResponse() = default;
-  TCommandResponse(int32_t ACode, bool AFinal, std::string AText, std::string AResponse)
-      : Code(ACode), Final(AFinal), Text(std::move(AText)), Response(std::move(AResponse)) {}
+  TCommandResponse(int32_t ACode, bool AFinal, std::string AText, std::string AResponse);
+  TCommandResponse(TCommandResponse&&) noexcept = default;
+  TCommandResponse& operator=(TCommandResponse&&) noexcept = default;
+  TCommandResponse(const TCommandResponse&) = default;
+  TCommandResponse& operator=(const TCommandResponse&) = default;
+
+  // The text after the code and its separator; valid while Response is
+  // neither changed nor moved from.
+  std::string_view Text() const { return std::string_view(Response).substr(std::min(FTextStart, Response.size())); }
+
   int32_t Code = 0;
   bool Final = false;
-  std::string Text;
   std::string Response;  // the line from the code onward
+
+private:
+  friend bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Parsed);
+  size_t FTextStart = 0;
 };
 
 // A reply line split into identifier and response; false when the line does
 // not start with "[". A malformed identifier raises EThreadedSocketException.
-bool ParseReplyLine(const std::string& Line, int32_t& CommandID, TCommandResponse& Parsed);
+// The line's storage becomes the response's (pass it moved to avoid a copy).
+bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Parsed);
 
 // A name or identifier (most come from the server) put into a command line
 // as one argument. Returns Value; raises EMarloCommandInvalidText naming
@@ -101,10 +118,10 @@ public:
   explicit TThreadCommandSynchroniser(TMarloCommand* ACommand);
 
   // Socket thread.
-  void AddResponse(int32_t Code, const std::string& Text, bool Final, const std::string& Response);
+  void AddResponse(TCommandResponse Response);
   // As AddResponse, without waking the wait: the socket thread queues a
   // whole batch and wakes the command once.
-  void QueueResponse(int32_t Code, const std::string& Text, bool Final, const std::string& Response);
+  void QueueResponse(TCommandResponse Response);
   // Ends the wait at once; the command fails with EThreadedSocketException
   // carrying Reason.
   void Abort(const std::string& Reason);
@@ -127,7 +144,7 @@ private:
   std::shared_mutex FLock;
   TAutoResetEvent FEvent;
   TMarloCommand* FCommand;
-  std::vector<std::unique_ptr<TCommandResponse>> FResponses;
+  std::vector<TCommandResponse> FResponses;
   std::string FAbortReason;
 };
 
@@ -148,7 +165,8 @@ public:
   virtual uint8_t CommandExecute();
   // The base clears CommandText; a command class calls it first.
   virtual void GenerateCommandText();
-  // Called in the main thread once per reply line, in order.
+  // Called in the main thread once per reply line, in order. The line joins
+  // Results once this returns (moved there, not copied).
   virtual void OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse);
 
   // Response starts with Prefix and, when Contains is given, holds it.
@@ -190,6 +208,7 @@ public:
   std::string LastError;
   uint32_t StartTick = 0;
   bool NoWait = false;
+  // Every reply line of the last execution, in order.
   TStringList Results;
   std::unique_ptr<TThreadCommandSynchroniser> Synchroniser;
   bool RaiseExceptions = true;

@@ -46,10 +46,13 @@ void TmrcDownload::OnProcessResults(TObject* Sender, const std::string& Response
       Receiving = true;
       break;
     case 347:
-      if (Receiving) Lines.Add(CommandResponse->Text);
+      if (Receiving) Lines.Add(std::string(CommandResponse->Text()));
       break;
     case 346: {
+      size_t size = 0;
+      for (int32_t i = 0; i < Lines.Count(); ++i) size += Lines[i].size();
       std::string joined;
+      joined.reserve(size);
       for (int32_t i = 0; i < Lines.Count(); ++i) joined += Lines[i];
       DecodeString(joined);
       Receiving = false;
@@ -57,8 +60,8 @@ void TmrcDownload::OnProcessResults(TObject* Sender, const std::string& Response
       break;
     }
     case 408:
-      if (CommandResponse->Text.find("system cannot find the path specified") != std::string::npos ||
-          CommandResponse->Text.find("system cannot find the file specified") != std::string::npos)
+      if (CommandResponse->Text().find("system cannot find the path specified") != std::string::npos ||
+          CommandResponse->Text().find("system cannot find the file specified") != std::string::npos)
         SetRealExceptionToRaise(EMarloDownloadFileNotFound());
       break;
     default:

@@ -193,7 +193,7 @@ void TmrcProjectSave::OnProcessResults(TObject* Sender, const std::string& Respo
       SetRealExceptionToRaise(EMarloCommand("Unable to save project. Bad Object or Device ID."));
       break;
     case 408:
-      SetRealExceptionToRaise(EMarloCommand("Unable to save project. " + CommandResponse->Text));
+      SetRealExceptionToRaise(EMarloCommand("Unable to save project. " + std::string(CommandResponse->Text())));
       break;
     case 420:
       SetRealExceptionToRaise(EMarloCommand("Unable to save project. Access Denied."));

@@ -52,6 +52,6 @@ bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_
 }
 int32_t ReplyCode(const TCommandResponse* Reply) { return Reply ? Reply->Code : 0; }
 bool ReplyFinal(const TCommandResponse* Reply) { return Reply && Reply->Final; }
-std::string ReplyText(const TCommandResponse* Reply) { return Reply ? Reply->Text : std::string(); }
+std::string_view ReplyText(const TCommandResponse* Reply) { return Reply ? Reply->Text() : std::string_view(); }
 
 }  // namespace MarloReply

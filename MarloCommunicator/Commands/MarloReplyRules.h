@@ -18,7 +18,8 @@ bool LowerHoldsAll(std::string_view Response, std::initializer_list<std::string_
 // The parts of a reply that may be absent (no reply yet).
 int32_t ReplyCode(const TCommandResponse* Reply);
 bool ReplyFinal(const TCommandResponse* Reply);
-std::string ReplyText(const TCommandResponse* Reply);
+// A view into the reply, valid while the reply line is handled.
+std::string_view ReplyText(const TCommandResponse* Reply);
 
 inline bool StartsWith(std::string_view Response, std::string_view Prefix) {
   return Response.substr(0, Prefix.size()) == Prefix;

@@ -448,16 +448,22 @@ void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
       for (auto* s : Woken) s->Yieldwait();
     }
   } waker;
-  for (const auto& line : Lines) {
+  for (auto& line : Lines) {
     int32_t id = 0;
     TCommandResponse r;
-    if (!ParseReplyLine(line, id, r)) continue;
+    // The line's storage becomes the reply's and then the command's.
+    if (!ParseReplyLine(std::move(line), id, r)) continue;
+    TMarloCommand* target = nullptr;
     for (TMarloCommand* c : FPending) {
       if (c->CommandID != id) continue;
-      c->Synchroniser->QueueResponse(r.Code, r.Text, r.Final, r.Response);
+      // Identifiers are unique, so a second command of the same identifier
+      // is no case to optimise: it gets its own copy.
+      if (target) target->Synchroniser->QueueResponse(r);
+      target = c;
       if (std::find(waker.Woken.begin(), waker.Woken.end(), c->Synchroniser.get()) == waker.Woken.end())
         waker.Woken.push_back(c->Synchroniser.get());
     }
+    if (target) target->Synchroniser->QueueResponse(std::move(r));
   }
 }
 

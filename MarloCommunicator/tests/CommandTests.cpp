@@ -42,9 +42,26 @@ TEST(ReplyLine, ParsesIdentifierCodeSeparatorAndText) {
     EXPECT_EQ(id, c.Id) << c.Line;
     EXPECT_EQ(r.Code, c.Code) << c.Line;
     EXPECT_EQ(r.Final, c.Final) << c.Line;
-    EXPECT_EQ(r.Text, c.Text) << c.Line;
+    EXPECT_EQ(r.Text(), c.Text) << c.Line;
     EXPECT_EQ(r.Response, c.Response) << c.Line;
   }
+}
+
+// A reply line is held once on its way from the socket to the command: the
+// parsed response and the command's Results take over the line's storage.
+TEST(ReplyLine, KeepsTheStorageOfTheLineItWasGiven) {
+  std::string line = "[7] 347-" + std::string(100000, 'x');
+  const char* storage = line.data();
+  int32_t id = 0;
+  TCommandResponse r;
+  ASSERT_TRUE(ParseReplyLine(std::move(line), id, r));
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(r.Response.data(), storage);
+  EXPECT_EQ(r.Text().data(), storage + 4);
+  EXPECT_EQ(r.Text().size(), 100000u);
+  TStringList results;
+  results.Add(std::move(r.Response));
+  EXPECT_EQ(results[0].data(), storage);
 }
 
 TEST(ReplyLine, IgnoresBannersAndRefusesMalformedIdentifiers) {

@@ -196,6 +196,37 @@ TEST_F(DatabaseCommands, XmlDocumentsAreJoined) {
   EXPECT_EQ(tree.XML, "<Tree></Tree><Tree/>");
 }
 
+// A reply of about 10 MB, as many short lines and as one line near the
+// length limit, arrives whole and in order, in XML and line by line in
+// Results.
+TEST_F(DatabaseCommands, LargeRepliesArriveWhole) {
+  Start("127.0.34.128");
+  struct Case {
+    size_t Lines;
+    size_t LineLength;
+  };
+  for (const Case c : {Case{10000, 1000}, Case{1, 10 * 1000 * 1000}}) {
+    std::vector<std::string> reply;
+    std::string expected;
+    expected.reserve(c.Lines * c.LineLength);
+    for (size_t i = 0; i < c.Lines; ++i) {
+      // Each line differs, so a lost or repeated line shows.
+      std::string text = std::to_string(i) + ":";
+      text.resize(c.LineLength, char('a' + i % 26));
+      expected += text;
+      reply.push_back("[{id}] 347" + std::string(i + 1 < c.Lines ? "-" : " ") + text);
+    }
+    Answer("^dbgetxml ", std::move(reply));
+    TmrcDBGetXML get(Comm.get());
+    get.Path = "!1";
+    ASSERT_EQ(Outcome(get), "completed") << c.Lines << " lines";
+    EXPECT_TRUE(get.XML == expected) << c.Lines << " lines: " << get.XML.size() << " characters";
+    ASSERT_EQ(get.Results.Count(), int(c.Lines));
+    EXPECT_EQ(get.Results[0].substr(0, 6), "347" + std::string(c.Lines > 1 ? "-" : " ") + "0:");
+    EXPECT_EQ(get.Results[get.Results.Count() - 1].size(), c.LineLength + 4);
+  }
+}
+
 TEST_F(DatabaseCommands, LiveSetsNetworksAndFolders) {
   Start("127.0.0.94");
   Answer("^set ", {"[{id}] 200 ok"});
