@@ -4,6 +4,9 @@
 // the framework XML loader, against the same load at 1,000 units.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,7 +14,10 @@
 
 #include "BenchSite.h"
 #include "Commands/TmrcGeneric.h"
+#include "ChildReferenceServer.h"
+#include "Helpers/MarloLoadChangeReceiver.h"
 #include "QVA_MainThread.h"
+#include "QVA_MarloEventHandlers.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
@@ -211,9 +217,111 @@ void Guarded(benchmark::State& State) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Our CPU a pushed level line, from the socket to the model: the level
+// connection's socket thread reads it, the main thread parses it and the
+// program's processor sets the group's level and writes the application's
+// log. The reference server pushing the lines runs in a child process, so
+// the process CPU time measured is our client's alone.
+
+constexpr int64_t PushedModelLines = 10000;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_PushedLevelLineModel(benchmark::State& State) {
+  const std::string groupOid = "7340033";
+  std::vector<std::string> lines;
+  lines.reserve(PushedModelLines);
+  for (int64_t i = 0; i < PushedModelLines; ++i)
+    lines.push_back("lighting ramp //HOME/254/56/1 " + std::to_string(i % 256) + " 4 OID=" + groupOid +
+                    " #sourceunit=12");
+  TChildReferenceServer server(
+      "127.0.4.217", [] { return TChildReferenceServer::TReplies{{"project use HOME", {"200 OK"}}}; },
+      [&lines](TReferenceServer& Server) {
+        for (const auto& l : lines) Server.Push(uint16_t(MarloLoadChangePort), l);
+      });
+
+  RegisterMarloLineReceivers();
+  const TLoadChangeProcessor program = LoadChangeProcessor();
+  Check(static_cast<bool>(program), "the program's level-change processor is not installed");
+  int64_t applied = 0;
+  LoadChangeProcessor() = [&](const TLoadChangeLine& Change) {
+    program(Change);
+    ++applied;
+  };
+  struct TProcessorReset {
+    TLoadChangeProcessor Program;
+    ~TProcessorReset() { LoadChangeProcessor() = Program; }
+  } processorReset{program};
+
+  TFlashAgentFactory agents;
+  for (TClass c : {TKelvoInstallation::StaticClass(), TProject::StaticClass(), TKelvoNetwork::StaticClass(),
+                   TKELVOApplication::StaticClass(), TKelvoGroup::StaticClass(), TLevel::StaticClass()})
+    agents.RegisterAgent(c, TIdleAgent::StaticClass());
+  auto workspace = std::make_unique<TMarloWorkSpace>();
+  workspace->AgentFactory = &agents;
+  workspace->Communicator = TMarloCommunicator::Create("127.0.4.217");
+  workspace->Communicator->UseTLS = true;
+  Check(workspace->Communicator->Connect(true) == TMarloCommunicator::crConnected,
+        "communicator: " + workspace->Communicator->LastError);
+  auto* installation = dynamic_cast<TKelvoInstallation*>(workspace->Installation);
+  Check(installation != nullptr, "the workspace has no installation");
+  TProject* project = installation->Projects->Add();
+  project->TagName->SetAsString("HOME");
+  TKelvoNetwork* network = project->Networks->Add(254);
+  TKELVOApplication* lighting = network->Applications->Add();
+  lighting->Address->SetAsString("56");
+  TKelvoGroup* group = lighting->Groups->Add();
+  group->Address->SetAsString("1");
+  group->Get_OID()->SetAsString(groupOid);
+
+  // The server takes the level connection a moment after the client has it:
+  // a push before then reaches nobody, so the first is asked again.
+  auto pushAll = [&] {
+    applied = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      server.Request();
+      if (TMainThread::Instance().ProcessMessagesUntil([&] { return applied > 0; }, std::chrono::milliseconds(500)))
+        break;
+    }
+    return TMainThread::Instance().ProcessMessagesUntil([&] { return applied >= PushedModelLines; },
+                                                       std::chrono::minutes(2));
+  };
+  Check(pushAll(), "the warm-up lines did not all arrive");
+
+  double cpu = 0, wall = 0;
+  for (auto _ : State) {
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = TBenchClock::now();
+    if (!pushAll()) {
+      State.SkipWithError("the pushed lines did not all arrive");
+      break;
+    }
+    const double w = SecondsSince(start);
+    cpu += ProcessCpuSeconds() - cpuStart;
+    wall += w;
+    State.SetIterationTime(w);
+  }
+  const double items = static_cast<double>(State.iterations()) * static_cast<double>(PushedModelLines);
+  if (items > 0) {
+    State.counters["cpu_us_per_line"] = cpu / items * 1e6;
+    State.counters["wall_us_per_line"] = wall / items * 1e6;
+  }
+  State.counters["level_after"] = group->GetCurrentLevel() ? group->GetCurrentLevel()->GetValue() : -1;
+  workspace->Communicator->Disconnect();
+  workspace.reset();
+  TMainThread::Instance().ProcessMessages();
+}
+
 }  // namespace
 
 BENCHMARK(Guarded<BM_NetworkRead250>)
     ->Name("NetworkRead250Units")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Guarded<BM_PushedLevelLineModel>)
+    ->Name("PushedLevelLineModel")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Guarded<BM_ProjectXMLLoad>)
     ->Name("ProjectXMLLoad")->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "QVA_RepositoryBackup.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_ZipArchive.h"
@@ -110,14 +111,6 @@ std::string MakeLargeEntryArchive(const fs::path& Folder, uint64_t Size, const s
   return archive;
 }
 
-long StatusKb(const char* Field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(Field, 0) == 0) return std::stol(line.substr(std::strlen(Field)));
-  return -1;
-}
-
 void WriteFile(const fs::path& Path, const std::string& Data) {
   fs::create_directories(Path.parent_path());
   std::ofstream(Path, std::ios::binary | std::ios::trunc) << Data;
@@ -172,8 +165,7 @@ void RunLargeEntryRestore(benchmark::State& State, const std::string& Archive, c
   long growth = 0;
   for (auto _ : State) {
     const fs::path tag = folder.Path / "tag";
-    // The peak is counted afresh from what the process holds now.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    ResetPeakRss();
     const long before = StatusKb("VmRSS:");
     Restore(archive, tag);
     growth = std::max(growth, StatusKb("VmHWM:") - before);

@@ -46,8 +46,9 @@ void TStringList::PutObject(int Index, TObject* O) {
   FItems[static_cast<size_t>(Index)].O = O;
 }
 
-template <class TString>
-int TStringList::AddItem(TString&& S, TObject* O) {
+int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
+
+int TStringList::AddObject(const std::string& S, TObject* O) {
   int Index = Count();
   if (FSorted) {
     if (Find(S, Index)) {
@@ -55,18 +56,10 @@ int TStringList::AddItem(TString&& S, TObject* O) {
       if (Duplicates == dupError) throw EStringListError("String list does not allow duplicates");
     }
   }
-  FItems.insert(FItems.begin() + Index, Item{std::forward<TString>(S), O});
+  FItems.insert(FItems.begin() + Index, Item{S, O});
   Changed();
   return Index;
 }
-
-int TStringList::Add(const std::string& S) { return AddItem(S, nullptr); }
-
-int TStringList::Add(std::string&& S) { return AddItem(std::move(S), nullptr); }
-
-int TStringList::AddObject(const std::string& S, TObject* O) { return AddItem(S, O); }
-
-int TStringList::AddObject(std::string&& S, TObject* O) { return AddItem(std::move(S), O); }
 
 void TStringList::AddStrings(const TStringList& Other) {
   BeginUpdate();

@@ -27,10 +27,7 @@ public:
 
   // Add keeps sort order and applies Duplicates when Sorted.
   int Add(const std::string& S);
-  // Takes S's storage: a long line is not copied.
-  int Add(std::string&& S);
   int AddObject(const std::string& S, TObject* O);
-  int AddObject(std::string&& S, TObject* O);
   void AddStrings(const TStringList& Other);
   void Insert(int Index, const std::string& S);
   void InsertObject(int Index, const std::string& S, TObject* O);
@@ -90,8 +87,6 @@ private:
     TObject* O = nullptr;
   };
   int CompareStrings(const std::string& A, const std::string& B) const;
-  template <class TString>
-  int AddItem(TString&& S, TObject* O);
   void CheckIndex(int Index) const;
   void Changed();
   void QuickSortItems();

@@ -281,14 +281,20 @@ bool TThreadCommandSynchroniser::ProcessData() {
   // A command that has ended takes no more lines, even of the same batch:
   // what follows its last line is not its reply any more. Each line handled
   // moves into Results, also when its handler raises.
+  // Its line joins Results and leaves the batch at once, so a large reply
+  // is held about once, not once in the batch and again in Results.
+  const auto keep = [this](TCommandResponse& Line) {
+    FCommand->Results.Add(Line.Response);
+    std::string().swap(Line.Response);
+  };
   for (auto& r : batch) {
     try {
       FCommand->OnProcessResults(FCommand, r.Response, &r);
     } catch (...) {
-      FCommand->Results.Add(std::move(r.Response));
+      keep(r);
       throw;
     }
-    FCommand->Results.Add(std::move(r.Response));
+    keep(r);
     if (FCommand->GetCompleted()) break;
   }
   // Work queued for the main thread runs between batches, not between lines.

@@ -54,8 +54,8 @@ QVA_DECLARE_EXCEPTION(EThreadedSocketException, Exception);
 
 // One parsed reply line. The line's text is held once: the text after the
 // code is a view into Response, so a large reply costs its own size and a
-// few words a line, and the line moves from the socket to the command's
-// Results without being copied.
+// few words a line, and the line moves from the socket to the command
+// without being copied.
 class TCommandResponse : public TObject {
   QVA_CLASS(TCommandResponse, TObject)
 public:
@@ -166,7 +166,7 @@ public:
   // The base clears CommandText; a command class calls it first.
   virtual void GenerateCommandText();
   // Called in the main thread once per reply line, in order. The line joins
-  // Results once this returns (moved there, not copied).
+  // Results once this returns.
   virtual void OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse);
 
   // Response starts with Prefix and, when Contains is given, holds it.

@@ -17,29 +17,37 @@ std::string From(const std::string& Text, size_t Start, size_t Count = std::stri
 }
 
 // The text after Key up to the next blank; empty without Key.
-std::string FieldAfter(const std::string& Line, std::string_view Key) {
+std::string_view FieldAfter(std::string_view Line, std::string_view Key) {
   const size_t at = Line.find(Key);
-  if (at == std::string::npos) return {};
-  const std::string rest = Line.substr(at + Key.size());
+  if (at == std::string_view::npos) return {};
+  const std::string_view rest = Line.substr(at + Key.size());
   return rest.substr(0, rest.find(' '));
 }
 
-std::vector<std::string> Tokens(const std::string& Text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < Text.size()) {
+// Up to Count blank-separated words of Text, as views into it; returns how
+// many there were. A pushed line is read without a copy of its words.
+size_t Words(std::string_view Text, std::string_view* Out, size_t Count) {
+  size_t n = 0, i = 0;
+  while (n < Count && i < Text.size()) {
     while (i < Text.size() && Text[i] == ' ') ++i;
     const size_t start = i;
     while (i < Text.size() && Text[i] != ' ') ++i;
-    if (i > start) out.push_back(Text.substr(start, i - start));
+    if (i > start) Out[n++] = Text.substr(start, i - start);
   }
-  return out;
+  return n;
 }
 
-// The text after the first Keyword, letter case ignored.
-std::string RestAfter(const std::string& Line, const std::string& Keyword) {
-  const size_t at = LowerCase(Line).find(LowerCase(Keyword));
-  return at == std::string::npos ? std::string() : Line.substr(at + Keyword.size());
+char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; }
+
+// The text after the first Keyword (given in lower case), letter case ignored.
+std::string_view RestAfter(std::string_view Line, std::string_view LowerKeyword) {
+  if (LowerKeyword.size() > Line.size()) return {};
+  for (size_t at = 0; at + LowerKeyword.size() <= Line.size(); ++at) {
+    size_t k = 0;
+    while (k < LowerKeyword.size() && AsciiLower(Line[at + k]) == LowerKeyword[k]) ++k;
+    if (k == LowerKeyword.size()) return Line.substr(at + k);
+  }
+  return {};
 }
 
 struct TForm {
@@ -83,9 +91,9 @@ TLoadChangeLine ParseLoadChangeLine(const std::string& Line) {
       change.Target = target.substr(0, target.find(' '));
       break;
     }
-    std::string keyword = form.Keyword;
+    std::string_view keyword = form.Keyword;
     if (form.Kind == lckTrigger) {
-      keyword.clear();
+      keyword = {};
       for (const char* k : {"trigger min ", "trigger max ", "trigger event "})
         if (Line.find(k) != std::string::npos) {
           keyword = k;
@@ -93,12 +101,13 @@ TLoadChangeLine ParseLoadChangeLine(const std::string& Line) {
         }
       if (keyword.empty()) break;  // unrecognised
     }
-    const std::vector<std::string> tokens = Tokens(RestAfter(Line, keyword));
-    if (form.Kind == lckTrigger && tokens.empty()) break;  // nothing follows: unrecognised
+    std::string_view words[3];
+    const size_t count = Words(RestAfter(Line, keyword), words, 3);
+    if (form.Kind == lckTrigger && count == 0) break;  // nothing follows: unrecognised
     change.Kind = form.Kind;
-    if (tokens.size() > 0) change.Target = tokens[0];
-    if (tokens.size() > 1) change.Value = StrToIntSafe(tokens[1]);
-    if (form.Kind == lckRamp && tokens.size() > 2) change.Seconds = StrToIntSafe(tokens[2]);
+    if (count > 0) change.Target = words[0];
+    if (count > 1) change.Value = StrToIntSafe(words[1]);
+    if (form.Kind == lckRamp && count > 2) change.Seconds = StrToIntSafe(words[2]);
     break;
   }
   change.OID = FieldAfter(Line, " OID=");

@@ -7,6 +7,7 @@
 #include "Commands/MarloCommand.h"
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloParameterText.h"
 #include "Commands/MarloNetworkCommands.h"
 #include "Commands/MarloProjectCommands.h"
 #include "Commands/MarloStatusCommands.h"
@@ -48,7 +49,7 @@ TEST(ReplyLine, ParsesIdentifierCodeSeparatorAndText) {
 }
 
 // A reply line is held once on its way from the socket to the command: the
-// parsed response and the command's Results take over the line's storage.
+// parsed response takes over the line's storage.
 TEST(ReplyLine, KeepsTheStorageOfTheLineItWasGiven) {
   std::string line = "[7] 347-" + std::string(100000, 'x');
   const char* storage = line.data();
@@ -59,9 +60,29 @@ TEST(ReplyLine, KeepsTheStorageOfTheLineItWasGiven) {
   EXPECT_EQ(r.Response.data(), storage);
   EXPECT_EQ(r.Text().data(), storage + 4);
   EXPECT_EQ(r.Text().size(), 100000u);
-  TStringList results;
-  results.Add(std::move(r.Response));
-  EXPECT_EQ(results[0].data(), storage);
+}
+
+TEST(ParameterLine, NameValueAndCleanedValue) {
+  struct Case {
+    std::string Line, Name, Value;
+  };
+  const Case cases[] = {
+      {"315-Level=128", "Level", "128"},
+      {"[4] 315 UnitName= Hall light \t", "UnitName", " Hall light"},
+      {"  315-Empty=", "Empty", ""},
+      {"315-NoEquals", "", "NoEquals"},
+      {"315", "", ""},
+      {"315-A=b=c", "A", "b=c"},
+  };
+  for (const auto& c : cases) {
+    std::string name = "old", value = "old";
+    ExtractNameAndValueFromParameter(c.Line, name, value);
+    EXPECT_EQ(name, c.Name) << c.Line;
+    EXPECT_EQ(value, c.Value) << c.Line;
+  }
+  EXPECT_EQ(RemoveIllegalCharsFromString(" \x01" "a\x80" "b c\x7f ", false), "ab c\x7f");
+  EXPECT_EQ(RemoveIllegalCharsFromString("ab\xff cd", true), "ab");
+  EXPECT_EQ(RemoveIllegalCharsFromString("   ", true), "");
 }
 
 TEST(ReplyLine, IgnoresBannersAndRefusesMalformedIdentifiers) {
