@@ -232,7 +232,15 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// range(0): 1 with the application's log written (as the program runs by
+// default), 0 with the log switched off by its preference, which leaves the
+// parsing and the group's level.
 void BM_PushedLevelLineModel(benchmark::State& State) {
+  struct TLogPreference {
+    const bool Previous = ApplicationLogDisablePreference()->Value;
+    ~TLogPreference() { ApplicationLogDisablePreference()->Value = Previous; }
+  } logPreference;
+  ApplicationLogDisablePreference()->Value = State.range(0) == 0;
   const std::string groupOid = "7340033";
   std::vector<std::string> lines;
   lines.reserve(PushedModelLines);
@@ -322,6 +330,6 @@ void BM_PushedLevelLineModel(benchmark::State& State) {
 BENCHMARK(Guarded<BM_NetworkRead250>)
     ->Name("NetworkRead250Units")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Guarded<BM_PushedLevelLineModel>)
-    ->Name("PushedLevelLineModel")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Name("PushedLevelLineModel")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Guarded<BM_ProjectXMLLoad>)
     ->Name("ProjectXMLLoad")->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
