@@ -98,8 +98,18 @@ void TFlashObjectReferenceCollection::ResolveAllReferences() {
 }
 
 int TFlashObjectReferenceCollection::IndexOf(TCustomFlashObject* Object) {
-  for (int i = 0; i < GetCount(); ++i)
+  ResolveAllReferences();
+  for (int i = 0; i < GetCount(); ++i) {
+    // A resolved reference holds its object already: asking it again would
+    // give the same answer at a far higher price, and every append to an
+    // owning list searches the whole list.
+    const TFlashObjectReference* r = GetReferences(i);
+    if (r->GetReferenceState() == rsResolved) {
+      if (r->GetResolvedObject() == Object) return i;
+      continue;
+    }
     if (GetItem(i) == Object) return i;
+  }
   return -1;
 }
 

@@ -163,6 +163,9 @@ void TBaseThreadedSocket::WaitForWork() {
   const int timeout = FMoreToRead ? 0 : -1;
   while (::poll(fds, count, timeout) < 0 && errno == EINTR) {
   }
+  // The wake-up is emptied only when it was written: a wake by the socket
+  // alone costs no system call for it.
+  if ((fds[0].revents & POLLIN) == 0) return;
   uint64_t wakes;
   while (::read(FWakeFd, &wakes, sizeof wakes) > 0) {
   }
