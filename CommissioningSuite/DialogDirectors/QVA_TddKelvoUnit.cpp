@@ -29,6 +29,7 @@
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoInstallationConnection.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TNodeManager.h"
 #include "QVA_TNodeManagerFactories.h"
@@ -358,6 +359,44 @@ void TddKelvoUnit::ProcessScannedBarCode(const std::string& Text) {
 // ---------------------------------------------------------------------------
 // OK and Apply
 
+namespace {
+
+// A dialog open when the server went away keeps its edits: its OK connects
+// the site again, so it saves once the server is back, also when the dialog
+// blocks the main window and its Connect command. While the server cannot be
+// reached nothing is sent and the dialog stays as it is; false after saying
+// so.
+bool SiteConnectedForSave(TKELVOUnit* Unit) {
+  auto* workspace = Unit ? dynamic_cast<TMarloWorkSpace*>(Unit->GetWorkSpace()) : nullptr;
+  TMarloCommunicator* communicator = workspace ? workspace->Communicator.get() : nullptr;
+  if (!communicator || communicator->GetConnected()) return true;
+  TamgSkerry* amg = amgSkerry();
+  TKelvoInstallationConnection* connection =
+      amg && workspace->Installation ? amg->GetInstallationConnection(workspace->Installation) : nullptr;
+  std::string reason;
+  if (connection) {
+    THourGlassScope hourGlass;
+    try {
+      connection->Connect();
+    } catch (const std::exception& e) {
+      reason = e.what();
+      LogCaughtException("Connecting a unit's site again to save the unit");
+    }
+  }
+  if (communicator->GetConnected()) return true;
+  TMessageBoxRequest box;
+  box.Caption = SkerryProductName;
+  box.Text = "The connection to the server is lost, so nothing was saved" +
+             (Trim(reason).empty() ? std::string(".") : " (" + Trim(reason) + ").") +
+             "\r\n\r\nYour changes are still in the dialog: press OK or Apply to save them once the server is "
+             "back.";
+  box.Buttons = {mbOK};
+  DialogService().MessageBox(box);
+  return false;
+}
+
+}  // namespace
+
 void TddKelvoUnit::OnOK() { SaveFromForm(true); }
 
 void TddKelvoUnit::OnApply() { SaveFromForm(false); }
@@ -380,6 +419,7 @@ void TddKelvoUnit::SaveFromForm(bool Close) {
   // The dialog may be finished and this director freed once it returns.
   SaveProgramming(Close);
 }
+
 
 void TddKelvoUnit::EnsureUpdateOfControls() {
   if (!Form) return;
@@ -485,7 +525,9 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
     }
     saveForm->SetEnablePartialSave(unit->PartialSave);
     if (Form) Form->raise();
-    if (saveForm->exec() == QDialog::Accepted) {
+    if (saveForm->exec() != QDialog::Accepted || !SiteConnectedForSave(unit)) {
+      CloseAfterSave = false;
+    } else {
       toDatabase = saveForm->chkDatabase->isChecked();
       toUnit = saveForm->chkUnit->isChecked();
       const bool changesOnly = saveForm->rbSaveChangesOnly->isChecked();
@@ -499,8 +541,6 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
         unit->StateLoaded = false;
         unit->Changed();
       }
-    } else {
-      CloseAfterSave = false;
     }
   } catch (...) {
     finish();

@@ -262,12 +262,21 @@ void TnmInstallation::DisconnectInstallation() {
       ShowPlainMessage(E.what());
     }
   }
+  // The pane a lost server locked belongs to the site that goes now: the
+  // next site starts with it usable.
+  if (FServerLost) {
+    FServerLost = false;
+    if (ExplorerManager && ExplorerManager->DirectorPanel) ExplorerManager->DirectorPanel->setEnabled(true);
+  }
   UpdateNodeState();
   if (Node && ExplorerManager) ExplorerManager->DeleteNode(Node);
 }
 
+// File > Disconnect. A site that lost its server is disconnected too, never
+// connected again behind the user's back: otherwise the site would stay in
+// the tree and the next Connect would be refused as a second site.
 void TnmInstallation::OnConnectionOption() {
-  if (InstallationIsConnected())
+  if (InstallationIsConnected() || ConnectAttempted)
     DisconnectInstallation();
   else
     ConnectInstallation();

@@ -133,6 +133,24 @@ protected:
     auto* site = dynamic_cast<TnmInstallation*>(director->Explorer->NodeManagerOf(Site()));
     return site ? site->Communicator() : nullptr;
   }
+
+  // The File menu opened from the menu bar and Item clicked in it.
+  void FileMenuClick(TfrmSkerryMain* Form, QAction* Item) {
+    QMenuBar* bar = Form->MenuToolbar;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form->mnuFile->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return Form->mnuFile->isVisible(); }, 2000ms));
+    QTest::mouseClick(Form->mnuFile, Qt::LeftButton, {}, Form->mnuFile->actionGeometry(Item).center());
+    WaitUntil([&] { return !Form->mnuFile->isVisible(); }, 2000ms);
+  }
+
+  // Every port of the server stops listening and drops what it holds, or
+  // listens again.
+  void ServerAway(bool Away) {
+    for (marlosim::PortKind k : AllPorts) {
+      sim->RefuseConnections(k, Away);
+      if (Away) sim->CloseConnections(k);
+    }
+  }
 };
 
 // Escape belongs to dialogs: in the main window it neither closes the
@@ -225,6 +243,67 @@ TEST_F(InstallerWalk, ALostServerLeavesTheMenusUsableAndCtrlLReconnectsOnceItIsB
     EXPECT_EQ(Site()->text(0), "Kelvo Projects");
     const auto commands = sim->ReceivedCommands();
     EXPECT_NE(std::find(commands.begin(), commands.end(), "project dir"), commands.end()) << Joined(commands);
+  });
+}
+
+// File > Disconnect leaves the site disconnected and out of the tree
+// whatever state its connection is in, and never connects it again behind
+// the user's back; File > Connect to Local then opens the site as new: no
+// 2116, its projects read again, its pane usable.
+TEST_F(InstallerWalk, DisconnectThenConnectWorksWhateverStateTheSiteIsIn) {
+  struct TCase {
+    const char* Name;
+    bool Lost;                  // the server went away
+    bool ConnectTriedWhileAway;  // and Connect to Local was tried meanwhile
+    bool BackBeforeDisconnect;   // the server listens again before Disconnect
+  } cases[] = {
+      {"connected", false, false, false},
+      {"server lost and still away", true, false, false},
+      {"server lost and back before Disconnect", true, false, true},
+      {"a reconnect tried while the server was away", true, true, true},
+  };
+  StartSim("127.0.35.128");
+  RunWindow("127.0.35.128", [&](TfrmSkerryMain* Form) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      ASSERT_NE(Site(), nullptr);
+      TMarloCommunicator* communicator = SiteCommunicator();
+      ASSERT_TRUE(communicator && communicator->GetConnected());
+      ClickNode(Form->TreeView1, Site());
+      if (c.Lost) {
+        ServerAway(true);
+        ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+      }
+      if (c.ConnectTriedWhileAway) {
+        FileMenuClick(Form, Form->tlbLoadLocalMarlo);
+        ASSERT_FALSE(communicator->GetConnected());
+      }
+      if (c.BackBeforeDisconnect) ServerAway(false);
+      sim->ClearReceivedLines();
+      const int lostReports = Shown(3029), refusals = Shown(2116);
+
+      FileMenuClick(Form, Form->btnDisconnect);
+      WaitUntil([] { return false; }, 300ms);
+      EXPECT_EQ(Site(), nullptr);
+      EXPECT_FALSE(communicator->GetConnected());
+      auto commands = sim->ReceivedCommands();
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), "get marlo version"), 0) << Joined(commands);
+      EXPECT_EQ(Shown(3029), lostReports);
+
+      ServerAway(false);
+      FileMenuClick(Form, Form->tlbLoadLocalMarlo);
+      ASSERT_NE(Site(), nullptr);
+      ASSERT_NE(SiteCommunicator(), nullptr);
+      EXPECT_TRUE(SiteCommunicator()->GetConnected());
+      EXPECT_EQ(Shown(2116), refusals);
+      EXPECT_TRUE(Form->pnlDetail->isEnabled());
+      EXPECT_TRUE(Form->tlbArchiveProjects->isEnabled());
+      EXPECT_EQ(Site()->text(0), "Kelvo Projects");
+      commands = sim->ReceivedCommands();
+      EXPECT_NE(std::find(commands.begin(), commands.end(), "project dir"), commands.end()) << Joined(commands);
+      EXPECT_NE(ChildNode(Site(), "Project - HOME"), nullptr);
+      EXPECT_TRUE(dialogs.ReportDialogs().empty());
+    }
   });
 }
 

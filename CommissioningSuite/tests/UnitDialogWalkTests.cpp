@@ -356,6 +356,57 @@ TEST_F(UnitDialogWalk, AReconnectReadsTheSiteAgainAndEveryNodeWorksAsBefore) {
   });
 }
 
+// A server lost under an open unit dialog: the user is told and the dialog
+// keeps the edit. OK while the server is away sends nothing, says why and
+// leaves the dialog open with the edit; once the server is back the same OK
+// connects the site again and saves the edit to the database and the unit.
+TEST_F(UnitDialogWalk, AnEditMadeBeforeAServerLossIsSavedByOKOnceTheServerIsBack) {
+  StartSampleServer("127.0.35.129");
+  RunWindow("127.0.35.129", [&](TfrmSkerryMain* Form) {
+    ASSERT_TRUE(ShowUnits());
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    QPointer<QDialog> kept = unitForm;
+    TypeUnitName(unitForm, "REGAINED");
+
+    LoseServer(true);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    const std::vector<int> shown = Messages();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 3029), 1) << ::testing::PrintToString(shown);
+    ASSERT_TRUE(kept && kept->isVisible());
+
+    const size_t boxes = dialogs.MessageBoxes().size();
+    PressOK(unitForm);
+    ASSERT_TRUE(kept && kept->isVisible());
+    EXPECT_TRUE(unitForm->isEnabled());
+    EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "REGAINED");
+    ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+    const std::string said = dialogs.MessageBoxes().back().Text;
+    EXPECT_NE(said.find("server is lost, so nothing was saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("once the server is back"), std::string::npos) << said;
+    EXPECT_FALSE(communicator->GetConnected());
+    EXPECT_NE(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "REGAINED");
+
+    LoseServer(false);
+    sim->ClearReceivedLines();
+    PressOK(unitForm);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+    EXPECT_TRUE(communicator->GetConnected());
+    EXPECT_TRUE(Form->pnlDetail->isEnabled());
+    const auto commands = sim->ReceivedCommands();
+    EXPECT_NE(std::find_if(commands.begin(), commands.end(),
+                           [](const std::string& c) { return c.rfind("pp set ", 0) == 0 && c.find("UnitName REGAINED") != std::string::npos; }),
+              commands.end())
+        << Joined(commands);
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "REGAINED");
+    EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), "REGAINED");
+    EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  });
+}
+
 // Ticking the feedback log in the preferences makes the log's folder; a
 // log that cannot be written is said so and stays off.
 TEST_F(UnitDialogWalk, TickingTheFeedbackLogMakesItsFolderOrSaysWhyItCannot) {
