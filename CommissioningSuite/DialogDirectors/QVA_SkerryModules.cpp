@@ -34,10 +34,13 @@
 #include "QVA_TnmInstallation.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmProject.h"
+#include "TQtLongActionDisplay.h"
 
 void RegisterSkerryModules() {
   RegisterSkerryErrors();
   RegisterSkerryMainErrors();
+  // Long actions show their progress and keep the windows alive.
+  RegisterLongActionDisplay();
   SkerryPreferences();
   RegisterSkerryPreferencesErrors();
   // Server lines reach the model through these receivers; the preferences

@@ -3,12 +3,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <optional>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Graphics.h"
+#include "QVA_LongAction.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKELVOUnit.h"
@@ -78,6 +78,9 @@ TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
   const int widths[] = {40, 80, 115, 45, 90, 220};
   for (int c = 0; c < 6; ++c) lsvUnits->header()->resizeSection(c, widths[c]);
   layout->addWidget(lsvUnits, 1);
+  lblProgress = new QLabel(this);
+  lblProgress->setObjectName("lblProgress");
+  layout->addWidget(lblProgress);
   auto makeAction = [this](const char* Name, const char* Caption) {
     auto* a = new QAction(Caption, this);
     a->setObjectName(Name);
@@ -111,7 +114,11 @@ TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
   connect(actCheckAll, &QAction::triggered, this, [this] { CheckAll(); });
   connect(actUncheckAll, &QAction::triggered, this, [this] { UncheckAll(); });
   connect(actTransfer, &QAction::triggered, this, [this] { actTransferExecute(); });
-  connect(actStop, &QAction::triggered, this, [this] { StopRequested = true; });
+  connect(actStop, &QAction::triggered, this, [this] {
+    StopRequested = true;
+    // The unit on its way stops at its next safe point, not only the run.
+    if (TLongAction* action = TLongAction::Current()) action->Cancel();
+  });
   connect(actClose, &QAction::triggered, this, [this] { Close(QDialog::Rejected); });
   connect(lsvUnits, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Row, int Column) {
     if (Column == colTransfer && !Populating && Row->checkState(colTransfer) == Qt::Checked) RowTicked(Row);
@@ -127,6 +134,14 @@ void TfrmUnitsTransfer::closeEvent(QCloseEvent* Event) {
     return;
   }
   TfrmHint::closeEvent(Event);
+}
+
+void TfrmUnitsTransfer::reject() {
+  if (Busy) {
+    actStop->trigger();
+    return;
+  }
+  TfrmHint::reject();
 }
 
 TKELVOUnitManager* TfrmUnitsTransfer::SourceUnits() const {
@@ -296,6 +311,10 @@ void TfrmUnitsTransfer::actTransferExecute() {
   }
   THourGlassScope hourGlass;
   StopRequested = Failed = Transferred = false;
+  // This modal dialog is the run's progress display and its Stop the cancel.
+  std::optional<TLongAction> action;
+  action.emplace(windowTitle().toStdString(),
+                 [this](const std::string& Text) { lblProgress->setText(QString::fromStdString(Text)); });
   lsvUnits->setEnabled(false);
   Busy = true;
   UpdateActions();
@@ -305,16 +324,20 @@ void TfrmUnitsTransfer::actTransferExecute() {
     // A copy: a unit added to the database while reading does not join the run.
     std::vector<TKELVOUnit*> units;
     for (int i = 0; i < SourceUnits()->GetCount(); ++i) units.push_back(SourceUnits()->GetItem(i));
+    int count = 0, index = 0;
+    for (TKELVOUnit* unit : units)
+      if (QTreeWidgetItem* row = RowOf(unit); row && row->checkState(colTransfer) == Qt::Checked) ++count;
     for (TKELVOUnit* unit : units) {
-      if (StopRequested) {
+      if (StopRequested || action->Cancelled()) {
+        StopRequested = true;
         QVAError(TransferAbortedMessage);
         break;
       }
       QTreeWidgetItem* row = RowOf(unit);
       if (!row || row->checkState(colTransfer) != Qt::Checked) continue;
+      action->SetItem(unit->GetUnitType() + " at " + IntToStr(unit->GetAddressAsInteger()), ++index, count);
       SetTransferStatus(unit, TransferNowText);
-      TransferUnit(unit);
-      Transferred = true;
+      if (TransferUnit(unit)) Transferred = true;
     }
   } catch (...) {
     LogCaughtException("Units transfer run");
@@ -326,7 +349,9 @@ void TfrmUnitsTransfer::actTransferExecute() {
     LogCaughtException("Saving the project after a units transfer");
     Failed = true;
   }
+  action.reset();
   Busy = false;
+  lblProgress->clear();
   lsvUnits->setEnabled(true);
   UpdateActions();
   if (StopRequested) return;
@@ -338,7 +363,7 @@ void TfrmUnitsTransfer::actTransferExecute() {
     QVAError(TransferNothingSelectedMessage);
 }
 
-void TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
+bool TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
   const std::string failed = Coloured("Transfer failed", Qt::red);
   std::string status;
   try {
@@ -347,7 +372,12 @@ void TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
     else
       TransferUnitToNetwork(Unit);
     SetTransferStatus(Unit, TransferCompletedText);
-    return;
+    return true;
+  } catch (const ELongActionCancelled&) {
+    // Stopped before anything of the unit was written: it is as it was.
+    StopRequested = true;
+    SetTransferStatus(Unit, std::string());
+    return false;
   } catch (const EMarloNoUnitSpecAvailable&) {
     status = failed + ": " + Coloured("Unit Unsupported", Qt::red);
   } catch (const EMarloUnitFailedToSave&) {
@@ -364,12 +394,17 @@ void TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
   LogCaughtException("Transfer of the " + Unit->GetUnitType() + " unit at " + IntToStr(Unit->GetAddressAsInteger()));
   Failed = true;
   SetTransferStatus(Unit, status);
+  return true;
 }
 
 void TfrmUnitsTransfer::TransferUnitToDatabase(TKELVOUnit* Unit) {
   const int32_t address = Unit->GetAddressAsInteger();
+  // A unit added to the database is read whole: a stop would leave an empty
+  // record behind.
+  std::optional<TLongAction::TNoCancel> uninterrupted;
   if (!Network->Units->HasMatchingUnitByAddressAndType(Unit)) {
     if (Network->Units->UnitByAddress(address)) throw ECannotAddAddressIsOccupied("");
+    uninterrupted.emplace();
     Unit->AddToDatabase();
   }
   TKELVOUnit* twin = Network->Units->UnitByAddress(address);
@@ -381,11 +416,12 @@ void TfrmUnitsTransfer::TransferUnitToDatabase(TKELVOUnit* Unit) {
   } catch (...) {
     failure = std::current_exception();
   }
-  QCoreApplication::processEvents();
-  // The server settles the unit before the next one is read.
-  QEventLoop settle;
-  QTimer::singleShot(200, &settle, &QEventLoop::quit);
-  settle.exec();
+  // The server settles the unit before the next one is read; a stop ends
+  // the pause.
+  if (TLongAction* action = TLongAction::Current()) {
+    TLongAction::Step("Waiting for the unit to settle");
+    action->Sleep(std::chrono::milliseconds(200));
+  }
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -60,6 +60,8 @@ public:
   QLabel* lblHeading;
   QLabel* lblHeading2;
   QTreeWidget* lsvUnits;
+  // What the run is doing: the unit, n of m and the step.
+  QLabel* lblProgress;
   QAction* actCheckAll;
   QAction* actUncheckAll;
   QAction* actTransfer;
@@ -71,6 +73,10 @@ public:
   QPushButton* btnStop;
   QPushButton* btnClose;
   QPushButton* btnHelp;
+
+  // Escape during a run stops it; the dialog, which holds input to the
+  // other windows, stays until the run has ended.
+  void reject() override;
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -84,7 +90,8 @@ private:
   void RowTicked(QTreeWidgetItem* Row);
   bool AnyRowTicked() const;
   bool ConfirmBusTiming();
-  void TransferUnit(TKELVOUnit* Unit);
+  // False when the unit was left as it was because the run was stopped.
+  bool TransferUnit(TKELVOUnit* Unit);
   void TransferUnitToDatabase(TKELVOUnit* Unit);
   void TransferUnitToNetwork(TKELVOUnit* Unit);
 

@@ -15,6 +15,7 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Log.h"
+#include "QVA_LongAction.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TStringList.h"
@@ -406,12 +407,24 @@ void TnmUnits::OnGetSerials(TObject*) {
   auto saveProject = [network] {
     if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});
   };
+  // One server save a unit: the window stays alive meanwhile, and Cancel
+  // stops between units with the serial numbers written so far kept.
+  TLongAction action("Get Serials");
+  bool cancelled = false;
   try {
+    std::vector<std::pair<TKELVOUnit*, TKELVOUnit*>> matches;
     for (int i = 0; i < network->Units->GetCount(); ++i) {
       TKELVOUnit* unit = network->Units->GetItem(i);
       if (!unit || !unit->HasMatchingPhysicalUnit()) continue;
-      TKELVOUnit* physical = network->PhysicalUnits->UnitByAddress(unit->GetAddressAsInteger());
-      if (!physical) continue;
+      if (TKELVOUnit* physical = network->PhysicalUnits->UnitByAddress(unit->GetAddressAsInteger()))
+        matches.emplace_back(unit, physical);
+    }
+    int index = 0;
+    for (const auto& [unit, physical] : matches) {
+      if ((cancelled = action.Cancelled())) break;
+      action.SetItem(unit->GetUnitType() + " at " + IntToStr(unit->GetAddressAsInteger()), ++index,
+                     int(matches.size()));
+      TLongAction::Step("Writing the serial number");
       unit->SerialNumber->SetAsString(physical->GetSerialNumber());
       unit->StorageSave({"UpdateSerial"});
     }
@@ -425,8 +438,9 @@ void TnmUnits::OnGetSerials(TObject*) {
     }
     throw;
   }
+  TLongAction::Step("Saving the project");
   saveProject();
-  QVAError(32088);
+  if (!cancelled) QVAError(32088);
 }
 
 void TnmUnits::OnDocument(TObject*) {

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <regex>
 #include <functional>
 #include <memory>
 #include <string>
@@ -933,6 +934,139 @@ TEST_F(PhysicalUnitsView, SnapshotLeavesTheDatabaseWholeUntilTheUserStartsTheTra
     EXPECT_LT(IndexOf(Commands(), "delete"), 0) << Joined(Commands());
     EXPECT_LT(IndexOf(Commands(), "^project copy"), 0) << Joined(Commands());
   }
+}
+
+// ---------------------------------------------------------------------------
+// All units to the database as one long action
+
+// Ten key units on the bus, each with its database twin, whose names on the
+// bus differ from the database's until a transfer copies them.
+std::string TenUnitsOnTheBus() {
+  std::string text =
+      "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM\n"
+      "project HOME status=loaded\n"
+      "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
+      "application 56 tag=Lighting\n";
+  for (int a = 100; a < 110; ++a) {
+    const std::string n = std::to_string(a);
+    text += "unit " + n + " type=PADM4 fw=1.0 serial=" + n + "." + n + " name=DB" + n + " tag=Unit" + n + "\n" +
+            "param Application=56 255\n" + "liveparam UnitName=BUS" + n + "\n";
+  }
+  return text;
+}
+
+class NetworkRead : public PhysicalUnitsView {
+protected:
+  void Open(const std::string& Address) {
+    ASSERT_NO_FATAL_FAILURE(PhysicalUnitsView::Open(Address, TenUnitsOnTheBus()));
+    ASSERT_EQ(Network->PhysicalUnits->GetCount(), 10);
+    // Slow enough replies that a unit's read spans several passes of events.
+    sim->DelayReply("^pp get ", std::chrono::milliseconds(40), 0);
+    ForgetMessages();
+    sim->ClearReceivedLines();
+  }
+  std::string DbName(int Address) { return sim->DbUnitParameter("HOME", 254, Address, "UnitName").value_or("?"); }
+  static std::vector<std::string> Statuses(TfrmUnitsTransfer* Form) {
+    std::vector<std::string> out;
+    for (int i = 0; i < Form->lsvUnits->topLevelItemCount(); ++i)
+      out.push_back(Form->lsvUnits->topLevelItem(i)->text(3).toStdString() + " " +
+                    Form->lsvUnits->topLevelItem(i)->text(5).toStdString());
+    return out;
+  }
+  // The commands that open or read a session or write a unit.
+  static bool Opens(const std::string& Command) {
+    static const std::regex writes("^(pp lock|pp start|pp load|pp get|pp set|pp save|DBAdd|dbset)");
+    return std::regex_search(Command, writes);
+  }
+};
+
+TEST_F(NetworkRead, AStopDuringAUnitsReadKeepsTheUnitsReadSoFarAndSendsNothingButTheSessionsEnd) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.34.1"));
+  std::vector<std::string> progress, statuses;
+  std::string progressAfter = "?";
+  size_t commandsAtStop = 0;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const std::string text = form->lblProgress->text().toStdString();
+      if (progress.empty() || progress.back() != text) progress.push_back(text);
+      // Stop while the fourth unit is being read from the bus.
+      if (commandsAtStop == 0 && text == "PADM4 at 103 (4 of 10): Reading the unit's programming" &&
+          IndexOf(sim->ReceivedCommands(), "^pp get \\S*Unit103 ") >= 0) {
+        commandsAtStop = sim->ReceivedCommands().size();
+        QTest::mouseClick(form->btnStop, Qt::LeftButton);
+      }
+    });
+    watch.start();
+    form->btnTransfer->click();
+    watch.stop();
+    statuses = Statuses(form);
+    progressAfter = form->lblProgress->text().toStdString();
+    form->btnClose->click();
+  });
+  Click(Form->btnTransferProgramming);
+  ASSERT_TRUE(Acted);
+  ASSERT_GT(commandsAtStop, 0u) << Joined(progress);
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferAbortedMessage}));
+  // The three units read are saved; the one on its way is as it was, ready
+  // to go again, and so are the rest.
+  std::vector<std::string> expected;
+  for (int a = 100; a < 110; ++a)
+    expected.push_back(std::to_string(a) + " " + (a < 103 ? TransferCompletedText : TransferReadyText));
+  EXPECT_EQ(statuses, expected);
+  for (int a = 100; a < 110; ++a) EXPECT_EQ(DbName(a), (a < 103 ? "BUS" : "DB") + std::to_string(a)) << a;
+  // After the stop only the open sessions were ended.
+  const std::vector<std::string> all = sim->ReceivedCommands();
+  std::vector<std::string> after(all.begin() + commandsAtStop, all.end());
+  for (const std::string& c : after) EXPECT_FALSE(Opens(c)) << c;
+  EXPECT_GE(IndexOf(after, "^pp unlock"), 0) << Joined(after);
+  EXPECT_TRUE(std::find(progress.begin(), progress.end(), "PADM4 at 101 (2 of 10): Reading the unit's programming") !=
+              progress.end())
+      << Joined(progress);
+  EXPECT_EQ(progressAfter, "");
+}
+
+TEST_F(NetworkRead, TheWindowProcessesEventsDuringEachUnitsReadAndTakesNoSecondAction) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.34.2"));
+  int ticksWhileReading = 0;
+  bool tried = false, transferEnabled = true;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (form->lblProgress->text().endsWith("Reading the unit's programming")) ++ticksWhileReading;
+      if (tried || ticksWhileReading == 0) return;
+      tried = true;
+      // A user who tries to start something else meanwhile: the transfer
+      // again, a rescan from the main window and its F5.
+      transferEnabled = form->btnTransfer->isEnabled();
+      QTest::mouseClick(form->btnTransfer, Qt::LeftButton);
+      // Through the window system, as a user's click and key arrive.
+      QWidget* main = director->MainForm();
+      QWidget* rescan = Form->tbMain->widgetForAction(Form->btnRescanNetwork);
+      QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, rescan->mapTo(main, rescan->rect().center()));
+      QTest::keyClick(main->windowHandle(), Qt::Key_F5);
+    });
+    ticker.start();
+    form->btnTransfer->click();
+    ticker.stop();
+    form->btnClose->click();
+  });
+  Click(Form->btnTransferProgramming);
+  ASSERT_TRUE(Acted);
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(transferEnabled);
+  // Every unit's read took more than one pass of the timer.
+  EXPECT_GE(ticksWhileReading, 10);
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferCompletedMessage}));
+  // Each unit was read once, and no scan started.
+  const std::vector<std::string> all = Commands();
+  int physicalLoads = 0;
+  for (const std::string& c : all) physicalLoads += std::regex_search(c, std::regex("^pp load \\S+ p/254/1\\d\\d all$"));
+  EXPECT_EQ(physicalLoads, 10) << Joined(all);
+  EXPECT_LT(IndexOf(all, "^net (flush|sync)|^NET SYNC", 0), 0) << Joined(all);
+  for (int a = 100; a < 110; ++a) EXPECT_EQ(DbName(a), "BUS" + std::to_string(a)) << a;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -48,6 +49,7 @@
 #include "QVA_TfrmSoftwareLabel.h"
 #include "QVA_TfrmStatus.h"
 #include "QVA_TnmKelvoUnit.h"
+#include "TfrmProgressBar.h"
 #include "QVA_TnmUnits.h"
 #include "QVA_UnitViewSeams.h"
 #include "TFlashEdit.h"
@@ -1001,6 +1003,42 @@ TEST_F(UnitsExplorer, GetSerialsCopiesTheSerialNumbersOfMatchingUnitsAndSavesThe
   sim->OverrideReply("^project save", {"[{id}] 408 Operation failed: save refused"});
   EXPECT_ANY_THROW(units->OnGetSerials());
   EXPECT_TRUE(NewMessages().empty());
+}
+
+TEST_F(UnitsExplorer, GetSerialsShowsItsProgressAndACancelKeepsTheSerialsWrittenAndSavesTheProject) {
+  TnmUnits* units = OpenUnits("127.0.34.3");
+  ASSERT_NE(units, nullptr);
+  AddPhysicalUnit(12)->SetSerialNumber("1234.0567");
+  AddPhysicalUnit(20)->SetSerialNumber("2222.0333");
+  // The first unit's write is slow enough to press Cancel during it.
+  sim->DelayReply("^dbset .*SerialNumber", std::chrono::milliseconds(300), 1);
+  std::vector<std::string> shown;
+  bool otherWindowsBlocked = false;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+    if (!progress) return;
+    const std::string text = progress->lblDelay->text().toStdString();
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+    if (text.find("(1 of 2)") == std::string::npos || !progress->btnCancel->isEnabled()) return;
+    otherWindowsBlocked = progress->windowModality() == Qt::ApplicationModal;
+    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  });
+  user.start();
+  ASSERT_TRUE(ClickToolbar("Get Serials"));
+  user.stop();
+  EXPECT_TRUE(otherWindowsBlocked);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "SerialNumber"), std::optional<std::string>("1234.0567"));
+  EXPECT_EQ(DatabaseUnit(20)->GetSerialNumber(), "20.20");
+  const auto commands = Commands();
+  EXPECT_EQ(IndexOf(commands, "SerialNumber 2222"), -1) << Joined(commands);
+  const int last = static_cast<int>(commands.size()) - 1;
+  EXPECT_EQ(IndexOf(commands, "^project save HOME", last), last) << Joined(commands);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "PADM4 at 12 (1 of 2): Writing the serial number"), shown.end())
+      << Joined(shown);
 }
 
 // Adds units as the add dialog of other work would: made in the network's

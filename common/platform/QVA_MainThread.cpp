@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "QVA_ExceptionTracer.h"
+#include "QVA_LongAction.h"
 #include <future>
 #include <vector>
 
@@ -206,6 +207,8 @@ TMainThread::TBlockedWait::TBlockedWait() {
 TMainThread::TBlockedWait::~TBlockedWait() {
   TMainThread& mt = Instance();
   if (--mt.FBlockedDepth > 0) return;
+  // Between the commands of a long action the window gets its events too.
+  TLongAction::PumpIfDue();
   TMainThreadBackend* backend;
   {
     std::lock_guard g(mt.FLock);
@@ -216,6 +219,12 @@ TMainThread::TBlockedWait::~TBlockedWait() {
 
 void TMainThread::BlockedWaitTick() {
   if (FBlockedDepth == 0) return;
+  // A long action keeps its window alive by processing events, which paints
+  // as well; the repaint-only tick is for waits outside one.
+  if (TLongAction::Current()) {
+    TLongAction::PumpIfDue();
+    return;
+  }
   const auto now = Clock::now();
   // Half the promised interval: a busy machine may be late by as much again.
   if (now - FLastBlockedTick < BlockedWaitSlice / 2) return;

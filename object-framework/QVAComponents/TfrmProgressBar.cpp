@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QCloseEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -23,10 +25,29 @@ TfrmProgressBar::TfrmProgressBar(QWidget* Owner) : QDialog(Owner) {
   ProgressBar->setTextVisible(false);
   layout->addWidget(lblDelay);
   layout->addWidget(ProgressBar);
+  btnCancel = new QPushButton("Cancel", this);
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->hide();
+  layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
+  connect(btnCancel, &QPushButton::clicked, this, [this] {
+    CancelRequested = true;
+    btnCancel->setEnabled(false);
+  });
   resize(300, 100);
 }
 
 void TfrmProgressBar::SetProgressPosition(int Value) { ProgressBar->setValue(std::clamp(Value, 0, 100)); }
+
+void TfrmProgressBar::SetCancellable(bool Value) { btnCancel->setVisible(Value); }
+
+void TfrmProgressBar::closeEvent(QCloseEvent* Event) {
+  if (btnCancel->isVisible()) {
+    CancelRequested = true;
+    Event->ignore();
+    return;
+  }
+  QDialog::closeEvent(Event);
+}
 
 void TfrmProgressBar::ProcessMessages() { ProcessWindowMessages(this); }
 

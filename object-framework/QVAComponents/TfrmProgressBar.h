@@ -1,11 +1,13 @@
 // The application's progress window: a line of text over a bar from 0 to 100;
-// Escape asks the work in progress to stop.
+// Escape asks the work in progress to stop, and so does Cancel where the work
+// can be cancelled.
 #pragma once
 
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TfrmProgressBar : public QDialog {
   Q_OBJECT
@@ -17,10 +19,15 @@ public:
   // Clamped to 0..100.
   void SetProgressPosition(int Value);
   void ProcessMessages();
+  // Shows the Cancel button (hidden by default).
+  void SetCancellable(bool Value);
 
   QLabel* lblDelay;
   QProgressBar* ProgressBar;
+  QPushButton* btnCancel;
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // Closing the window asks to stop; the work closes it when it ends.
+  void closeEvent(QCloseEvent* Event) override;
 };

@@ -11,6 +11,7 @@
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_LongAction.h"
 #include "QVA_Maths.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -903,6 +904,10 @@ void TKelvoUnitMarloAgent::SetMarloAgentEditedState(bool Flag) {
 void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
   TKELVOUnit* unit = GetKelvoUnit();
   try {
+    // A long action may stop between the reads; once the database is being
+    // written the unit goes to its end.
+    TLongAction::SafePoint();
+    TLongAction::Step("Reading the unit's programming");
     AlignFirmwareVersion();
     try {
       unit->StorageLoad({"ProgrammingParameters", "Unit", "Transfer"});
@@ -910,6 +915,8 @@ void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
       unit->ProgrammingSessionName.clear();
       throw;
     }
+    TLongAction::SafePoint();
+    TLongAction::Step("Opening the unit's database record");
     try {
       unit->StorageLoad({"ProgrammingLock", "Database"});
       ParameterProgrammingLoad(true, false);
@@ -918,6 +925,8 @@ void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
       throw;
     }
     if (unit->IsPhysicalUnit || unit->HasMatchingPhysicalUnit()) unit->StorageLoad({"UnitAttributes"});
+    TLongAction::SafePoint();
+    TLongAction::Step("Saving the programming to the database");
     unit->StorageSave({"ProgrammingParameters", "Database"});
     TKelvoNetwork* network = Network();
     if (network->Units->HasMatchingUnitByAddressAndType(unit)) {

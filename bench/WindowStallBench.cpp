@@ -1,0 +1,330 @@
+// How long the main window goes without processing events during the long
+// user actions: the longest gap between the ticks of a 10 ms timer
+// (`stall_ms`) while the action runs, in the program's own main window
+// (offscreen) on the program's own start-up registrations, against the
+// simulator on 127.0.4.206-209.
+//
+// - `NetworkRead250Stall`: "All Units -> DB" of the physical units view on a
+//   network of 250 units, every unit read into the database; also the time
+//   from a Stop pressed while the fifth unit is read to the end of the run
+//   (`cancel_ms`).
+// - `UnitsNodeSelection250Stall`: selecting the Units node of that network.
+// - `ProjectExpansion16000Stall`: expanding a project of 64 networks of 250
+//   units.
+// - `UnitDialogOpenStall`: opening a unit's dialog from the units list, until
+//   it is shown.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "BenchSite.h"
+#include "MarloSim.h"
+#include "QVA_DialogService.h"
+#include "QVA_MainThread.h"
+#include "QVA_Preferences.h"
+#include "QVA_Registry.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_TddPhysicalUnitsDisplay.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "QVA_TfrmUnitsTransfer.h"
+#include "QVA_TnmInstallation.h"
+#include "QVA_TnmKelvoUnit.h"
+#include "QVA_TnmUnits.h"
+#include "QVA_UnitFamilies.h"
+#include "TQtMainThreadBackend.h"
+
+namespace {
+
+using namespace std::chrono;
+
+double Ms(TBenchClock::duration D) { return duration<double, std::milli>(D).count(); }
+
+// The longest gap between two passes of the event loop while Action runs.
+double LongestStallMs(const std::function<void()>& Action) {
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setInterval(10);
+  auto last = TBenchClock::now();
+  double worst = 0;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const auto now = TBenchClock::now();
+    worst = std::max(worst, Ms(now - last));
+    last = now;
+  });
+  timer.start();
+  Action();
+  worst = std::max(worst, Ms(TBenchClock::now() - last));
+  return worst;
+}
+
+// Runs Act on the next modal dialog of class T once it is up.
+template <class T>
+class TWhenModal {
+public:
+  explicit TWhenModal(std::function<void(T*)> Act) {
+    FPoll.setInterval(10);
+    QObject::connect(&FPoll, &QTimer::timeout, [this, Act] {
+      auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!form || !form->isVisible()) return;
+      FPoll.stop();
+      QCoreApplication::sendPostedEvents();
+      Act(form);
+      if (form->isVisible()) form->reject();
+    });
+    FPoll.start();
+  }
+
+private:
+  QTimer FPoll;
+};
+
+std::string UnitsText(int Count) {
+  std::string text;
+  for (int a = 2; a < 2 + Count; ++a) {
+    const std::string n = std::to_string(a);
+    text += "unit " + n + " type=PADM4 fw=1.0 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
+  }
+  return text;
+}
+
+std::string Fixture(int Networks, int UnitsPerNetwork) {
+  std::string text =
+      "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM\n"
+      "project HOME status=loaded\n";
+  for (int n = 0; n < Networks; ++n) {
+    const int number = 254 - n;
+    text += "network " + std::to_string(number) + " tag=\"Network " + std::to_string(number) +
+            "\" state=ok interface=running itype=Serial iaddr=COM1\n";
+    if (n == 0) text += "application 56 tag=Lighting\n";
+    text += UnitsText(UnitsPerNetwork);
+  }
+  return text;
+}
+
+void RegisterProgramOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TMainThread::Instance().BindToCurrentThread();
+  RegisterSkerryModules();
+  RegisterUnitFamilies();
+  PreferenceManager().RegistryKey = KelvoRegistryRoot;
+  ErrorManager().RegistryKey = KelvoRegistryRoot;
+}
+
+// The program's main window on a site served by the simulator.
+class TWindowSite {
+public:
+  TWindowSite(const std::string& Address, const std::string& FixtureText) {
+    RegisterProgramOnce();
+    SetDialogService(&Dialogs);
+    Qva = std::make_unique<TQVA>();
+    Qva->ApplicationManager = std::make_unique<TamgSkerry>();
+    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
+    marlosim::Options o;
+    o.Address = Address;
+    Sim = std::make_unique<marlosim::Server>(o);
+    Sim->SetVersion("2.5.3", "100");
+    Sim->LoadFixtureText(FixtureText);
+    Sim->Start();
+    Director = std::make_unique<TddSkerry>();
+    Director->CommandLine = {"prjSkerry"};
+    Director->SetEvents();
+    Director->LocalSite->HostName->SetAsString("");
+    Director->LocalSite->IPAddress->SetAsString(Address);
+    Director->MainForm()->resize(1000, 700);
+    Director->MainForm()->show();
+    SiteNode = Director->AddSiteToTree(Director->LocalSite);
+  }
+  ~TWindowSite() {
+    UnitTypeFactory().SetWorkSpace(nullptr);
+    Director.reset();
+    Qva.reset();
+    Sim->Stop();
+    TMainThread::Instance().ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetDialogService(nullptr);
+  }
+  TExplorerManager* Explorer() { return Director->Explorer.get(); }
+  static QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
+    for (int i = 0; Node && i < Node->childCount(); ++i)
+      if (Node->child(i)->text(0).toStdString().rfind(Prefix, 0) == 0) return Node->child(i);
+    return nullptr;
+  }
+  QTreeWidgetItem* Project() {
+    Explorer()->ExpandNode(SiteNode);
+    return Child(SiteNode, "Project - HOME");
+  }
+  QTreeWidgetItem* UnitsNode() {
+    QTreeWidgetItem* project = Project();
+    Explorer()->ExpandNode(project);
+    QTreeWidgetItem* network = Child(project, "Network (254)");
+    Explorer()->ExpandNode(network);
+    return Child(network, "Units (");
+  }
+  TnmUnits* SelectUnits() {
+    QTreeWidgetItem* node = UnitsNode();
+    if (!node) return nullptr;
+    Explorer()->SelectNode(node);
+    return dynamic_cast<TnmUnits*>(Explorer()->NodeManagerOf(node));
+  }
+
+  TScriptedDialogService Dialogs;
+  std::unique_ptr<TQVA> Qva;
+  std::unique_ptr<marlosim::Server> Sim;
+  std::unique_ptr<TddSkerry> Director;
+  QTreeWidgetItem* SiteNode = nullptr;
+};
+
+TfrmPhysicalUnitsDisplay* PhysicalView(TnmUnits* Units) {
+  auto* view = Units ? dynamic_cast<TddPhysicalUnitsDisplay*>(Units->GetPhysicalView()) : nullptr;
+  return view ? view->GetForm() : nullptr;
+}
+
+void BM_NetworkRead250Stall(benchmark::State& State) {
+  TBenchEnvironment environment;
+  TQtMainThreadBackend backend;
+  TWindowSite site("127.0.4.206", Fixture(1, 250));
+  TfrmPhysicalUnitsDisplay* view = PhysicalView(site.SelectUnits());
+  if (!view) return State.SkipWithError("no physical units view");
+  double stall = 0, total = 0, cancel = 0;
+  for (auto _ : State) {
+    const auto start = TBenchClock::now();
+    TWhenModal<TfrmUnitsTransfer> whole([&](TfrmUnitsTransfer* Form) {
+      stall = LongestStallMs([&] { Form->btnTransfer->click(); });
+      Form->btnClose->click();
+    });
+    view->btnTransferProgramming->trigger();
+    total = SecondsSince(start);
+    State.SetIterationTime(total);
+    // A run stopped while its fifth unit is read.
+    TWhenModal<TfrmUnitsTransfer> stopped([&](TfrmUnitsTransfer* Form) {
+      TBenchClock::time_point pressed{};
+      QTimer watch;
+      watch.setInterval(2);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pressed != TBenchClock::time_point{} || !Form->lblProgress->text().contains("(5 of 250)")) return;
+        pressed = TBenchClock::now();
+        Form->btnStop->click();
+      });
+      watch.start();
+      Form->btnTransfer->click();
+      cancel = Ms(TBenchClock::now() - pressed);
+      Form->btnClose->click();
+    });
+    view->btnTransferProgramming->trigger();
+  }
+  State.counters["stall_ms"] = stall;
+  State.counters["cancel_ms"] = cancel;
+  State.counters["ms_per_unit"] = total * 1000 / 250;
+}
+
+void BM_UnitsNodeSelection250Stall(benchmark::State& State) {
+  TBenchEnvironment environment;
+  TQtMainThreadBackend backend;
+  TWindowSite site("127.0.4.207", Fixture(1, 250));
+  QTreeWidgetItem* units = site.UnitsNode();
+  QTreeWidgetItem* project = site.Project();
+  if (!units || !project) return State.SkipWithError("no units node");
+  double stall = 0;
+  for (auto _ : State) {
+    site.Explorer()->SelectNode(project);
+    const auto start = TBenchClock::now();
+    stall = std::max(stall, LongestStallMs([&] { site.Explorer()->SelectNode(units); }));
+    State.SetIterationTime(SecondsSince(start));
+  }
+  State.counters["stall_ms"] = stall;
+}
+
+void BM_ProjectExpansion16000Stall(benchmark::State& State) {
+  TBenchEnvironment environment;
+  TQtMainThreadBackend backend;
+  TWindowSite site("127.0.4.208", Fixture(64, 250));
+  site.Explorer()->ExpandNode(site.SiteNode);
+  QTreeWidgetItem* project = TWindowSite::Child(site.SiteNode, "Project - HOME");
+  if (!project) return State.SkipWithError("no project node");
+  double stall = 0;
+  for (auto _ : State) {
+    project->setExpanded(false);
+    const auto start = TBenchClock::now();
+    stall = std::max(stall, LongestStallMs([&] { site.Explorer()->ExpandNode(project); }));
+    State.SetIterationTime(SecondsSince(start));
+  }
+  State.counters["stall_ms"] = stall;
+}
+
+void BM_UnitDialogOpenStall(benchmark::State& State) {
+  TBenchEnvironment environment;
+  TQtMainThreadBackend backend;
+  TWindowSite site("127.0.4.209", Fixture(1, 20));
+  TnmUnits* units = site.SelectUnits();
+  TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
+  TKELVOUnit* unit = network ? network->Units->UnitByAddress(12) : nullptr;
+  QTreeWidget* list = site.Director->MainForm()->lsvMain;
+  QTreeWidgetItem* row = nullptr;
+  const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(12));
+  for (int i = 0; unit && i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(2) == address) row = list->topLevelItem(i);
+  if (!row) return State.SkipWithError("no row of unit 12");
+  double stall = 0;
+  for (auto _ : State) {
+    const auto start = TBenchClock::now();
+    TddKelvoUnit* opened = nullptr;
+    stall = std::max(stall, LongestStallMs([&] {
+      list->setCurrentItem(row);
+      emit list->itemDoubleClicked(row, 0);
+      const auto end = TBenchClock::now() + seconds(10);
+      while (TBenchClock::now() < end) {
+        opened = dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(unit));
+        if (opened && opened->BaseForm() && opened->BaseForm()->isVisible()) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      }
+    }));
+    State.SetIterationTime(SecondsSince(start));
+    if (!opened || !opened->BaseForm()) return State.SkipWithError("the dialog did not open");
+    opened->BaseForm()->close();
+    const auto end = TBenchClock::now() + seconds(10);
+    while (amgSkerry()->DirectorByEntityObject(unit) && TBenchClock::now() < end)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  }
+  State.counters["stall_ms"] = stall;
+}
+
+}  // namespace
+
+BENCHMARK(BM_NetworkRead250Stall)->Name("NetworkRead250Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnitsNodeSelection250Stall)
+    ->Name("UnitsNodeSelection250Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProjectExpansion16000Stall)
+    ->Name("ProjectExpansion16000Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int Argc, char** Argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(Argc, Argv);
+  benchmark::Initialize(&Argc, Argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

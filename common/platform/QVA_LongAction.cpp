@@ -1,0 +1,145 @@
+#include "QVA_LongAction.h"
+
+#include <thread>
+
+#include "QVA_CaughtExceptions.h"
+#include "QVA_MainThread.h"
+
+namespace {
+
+TLongActionDisplay* GDisplay = nullptr;
+// Main thread only: actions are user actions.
+TLongAction* GCurrent = nullptr;
+
+}  // namespace
+
+void SetLongActionDisplay(TLongActionDisplay* Display) { GDisplay = Display; }
+TLongActionDisplay* LongActionDisplay() { return GDisplay; }
+
+TLongAction::TLongAction(const std::string& Title) : TLongAction(Title, nullptr) {}
+
+TLongAction::TLongAction(const std::string& Title, std::function<void(const std::string& Text)> ShowProgress)
+    : FTitle(Title), FShowProgress(std::move(ShowProgress)), FOuter(GCurrent), FLastPump(Clock::now()) {
+  if (FOuter) return;
+  GCurrent = this;
+  if (!FShowProgress && GDisplay) {
+    try {
+      GDisplay->Begin(FTitle);
+      FDisplayShown = true;
+    } catch (...) {
+      LogCaughtException("Showing the progress of " + FTitle);
+    }
+  }
+}
+
+TLongAction::~TLongAction() {
+  if (FOuter) return;
+  GCurrent = nullptr;
+  if (!FDisplayShown || !GDisplay) return;
+  try {
+    GDisplay->End();
+  } catch (...) {
+    LogCaughtException("Closing the progress of " + FTitle);
+  }
+}
+
+TLongAction* TLongAction::Current() { return GCurrent; }
+
+void TLongAction::SetItem(const std::string& Item, int Index, int Count) {
+  if (FOuter) return FOuter->SetItem(Item, Index, Count);
+  FItem = Item;
+  FIndex = Index;
+  FCount = Count;
+  FStep.clear();
+  Show();
+}
+
+void TLongAction::Step(const std::string& Text) {
+  if (!GCurrent) return;
+  GCurrent->FStep = Text;
+  GCurrent->Show();
+  PumpIfDue();
+}
+
+std::string TLongAction::ProgressText() const {
+  if (FOuter) return FOuter->ProgressText();
+  std::string text = FItem;
+  if (FCount > 0) text += " (" + std::to_string(FIndex) + " of " + std::to_string(FCount) + ")";
+  if (!FStep.empty()) text += (text.empty() ? "" : ": ") + FStep;
+  return text;
+}
+
+void TLongAction::Show() {
+  const std::string text = ProgressText();
+  try {
+    if (FShowProgress)
+      FShowProgress(text);
+    else if (FDisplayShown && GDisplay)
+      GDisplay->Progress(text, FCount > 0 ? (FIndex - 1) * 100 / FCount : 0);
+  } catch (...) {
+    LogCaughtException("Showing the progress of " + FTitle);
+  }
+}
+
+void TLongAction::Cancel() {
+  if (FOuter) return FOuter->Cancel();
+  FCancelled = true;
+}
+
+bool TLongAction::Cancelled() {
+  if (FOuter) return FOuter->Cancelled();
+  PumpIfDue();
+  if (!FCancelled && FDisplayShown && GDisplay) {
+    try {
+      FCancelled = GDisplay->CancelRequested();
+    } catch (...) {
+      LogCaughtException("Reading the Cancel of " + FTitle);
+    }
+  }
+  return FCancelled;
+}
+
+void TLongAction::SafePoint() {
+  TLongAction* action = GCurrent;
+  if (!action || action->FNoCancelDepth > 0 || action->FCancelRaised || !action->Cancelled()) return;
+  action->FCancelRaised = true;
+  throw ELongActionCancelled(action->FTitle + " cancelled");
+}
+
+bool TLongAction::Sleep(std::chrono::milliseconds Duration) {
+  const auto end = Clock::now() + Duration;
+  while (!Cancelled()) {
+    const auto now = Clock::now();
+    if (now >= end) return true;
+    std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(5)));
+  }
+  return false;
+}
+
+void TLongAction::PumpIfDue() noexcept {
+  TLongAction* action = GCurrent;
+  // A command run by a worker thread meanwhile must not touch the windows.
+  if (!action || Clock::now() - action->FLastPump < PumpInterval || !TMainThread::Instance().IsMainThread()) return;
+  action->Pump();
+}
+
+void TLongAction::Pump() noexcept {
+  // Stamped first: whatever the events run must not pump again from inside.
+  FLastPump = Clock::time_point::max();
+  if (GDisplay) {
+    try {
+      GDisplay->Pump();
+    } catch (...) {
+      LogCaughtException("Processing window events during " + FTitle);
+    }
+  }
+  FLastPump = Clock::now();
+}
+
+TLongAction::TNoCancel::TNoCancel() : FAction(GCurrent) {
+  if (FAction) ++FAction->FNoCancelDepth;
+}
+
+TLongAction::TNoCancel::~TNoCancel() {
+  if (FAction) --FAction->FNoCancelDepth;
+}

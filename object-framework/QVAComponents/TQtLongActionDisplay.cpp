@@ -1,0 +1,49 @@
+#include "TQtLongActionDisplay.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include "TfrmProgressBar.h"
+
+TQtLongActionDisplay::TQtLongActionDisplay() = default;
+TQtLongActionDisplay::~TQtLongActionDisplay() = default;
+
+void TQtLongActionDisplay::Begin(const std::string& Title) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = QApplication::activeWindow();
+  FForm = std::make_unique<TfrmProgressBar>(owner);
+  FForm->setWindowTitle(QString::fromStdString(Title));
+  FForm->SetCancellable(true);
+  FForm->SetProgressPosition(0);
+  FForm->lblDelay->setText(QString::fromStdString(Title));
+  // Held input elsewhere is what keeps a second command off the connection.
+  FForm->setWindowModality(Qt::ApplicationModal);
+  FForm->show();
+  Pump();
+}
+
+void TQtLongActionDisplay::Progress(const std::string& Text, int Percent) {
+  if (!FForm) return;
+  FForm->SetProgressPosition(Percent);
+  FForm->lblDelay->setText(QString::fromStdString(Text));
+}
+
+bool TQtLongActionDisplay::CancelRequested() { return FForm && FForm->CancelRequested; }
+
+void TQtLongActionDisplay::End() {
+  if (!FForm) return;
+  FForm->hide();
+  FForm.reset();
+}
+
+void TQtLongActionDisplay::Pump() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void RegisterLongActionDisplay() {
+  static TQtLongActionDisplay display;
+  SetLongActionDisplay(&display);
+}

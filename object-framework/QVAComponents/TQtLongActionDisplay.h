@@ -1,0 +1,30 @@
+// The program's display of a long action: the progress window, modal to the
+// whole program so no other window takes input while the action runs, with a
+// Cancel; events are processed while the action works.
+#pragma once
+
+#include <memory>
+
+#include "QVA_LongAction.h"
+
+class TfrmProgressBar;
+
+class TQtLongActionDisplay : public TLongActionDisplay {
+public:
+  TQtLongActionDisplay();
+  ~TQtLongActionDisplay() override;
+  void Begin(const std::string& Title) override;
+  void Progress(const std::string& Text, int Percent) override;
+  bool CancelRequested() override;
+  void End() override;
+  void Pump() override;
+
+  // The window while an action runs, else nullptr.
+  TfrmProgressBar* Form() const { return FForm.get(); }
+
+private:
+  std::unique_ptr<TfrmProgressBar> FForm;
+};
+
+// Installs the program's display for the lifetime of the program.
+void RegisterLongActionDisplay();
