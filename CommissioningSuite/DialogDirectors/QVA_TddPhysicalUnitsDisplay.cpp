@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
@@ -300,7 +301,7 @@ void TddPhysicalUnitsDisplay::PopulateListItem(TKELVOUnit* Unit, QTreeWidgetItem
   TfrmPhysicalUnitsDisplay* form = GetForm();
   if (!form || !Unit || !Row || !FNetwork) return;
   QTreeWidget* list = form->lsvUnits;
-  if (!Refresh) {
+  if (!Refresh && Row->treeWidget()) {
     QTreeWidgetItem* shown = RowOf(Unit);
     if (shown && shown != Row) {
       delete Row;
@@ -311,7 +312,8 @@ void TddPhysicalUnitsDisplay::PopulateListItem(TKELVOUnit* Unit, QTreeWidgetItem
   for (size_t c = 0; c < texts.size() && static_cast<int>(c) < list->columnCount(); ++c)
     Row->setText(static_cast<int>(c), QString::fromStdString(texts[c]));
   TfrmPhysicalUnitsDisplay::SetUnitOfRow(Row, Unit);
-  list->scrollToItem(Row);
+  // A row filled off the list (DisplayUnits) joins it with the others.
+  if (Row->treeWidget()) list->scrollToItem(Row);
   if (Refresh) return;
   auto subscriber = std::make_unique<TFlashElementStateSubscriber>(
       Unit, true, [this](TObject*, TObject* Observed, TMessageResult*, TClass Kind) {
@@ -375,9 +377,19 @@ void TddPhysicalUnitsDisplay::DisplayUnits() {
   list->setSortingEnabled(false);
   ShowHideGroupColumns();
   ClearListView();
-  for (int i = 0; i < FNetwork->PhysicalUnits->GetCount(); ++i)
-    if (TKELVOUnit* unit = FNetwork->PhysicalUnits->GetItem(i))
-      PopulateListItem(unit, new QTreeWidgetItem(list), false);
+  // The rows are filled off the list and join it together, so thousands of
+  // units are laid out once rather than once a row.
+  QList<QTreeWidgetItem*> rows;
+  std::unordered_set<TKELVOUnit*> listed;
+  for (int i = 0; i < FNetwork->PhysicalUnits->GetCount(); ++i) {
+    TKELVOUnit* unit = FNetwork->PhysicalUnits->GetItem(i);
+    if (!unit || !listed.insert(unit).second) continue;
+    auto* row = new QTreeWidgetItem();
+    PopulateListItem(unit, row, false);
+    rows.push_back(row);
+  }
+  list->addTopLevelItems(rows);
+  if (!rows.isEmpty()) list->scrollToItem(rows.back());
   UpdateTotal();
   list->setSortingEnabled(sorting);
   list->setUpdatesEnabled(true);

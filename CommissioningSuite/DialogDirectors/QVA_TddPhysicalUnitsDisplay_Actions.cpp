@@ -10,6 +10,7 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ProjectSaveScope.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -44,27 +45,6 @@ TMarloUnitCatalog* CatalogOf(TKelvoNetwork* Network) {
   TKelvoInstallation* installation = project ? project->Installation() : nullptr;
   return installation ? installation->GetUnitCatalog() : nullptr;
 }
-
-// The project's save bracket: the saves of one operation become one.
-class TSaveLockScope {
-public:
-  explicit TSaveLockScope(TKelvoNetwork* Network) : FProject(Network ? Network->Project() : nullptr) {
-    if (FProject) FProject->BeginSaveLock();
-  }
-  ~TSaveLockScope() {
-    if (!FProject) return;
-    try {
-      FProject->EndSaveLock();
-    } catch (...) {
-      ReportCaughtExceptionLater("Saving the project");
-    }
-  }
-  TSaveLockScope(const TSaveLockScope&) = delete;
-  TSaveLockScope& operator=(const TSaveLockScope&) = delete;
-
-private:
-  TProject* FProject;
-};
 
 // The progress window of a transfer to the database, with the unit's
 // progress reports going to the view, for the life of a scope.
@@ -120,7 +100,7 @@ void TddPhysicalUnitsDisplay::OnAddUnitToDatabase() {
   bool added = false;
   {
     TExplorerFormLock lock(FExplorer);
-    TSaveLockScope saveLock(network);
+    TProjectSaveScope saveLock(network->Project());
     bool asked = false, transfer = false;
     for (TKELVOUnit* unit : form->SelectedUnits()) {
       const std::string address = IntToStr(unit->GetAddressAsInteger());
@@ -200,7 +180,7 @@ void TddPhysicalUnitsDisplay::TransferProgramming(TKELVOUnit* Database) {
   FTransferProgress = 0;
   TTransferProgressScope progress(this, Database);
   try {
-    TSaveLockScope saveLock(FNetwork);
+    TProjectSaveScope saveLock(FNetwork ? FNetwork->Project() : nullptr);
     Database->TransferNetworkToDatabase();
   } catch (const EMarloReadFailed&) {
     LogCaughtException("Transferring " + text + " to the database");
@@ -421,7 +401,7 @@ void TddPhysicalUnitsDisplay::TransferProgrammingNetworkToDatabase(TKELVOUnit* D
   const std::string text = UnitText(Database, " at unit address ");
   try {
     {
-      TSaveLockScope saveLock(FNetwork);
+      TProjectSaveScope saveLock(FNetwork ? FNetwork->Project() : nullptr);
       Database->TransferNetworkToDatabase();
     }
     QVAError(3072);
@@ -476,7 +456,7 @@ void TddPhysicalUnitsDisplay::OnSingleUnitTransferToDatabase() {
   TTransferProgressScope progress(this, unit);
   try {
     {
-      TSaveLockScope saveLock(FNetwork);
+      TProjectSaveScope saveLock(FNetwork ? FNetwork->Project() : nullptr);
       unit->TransferNetworkToDatabase();
     }
     QVAError(3077);

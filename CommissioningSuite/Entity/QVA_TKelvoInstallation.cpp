@@ -1,6 +1,8 @@
 #include "QVA_TKelvoInstallation.h"
 
+#include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ProjectSaveScope.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TMarloAgent.h"
@@ -138,6 +140,14 @@ void TProject::EndSaveLock() {
   if (SaveLockCount == 0 && SavePending) {
     SavePending = false;
     TMarloObject::StorageSave({"ProjectSave"});
+  }
+}
+
+TProjectSaveScope::~TProjectSaveScope() {
+  try {
+    End();
+  } catch (...) {
+    ReportCaughtExceptionLater("Saving the project");
   }
 }
 

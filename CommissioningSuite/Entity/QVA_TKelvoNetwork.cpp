@@ -3,6 +3,7 @@
 #include <set>
 
 #include "QVA_Dialogs.h"
+#include "QVA_ProjectSaveScope.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
@@ -272,6 +273,9 @@ TKELVOApplication* TKelvoNetwork::ApplicationByNameExcludingCurrent(const std::s
 }
 
 void TKelvoNetwork::CheckStandardConfiguration() {
+  // Each application or group made here saves the project; the project is
+  // saved once, at the end, whatever was made.
+  TProjectSaveScope saveOnce(Project());
   for (int32_t number : {56, 224, 202, 203, 136, 255}) Applications->CheckAndCreate(number);
   Applications->CheckAllHaveUnusedGroup();
   TKELVOApplication* lighting = Applications->FindApplicationByAddress(56);
@@ -280,6 +284,7 @@ void TKelvoNetwork::CheckStandardConfiguration() {
     lighting->StorageSave();
   }
   if (TProject* project = Project()) project->StorageSave({"ProjectSave"});
+  saveOnce.End();
 }
 
 int32_t TKelvoNetwork::UpdateProjectNameInUnits() {

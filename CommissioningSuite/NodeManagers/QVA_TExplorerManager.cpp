@@ -21,12 +21,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_ExplorerItemBatch.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_Files.h"
 #include "QVA_UserFiles.h"
@@ -100,6 +102,22 @@ public:
     return a.compare(b, Qt::CaseInsensitive) < 0;
   }
 };
+
+// The rows of each explorer's open item batch, made but not yet in its list.
+struct TPendingItems {
+  int Depth = 0;
+  std::vector<QTreeWidgetItem*> Items;
+};
+
+std::map<const TExplorerManager*, TPendingItems>& PendingItems() {
+  static std::map<const TExplorerManager*, TPendingItems> pending;
+  return pending;
+}
+
+TPendingItems* PendingItemsOf(const TExplorerManager* Explorer) {
+  auto it = PendingItems().find(Explorer);
+  return it == PendingItems().end() ? nullptr : &it->second;
+}
 
 template <class F>
 struct TFinally {
@@ -210,6 +228,7 @@ TExplorerManager::~TExplorerManager() {
   Suspended = true;
   ClearTreeView();
   ClearListView();
+  PendingItems().erase(this);
   DetachTree();
   DetachList();
   for (auto& c : FFormConnections) QObject::disconnect(c);
@@ -416,7 +435,13 @@ QTreeWidgetItem* TExplorerManager::AddNode(QTreeWidgetItem* Parent, TCustomFlash
 
 QTreeWidgetItem* TExplorerManager::AddItem(TCustomFlashObject* Object, TNodeManager* Manager) {
   if (!ListView) return nullptr;
-  auto* item = new TExplorerListItem(ListView);
+  QTreeWidgetItem* item = nullptr;
+  if (TPendingItems* pending = PendingItemsOf(this)) {
+    item = new TExplorerListItem();
+    pending->Items.push_back(item);
+  } else {
+    item = new TExplorerListItem(ListView);
+  }
   FItemManagers[item] = Manager;
   if (Manager) {
     Manager->Item = item;
@@ -425,6 +450,18 @@ QTreeWidgetItem* TExplorerManager::AddItem(TCustomFlashObject* Object, TNodeMana
     Manager->UpdateItem();
   }
   return item;
+}
+
+TExplorerItemBatch::TExplorerItemBatch(TExplorerManager* Explorer) : FExplorer(Explorer) {
+  if (FExplorer) ++PendingItems()[FExplorer].Depth;
+}
+
+TExplorerItemBatch::~TExplorerItemBatch() {
+  auto it = PendingItems().find(FExplorer);
+  if (it == PendingItems().end() || --it->second.Depth > 0) return;
+  QList<QTreeWidgetItem*> items(it->second.Items.begin(), it->second.Items.end());
+  PendingItems().erase(it);
+  if (FExplorer->ListView) FExplorer->ListView->addTopLevelItems(items);
 }
 
 void TExplorerManager::DeleteNodeManagerOf(QTreeWidgetItem* NodeOrItem,
@@ -468,6 +505,8 @@ void TExplorerManager::DeleteItem(QTreeWidgetItem* Item) {
     ClearPopup(ListPopup);
     ClearToolbarItems(true);
   }
+  if (TPendingItems* pending = PendingItemsOf(this))
+    pending->Items.erase(std::remove(pending->Items.begin(), pending->Items.end(), Item), pending->Items.end());
   const bool was = FChangingSelection;
   FChangingSelection = true;
   delete Item;
@@ -507,6 +546,11 @@ void TExplorerManager::ClearTreeView() {
 
 void TExplorerManager::ClearListView() {
   FreeListManagers();
+  // Items of an open batch were never handed to the list.
+  if (TPendingItems* pending = PendingItemsOf(this)) {
+    for (QTreeWidgetItem* item : pending->Items) delete item;
+    pending->Items.clear();
+  }
   if (ListView) {
     const QSignalBlocker block(ListView);
     ListView->clear();
@@ -652,6 +696,13 @@ void TExplorerManager::TreeViewExpanding(QTreeWidgetItem* Node, bool& Allow) {
 void TExplorerManager::TreeNodeExpand(QTreeWidgetItem* Node, bool& Allow) {
   TNodeManager* manager = NodeManagerOf(Node);
   if (!manager) return;
+  // Children are sorted once when the node is filled, not once each as
+  // they arrive (a project of many networks is one sort, not hundreds).
+  const bool sorting = TreeView && TreeView->isSortingEnabled();
+  if (sorting) TreeView->setSortingEnabled(false);
+  TFinally resort{[this, sorting] {
+    if (sorting && TreeView) TreeView->setSortingEnabled(true);
+  }};
   manager->DeleteChildren();
   manager->OnNodeExpand(Allow);
   if (NodeManagerOf(Node) != manager) return;

@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ExplorerItemBatch.h"
 #include "QVA_Log.h"
 #include "QVA_LongAction.h"
+#include "QVA_ProjectSaveScope.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TStringList.h"
@@ -172,6 +175,9 @@ void TnmUnits::OnNodeFocus() {
   if (!network || !explorer) return;
   explorer->LockForm();
   TFinally unlock{[explorer] { explorer->UnlockForm(); }};
+  // The groups and applications the units name that the project lacks are
+  // made as they are read, each saving the project: it is saved once.
+  TProjectSaveScope saveOnce(network->Project());
   const bool basic = BasicMode();
 
   if (basic) {
@@ -203,7 +209,10 @@ void TnmUnits::OnNodeFocus() {
   {
     TDelayScope delay("Loading Database Units, one moment...");
     const bool wasSuspended = explorer->Suspended;
+    // The rows join the list together before it is sorted.
+    std::optional<TExplorerItemBatch> batch(std::in_place, explorer);
     TFinally restore{[&] {
+      batch.reset();
       explorer->Suspended = false;
       for (size_t i = 0; i < ListViewHeaderInfo.size(); ++i)
         if (SameText(ListViewHeaderInfo[i].Caption, "Address")) {
@@ -245,6 +254,7 @@ void TnmUnits::OnNodeFocus() {
     SetSecondPanelHeightPercentage(99);
     if (explorer->ListView) explorer->ListView->hide();
   }
+  saveOnce.End();
 }
 
 void TnmUnits::LoadAllUnitApplications() {

@@ -17,11 +17,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "QVA_Dialogs.h"
+#include "QVA_ExplorerItemBatch.h"
 #include "QVA_SkerryModules.h"
 #include "QVA_UnitFamilies.h"
 #include "QVA_Files.h"
@@ -101,6 +103,32 @@ public:
   TnmThrowingDirectorLookup() { ++LiveManagers(); }
   ~TnmThrowingDirectorLookup() override { --LiveManagers(); }
   TClass GetDirectorClass() override { throw Exception("lookup failed"); }
+};
+
+// A node whose list shows its children's sites, one row each, filled in
+// one batch as the units node fills its list.
+class TnmListingNode : public TnmTestNode {
+  QVA_CLASS(TnmListingNode, TnmTestNode)
+public:
+  void OnNodeFocus() override {
+    TnmTestNode::OnNodeFocus();
+    TExplorerItemBatch batch(ExplorerManager);
+    for (TMarloSite* child : Children) ExplorerManager->AddItem(child, new TnmListedSite());
+  }
+  // A row: the site's name and its number.
+  class TnmListedSite : public TNodeManager {
+    QVA_CLASS(TnmListedSite, TNodeManager)
+  public:
+    TnmListedSite() { ++LiveManagers(); }
+    ~TnmListedSite() override { --LiveManagers(); }
+    void UpdateItem() override {
+      TNodeManager::UpdateItem();
+      auto* site = dynamic_cast<TMarloSite*>(GetExplorerObject());
+      if (!Item || !site) return;
+      Item->setText(0, QString::fromStdString(site->GetSiteName()));
+      Item->setText(1, QString::fromStdString(site->GetSiteName().substr(5)));
+    }
+  };
 };
 
 class Explorer : public TRegistryFolderTest {
@@ -275,6 +303,61 @@ TEST_F(Explorer, ColumnWidthsAreKeptPerClassOnceTheSelectionLeavesANodeOfSeveral
   // Another node of the same class comes back with those widths.
   explorer->SelectNode(b);
   EXPECT_EQ(form->lsvMain->columnWidth(0), 77);
+}
+
+// Thousands of children and rows arrive whole and in order: the tree sorts
+// a node's children once they are all there, the list takes a batch at once.
+TEST_F(Explorer, ThousandsOfChildrenAndRowsArriveWholeAndInOrder) {
+  constexpr int Count = 3000;
+  auto* root = new TnmListingNode();
+  // Made in reverse order, so only a sort puts the tree's nodes in order.
+  for (int i = Count - 1; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Site %04d", i);
+    root->Children.push_back(Site(name));
+  }
+  QTreeWidgetItem* node = explorer->AddNode(nullptr, Site("Root"), root);
+  explorer->ExpandNode(node);
+  ASSERT_EQ(node->childCount(), Count);
+  for (int i = 0; i < Count; i += 997) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Site %04d", i);
+    EXPECT_EQ(node->child(i)->text(0).toStdString(), name);
+  }
+  EXPECT_TRUE(form->TreeView1->isSortingEnabled());
+
+  explorer->SelectNode(node);
+  QTreeWidget* list = form->lsvMain;
+  ASSERT_EQ(list->topLevelItemCount(), Count);
+  // In the order added; every row reaches the manager that filled it.
+  for (int i = 0; i < Count; ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    auto* manager = explorer->NodeManagerOf(row);
+    ASSERT_NE(manager, nullptr) << i;
+    EXPECT_EQ(manager->Item, row);
+    EXPECT_EQ(row->text(0).toStdString(), root->Children[static_cast<size_t>(i)]->GetSiteName());
+  }
+  // The right-aligned column sorts by number.
+  explorer->SortListView(1);
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "0000");
+  EXPECT_EQ(list->topLevelItem(Count - 1)->text(1), "2999");
+  EXPECT_EQ(LiveManagers(), 1 + 2 * Count);
+}
+
+// A list emptied while a batch is open frees the rows it never showed.
+TEST_F(Explorer, AListClearedDuringABatchFreesItsWaitingRows) {
+  QTreeWidgetItem* kept = nullptr;
+  {
+    TExplorerItemBatch batch(explorer);
+    explorer->AddItem(Site("Site 1"), new TnmListingNode::TnmListedSite());
+    explorer->AddItem(Site("Site 2"), new TnmListingNode::TnmListedSite());
+    EXPECT_EQ(form->lsvMain->topLevelItemCount(), 0);
+    explorer->ClearListView();
+    EXPECT_EQ(LiveManagers(), 0);
+    kept = explorer->AddItem(Site("Site 3"), new TnmListingNode::TnmListedSite());
+  }
+  ASSERT_EQ(form->lsvMain->topLevelItemCount(), 1);
+  EXPECT_EQ(form->lsvMain->topLevelItem(0), kept);
 }
 
 TEST_F(Explorer, PageLinksOpenOnlyForWebAndMail) {

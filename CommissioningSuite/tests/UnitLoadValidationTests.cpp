@@ -41,6 +41,10 @@ const std::vector<TBadValueCase>& BadValueCases() {
       {18, "type=PAD4 fw=1.0", "param UnitAddress=300\n", "UnitAddress"},
       {19, "type=PAD4 fw=1.0", "param UnitName=FARTOOLONGNAME\n", "UnitName"},
       {20, "type=PAD4 fw=1.0", "param StatusReportInterval=70000\n", "StatusReportInterval"},
+      // A scene of the secondary application, which the unit does not have.
+      {21, "type=AQM4D1 fw=1.5.0",
+       "param HouseCode=1 2 3 4\nparam RepeaterKind=1\nparam InstalledKeys=4\nparam SceneVectorOffset=0 131 255\n",
+       "SceneVectorOffset"},
   };
   return cases;
 }

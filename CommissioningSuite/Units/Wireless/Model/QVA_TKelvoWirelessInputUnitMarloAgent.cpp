@@ -1,5 +1,7 @@
 #include "QVA_TKelvoWirelessInputUnitMarloAgent.h"
 
+#include <algorithm>
+
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_ExplorerRefreshHook.h"
@@ -247,6 +249,30 @@ void TKelvoWirelessInputUnitMarloAgent::CheckServerValues() {
   // The key timings count steps of 16 ms, 0 to 1008 ms.
   for (TIntegerMarloAttribute* timing : {KeyDebounceDuration, KeyDoubleClickDuration, KeyLongPressDuration})
     if (!timing->GetAsString().empty()) ServerNumber(timing->GetName(), timing->GetAsString(), 0, 63);
+  CheckSceneApplications();
+}
+
+// The scenes live in the trigger control application and each names the
+// unit's primary or secondary application: what they name must be there,
+// judged on the reply alone, before the base load makes any application.
+void TKelvoWirelessInputUnitMarloAgent::CheckSceneApplications() {
+  if (SceneVectorOffset->GetAsString().empty()) return;
+  // An empty "Application" is read as 255, as the base load reads it.
+  const std::vector<int32_t> applications =
+      Trim(Application->GetAsString()).empty() ? std::vector<int32_t>{255}
+                                                 : ServerNumbers("Application", Application->GetAsString(), 0, 255);
+  TKelvoNetwork* network = GetKelvoUnit()->GetNetwork();
+  const bool named = std::find(applications.begin(), applications.end(), TriggerControlApplication) !=
+                     applications.end();
+  if (!network || (!named && !network->Applications->FindApplicationByAddress(TriggerControlApplication)))
+    throw EMarloUnitParameterFormatError("Error loading scenes: TriggerControlApplication not defined");
+  for (int32_t offset : ServerNumbers("SceneVectorOffset", SceneVectorOffset->GetAsString(), 0, 255)) {
+    if (offset == NoEntry || (offset & ~SecondaryBit) >= SceneVectorSize) continue;
+    const size_t needed = (offset & SecondaryBit) ? 2 : 1;
+    if (applications.size() < needed)
+      throw EMarloUnitParameterFormatError("SceneVectorOffset \"" + SceneVectorOffset->GetAsString() +
+                                           "\" names an application the unit does not have");
+  }
 }
 
 void TKelvoWirelessInputUnitMarloAgent::AfterLoadProgrammingInformation() {
@@ -255,14 +281,6 @@ void TKelvoWirelessInputUnitMarloAgent::AfterLoadProgrammingInformation() {
   unit->Init();
   // What the reply names must exist before anything is built from it.
   if (unit->InputKeys->GetCount() == 0) throw EMarloUnitParameterFormatError("Assertion failure");
-  if (!SceneVectorOffset->GetAsString().empty()) {
-    TKelvoNetwork* network = unit->GetNetwork();
-    if (!network || !network->Applications->FindApplicationByAddress(TriggerControlApplication))
-      throw EMarloUnitParameterFormatError("Error loading scenes: TriggerControlApplication not defined");
-    for (int32_t offset : ServerNumbers("SceneVectorOffset", SceneVectorOffset->GetAsString(), 0, 255))
-      if (offset != NoEntry && (offset & ~SecondaryBit) < SceneVectorSize && !ApplicationByAppType(offset & SecondaryBit))
-        throw EMarloUnitParameterFormatError("Assertion failure");
-  }
   LoadUnitSettings(unit);
   LoadChannels(unit);
   LoadScenes(unit);

@@ -155,6 +155,7 @@ public:
 
 protected:
   void CheckServerValues() override;
+  void CheckSceneApplications();
 
 private:
   void LoadSelectedKeySetOffset();

@@ -1,0 +1,188 @@
+// What browsing a project sends to the server, on the program's own
+// start-up registrations: expanding a network and selecting its units node
+// read what they show and write only what the model must make, the project
+// saved once; and the units list and the physical units view of a full
+// network, filled at once, show every unit in order.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "MainProgramTestSupport.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TddPhysicalUnitsDisplay.h"
+#include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "QVA_TnmKelvoUnit.h"
+#include "QVA_TnmNetwork.h"
+#include "QVA_TnmUnits.h"
+
+namespace {
+
+// Two running networks of Count key input units each, on the bus and in the
+// database. The project holds only the lighting application with groups 1,
+// 2 and 255; the units also name group 7, which it lacks.
+std::string Networks(int Count) {
+  std::string text =
+      "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM "
+      "description=\"Key input unit\"\n"
+      "project HOME status=loaded\n";
+  for (int network : {254, 253}) {
+    text += "network " + std::to_string(network) + " tag=\"Net " + std::to_string(network) +
+            "\" state=ok interface=running itype=Serial iaddr=COM" + std::to_string(network - 250) + "\n"
+            "application 56 tag=Lighting\n"
+            "group 1 tag=Kitchen\n"
+            "group 2 tag=Hall\n"
+            "group 255 tag=\"<Unused>\"\n";
+    // Listed from the highest address down, so the list's order is its own.
+    for (int i = Count - 1; i >= 0; --i) {
+      const std::string a = std::to_string(2 + i);
+      text += "unit " + a + " type=PADM4 fw=1.0 serial=" + a + ".1 name=U" + a + " tag=Unit" + a + "\n" +
+              "param Application=56 255\nparam GroupAddress=1 2 7\nparam Project=HOME\n";
+    }
+  }
+  return text;
+}
+
+class BrowsingWrites : public TMainWindowSiteTest {
+protected:
+  QTreeWidget* List() { return director->MainForm()->lsvMain; }
+  // The project's node, expanded, on the simulator at Address.
+  QTreeWidgetItem* OpenProject(const std::string& Address, int Count) {
+    QTreeWidgetItem* site = OpenSite(Address, Networks(Count));
+    if (!site) return nullptr;
+    Explorer()->ExpandNode(site);
+    QTreeWidgetItem* home = Child(site, "Project - HOME");
+    if (home) Explorer()->ExpandNode(home);
+    return home;
+  }
+  // The units node of network 254, the network expanded; null when missing.
+  QTreeWidgetItem* UnitsNode(const std::string& Address, int Count) {
+    QTreeWidgetItem* home = OpenProject(Address, Count);
+    NetworkNode = home ? Child(home, "Network (254)") : nullptr;
+    if (!NetworkNode) return nullptr;
+    Explorer()->ExpandNode(NetworkNode);
+    return Child(NetworkNode, "Units (");
+  }
+  void Click(QTreeWidgetItem* Node) {
+    ClickNode(Explorer()->TreeView, Node);
+    QApplication::processEvents();
+  }
+  QTreeWidgetItem* NetworkNode = nullptr;
+  // The commands that wrote to the server since the last look, and how many
+  // of each read.
+  std::vector<std::string> Writes() {
+    static const std::regex write(R"(^(dbadd|dbset|dbdelete|dbcopy|project save|pp set|pp save)\b)",
+                                  std::regex::icase);
+    std::vector<std::string> out;
+    for (const std::string& c : sim->ReceivedCommands())
+      if (std::regex_search(c, write)) out.push_back(c);
+    return out;
+  }
+  int Count(const std::vector<std::string>& Commands, const std::string& Start) {
+    return static_cast<int>(std::count_if(Commands.begin(), Commands.end(), [&](const std::string& c) {
+      return c.rfind(Start, 0) == 0;
+    }));
+  }
+  int Sent(const std::string& Start) { return Count(sim->ReceivedCommands(), Start); }
+  // Every write but the records and values of the applications and groups
+  // the model made.
+  std::vector<std::string> OtherWrites(const std::vector<std::string>& Writes) {
+    std::vector<std::string> out;
+    for (const std::string& w : Writes)
+      if (w.rfind("DBAdd", 0) != 0 && w.rfind("dbset", 0) != 0 && w != "project save HOME") out.push_back(w);
+    return out;
+  }
+};
+
+TEST_F(BrowsingWrites, ExpandingNetworksMakesTheMissingStandardApplicationsAndSavesOnceEach) {
+  QTreeWidgetItem* home = OpenProject("127.0.36.1", 3);
+  ASSERT_NE(home, nullptr);
+  for (const char* caption : {"Network (254)", "Network (253)"}) {
+    SCOPED_TRACE(caption);
+    QTreeWidgetItem* network = Child(home, caption);
+    ASSERT_NE(network, nullptr);
+    sim->ClearReceivedLines();
+    Explorer()->ExpandNode(network);
+    const std::vector<std::string> writes = Writes();
+    // Five applications and the group 255 of each are made and stored.
+    EXPECT_EQ(Count(writes, "DBAdd"), 10) << Joined(writes);
+    EXPECT_EQ(Count(writes, "project save"), 1) << Joined(writes);
+    EXPECT_EQ(Joined(OtherWrites(writes)), "");
+    auto* manager = dynamic_cast<TnmNetwork*>(Explorer()->NodeManagerOf(network));
+    ASSERT_NE(manager, nullptr);
+    for (int number : {56, 224, 202, 203, 136, 255})
+      EXPECT_NE(manager->GetNetwork()->Applications->FindApplicationByAddress(number), nullptr) << number;
+  }
+}
+
+TEST_F(BrowsingWrites, SelectingTheUnitsNodeReadsTheUnitsAndMakesOnlyTheGroupTheyNameOnce) {
+  constexpr int Units = 40;
+  QTreeWidgetItem* unitsNode = UnitsNode("127.0.36.2", Units);
+  ASSERT_NE(unitsNode, nullptr);
+  sim->ClearReceivedLines();
+  Click(unitsNode);
+  ASSERT_EQ(Explorer()->CurrentNode, unitsNode);
+
+  const std::vector<std::string> writes = Writes();
+  // Group 7 of the lighting application, named by the units on the bus.
+  EXPECT_EQ(Count(writes, "DBAdd"), 1) << Joined(writes);
+  EXPECT_EQ(Count(writes, "project save"), 1) << Joined(writes);
+  EXPECT_EQ(Joined(OtherWrites(writes)), "");
+  // Each database unit's groups are read once.
+  EXPECT_LE(Sent("pp quickget"), 2 * Units);
+  EXPECT_EQ(List()->topLevelItemCount(), Units);
+
+  // Selected again, with nothing left to make, it writes nothing at all.
+  Click(NetworkNode);
+  sim->ClearReceivedLines();
+  Click(unitsNode);
+  EXPECT_EQ(Joined(Writes()), "");
+  EXPECT_EQ(List()->topLevelItemCount(), Units);
+}
+
+// A full network: 253 units in the database and on the bus, the records
+// listed from the highest address down. Both lists hold every unit once: the
+// units list sorted by address, the physical view in the order of the
+// server's tree.
+TEST_F(BrowsingWrites, AFullNetworkFillsBothListsWholeAndInOrder) {
+  constexpr int Units = 253;
+  QTreeWidgetItem* unitsNode = UnitsNode("127.0.32.128", Units);
+  ASSERT_NE(unitsNode, nullptr);
+  Click(unitsNode);
+
+  QTreeWidget* list = List();
+  ASSERT_EQ(list->topLevelItemCount(), Units);
+  for (int i = 0; i < Units; ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    const std::string a = std::to_string(2 + i);
+    ASSERT_EQ(row->text(2).toStdString(), TnmKelvoUnit::AddressText(2 + i)) << i;
+    EXPECT_EQ(row->text(4).toStdString(), "Unit" + a);
+    // The first group column.
+    EXPECT_EQ(row->text(9).toStdString(), "Kitchen") << i;
+    EXPECT_EQ(Explorer()->NodeManagerOf(row)->Item, row);
+  }
+
+  auto* units = dynamic_cast<TnmUnits*>(Explorer()->NodeManagerOf(unitsNode));
+  ASSERT_NE(units, nullptr);
+  auto* view = dynamic_cast<TddPhysicalUnitsDisplay*>(units->GetPhysicalView());
+  ASSERT_NE(view, nullptr);
+  QTreeWidget* physical = view->GetForm()->lsvUnits;
+  ASSERT_EQ(physical->topLevelItemCount(), Units);
+  TKelvoNetwork* model = units->GetNetwork();
+  for (int i = 0; i < Units; ++i) {
+    QTreeWidgetItem* row = physical->topLevelItem(i);
+    EXPECT_EQ(TfrmPhysicalUnitsDisplay::UnitOfRow(row), model->PhysicalUnits->GetItem(i)) << i;
+  }
+  EXPECT_EQ(view->GetForm()->lblHeading->text(), "Units on Network (253)");
+}
+
+}  // namespace
