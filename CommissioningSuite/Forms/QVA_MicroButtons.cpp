@@ -117,6 +117,12 @@ void SetControlPopupMenu(QWidget* Control, QMenu* Menu) {
 TComponentMicroButtons::TComponentMicroButtons(QWidget* Control, bool AAbove)
     : TMicroButtons(Control ? Control->parentWidget() : nullptr), Above(AAbove), FControl(Control) {
   PopupMenu = new QMenu(this);
+  if (Control) Control->installEventFilter(this);
+}
+
+bool TComponentMicroButtons::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FControl && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize)) Reposition();
+  return TMicroButtons::eventFilter(Watched, Event);
 }
 
 TPDJButton* TComponentMicroButtons::AddButton(const std::string& Hint, const std::string& GlyphSet,

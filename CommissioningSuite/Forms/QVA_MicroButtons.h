@@ -89,6 +89,10 @@ public:
   void EnableButton(int Number, bool Enabled);
   QAction* ActionByNumber(int Number) const;
 
+protected:
+  // Keeps the panel beside its control wherever a layout moves the control.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   QPointer<QWidget> FControl;
 };

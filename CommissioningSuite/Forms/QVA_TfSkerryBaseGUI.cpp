@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int RowStep = 26;
+// Beside a chooser: the gap, two micro buttons and the space before the next column.
+constexpr int MicroButtonsRoom = 4 + 2 * 11 + 2 + 12;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonGap = 4;
 constexpr int ButtonsPanelHeight = 41;
@@ -95,9 +97,14 @@ static void FitRightColumn(TfrmUnitIdentification* Form) {
   int left = f.edtNetwork->x();
   for (QLabel* l : {f.Label10, f.Label8, f.lblFirmwareVersion, f.lblVersion2, f.lblSerial, f.lblCatalogNumberDBSuffix})
     left = std::max(left, l->x() + l->width() + 6);
+  int right = 0;
   for (QWidget* e : std::initializer_list<QWidget*>{f.edtNetwork, f.edtProject, f.edtFirmwareVersion, f.edtVersion2,
-                                                    f.edtSerial, f.edtCatalogNumber})
+                                                    f.edtSerial, f.edtCatalogNumber}) {
     e->move(left, e->y());
+    right = std::max(right, e->x() + e->width());
+  }
+  // The page asks its dialog for the room its right column takes.
+  f.setMinimumWidth(right + 8);
 }
 
 TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Parent) {
@@ -152,8 +159,9 @@ TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Paren
   lblDescriptionDBSuffix = MakeLabel(this, "lblDescriptionDBSuffix", "(db)", 80, y);
   edtDescription = edit("edtDescription", y, "Description", 255, false);
 
-  // The right column: where the unit is and what it is.
-  const int rx = 320, rex = 420, rew = 150;
+  // The right column: where the unit is and what it is, clear of the micro
+  // buttons the dialog puts beside the left column's choosers.
+  const int rx = ex + ew + MicroButtonsRoom, rex = rx + 100, rew = 150;
   auto plain = [&](const char* Name, int Y) {
     auto* e = Named(new QLineEdit(this), Name);
     e->setGeometry(rex, Y, rew, 21);
@@ -548,7 +556,9 @@ int TfSkerryBaseGUI::ButtonsHeight() const { return ButtonsPanelHeight; }
 void TfSkerryBaseGUI::SetAdvanced(bool Value) {
   Advanced = Value;
   if (Value) {
-    const int remembered = pnlAdvanced->property("tag").toInt();
+    // A page laid out for the user's font may need more than the designed
+    // height: the panel grows to the tallest page rather than cut it.
+    const int remembered = std::max(pnlAdvanced->property("tag").toInt(), pnlAdvanced->minimumSizeHint().height());
     pnlAdvanced->setFixedHeight(remembered);
     pnlAdvanced->show();
     btnAdvanced->setText("&Simple <<");

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Graphics.h"
@@ -113,6 +114,10 @@ TfrmPhysicalUnitsDisplay::TfrmPhysicalUnitsDisplay(QWidget* Parent) : TfrmHint(P
   const std::pair<int, int> widths[] = {{0, 70}, {1, 90}, {4, 70}, {5, 70}, {6, 140}};
   for (const auto& [column, width] : widths) lsvUnits->header()->resizeSection(column, width);
   for (int i = 7; i < 19; ++i) lsvUnits->header()->resizeSection(i, 80);
+  // Never narrower than the heading in the user's font.
+  for (int i = 0; i < captions.size(); ++i)
+    lsvUnits->header()->resizeSection(i, std::max(lsvUnits->header()->sectionSize(i),
+                                                  lsvUnits->header()->sectionSizeHint(i)));
   // The last column keeps its own width, as the others do, rather than
   // following the window's.
   lsvUnits->header()->setStretchLastSection(false);

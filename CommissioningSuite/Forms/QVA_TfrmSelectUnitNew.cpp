@@ -1,5 +1,7 @@
 #include "QVA_TfrmSelectUnitNew.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSizeGrip>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -114,7 +117,8 @@ TfrmSelectUnitNew::TfrmSelectUnitNew(QWidget* Parent) : TfrmHint(Parent) {
   grdUnits->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (int c = 0; c < int(std::size(GridColumns)); ++c) {
     grdUnits->setHorizontalHeaderItem(c, new QTableWidgetItem(GridColumns[c].Title));
-    grdUnits->setColumnWidth(c, GridColumns[c].Width);
+    // The designed width, or wider where the user's font needs it for the heading.
+    grdUnits->setColumnWidth(c, std::max(GridColumns[c].Width, grdUnits->horizontalHeader()->sectionSizeHint(c)));
   }
   layout->addWidget(grdUnits, 1);
 
@@ -143,6 +147,8 @@ TfrmSelectUnitNew::TfrmSelectUnitNew(QWidget* Parent) : TfrmHint(Parent) {
     bottom->addWidget(w);
   layout->addLayout(bottom);
   setSizeGripEnabled(true);
+  // The grip in the corner keeps clear of the last button.
+  if (const auto* grip = findChild<QSizeGrip*>()) bottom->addSpacing(grip->sizeHint().width());
 
   connect(cmbFamily, &QComboBox::currentIndexChanged, this, [this] { cmbFamilyChange(); });
   connect(cmbCategories, &QComboBox::currentIndexChanged, this, [this] {

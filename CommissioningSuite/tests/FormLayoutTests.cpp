@@ -21,17 +21,23 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmSaveUnit.h"
+#include "QVA_TfrmSelectUnitNew.h"
 
 namespace {
 
@@ -76,7 +82,7 @@ std::vector<std::string> LayoutFaults(QWidget* Form) {
   std::vector<std::string> faults;
   const QList<QWidget*> widgets = Form->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
-    if (!w->isVisible() || w->isWindow() || InsideComposite(w, Form)) continue;
+    if (!w->isVisible() || w->isWindow() || (InsideComposite(w, Form) && !qobject_cast<QHeaderView*>(w))) continue;
     QWidget* parent = w->parentWidget();
     const bool scrolled = qobject_cast<QScrollArea*>(parent ? parent->parentWidget() : nullptr) != nullptr;
     // Cut by the panel it stands on.
@@ -92,6 +98,17 @@ std::vector<std::string> LayoutFaults(QWidget* Form) {
     }
     if (const int room = TextRoom(w); room > w->width() + 1)
       faults.push_back(NameOf(w) + " is cut: needs " + std::to_string(room) + " wide, has " + std::to_string(w->width()));
+    // A column heading narrower than its caption.
+    if (const auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
+      const QFontMetrics metrics(header->font());
+      for (int i = 0; i < header->count(); ++i) {
+        const QString caption = header->model()->headerData(i, Qt::Horizontal).toString();
+        if (header->isSectionHidden(i) || caption.isEmpty()) continue;
+        if (const int need = metrics.horizontalAdvance(caption) + 8; header->sectionSize(i) < need)
+          faults.push_back(NameOf(w) + " heading \"" + caption.toStdString() + "\" is cut: needs " +
+                           std::to_string(need) + " wide, has " + std::to_string(header->sectionSize(i)));
+      }
+    }
     // Covered by a sibling.
     if (!parent || IsComposite(parent) || qobject_cast<QStackedWidget*>(parent) || qobject_cast<QSplitter*>(parent) ||
         qobject_cast<QTabWidget*>(parent))
@@ -124,7 +141,7 @@ protected:
   TfSkerryBaseGUI* OpenUnit(TnmUnits* Units, int Address) {
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
-    const QPoint at = List()->visualItemRect(row).center();
+    const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
     TKELVOUnit* unit = Units->GetNetwork()->Units->UnitByAddress(Address);
@@ -140,26 +157,57 @@ protected:
   }
 };
 
-// The identification page of the sample's key unit and dimmer, which every
-// unit dialog shares, and the physical units view beside the units list.
+// Each form an installer meets first, opened as a user opens it, checked as
+// it stands and closed again: one row a form.
 TEST_F(FormLayout, TheFirstFormsAnInstallerMeetsShowEveryControlWhole) {
   TnmUnits* units = OpenUnitsNode("127.0.30.140", "");
   ASSERT_NE(units, nullptr);
   QApplication::processEvents();
-  auto* view = dynamic_cast<TddPhysicalUnitsDisplay*>(units->GetPhysicalView());
-  ASSERT_NE(view, nullptr);
-  std::vector<std::string> faults;
-  for (const std::string& f : LayoutFaults(view->GetForm())) faults.push_back("physical units view: " + f);
-  for (int address : {12, 20}) {
-    TfSkerryBaseGUI* form = OpenUnit(units, address);
-    ASSERT_NE(form, nullptr) << address;
-    for (const std::string& f : LayoutFaultsOfPage(form, "Unit Identification"))
-      faults.push_back("unit " + std::to_string(address) + ": " + f);
+  // A unit's dialog from the units list, its pages clicked in turn.
+  auto unitPages = [&](int Address, std::vector<QString> Pages, bool Saved) {
+    std::vector<std::string> faults;
+    TfSkerryBaseGUI* form = OpenUnit(units, Address);
+    if (!form) return std::vector<std::string>{"no dialog"};
+    if (Saved) {
+      WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
+      QTest::mouseClick(form->btnApply, Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    for (const std::string& f : LayoutFaults(form->pnlNormal)) faults.push_back("the channels' panel: " + f);
+    for (const QString& page : Pages)
+      for (const std::string& f : LayoutFaultsOfPage(form, page)) faults.push_back(page.toStdString() + ": " + f);
     QPointer<QWidget> open = form;
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     WaitUntil([&] { return !open || !open->isVisible(); });
-  }
+    return faults;
+  };
+  const std::vector<std::pair<std::string, std::function<std::vector<std::string>()>>> forms = {
+      {"physical units view",
+       [&] {
+         auto* view = dynamic_cast<TddPhysicalUnitsDisplay*>(units->GetPhysicalView());
+         return view ? LayoutFaults(view->GetForm()) : std::vector<std::string>{"no view"};
+       }},
+      {"key unit 12", [&] { return unitPages(12, {"Unit Identification", "Global", "Scenes"}, false); }},
+      {"key unit 12 after a save", [&] { return unitPages(12, {"Unit Identification"}, true); }},
+      {"dimmer 20", [&] { return unitPages(20, {"Unit Identification", "Logic", "Recovery", "Turn On"}, false); }},
+      {"the unit catalogue of Add Unit",
+       [&] {
+         std::vector<std::string> faults{"not opened"};
+         WhenModal<TfrmSelectUnitNew>([&](TfrmSelectUnitNew* form) {
+           faults = LayoutFaults(form);
+           QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+         });
+         QTreeWidget* list = List();
+         if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+         director->Explorer->AddButton->click();
+         return faults;
+       }},
+  };
+  std::vector<std::string> faults;
+  for (const auto& [name, check] : forms)
+    for (const std::string& f : check()) faults.push_back(name + ": " + f);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Joined(faults);
 }
 
 }  // namespace
+

@@ -1,5 +1,7 @@
 #include "QVA_TfrmUnitGlobal.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -11,7 +13,9 @@
 
 namespace {
 
-constexpr int RowStep = 26;
+// Beside a group chooser: the gap and the two micro buttons the page's
+// controller puts there.
+constexpr int MicroButtonsRoom = 4 + 2 * 11 + 2 + 4;
 
 template <class T>
 T* Named(T* Widget, const char* Name) {
@@ -19,23 +23,16 @@ T* Named(T* Widget, const char* Name) {
   return Widget;
 }
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int X, int Y) {
-  auto* l = Named(new QLabel(Text, Parent), Name);
-  l->move(X, Y + 3);
-  l->adjustSize();
-  return l;
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) { return Named(new QLabel(Text, Parent), Name); }
+
+QGroupBox* MakeBox(QWidget* Parent, const char* Name, const char* Caption) {
+  return Named(new QGroupBox(Caption, Parent), Name);
 }
 
-QGroupBox* MakeBox(QWidget* Parent, const char* Name, const char* Caption, int X, int Y, int W, int H) {
-  auto* box = Named(new QGroupBox(Caption, Parent), Name);
-  box->setGeometry(X, Y, W, H);
-  return box;
-}
-
-template <class T>
-T* Place(T* Widget, const char* Name, int X, int Y, int W, int H) {
-  Named(Widget, Name)->setGeometry(X, Y, W, H);
-  return Widget;
+QGridLayout* GridOf(QGroupBox* Box) {
+  auto* grid = new QGridLayout(Box);
+  grid->setContentsMargins(8, 4, 8, 6);
+  return grid;
 }
 
 }  // namespace
@@ -44,74 +41,119 @@ TfrmUnitGlobal::TfrmUnitGlobal(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmUnitGlobal");
   setWindowFlags(Qt::Widget);
   resize(600, 420);
+  auto* columns = new QHBoxLayout(this);
+  columns->setContentsMargins(8, 4, 8, 4);
+  auto* left = new QVBoxLayout();
+  auto* right = new QVBoxLayout();
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
 
   // Left column: timing, learn mode, broadcast.
-  grpTiming = MakeBox(this, "grpTiming", " Timing parameters", 8, 4, 250, 160);
-  int y = 20;
-  lblDebounceTime = MakeLabel(grpTiming, "lblDebounceTime", "Debounce", 8, y);
-  cmbDebounceTime = Place(new TFlashComboBox(grpTiming), "cmbDebounceTime", 110, y, 130, 21);
-  y += RowStep;
-  lblLongPressTime = MakeLabel(grpTiming, "lblLongPressTime", "Long Press", 8, y);
-  cmbLongPressTime = Place(new TFlashComboBox(grpTiming), "cmbLongPressTime", 110, y, 130, 21);
-  y += RowStep;
-  lblRampRate1 = MakeLabel(grpTiming, "lblRampRate1", "Ramp 1", 8, y);
-  cmbRampRate1 = Place(new TFlashComboBox(grpTiming), "cmbRampRate1", 110, y, 130, 21);
-  y += RowStep;
-  lblRampRate2 = MakeLabel(grpTiming, "lblRampRate2", "Ramp 2", 8, y);
-  cmbRampRate2 = Place(new TFlashComboBox(grpTiming), "cmbRampRate2", 110, y, 130, 21);
-  y += RowStep;
-  lblStatusReportInterval = MakeLabel(grpTiming, "lblStatusReportInterval", "Status report", 8, y);
-  cmbStatusReportInterval = Place(new TComboBoxEx(grpTiming), "cmbStatusReportInterval", 110, y, 130, 21);
+  grpTiming = MakeBox(this, "grpTiming", " Timing parameters");
+  QGridLayout* timing = GridOf(grpTiming);
+  auto row = [&](QLabel*& Label, const char* LabelName, const char* Caption, auto*& Combo, auto* Made,
+                 const char* ComboName) {
+    Label = MakeLabel(grpTiming, LabelName, Caption);
+    Combo = Named(Made, ComboName);
+    Combo->setMinimumWidth(130);
+    const int r = timing->rowCount();
+    timing->addWidget(Label, r, 0);
+    timing->addWidget(Combo, r, 1);
+  };
+  row(lblDebounceTime, "lblDebounceTime", "Debounce", cmbDebounceTime, new TFlashComboBox(grpTiming),
+      "cmbDebounceTime");
+  row(lblLongPressTime, "lblLongPressTime", "Long Press", cmbLongPressTime, new TFlashComboBox(grpTiming),
+      "cmbLongPressTime");
+  row(lblRampRate1, "lblRampRate1", "Ramp 1", cmbRampRate1, new TFlashComboBox(grpTiming), "cmbRampRate1");
+  row(lblRampRate2, "lblRampRate2", "Ramp 2", cmbRampRate2, new TFlashComboBox(grpTiming), "cmbRampRate2");
+  row(lblStatusReportInterval, "lblStatusReportInterval", "Status report", cmbStatusReportInterval,
+      new TComboBoxEx(grpTiming), "cmbStatusReportInterval");
+  timing->setColumnStretch(1, 1);
+  left->addWidget(grpTiming);
 
-  grpLearnMode = MakeBox(this, "grpLearnMode", " Learn mode ", 8, 170, 250, 90);
+  // The learn-mode page fills this box when the unit has one.
+  grpLearnMode = MakeBox(this, "grpLearnMode", " Learn mode ");
+  left->addWidget(grpLearnMode);
 
-  grpGroupAddressBroadcast = MakeBox(this, "grpGroupAddressBroadcast", "Group Address Broadcast", 8, 266, 250, 50);
-  chkGroupAddressBroadcast = Place(new TFlashCheckBox(grpGroupAddressBroadcast), "chkGroupAddressBroadcast", 8, 20,
-                                   230, 21);
+  grpGroupAddressBroadcast = MakeBox(this, "grpGroupAddressBroadcast", "Group Address Broadcast");
+  chkGroupAddressBroadcast = Named(new TFlashCheckBox(grpGroupAddressBroadcast), "chkGroupAddressBroadcast");
   chkGroupAddressBroadcast->setText("Broadcast Values on Powerup");
+  GridOf(grpGroupAddressBroadcast)->addWidget(chkGroupAddressBroadcast, 0, 0);
+  left->addWidget(grpGroupAddressBroadcast);
+  left->addStretch(1);
 
   // Right column: indicators, key disable, dynamic labels, infra-red.
-  grpIndicatorBrightness = MakeBox(this, "grpIndicatorBrightness", "LED Indicator Brightness", 266, 4, 320, 80);
+  grpIndicatorBrightness = MakeBox(this, "grpIndicatorBrightness", "LED Indicator Brightness");
+  QGridLayout* brightness = GridOf(grpIndicatorBrightness);
   rdbIndicatorBrightnessLevel =
-      Place(new QRadioButton("set to level", grpIndicatorBrightness), "rdbIndicatorBrightnessLevel", 8, 20, 110, 21);
-  cmbIndicatorBrightnessLevel =
-      Place(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorBrightnessLevel", 130, 20, 70, 21);
-  lblIndicatorBrightnessPercent = MakeLabel(grpIndicatorBrightness, "lblIndicatorBrightnessPercent", "%", 204, 20);
+      Named(new QRadioButton("set to level", grpIndicatorBrightness), "rdbIndicatorBrightnessLevel");
+  cmbIndicatorBrightnessLevel = Named(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorBrightnessLevel");
+  cmbIndicatorBrightnessLevel->setMinimumWidth(70);
+  lblIndicatorBrightnessPercent = MakeLabel(grpIndicatorBrightness, "lblIndicatorBrightnessPercent", "%");
+  auto* level = new QHBoxLayout();
+  level->addWidget(cmbIndicatorBrightnessLevel);
+  level->addWidget(lblIndicatorBrightnessPercent);
+  level->addStretch(1);
   rdbIndicatorBrightnessGroup =
-      Place(new QRadioButton("same as group", grpIndicatorBrightness), "rdbIndicatorBrightnessGroup", 8, 48, 110, 21);
-  cmbIndicatorBrightnessGroup =
-      Place(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorBrightnessGroup", 130, 48, 160, 21);
+      Named(new QRadioButton("same as group", grpIndicatorBrightness), "rdbIndicatorBrightnessGroup");
+  cmbIndicatorBrightnessGroup = Named(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorBrightnessGroup");
+  cmbIndicatorBrightnessGroup->setMinimumWidth(160);
+  brightness->addWidget(rdbIndicatorBrightnessLevel, 0, 0);
+  brightness->addLayout(level, 0, 1);
+  brightness->addWidget(rdbIndicatorBrightnessGroup, 1, 0);
+  brightness->addWidget(cmbIndicatorBrightnessGroup, 1, 1);
+  brightness->setColumnStretch(1, 1);
+  brightness->setColumnMinimumWidth(2, MicroButtonsRoom);
+  right->addWidget(grpIndicatorBrightness);
 
-  grpKeyDisable = MakeBox(this, "grpKeyDisable", "Disable All Keys", 266, 90, 320, 80);
-  lblKeyDisableGroup = MakeLabel(grpKeyDisable, "lblKeyDisableGroup", "Group", 8, 20);
-  cmbKeyDisableGroup = Place(new TFlashComboBox(grpKeyDisable), "cmbKeyDisableGroup", 100, 20, 190, 21);
-  lblDisableKeyLogic = MakeLabel(grpKeyDisable, "lblDisableKeyLogic", "disables when", 8, 48);
-  rgDisableKeyLogic = Place(new TFlashRadioGroup(grpKeyDisable), "rgDisableKeyLogic", 100, 42, 190, 34);
+  grpKeyDisable = MakeBox(this, "grpKeyDisable", "Disable All Keys");
+  QGridLayout* disable = GridOf(grpKeyDisable);
+  lblKeyDisableGroup = MakeLabel(grpKeyDisable, "lblKeyDisableGroup", "Group");
+  cmbKeyDisableGroup = Named(new TFlashComboBox(grpKeyDisable), "cmbKeyDisableGroup");
+  cmbKeyDisableGroup->setMinimumWidth(160);
+  lblDisableKeyLogic = MakeLabel(grpKeyDisable, "lblDisableKeyLogic", "disables when");
+  rgDisableKeyLogic = Named(new TFlashRadioGroup(grpKeyDisable), "rgDisableKeyLogic");
   rgDisableKeyLogic->SetBorderStyle(bsNone);
   rgDisableKeyLogic->SetItems({"On", "Off"});
+  disable->addWidget(lblKeyDisableGroup, 0, 0);
+  disable->addWidget(cmbKeyDisableGroup, 0, 1);
+  disable->addWidget(lblDisableKeyLogic, 1, 0, Qt::AlignTop);
+  disable->addWidget(rgDisableKeyLogic, 1, 1);
+  disable->setColumnStretch(1, 1);
+  disable->setColumnMinimumWidth(2, MicroButtonsRoom);
+  right->addWidget(grpKeyDisable);
 
-  grpQMXOptions = MakeBox(this, "grpQMXOptions", "QMX Options", 266, 176, 320, 50);
-  chkQMXDynamic = Place(new TFlashCheckBox(grpQMXOptions), "chkQMXDynamic", 8, 20, 140, 21);
+  grpQMXOptions = MakeBox(this, "grpQMXOptions", "QMX Options");
+  chkQMXDynamic = Named(new TFlashCheckBox(grpQMXOptions), "chkQMXDynamic");
   chkQMXDynamic->setText("Dynamic Labelling");
-  chkQMXScheduling = Place(new TFlashCheckBox(grpQMXOptions), "chkQMXScheduling", 160, 20, 140, 21);
+  chkQMXScheduling = Named(new TFlashCheckBox(grpQMXOptions), "chkQMXScheduling");
   chkQMXScheduling->setText("Scheduling");
+  QGridLayout* qmx = GridOf(grpQMXOptions);
+  qmx->addWidget(chkQMXDynamic, 0, 0);
+  qmx->addWidget(chkQMXScheduling, 0, 1);
+  right->addWidget(grpQMXOptions);
 
   // The three infra-red boxes share one place; at most one shows.
-  grpInfraredBank = MakeBox(this, "grpInfraredBank", "Infra-red Setting", 266, 232, 320, 130);
-  rgInfraredBank = Place(new TFlashRadioGroup(grpInfraredBank), "rgInfraredBank", 8, 18, 300, 104);
-  rgInfraredBank->SetBorderStyle(bsNone);
-  grpViraInfraredBank = MakeBox(this, "grpViraInfraredBank", "Infra-red Setting", 266, 232, 320, 130);
-  rgViraInfraredBank = Place(new TFlashRadioGroup(grpViraInfraredBank), "rgViraInfraredBank", 8, 18, 300, 104);
-  rgViraInfraredBank->SetBorderStyle(bsNone);
-  grpViraProInfraredBank = MakeBox(this, "grpViraProInfraredBank", "Infra-red Setting", 266, 232, 320, 130);
-  chkViraProInfraredNorvane =
-      Place(new TFlashCheckBox(grpViraProInfraredBank), "chkViraProInfraredNorvane", 8, 20, 140, 21);
+  auto infrared = [&](QGroupBox*& Box, const char* BoxName, TFlashRadioGroup*& Radio, const char* RadioName) {
+    Box = MakeBox(this, BoxName, "Infra-red Setting");
+    Radio = Named(new TFlashRadioGroup(Box), RadioName);
+    Radio->SetBorderStyle(bsNone);
+    right->addWidget(Box);
+    return GridOf(Box);
+  };
+  infrared(grpInfraredBank, "grpInfraredBank", rgInfraredBank, "rgInfraredBank")->addWidget(rgInfraredBank, 0, 0);
+  infrared(grpViraInfraredBank, "grpViraInfraredBank", rgViraInfraredBank, "rgViraInfraredBank")
+      ->addWidget(rgViraInfraredBank, 0, 0);
+  QGridLayout* viraPro =
+      infrared(grpViraProInfraredBank, "grpViraProInfraredBank", rgViraProInfraredBank, "rgViraProInfraredBank");
+  chkViraProInfraredNorvane = Named(new TFlashCheckBox(grpViraProInfraredBank), "chkViraProInfraredNorvane");
   chkViraProInfraredNorvane->setText("Norvane remote");
-  chkViraProInfraredNEC = Place(new TFlashCheckBox(grpViraProInfraredBank), "chkViraProInfraredNEC", 160, 20, 140, 21);
+  chkViraProInfraredNEC = Named(new TFlashCheckBox(grpViraProInfraredBank), "chkViraProInfraredNEC");
   chkViraProInfraredNEC->setText("NEC remote");
-  rgViraProInfraredBank =
-      Place(new TFlashRadioGroup(grpViraProInfraredBank), "rgViraProInfraredBank", 8, 46, 300, 76);
-  rgViraProInfraredBank->SetBorderStyle(bsNone);
+  viraPro->addWidget(chkViraProInfraredNorvane, 0, 0);
+  viraPro->addWidget(chkViraProInfraredNEC, 0, 1);
+  viraPro->addWidget(rgViraProInfraredBank, 1, 0, 1, 2);
+  right->addStretch(1);
 }
 
 TfrmUnitGlobal::~TfrmUnitGlobal() = default;

@@ -1,7 +1,9 @@
 #include "QVA_TfrmKelvoDimmer.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "QVA_FlashController.h"
 #include "QVA_GUI.h"
@@ -35,8 +38,11 @@ namespace {
 constexpr int DialogWidth = 700;
 constexpr int PanelWidth = 680;
 constexpr int ColumnPanelHeight = 220;
-constexpr int ColumnMargin = 62;
-constexpr int GroupRowStep = 26;
+// The logic page: where the first logic group's row starts, a row's height,
+// and the grid rows the groups may take.
+constexpr int LogicRowsTop = 45;
+constexpr int LogicRowHeight = 25;
+constexpr int LogicRows = 10;
 // "KickstartTime" steps per tenth of a second of full power.
 constexpr double KickstartScale = 6.2195;
 
@@ -69,7 +75,24 @@ int ScaledRounded(int Value) {
   return quotient;
 }
 
-void MoveRight(QWidget* Control, int Dx) { Control->move(Control->x() + Dx, Control->y()); }
+// The row of a page's columns: the captions first, then one column a channel.
+QHBoxLayout* ColumnsRow(QWidget* Panel) {
+  auto* row = new QHBoxLayout(Panel);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(4);
+  return row;
+}
+
+// A page of columns: its stagger controls in a row above its panel.
+void StackPage(QWidget* Page, std::initializer_list<QWidget*> Stagger, QWidget* Sync, QWidget* Panel) {
+  auto* page = new QVBoxLayout(Page);
+  auto* top = new QHBoxLayout();
+  for (QWidget* w : Stagger) top->addWidget(w);
+  top->addStretch(1);
+  top->addWidget(Sync);
+  page->addLayout(top);
+  page->addWidget(Panel, 1);
+}
 
 std::string Seconds(const char* Format, int Tenths) {
   char text[64];
@@ -131,20 +154,40 @@ void TfrmKelvoDimmer::BuildLayout() {
   imgUnit = Place(new QLabel(pnlNormal), "imgUnit", 290, 21, 120, 90);
   imgUnit->setAlignment(Qt::AlignCenter);
 
-  // "&Logic"
+  // "&Logic": the channels' ticks, the logic groups and their recovery side
+  // by side. A logic group's row lines up with its row of ticks.
+  auto* logic = new QGridLayout(tsLogic);
+  logic->setVerticalSpacing(0);
   lblLogicAssignments = Text(tsLogic, "lblLogicAssignments", "Logic Assignments", 8, 4, 200);
   lblLogicRecovery = Text(tsLogic, "lblLogicRecovery", "Logic Recovery", 420, 4, 200);
   pnlLogic = Place(new QWidget(tsLogic), "pnlLogic", 4, 24, 215, 200);
+  pnlLogic->setFixedHeight(200);
   lblMin = Text(pnlLogic, "lblMin", "Min", 2, 147, 28);
   lblMax = Text(pnlLogic, "lblMax", "Max", 2, 169, 28);
   lblChannels = Text(pnlLogic, "lblChannels", "Channels", 97, 4, 60);
+  for (QLabel* l : {lblMin, lblMax, lblChannels}) l->adjustSize();
   pnlLogicGroups = Place(new QWidget(tsLogic), "pnlLogicGroups", 224, 24, 190, 200);
   lblLogicGroups = Text(pnlLogicGroups, "lblLogicGroups", "Logic Groups", 4, 4, 150);
   pnlLogicRecoveryControls = Place(new QWidget(tsLogic), "pnlLogicRecoveryControls", 420, 24, 250, 200);
   lblAutoLevelStoreLogic = Text(pnlLogicRecoveryControls, "lblAutoLevelStoreLogic", "Auto Level Store", 2, 4, 100, 30);
   lblLogicGroupLevel = Text(pnlLogicRecoveryControls, "lblLogicGroupLevel", "Logic Group Level", 110, 4, 120);
+  auto* groupsHeading = new QVBoxLayout(pnlLogicGroups);
+  groupsHeading->setContentsMargins(4, 4, 0, 0);
+  groupsHeading->addWidget(lblLogicGroups, 0, Qt::AlignTop);
+  auto* recoveryHeading = new QHBoxLayout(pnlLogicRecoveryControls);
+  recoveryHeading->setContentsMargins(2, 4, 0, 0);
+  recoveryHeading->addWidget(lblAutoLevelStoreLogic, 0, Qt::AlignTop);
+  recoveryHeading->addWidget(lblLogicGroupLevel, 1, Qt::AlignTop);
+  for (QWidget* heading : {pnlLogicGroups, pnlLogicRecoveryControls}) heading->setFixedHeight(LogicRowsTop);
+  logic->addWidget(lblLogicAssignments, 0, 0, 1, 2);
+  logic->addWidget(lblLogicRecovery, 0, 2);
+  logic->addWidget(pnlLogic, 1, 0, LogicRows, 1, Qt::AlignTop);
+  logic->addWidget(pnlLogicGroups, 1, 1);
+  logic->addWidget(pnlLogicRecoveryControls, 1, 2);
+  logic->setRowStretch(LogicRows + 1, 1);
+  logic->setColumnStretch(3, 1);
 
-  // "&Turn On"
+  // "&Turn On": the stagger controls above one column per channel.
   lblStaggerMax = Text(tsTurnOn, "lblStaggerMax", "Stagger Max Level by", 8, 10, 120);
   cbxStaggerMax = Place(new QComboBox(tsTurnOn), "cbxStaggerMax", 130, 6, 50, 22);
   BtnStaggerMax = Button(tsTurnOn, "BtnStaggerMax", "Stagger", "Stagger Max Level", 184, 6);
@@ -158,6 +201,15 @@ void TfrmKelvoDimmer::BuildLayout() {
   cmbInterlockChannels = Place(new TFlashListComboBox(pnlTurnOn), "cmbInterlockChannels", 4, 178, 50, 22);
   cmbInterlockChannels->setEditable(false);
   ComponentHint(cmbInterlockChannels, "Highest channel number of interlocked channels turns on");
+  auto* turnOnCaptions = new QVBoxLayout();
+  turnOnCaptions->addSpacing(36);
+  turnOnCaptions->addWidget(lblOutput);
+  turnOnCaptions->addStretch(1);
+  turnOnCaptions->addWidget(lblInterlockChannels);
+  turnOnCaptions->addWidget(cmbInterlockChannels);
+  ColumnsRow(pnlTurnOn)->addLayout(turnOnCaptions);
+  StackPage(tsTurnOn, {lblStaggerMax, cbxStaggerMax, BtnStaggerMax, lblStaggerMin, cbxStaggerMin, BtnStaggerMin},
+            chkSyncTurnOn, pnlTurnOn);
 
   // "&Recovery"
   lblStaggerLevelBy2 = Text(tsRecovery, "lblStaggerLevelBy2", "Stagger Level by", 8, 10, 100);
@@ -171,6 +223,14 @@ void TfrmKelvoDimmer::BuildLayout() {
   chkSyncRecovery = Place(new QCheckBox("Synchronise sliders", tsRecovery), "chkSyncRecovery", 510, 8, 160, 20);
   pnlRecovery = Place(new QWidget(tsRecovery), "pnlRecovery", 0, 34, PanelWidth, ColumnPanelHeight + 20);
   lblAutoLevelStore = Text(pnlRecovery, "lblAutoLevelStore", "Auto Level Store", 2, 14, 58, 30);
+  auto* recoveryCaptions = new QVBoxLayout();
+  recoveryCaptions->addWidget(lblAutoLevelStore);
+  recoveryCaptions->addStretch(1);
+  ColumnsRow(pnlRecovery)->addLayout(recoveryCaptions);
+  StackPage(tsRecovery,
+            {lblStaggerLevelBy2, cbxRecoveryStaggerLevel, btnStaggerRecoveryLevel, lblStaggerDelayBy,
+             cbxRecoveryStaggerDelay, btnStaggerRecoveryDelay},
+            chkSyncRecovery, pnlRecovery);
 
   // "&Hard Start"
   pnlDimmingCurve = Place(new QWidget(tsHardStart), "pnlDimmingCurve", 0, 4, PanelWidth, 60);
@@ -252,9 +312,9 @@ void TfrmKelvoDimmer::init() {
     BuildRecoveryForm(i);
   }
   lblGroupRight->setVisible(n != 1);
-  pnlLogic->resize(20 * n + 35, pnlLogic->height());
-  lblChannels->move(10 * n + 17 - (n <= 2 ? 10 : 0), lblChannels->y());
-  pnlLogicGroups->move(pnlLogic->x() + pnlLogic->width() + 4, pnlLogicGroups->y());
+  pnlLogic->setFixedWidth(std::max(20 * n + 35, lblChannels->width() + 4));
+  lblChannels->move(std::max(0, std::min(10 * n + 17 - (n <= 2 ? 10 : 0), pnlLogic->width() - lblChannels->width())),
+                    lblChannels->y());
   for (int j = 0; j < FLogicGroupCount; ++j) {
     BuildLogicGroupForm(j);
     BuildLogicRecoveryForm(j);
@@ -286,10 +346,12 @@ void TfrmKelvoDimmer::init() {
   if (FIsRelay) {
     lblMin->setText("And");
     lblMax->setText("Or");
+    for (QLabel* l : {lblMin, lblMax}) l->adjustSize();
   }
 
-  const int rows = (n + 1) / 2;
-  pnlNormal->setFixedHeight(std::max(rows * GroupRowStep + 27, imgUnit->y() + imgUnit->height() + 6));
+  int groupsBottom = 0;
+  for (const auto* form : GroupForms) groupsBottom = std::max(groupsBottom, form->geometry().bottom() + 6);
+  pnlNormal->setFixedHeight(std::max(groupsBottom, imgUnit->y() + imgUnit->height() + 6));
   SetAdvanced(Advanced);
   ApplyHintDuration();
 }
@@ -305,8 +367,7 @@ void TfrmKelvoDimmer::ApplyHintDuration() {
 void TfrmKelvoDimmer::BuildTurnOnForm(int Channel) {
   auto* form = new TfrmKelvoDimmerTurnOn(pnlTurnOn);
   form->Init(Channel, FIsRelay);
-  const int w = (pnlTurnOn->width() - ColumnMargin) / std::max(FChannelCount, 9);
-  form->setGeometry(ColumnMargin + Channel * w, 0, w, pnlTurnOn->height());
+  pnlTurnOn->layout()->addWidget(form);
   form->OnMinChange = [this](QObject* Sender) { OnTurnOnMinChange(Sender); };
   form->OnMaxChange = [this](QObject* Sender) { OnTurnOnMaxChange(Sender); };
   form->SetData(DimmerUnit());
@@ -317,9 +378,8 @@ void TfrmKelvoDimmer::BuildTurnOnForm(int Channel) {
 void TfrmKelvoDimmer::BuildGroupForm(int Channel) {
   auto* form = new TfrmKelvoDimmerGroups(pnlGroups);
   form->Init(Channel);
-  const int comboHeight = form->GroupComboBox->height();
-  const int width = form->GroupComboBox->x() + form->GroupComboBox->width() + form->sbNewGroup->width() +
-                    form->sbEditGroup->width() + 20;
+  const int comboHeight = form->sizeHint().height();
+  const int width = form->sizeHint().width();
   const int left = Channel % 2 == 0 ? 5 : DialogWidth - width - 2;
   form->setGeometry(left, (Channel / 2) * (comboHeight + 4) + 21, width, comboHeight + 4);
   if (!GroupForms.empty()) setTabOrder(GroupForms.back(), form);
@@ -333,8 +393,7 @@ void TfrmKelvoDimmer::BuildRecoveryForm(int Channel) {
   auto* form = new TfrmKelvoDimmerRecovery(pnlRecovery);
   form->Init(Channel, unit->NoRecoveryDelay || unit->IsMarshallingBox() || unit->IsDSI || unit->IsUniversalDimmer ||
                           unit->IsAnalogueOutput);
-  const int w = (pnlRecovery->width() - ColumnMargin) / std::max(FChannelCount, 9);
-  form->setGeometry(ColumnMargin + Channel * w, 0, w, pnlRecovery->height());
+  pnlRecovery->layout()->addWidget(form);
   form->OnLevelChange = [this](QObject* Sender) { OnRecoveryLevelChange(Sender); };
   form->OnDelayChange = [this](QObject* Sender) { OnRecoveryDelayChange(Sender); };
   form->OnLevelStoreEnableChange = [this](QObject* Sender) { OnLevelStoreEnableChange(Sender); };
@@ -346,7 +405,7 @@ void TfrmKelvoDimmer::BuildRecoveryForm(int Channel) {
 void TfrmKelvoDimmer::BuildLogicForm(int Channel) {
   auto* form = new TfrmKelvoDimmerLogic(pnlLogic);
   form->Init(Channel);
-  form->setGeometry(30 + 20 * Channel, 25, 20, pnlLogic->height());
+  form->setGeometry(30 + 20 * Channel, LogicRowsTop - 20, 20, pnlLogic->height() - LogicRowsTop + 20);
   form->OnLogicControlsChange = [this](int Index) { OnLogicControlsChange(Index); };
   LogicForms.push_back(form);
   form->SetData(DimmerUnit());
@@ -356,7 +415,8 @@ void TfrmKelvoDimmer::BuildLogicForm(int Channel) {
 void TfrmKelvoDimmer::BuildLogicGroupForm(int Group) {
   auto* form = new TfrmKelvoDimmerLogicGroups(pnlLogicGroups);
   form->Init(Group);
-  form->setGeometry(2, 45 + 25 * Group, pnlLogicGroups->width() - 4, 25);
+  form->setFixedHeight(LogicRowHeight);
+  static_cast<QGridLayout*>(tsLogic->layout())->addWidget(form, 2 + Group, 1);
   connect(form->GroupComboBox, &TFlashComboBox::Changed, this, [this] { OnGroupComboBoxChange(); });
   LogicGroupForms.push_back(form);
   form->SetData(DimmerUnit());
@@ -366,7 +426,8 @@ void TfrmKelvoDimmer::BuildLogicGroupForm(int Group) {
 void TfrmKelvoDimmer::BuildLogicRecoveryForm(int Group) {
   auto* form = new TfrmKelvoDimmerLogicRecovery(pnlLogicRecoveryControls);
   form->Init(Group);
-  form->setGeometry(2, 47 + 25 * Group, pnlLogicRecoveryControls->width() - 4, 25);
+  form->setFixedHeight(LogicRowHeight);
+  static_cast<QGridLayout*>(tsLogic->layout())->addWidget(form, 2 + Group, 2);
   form->SetData(DimmerUnit());
   form->show();
   LogicRecoveryForms.push_back(form);
@@ -495,7 +556,6 @@ void TfrmKelvoDimmer::EnableStaggerControls() {
     w->setEnabled(several);
   if (FIsRelay) {
     lblStaggerMax->setText("Stagger Level by");
-    MoveRight(lblStaggerMax, 22);
     lblStaggerMin->hide();
     cbxStaggerMin->hide();
     BtnStaggerMin->hide();
@@ -506,9 +566,6 @@ void TfrmKelvoDimmer::EnableStaggerControls() {
     lblStaggerDelayBy->hide();
     cbxRecoveryStaggerDelay->hide();
     btnStaggerRecoveryDelay->hide();
-    MoveRight(lblStaggerLevelBy2, 256);
-    MoveRight(cbxRecoveryStaggerLevel, 257);
-    MoveRight(btnStaggerRecoveryLevel, 257);
   }
 }
 

@@ -1,12 +1,16 @@
 #include "QVA_TfrmKelvoDimmerColumns.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
@@ -34,6 +38,8 @@ QLabel* Caption(QWidget* Parent, const char* Name, const char* Text, int X, int 
 
 TFlashTrackBar* VerticalBar(QWidget* Parent, const char* Name, int X, int Y, int H) {
   auto* bar = Place(new TFlashTrackBar(Parent), Name, X, Y, 24, H);
+  bar->setFixedWidth(24);
+  bar->setMinimumHeight(H);
   bar->SetOrientation(voVertical);
   bar->SetStyle(tsTopRight);
   bar->SetFrequency(10);
@@ -46,7 +52,30 @@ std::string Printed(const char* Format, int A, int B = 0) {
   return text;
 }
 
-void Move(QWidget* Control, int Dx) { Control->move(Control->x() + Dx, Control->y()); }
+// A label wide enough for the widest of Texts, so a column keeps its width
+// whatever value it shows.
+void FitWidest(QLabel* Label, std::initializer_list<const char*> Texts) {
+  int widest = 0;
+  for (const char* t : Texts) widest = std::max(widest, Label->fontMetrics().horizontalAdvance(QString(t)));
+  Label->setMinimumWidth(widest + 2);
+}
+
+// A column's rows laid out from its content: no margins, the rows close together.
+QGridLayout* ColumnGrid(QWidget* Column) {
+  auto* grid = new QGridLayout(Column);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(2);
+  grid->setVerticalSpacing(2);
+  return grid;
+}
+
+// A row of controls laid out from their content.
+QHBoxLayout* RowLayout(QWidget* Row) {
+  auto* row = new QHBoxLayout(Row);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  return row;
+}
 
 // The gutter of a bar that is off is drawn in grey.
 void ShowBarEnabled(TFlashTrackBar* Bar, bool Enabled) {
@@ -108,7 +137,6 @@ void TfrmKelvoDimmerColumn::SetData(TKelvoDimmerUnit* Unit) {
 
 TfrmKelvoDimmerTurnOn::TfrmKelvoDimmerTurnOn(QWidget* Parent) : TfrmKelvoDimmerColumn(Parent, "Channels") {
   setObjectName("frmKelvoDimmerTurnOn");
-  resize(44, 200);
   lblGroup = Caption(this, "lblGroup", "", 2, 0, 40);
   lblLevelMin = Caption(this, "lblLevelMin", "Min", 0, 18, 22);
   lblLevelMax = Caption(this, "lblLevelMax", "Max", 22, 18, 22);
@@ -116,6 +144,16 @@ TfrmKelvoDimmerTurnOn::TfrmKelvoDimmerTurnOn(QWidget* Parent) : TfrmKelvoDimmerC
   tbMax = VerticalBar(this, "tbMax", 20, 36, 130);
   lblMin = Caption(this, "lblMin", "100%", 0, 170, 22);
   lblMax = Caption(this, "lblMax", "100%", 22, 170, 22);
+  for (QLabel* value : {lblMin, lblMax}) FitWidest(value, {"100%"});
+  QGridLayout* grid = ColumnGrid(this);
+  grid->addWidget(lblGroup, 0, 0, 1, 2, Qt::AlignHCenter);
+  grid->addWidget(lblLevelMin, 1, 0, Qt::AlignHCenter);
+  grid->addWidget(lblLevelMax, 1, 1, Qt::AlignHCenter);
+  grid->addWidget(tbMin, 2, 0, Qt::AlignHCenter);
+  grid->addWidget(tbMax, 2, 1, Qt::AlignHCenter);
+  grid->addWidget(lblMin, 3, 0, Qt::AlignHCenter);
+  grid->addWidget(lblMax, 3, 1, Qt::AlignHCenter);
+  grid->setRowStretch(4, 1);
   tbMin->OnChange = [this](QObject*) { tbMinChange(); };
   tbMax->OnChange = [this](QObject*) { tbMaxChange(); };
 }
@@ -126,14 +164,10 @@ void TfrmKelvoDimmerTurnOn::Init(int Index, bool RelayMode) {
   FRelayMode = RelayMode;
   if (!RelayMode) return;
   lblLevelMin->setText("Level");
-  Move(lblLevelMin, 5);
   lblLevelMax->hide();
   lblMax->hide();
   tbMax->hide();
   tbMax->setEnabled(false);
-  Move(lblGroup, -4);
-  Move(tbMin, 7);
-  Move(lblMin, 8);
 }
 
 void TfrmKelvoDimmerTurnOn::BindControls() {
@@ -218,8 +252,9 @@ TfrmKelvoDimmerGroupsBase::TfrmKelvoDimmerGroupsBase(QWidget* Parent, const char
   actGroupOff->setObjectName("actGroupOff");
   sbNewGroup->setDefaultAction(actNewGroup);
   sbEditGroup->setDefaultAction(actRenameGroup);
-  sbNewGroup->setText("+");
-  sbEditGroup->setText("...");
+  // The buttons show their short sign; the popup the whole caption.
+  actNewGroup->setIconText("+");
+  actRenameGroup->setIconText("...");
   pmGroup = new QMenu(this);
   pmGroup->setObjectName("pmGroup");
   pmGroup->addActions({actNewGroup, actRenameGroup, actGroupOn, actGroupOff});
@@ -229,6 +264,16 @@ TfrmKelvoDimmerGroupsBase::TfrmKelvoDimmerGroupsBase(QWidget* Parent, const char
   connect(actGroupOff, &QAction::triggered, this, [this] { actGroupOffExecute(); });
   connect(GroupComboBox, &TFlashComboBox::Changed, this, [this] { UpdateActions(); });
   GroupComboBox->installEventFilter(this);
+}
+
+void TfrmKelvoDimmerGroupsBase::LayOutRow(QLabel* Caption) {
+  GroupComboBox->setMinimumWidth(150);
+  for (QToolButton* b : {sbNewGroup, sbEditGroup}) b->setMinimumSize(b->sizeHint().expandedTo(QSize(22, 22)));
+  QHBoxLayout* row = RowLayout(this);
+  row->addWidget(Caption);
+  row->addWidget(GroupComboBox, 1);
+  row->addWidget(sbNewGroup);
+  row->addWidget(sbEditGroup);
 }
 
 bool TfrmKelvoDimmerGroupsBase::eventFilter(QObject* Watched, QEvent* Event) {
@@ -308,10 +353,9 @@ void TfrmKelvoDimmerGroupsBase::actGroupOffExecute() {
 TfrmKelvoDimmerGroups::TfrmKelvoDimmerGroups(QWidget* Parent) : TfrmKelvoDimmerGroupsBase(Parent, "Channels") {
   setObjectName("frmKelvoDimmerGroups");
   lblGroup = Caption(this, "lblGroup", "", 0, 4, 62);
-  GroupComboBox->setGeometry(64, 0, 150, 22);
-  sbNewGroup->setGeometry(216, 0, 22, 22);
-  sbEditGroup->setGeometry(240, 0, 22, 22);
-  resize(264, 26);
+  // Every row's chooser starts at one place, whatever its channel's number.
+  FitWidest(lblGroup, {"Channel 88"});
+  LayOutRow(lblGroup);
 }
 
 void TfrmKelvoDimmerGroups::Init(int Index) {
@@ -323,10 +367,8 @@ TfrmKelvoDimmerLogicGroups::TfrmKelvoDimmerLogicGroups(QWidget* Parent)
     : TfrmKelvoDimmerGroupsBase(Parent, "LogicGroups") {
   setObjectName("frmKelvoDimmerLogicGroups");
   lblGroup = Caption(this, "lblGroup", "", 0, 4, 20);
-  GroupComboBox->setGeometry(22, 0, 150, 22);
-  sbNewGroup->setGeometry(174, 0, 22, 22);
-  sbEditGroup->setGeometry(198, 0, 22, 22);
-  resize(222, 25);
+  FitWidest(lblGroup, {"8"});
+  LayOutRow(lblGroup);
 }
 
 void TfrmKelvoDimmerLogicGroups::Init(int Index) {
@@ -341,7 +383,6 @@ bool TfrmKelvoDimmerLogicGroups::ActionsAllowed() const { return GroupComboBox->
 
 TfrmKelvoDimmerRecovery::TfrmKelvoDimmerRecovery(QWidget* Parent) : TfrmKelvoDimmerColumn(Parent, "Channels") {
   setObjectName("frmKelvoDimmerRecovery");
-  resize(44, 220);
   lblGroup = Caption(this, "lblGroup", "", 2, 0, 42);
   chkLevelStoreEnable = Place(new TFlashCheckBox(this), "chkLevelStoreEnable", 14, 18, 18, 18);
   lblLevel = Caption(this, "lblLevel", "Level", 0, 38, 22);
@@ -355,6 +396,18 @@ TfrmKelvoDimmerRecovery::TfrmKelvoDimmerRecovery(QWidget* Parent) : TfrmKelvoDim
   tbRecoveryDelay->UseRawValues = true;
   lblLevelValue = Caption(this, "lblLevelValue", "", 0, 190, 22);
   lblDelay = Caption(this, "lblDelay", "", 20, 204, 26);
+  FitWidest(lblLevelValue, {"100%", "N/C"});
+  FitWidest(lblDelay, {"00:00"});
+  QGridLayout* grid = ColumnGrid(this);
+  grid->addWidget(lblGroup, 0, 0, 1, 2, Qt::AlignHCenter);
+  grid->addWidget(chkLevelStoreEnable, 1, 0, 1, 2, Qt::AlignHCenter);
+  grid->addWidget(lblLevel, 2, 0, Qt::AlignHCenter);
+  grid->addWidget(lblDelayCaption, 2, 1, Qt::AlignHCenter);
+  grid->addWidget(tbRecoveryLevel, 3, 0, Qt::AlignHCenter);
+  grid->addWidget(tbRecoveryDelay, 3, 1, Qt::AlignHCenter);
+  grid->addWidget(lblLevelValue, 4, 0, Qt::AlignHCenter);
+  grid->addWidget(lblDelay, 5, 0, 1, 2, Qt::AlignRight);
+  grid->setRowStretch(6, 1);
   tbRecoveryLevel->OnChange = [this](QObject*) { tbRecoveryLevelChange(); };
   tbRecoveryDelay->OnChange = [this](QObject*) { tbRecoveryDelayChange(); };
   connect(chkLevelStoreEnable, &QCheckBox::toggled, this, [this] { chkLevelStoreEnableClick(); });
@@ -371,11 +424,6 @@ void TfrmKelvoDimmerRecovery::Init(int Index, bool NoDelayMode) {
   lblDelay->hide();
   lblDelayCaption->hide();
   tbRecoveryDelay->hide();
-  Move(lblGroup, -1);
-  Move(tbRecoveryLevel, 8);
-  Move(lblLevel, 9);
-  Move(chkLevelStoreEnable, -4);
-  Move(lblLevelValue, 8);
 }
 
 void TfrmKelvoDimmerRecovery::BindControls() {
@@ -494,12 +542,17 @@ void TfrmKelvoDimmerLogic::Report() {
 TfrmKelvoDimmerLogicRecovery::TfrmKelvoDimmerLogicRecovery(QWidget* Parent)
     : TfrmKelvoDimmerColumn(Parent, "LogicGroups") {
   setObjectName("frmKelvoDimmerLogicRecovery");
-  resize(220, 25);
   chkLevelStoreEnable = Place(new TFlashCheckBox(this), "chkLevelStoreEnable", 4, 3, 18, 18);
   tbRecoveryLevel = Place(new TFlashTrackBar(this), "tbRecoveryLevel", 26, 0, 140, 24);
   tbRecoveryLevel->ScaleOffset = 3;
   tbRecoveryLevel->SetFrequency(10);
   lblLevelValue = Caption(this, "lblLevelValue", "", 170, 4, 40);
+  FitWidest(lblLevelValue, {"100%", "N/C"});
+  tbRecoveryLevel->setMinimumWidth(140);
+  QHBoxLayout* row = RowLayout(this);
+  row->addWidget(chkLevelStoreEnable);
+  row->addWidget(tbRecoveryLevel, 1);
+  row->addWidget(lblLevelValue);
   tbRecoveryLevel->OnChange = [this](QObject*) { tbRecoveryLevelChange(); };
   connect(chkLevelStoreEnable, &QCheckBox::toggled, this, [this] { chkLevelStoreEnableClick(); });
 }

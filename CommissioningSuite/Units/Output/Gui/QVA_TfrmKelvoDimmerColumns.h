@@ -135,6 +135,8 @@ protected:
   // A logic group row acts only while its combo is enabled.
   virtual bool ActionsAllowed() const { return true; }
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // The caption, the chooser and its two buttons in a row sized to them.
+  void LayOutRow(QLabel* Caption);
 };
 
 class TfrmKelvoDimmerGroups : public TfrmKelvoDimmerGroupsBase {
