@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "GEdit16.h"
 #include "QVA_CaughtExceptions.h"
@@ -160,8 +162,12 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   chkBankSwitch = Check("chkBankSwitch", "Bank Switch", grpMessaging, 8, 112);
   chkDirectLevel = Check("chkDirectLevel", "Direct Level", grpMessaging, 8, 134);
 
-  GraphicEdit = Named(new TGraphicEdit(this), "GraphicEdit");
-  GraphicEdit->setGeometry(4, 264, 480, 170);
+  // The graph's raft: the graph, and beside it the column of its own
+  // controls; it grows with the page and the graph takes what the column
+  // leaves (pnlGraphicEditRaftResize).
+  pnlGraphicEditRaft = Named(new QWidget(this), "pnlGraphicEditRaft");
+  pnlGraphicEditRaft->setGeometry(4, RaftTop, 608, 170);
+  GraphicEdit = Named(new TGraphicEdit(pnlGraphicEditRaft), "GraphicEdit");
   GraphicEdit->SetMinValue(0);
   GraphicEdit->SetMaxValue(255);
   GraphicEdit->SetCount(EventCount);
@@ -173,17 +179,18 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   GraphicEdit->SetColumn(0);
   GraphicEdit->OnColChange = [this](TGraphicEdit*) { GraphicEditColChange(); };
   GraphicEdit->OnNewCol = [this](TGraphicEdit*) { GraphicEditNewCol(); };
-  chkIncreasing = Named(new QCheckBox("Increasing", this), "chkIncreasing");
+  chkIncreasing = Named(new QCheckBox("Increasing", pnlGraphicEditRaft), "chkIncreasing");
   chkIncreasing->setChecked(true);
-  chkIncreasing->setGeometry(490, 264, 110, 18);
-  btnStagger = Named(new QPushButton("Stagger", this), "btnStagger");
-  btnStagger->setGeometry(490, 288, 80, 23);
-  chkMonitor = Named(new QCheckBox("Show Current Level", this), "chkMonitor");
-  chkMonitor->setGeometry(490, 318, 150, 18);
-  lblCurrentLevel = Named(new QLabel(this), "lblCurrentLevel");
-  lblCurrentLevel->setGeometry(490, 340, 150, 18);
+  chkIncreasing->resize(110, 18);
+  btnStagger = Named(new QPushButton("Stagger", pnlGraphicEditRaft), "btnStagger");
+  btnStagger->resize(80, 23);
+  chkMonitor = Named(new QCheckBox("Show Current Level", pnlGraphicEditRaft), "chkMonitor");
+  chkMonitor->resize(RaftColumnWidth - 2, 18);
+  lblCurrentLevel = Named(new QLabel(pnlGraphicEditRaft), "lblCurrentLevel");
+  lblCurrentLevel->resize(RaftColumnWidth - 2, 18);
   lblCurrentLevel->hide();
-  Caption("Connection Diagram", this, 620, 196, 120);
+  pnlGraphicEditRaft->installEventFilter(this);
+  lblConnectionCaption = Caption("Connection Diagram", this, 620, 196, 120);
   imgConnection = Named(new QLabel(this), "imgConnection");
   imgConnection->setGeometry(620, 214, 110, 90);
   lblConnectionUnit = Named(new QLabel(this), "lblConnectionUnit");
@@ -224,11 +231,50 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   });
   connect(btnStagger, &QPushButton::clicked, this, [this] { btnStaggerClick(); });
   connect(chkMonitor, &QCheckBox::toggled, this, [this] { chkMonitorClick(); });
+  LayoutPage();
+  pnlGraphicEditRaftResize();
 
   FTimer = new QTimer(this);
   FTimer->setInterval(MonitorInterval);
   connect(FTimer, &QTimer::timeout, this, [this] { HandleMonitorTimer(); });
   FTimer->start();
+}
+
+// The upper groups keep their places; the raft and the event page below it
+// take the page's growth, the connection diagram stays at the right edge.
+void TfrmPU_GIMChannel::LayoutPage() {
+  const int connectionLeft = std::max(ConnectionLeft, width() - ConnectionWidth - 8);
+  lblConnectionCaption->move(connectionLeft, lblConnectionCaption->y());
+  imgConnection->move(connectionLeft, imgConnection->y());
+  lblConnectionUnit->move(connectionLeft, lblConnectionUnit->y());
+  const int raftWidth = connectionLeft - 8 - 4;
+  const int eventHeight = pcEvent->height();
+  const int raftHeight = std::max(RaftMinimumHeight, height() - RaftTop - eventHeight - 8);
+  pnlGraphicEditRaft->setGeometry(4, RaftTop, raftWidth, raftHeight);
+  pcEvent->setGeometry(4, RaftTop + raftHeight + 4, raftWidth, eventHeight);
+}
+
+void TfrmPU_GIMChannel::pnlGraphicEditRaftResize() {
+  const int width = pnlGraphicEditRaft->width();
+  const int height = pnlGraphicEditRaft->height();
+  // The graph stops short of the column, so that no control ever lies on
+  // the bars a user drags.
+  const int column = width - RaftColumnWidth;
+  GraphicEdit->setGeometry(6, 1, std::max(0, column - 6 - 6), std::max(0, height - 2));
+  chkIncreasing->move(column, 1);
+  btnStagger->move(width - btnStagger->width() - 2, 24);
+  chkMonitor->move(column, 54);
+  lblCurrentLevel->move(column, 76);
+}
+
+bool TfrmPU_GIMChannel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == pnlGraphicEditRaft && Event->type() == QEvent::Resize) pnlGraphicEditRaftResize();
+  return TfrmTab::eventFilter(Watched, Event);
+}
+
+void TfrmPU_GIMChannel::resizeEvent(QResizeEvent* Event) {
+  TfrmTab::resizeEvent(Event);
+  LayoutPage();
 }
 
 void TfrmPU_GIMChannel::FillcbxMultiplier() {

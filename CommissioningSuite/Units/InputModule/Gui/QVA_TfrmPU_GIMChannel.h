@@ -101,12 +101,29 @@ public:
   QPushButton* btnStagger;
   QCheckBox* chkMonitor;
   QLabel* lblCurrentLevel;
+  QLabel* lblConnectionCaption;
   QLabel* imgConnection;
   QLabel* lblConnectionUnit;
+  // Holds the graph and the column of its controls at its right.
+  QWidget* pnlGraphicEditRaft;
   TGraphicEdit* GraphicEdit;
   QTabWidget* pcEvent;
 
+  void pnlGraphicEditRaftResize();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
 private:
+  static constexpr int RaftTop = 264;
+  static constexpr int RaftMinimumHeight = 170;
+  // The controls' column at the raft's right: as wide as "Show Current Level".
+  static constexpr int RaftColumnWidth = 150;
+  static constexpr int ConnectionLeft = 620;
+  static constexpr int ConnectionWidth = 120;
+
+  void LayoutPage();
   bool IsDigital() const;
   void SetElementThreshold(int Column);
   void UpdateInputTypeGraphic();

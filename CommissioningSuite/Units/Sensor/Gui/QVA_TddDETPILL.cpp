@@ -23,6 +23,7 @@
 #include "QVA_TcdViraInputKeys.h"
 #include "QVA_TfrmDETPILL.h"
 #include "QVA_TfrmKeyInputFaceplate.h"
+#include "QVA_TfrmStatus.h"
 #include "QVA_TfrmViraEnvironment.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "TFlashComboBox.h"
@@ -53,6 +54,7 @@ int TemplateType(TInputKey* Key) {
 TddDETPILL::TddDETPILL() { FRememberedTypes.fill(NoTemplate); }
 
 TddDETPILL::~TddDETPILL() {
+  if (TfrmStatus* status = StatusPage()) status->OnUnitOnlineChange = nullptr;
   if (TDETPILL* unit = MSObject()) {
     unit->OnDecisionMacroFunctionChangeOccupancy = nullptr;
     unit->OnDecisionOccupancyRefreshMacroFunction = nullptr;
@@ -83,6 +85,12 @@ TddDETPILL::~TddDETPILL() {
 }
 
 TfrmDETPILL* TddDETPILL::DETPILLForm() const { return dynamic_cast<TfrmDETPILL*>(Form); }
+
+TfrmStatus* TddDETPILL::StatusPage() const {
+  TfrmDETPILL* form = DETPILLForm();
+  auto* status = form ? dynamic_cast<TcdKelvoUnitStatus*>(form->StatusController.get()) : nullptr;
+  return status ? status->StatusForm.data() : nullptr;
+}
 TDETPILL* TddDETPILL::MSObject() const { return dynamic_cast<TDETPILL*>(GetKelvoUnit()); }
 
 void TddDETPILL::ValidateObject() {
@@ -113,6 +121,8 @@ void TddDETPILL::Initialise() {
   unit->OnDecisionOccupancyRefreshMacroFunction = [this](TInputKeyOccupancy* Occupancy, bool& Refresh) {
     HandleDecisionOccupancyRefreshMacroFunction(Occupancy, Refresh);
   };
+  if (TfrmStatus* status = StatusPage())
+    status->OnUnitOnlineChange = [this](TfrmStatus* Status) { HandleStatusTabUnitOnlineChange(Status); };
 }
 
 // The multisensor's global and power-fail pages stand in for the key
@@ -256,6 +266,13 @@ void TddDETPILL::HandleLightLevelTabBroadcastingBlockComboBeforeChange(QComboBox
 
 void TddDETPILL::HandleLightLevelTabBroadcastingBlockComboChange(QComboBox*) {
   for (int n = 1; n <= KeyCount; ++n) RefreshFunctionComboAppLink(n);
+}
+
+void TddDETPILL::HandleStatusTabUnitOnlineChange(TfrmStatus* Status) {
+  TDETPILL* unit = MSObject();
+  if (!Status || Status->UnitOnline || !unit) return;
+  unit->SetLightLevelAmbientLuxRefreshing(false);
+  if (LightLevelController) LightLevelController->SetAmbientStatusActive(false);
 }
 
 void TddDETPILL::SaveWithoutAmbientRefresh(bool Close, const std::function<void()>& Save) {

@@ -28,6 +28,7 @@ class TfrmLightLevelSensor;
 class TfrmMultisensorGlobal;
 class TfrmMultisensorRestore;
 class TfrmOccupancySensor;
+class TfrmStatus;
 class TfrmViraEnvironment;
 
 class TddDETPILL : public TddPadM8 {
@@ -59,6 +60,9 @@ public:
   void HandleDecisionOccupancyRefreshMacroFunction(TInputKeyOccupancy* Occupancy, bool& Refresh);
   void HandleLightLevelTabBroadcastingBlockComboChange(QComboBox* Combo);
   void HandleLightLevelTabBroadcastingBlockComboBeforeChange(QComboBox* Combo);
+  // The status page found the unit off line: its ambient light is no
+  // longer read.
+  void HandleStatusTabUnitOnlineChange(TfrmStatus* Status);
 
   TfrmDETPILL* DETPILLForm() const;
   TDETPILL* MSObject() const;
@@ -81,6 +85,7 @@ protected:
   void EmbedUnitPages() override;
 
 private:
+  TfrmStatus* StatusPage() const;
   void PopulateMacrofunctionsNoOccupancy();
   void RememberFunctionSelection(TInputKey* Key);
   // Runs a save with the ambient refresh off; Close: the save may end the dialog.

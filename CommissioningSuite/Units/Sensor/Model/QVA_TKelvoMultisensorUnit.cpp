@@ -396,6 +396,9 @@ void TInputKeyOccupancy::RefreshMacroFunctionFromEventFlags() {
       return;
   }
   key->SetMacroFunctionTemplate(TemplateOfType(type));
+  // The template now follows the flags, as if chosen from the list: leaving
+  // an occupancy template given this way asks about the flags too.
+  TemplateWasOccupancy = IsOccupancyTemplateType(type);
 }
 
 void TInputKeyOccupancy::RefreshBlockBankSwitchFromEventFlags() {

@@ -269,6 +269,35 @@ TEST_F(SensorModels, AFlagChangeReDerivesTheTemplateWhenTheDialogSaysSo) {
   unit->OnDecisionOccupancyRefreshMacroFunction = nullptr;
 }
 
+TEST_F(SensorModels, AnOccupancyTemplateTheFlagsGaveAsksWhenTheKeyLeavesIt) {
+  auto* unit = Make<TDETPILL>("DETPILL");
+  TInputKey* key = unit->InputKeys->GetItem(1);
+  TInputKeyOccupancy* record = unit->OccupancyKeys->GetItem(1);
+  int asked = 0;
+  unit->OnDecisionMacroFunctionChangeOccupancy = [&](TInputKeyOccupancy*, bool& Clear, bool&) {
+    ++asked;
+    Clear = true;
+  };
+  unit->OnDecisionOccupancyRefreshMacroFunction = [](TInputKeyOccupancy*, bool& Refresh) { Refresh = true; };
+  // A first departure answered, so that only the flag's template can ask again.
+  key->SetMacroFunctionTemplate(Template(kfOnOff));
+  asked = 0;
+  record->SetSunset(true);
+  ASSERT_EQ(TemplateOf(key), "PIR Sunset");
+  key->SetMacroFunctionTemplate(Template(kfOn));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(record->GetSunset()) << "the key does \"On\" with no occupancy event left";
+  // Flags all cleared give "Unused", which has nothing to ask about.
+  record->SetSunset(true);
+  record->SetSunset(false);
+  ASSERT_EQ(TemplateOf(key), "Unused");
+  asked = 0;
+  key->SetMacroFunctionTemplate(Template(kfOff));
+  EXPECT_EQ(asked, 0);
+  unit->OnDecisionMacroFunctionChangeOccupancy = nullptr;
+  unit->OnDecisionOccupancyRefreshMacroFunction = nullptr;
+}
+
 TEST_F(SensorModels, ConversionsRefuseValuesOutsideTheirEnumerations) {
   EXPECT_EQ(IntegerToMultisensorInfraredBank(3), irMBankGH);
   EXPECT_EQ(MultisensorInfraredBankToInteger(irMBankNone), 0);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QVBoxLayout>
 
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
@@ -55,6 +56,16 @@ void TcdWirelessUnitGlobal::Initialise(QWidget* Panel, TKelvoWirelessUnit* Unit)
   FUnit = Unit;
   FUnitLink->SetFlashObject(Unit);
   FNetworkLink->SetFlashObject(Unit ? Unit->GetNetwork() : nullptr);
+}
+
+void TcdWirelessUnitGlobal::PlaceInPanel(QWidget* Form) {
+  TcdBase::InitialiseFormAsTab(Form);
+  if (!FPanel) return;
+  if (!FPanel->layout()) {
+    auto* layout = new QVBoxLayout(FPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  FPanel->layout()->addWidget(Form);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,12 +250,7 @@ void TcdWirelessInputUnitGlobal::Initialise(QWidget* Panel, TKelvoWirelessUnit* 
   TcdWirelessUnitGlobal::Initialise(Panel, Unit);
   auto* unit = dynamic_cast<TKelvoWirelessInputUnit*>(Unit);
   FForm = new TfrmWirelessInputUnitGlobal(Panel);
-  TcdBase::InitialiseFormAsTab(FForm);
-  if (Panel && !Panel->layout()) {
-    auto* layout = new QVBoxLayout(Panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  if (Panel) Panel->layout()->addWidget(FForm);
+  PlaceInPanel(FForm);
   FNetworking->Initialise(FForm->gbWirelessNetworking, Unit);
   FLearn->Initialise(FForm->gbLearnMode, unit);
   FKeySet->Initialise(FForm->gbKeySetControl, unit);

@@ -36,6 +36,9 @@ public:
   virtual void Initialise(QWidget* Panel, TKelvoWirelessUnit* Unit);
 
 protected:
+  // Puts the page's sub-form into the panel, filling it.
+  void PlaceInPanel(QWidget* Form);
+
   QPointer<QWidget> FPanel;
   TKelvoWirelessUnit* FUnit = nullptr;  // not owned
   TComponent FLinks;

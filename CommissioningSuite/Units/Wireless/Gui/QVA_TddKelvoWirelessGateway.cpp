@@ -15,6 +15,7 @@
 #include "QVA_TKelvoWirelessGatewayUnit.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TcdBridgeForwardingRoute.h"
+#include "QVA_TcdWirelessGatewayGlobal.h"
 #include "QVA_TfrmWirelessGateway.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -44,6 +45,8 @@ std::string RangeText(const char* Name, int32_t Low, int32_t High) {
 
 }  // namespace
 
+TddKelvoWirelessGateway::TddKelvoWirelessGateway() = default;
+
 TddKelvoWirelessGateway::~TddKelvoWirelessGateway() {
   for (QPointer<TcdApplicationComboMicroButtons>* buttons :
        {&FApplication1Buttons, &FApplication2Buttons, &FStatusMonitorButtons})
@@ -53,6 +56,7 @@ TddKelvoWirelessGateway::~TddKelvoWirelessGateway() {
     form->cmbApplication2->removeEventFilter(FFocusFilter);
   }
   delete FFocusFilter;
+  FGlobal.reset();
 }
 
 TfrmWirelessGateway* TddKelvoWirelessGateway::GetWirelessGatewayForm() const {
@@ -81,6 +85,8 @@ void TddKelvoWirelessGateway::Initialise() {
   FFocusFilter = new TApplicationFocusFilter(nullptr, [this] { HandleApplicationComboGetFocus(); });
   form->cmbApplication1->installEventFilter(FFocusFilter);
   form->cmbApplication2->installEventFilter(FFocusFilter);
+  FGlobal = std::make_unique<TcdWirelessGatewayGlobal>();
+  FGlobal->Initialise(form->pnlGlobal, unit);
   FApplication1Buttons = new TcdApplicationComboMicroButtons(form->cmbApplication1, false);
   FApplication2Buttons = new TcdApplicationComboMicroButtons(form->cmbApplication2, false);
   FStatusMonitorButtons = new TcdApplicationComboMicroButtons(form->cmbStatusMonitorApplication, false);

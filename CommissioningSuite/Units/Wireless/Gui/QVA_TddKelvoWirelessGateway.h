@@ -6,16 +6,19 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TnmKelvoUnit.h"
 
 class TKelvoWirelessGatewayUnit;
+class TcdWirelessGatewayGlobal;
 class TfrmWirelessGateway;
 
 class TddKelvoWirelessGateway : public TddKelvoUnit {
   QVA_CLASS(TddKelvoWirelessGateway, TddKelvoUnit)
 public:
+  TddKelvoWirelessGateway();
   ~TddKelvoWirelessGateway() override;
 
   void SetEvents() override;
@@ -25,6 +28,7 @@ public:
 
   TfrmWirelessGateway* GetWirelessGatewayForm() const;
   TKelvoWirelessGatewayUnit* GetKelvoWirelessGatewayUnit() const;
+  TcdWirelessGatewayGlobal* GetGlobal() const { return FGlobal.get(); }
 
   void OnApplication1Change();
   void chkAdjacentNetworkClick();
@@ -33,6 +37,7 @@ public:
   void HandleApplicationComboGetFocus();
 
 private:
+  std::unique_ptr<TcdWirelessGatewayGlobal> FGlobal;
   QPointer<TcdApplicationComboMicroButtons> FApplication1Buttons;
   QPointer<TcdApplicationComboMicroButtons> FApplication2Buttons;
   QPointer<TcdApplicationComboMicroButtons> FStatusMonitorButtons;

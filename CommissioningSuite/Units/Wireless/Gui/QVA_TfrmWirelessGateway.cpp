@@ -4,15 +4,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "QVA_Exception.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
-#include "QVA_Graphics.h"
-#include "QVA_TKelvoWirelessGatewayUnit.h"
-#include "QVA_TfrmWirelessUnitStatus.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 
@@ -27,32 +24,28 @@ T* Placed(T* Widget, const char* Name, int X, int Y, int W, int H) {
 
 }  // namespace
 
-TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
+TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfrmWirelessUnit(Parent) {
   setObjectName("frmWirelessGateway");
   setWindowTitle("KELVO Wireless Gateway");
   ProjectObjectLink = new TFlashObjectLink(&Links);
 
   pnlNormal->setFixedHeight(166);
-  auto* frame = Placed(new QFrame(pnlNormal), "Panel5", 8, 8, 154, 154);
+  auto* frame = new QFrame(pnlNormal);
+  frame->setObjectName("pnlGraphicFrame");
   frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel5 = frame;
-  imgGraphic = Placed(new QLabel(Panel5), "imgGraphic", 2, 2, 150, 150);
-  imgGraphic->setAlignment(Qt::AlignCenter);
+  frame->setGeometry(8, 8, 154, 154);
+  frame->lower();
+  Panel5->setGeometry(10, 10, 150, 150);
   lblLinkedNetwork =
       Placed(new QLabel("This Wireless Gateway links to network", pnlNormal), "lblLinkedNetwork", 172, 72, 240, 18);
   edtLinkedNetwork = Placed(new QLineEdit(pnlNormal), "edtLinkedNetwork", 172, 92, 200, 21);
   edtLinkedNetwork->setReadOnly(true);
   edtLinkedNetwork->setToolTip("Physical Connection");
 
-  tsConnection = new QWidget();
-  tsConnection->setObjectName("tsConnection");
-  tsGlobal = new QWidget();
-  tsGlobal->setObjectName("tsGlobal");
-  pcMain->insertTab(0, tsConnection, "&Connection");
-  pcMain->insertTab(1, tsGlobal, "&Global");
-  pnlGlobal = new QWidget(tsGlobal);
-  pnlGlobal->setObjectName("pnlGlobal");
-  (new QVBoxLayout(tsGlobal))->addWidget(pnlGlobal);
+  tsConnection = AddFamilyPage("tsConnection", "&Connection");
+  // The connection is what a gateway is opened for: its page leads.
+  pcMain->tabBar()->moveTab(pcMain->indexOf(tsConnection), 0);
+  pcMain->setCurrentWidget(tsConnection);
 
   grpConnectApplications =
       Placed(new QGroupBox("Connect Applications", tsConnection), "grpConnectApplications", 8, 8, 440, 80);
@@ -91,13 +84,12 @@ TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfSkerryBaseGUI(Pare
   PrepareFlashCheckbox(chkSynchroniseToWired, FlashDataLink, "SynchroniseToWired", "", false, umChange);
 }
 
-void TfrmWirelessGateway::SetData(TKELVOUnit* AUnit) {
-  QVAAssert(AUnit == nullptr || dynamic_cast<TKelvoWirelessUnit*>(AUnit) != nullptr,
-            "Attempt to initialise a unit of non wireless type inside of Wireless unit GUI");
-  TfSkerryBaseGUI::SetData(AUnit);
-  // Every gateway generation shares one picture.
-  SetImage(imgGraphic, "UnitFaces", "AIRGWY");
-  DrawWirelessLogo(IdentificationForm);
+TfrmWirelessGatewayGlobal::TfrmWirelessGatewayGlobal(QWidget* Parent) : TfrmTab(Parent) {
+  setObjectName("frmWirelessGatewayGlobal");
+  auto* layout = new QVBoxLayout(this);
+  gbWirelessNetworking = new QGroupBox("Wireless Networking", this);
+  gbWirelessNetworking->setObjectName("gbWirelessNetworking");
+  (new QVBoxLayout(gbWirelessNetworking))->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(gbWirelessNetworking);
+  layout->addStretch();
 }
-
-void TfrmWirelessGateway::CreateStatusForm() { StatusController = std::make_unique<TcdWirelessUnitStatus>(); }

@@ -1,9 +1,10 @@
 // The dialog form of the wireless gateway: the network it links to, the two
 // applications it connects, where its messages go, and the network
-// synchronisation settings. Its status page is the wireless units' own.
+// synchronisation settings, beside the wireless units' Global and status
+// pages.
 #pragma once
 
-#include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmWirelessBaseUnit.h"
 
 class QGroupBox;
 class QLabel;
@@ -11,17 +12,12 @@ class QLineEdit;
 class TFlashCheckBox;
 class TFlashComboBox;
 
-class TfrmWirelessGateway : public TfSkerryBaseGUI {
+class TfrmWirelessGateway : public TfrmWirelessUnit {
   Q_OBJECT
 public:
   explicit TfrmWirelessGateway(QWidget* Parent = nullptr);
 
-  void SetData(TKELVOUnit* AUnit) override;
-  void CreateStatusForm() override;
-
   TFlashObjectLink* ProjectObjectLink;
-  QWidget* Panel5;
-  QLabel* imgGraphic;
   QLabel* lblLinkedNetwork;
   QLineEdit* edtLinkedNetwork;
   QWidget* tsConnection;
@@ -35,6 +31,13 @@ public:
   QGroupBox* grpNetworkSynchronisation;
   TFlashComboBox* cmbStatusMonitorApplication;
   TFlashCheckBox* chkSynchroniseToWired;
-  QWidget* tsGlobal;
-  QWidget* pnlGlobal;
+};
+
+// The gateway's Global page: its wireless networking settings.
+class TfrmWirelessGatewayGlobal : public TfrmTab {
+  Q_OBJECT
+public:
+  explicit TfrmWirelessGatewayGlobal(QWidget* Parent = nullptr);
+
+  QGroupBox* gbWirelessNetworking;
 };

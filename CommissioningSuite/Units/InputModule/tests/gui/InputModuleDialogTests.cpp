@@ -432,3 +432,41 @@ TEST_F(InputModuleDialog, ACurveSavedToALibraryFileOpensWithTheSamePoints) {
   TTextFileChooser::Save() = save;
   fs::remove(file);
 }
+
+TEST_F(InputModuleDialog, ResizingTheDialogKeepsEveryControlOffTheGraph) {
+  ASSERT_NE(OpenModule("127.0.33.20"), nullptr);
+  TfrmPU_GIMChannel* channel = ShowChannel(1);
+  ASSERT_NE(channel, nullptr);
+  // The level label shows too, as it does while the monitor runs.
+  channel->lblCurrentLevel->show();
+  const QSize opened = Form->size();
+  int openedWidth = 0;
+  for (const QSize size : {opened, QSize(1280, 960), QSize(560, 400), opened}) {
+    SCOPED_TRACE(::testing::PrintToString(std::make_pair(size.width(), size.height())));
+    Form->resize(size);
+    QApplication::processEvents();
+    TGraphicEdit* graph = channel->GraphicEdit;
+    const QRect bars(graph->mapTo(channel, QPoint(0, 0)), graph->size());
+    ASSERT_TRUE(channel->pnlGraphicEditRaft->rect().contains(graph->geometry()));
+    // Whatever else the page shows, on the page or beside the graph.
+    for (QWidget* other : channel->findChildren<QWidget*>()) {
+      if (other == graph || other == channel->pnlGraphicEditRaft || !other->isVisible()) continue;
+      QWidget* parent = other->parentWidget();
+      if (parent != channel && parent != channel->pnlGraphicEditRaft) continue;
+      const QRect place(other->mapTo(channel, QPoint(0, 0)), other->size());
+      EXPECT_FALSE(place.intersects(bars)) << other->objectName().toStdString();
+    }
+    if (size == opened) {
+      if (!openedWidth) openedWidth = graph->width();
+      EXPECT_EQ(graph->width(), openedWidth) << "back to the size it opened with";
+    } else if (size.width() > opened.width()) {
+      EXPECT_GT(graph->width(), openedWidth) << "the graph takes the room the dialog gains";
+    }
+  }
+  // At the size it grew to last, the graph still takes the user's clicks.
+  Form->resize(1280, 960);
+  QApplication::processEvents();
+  ClickColumn(channel->GraphicEdit, 6);
+  EXPECT_EQ(channel->getColumn(), 6);
+  EXPECT_EQ(channel->pcEvent->currentIndex(), 6);
+}

@@ -26,44 +26,6 @@
 
 namespace {
 
-std::string SensorDialogFixture() {
-  return SensorProjectFixture() + R"(unit 41 type=DETLL fw=1.3.0 serial=100.41 name=LIGHT tag=Light
-param Application=56
-param TargetLUX=120
-param Hystersis=9
-param LevelGroupAddress=10
-param OnOffGroupAddress=11
-param EnableGroupAddress=255
-param LED=2
-param IndicatorFunction=2
-live $99=100
-)" + LearnAndInputParameters +
-         R"(unit 42 type=PE_CELL fw=1.3.0 serial=100.42 name=SHED tag=Shed live=no
-param Application=56
-param TargetLUX=120
-param Hystersis=9
-param LevelGroupAddress=255
-param OnOffGroupAddress=255
-param EnableGroupAddress=255
-param LED=1
-param IndicatorFunction=2
-)" + LearnAndInputParameters +
-         R"(unit 40 type=DETTEMP fw=1.3.0 serial=100.40 name=TEMP tag=Temp
-param Application=56
-param ControlGroupAddress=10
-param EnableGroupAddress=255
-param IndicatorIndex=2
-param IndicatorFunction=2
-param TemperatureHigh=30
-param TemperatureLow=0
-param OffsetMode=0
-param OffsetGroupAddress=12
-param TemperatureOffset=5
-live $0E=22
-live $0F=128
-)" + LearnAndInputParameters;
-}
-
 class SensorDialogs : public TUnitDialogTest {
 protected:
   void Open(const std::string& Address) { TUnitDialogTest::Open(Address, SensorDialogFixture()); }

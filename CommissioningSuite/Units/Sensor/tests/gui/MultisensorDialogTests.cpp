@@ -30,6 +30,7 @@
 #include "QVA_TfrmBlockTimer.h"
 #include "QVA_TfrmDETPILL.h"
 #include "QVA_TfrmKeyInputFaceplate.h"
+#include "QVA_TfrmStatus.h"
 #include "QVA_TfrmUnitGlobal.h"
 #include "QVA_TfrmViraEnvironment.h"
 #include "SensorDialogTestSupport.h"
@@ -40,27 +41,6 @@
 #include "UnitDialogTestSupport.h"
 
 namespace {
-
-// Unit 20 on firmware 1.9.03 (lux formula 3: ten lux a step), 21 on 1.9.02
-// and 22 on 1.10.0; 23 does not answer its potentiometer readings.
-std::string MultisensorFixture() {
-  std::string fixture = SensorProjectFixture();
-  for (const char* unit : {"20 type=DETPILL fw=1.9.03 serial=100.20 name=MULTI",
-                           "21 type=DETPILL fw=1.9.02 serial=100.21 name=OLDER",
-                           "22 type=DETPILL fw=1.10.0 serial=100.22 name=NEWER",
-                           "23 type=DETPILL fw=1.9.03 serial=100.23 name=QUIET"}) {
-    fixture += std::string("unit ") + unit + R"(
-param Application=56
-param GroupAddress=10 11 12 255 255 255 255 255
-param BlockAllocation=1 2 4 8 0 0 0 0
-param PotentiometerAFunction=0
-param PECTargetLux=40
-param PECMarginLux=4
-)" + LearnAndInputParameters;
-    if (std::string(unit).rfind("23", 0) != 0) fixture += "live PotA=12\nlive PotB=34\nlive LightLevel=87\n";
-  }
-  return fixture;
-}
 
 QString Representation(TCustomFlashObject* Object) {
   std::string text;
@@ -282,6 +262,35 @@ TEST_F(MultisensorDialog, CustomCannotBeChosenAndLeavingAnOccupancyFunctionAsksF
   Cancel(director);
 }
 
+TEST_F(MultisensorDialog, AKeyGivenAnOccupancyFunctionByItsTickBoxIsAskedWhenItLeavesIt) {
+  TddDETPILL* director = OpenMultisensor("127.0.33.1", 20);
+  ASSERT_NE(director, nullptr);
+  TDETPILL* unit = director->MSObject();
+  ShowPage(director->DETPILLForm(), director->DETPILLForm()->tsOccupancy);
+  // "No" keeps the event, "Yes" clears it; each on a key that never held
+  // an occupancy function from its list.
+  const struct {
+    int Key;
+    int Answer;
+    bool Kept;
+  } rows[] = {{2, 2, true}, {4, 1, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Key);
+    QTest::mouseClick(director->OccupancyForm->GetSSCheckboxByKeyNumber(r.Key), Qt::LeftButton);
+    ASSERT_EQ(unit->InputKeys->GetItem(r.Key - 1)->GetMacroFunctionTemplate(), Template(kfPIRSunset));
+    TInputKeyOccupancy* record = unit->OccupancyKeys->GetItem(r.Key - 1);
+    ASSERT_TRUE(record->GetSunset());
+    const size_t asked = dialogs.ErrorDialogs().size();
+    dialogs.AnswerNextErrorDialog(r.Answer);
+    PickInCombo(director->KeyPanel->GetFunctionComboByKeyNumber(r.Key), "On");
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), asked + 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 12413);
+    EXPECT_EQ(record->GetSunset(), r.Kept);
+    EXPECT_EQ(unit->InputKeys->GetItem(r.Key - 1)->GetMacroFunctionTemplate(), Template(kfOn));
+  }
+  Cancel(director);
+}
+
 TEST_F(MultisensorDialog, KeysOnTheBroadcastBlockAreOfferedNoOccupancyFunctions) {
   TddDETPILL* director = OpenMultisensor("127.0.25.150", 20);
   ASSERT_NE(director, nullptr);
@@ -420,4 +429,31 @@ TEST_F(MultisensorDialog, TheAmbientRefreshStopsForTheSaveAndResumesAfterApply) 
   QApplication::processEvents();
   EXPECT_FALSE(refreshingDuringSave);
   EXPECT_FALSE(Set("PECTargetLux").empty());
+}
+
+TEST_F(MultisensorDialog, TheAmbientRefreshStopsWhenTheStatusPageFindsTheUnitOffLine) {
+  TddDETPILL* director = OpenMultisensor("127.0.33.2", 20);
+  ASSERT_NE(director, nullptr);
+  TDETPILL* unit = director->MSObject();
+  TfrmDETPILL* form = director->DETPILLForm();
+  auto* status = dynamic_cast<TcdKelvoUnitStatus*>(form->StatusController.get());
+  ASSERT_NE(status, nullptr);
+  TfrmLightLevelSensor* light = director->LightLevelForm;
+  // The unit answers its status first, then has left the bus.
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers);
+    ShowPage(form, form->tsLightLevel);
+    ASSERT_TRUE(light->chkCurrentLux->isChecked());
+    ASSERT_TRUE(unit->GetLightLevelAmbientLuxRefreshing());
+    if (!answers) sim->OverrideReply("[Pp]sync", {"[{id}] 408 Operation failed: no unit"}, 0);
+    ShowPage(form, form->tsStatus);
+    ASSERT_EQ(status->StatusForm->UnitOnline, answers);
+    if (!answers) {
+      EXPECT_EQ(status->StatusForm->Message(), "Unit not found at this address on network");
+    }
+    EXPECT_EQ(unit->GetLightLevelAmbientLuxRefreshing(), answers);
+    EXPECT_EQ(light->chkCurrentLux->isChecked(), answers);
+  }
+  sim->ClearHooks();
+  Cancel(director);
 }

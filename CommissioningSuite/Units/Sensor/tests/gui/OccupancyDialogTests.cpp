@@ -28,38 +28,6 @@
 
 namespace {
 
-const char* const OccupancyParameters = R"(param GroupAddress=10 11 12 255
-param DebounceTime=6
-param LongPressTime=20
-param RampRate=0 0
-param JPCommand=0x00 0x00 0x00 0x00
-param SRCommand=0 0 0 0
-param LPCommand=0 0 0 0
-param LRCommand=0 0 0 0
-param IndicatorBlockAssignment=0 0 0 0
-param IndicatorFunction=0 0 0 0
-param LightLevelStore1=0 0 0 0
-param LightLevelStore2=0 0 0 0
-param TimerHighByte=0 0 0 0
-param TimerLowByte=0 0 0 0
-param TimerExpiryCommand=0 0 0 0
-param EnableGroupAddress=255
-param EnableGroupLogic=255
-)";
-
-std::string OccupancyFixture() {
-  return SensorProjectFixture() + R"(unit 30 type=DETPIRSS fw=1.3.0 serial=100.30 name=HALL tag=Hall catalog=7813K
-param Application=56
-param BlockAllocation=2 2 4 8
-)" + LearnAndInputParameters + OccupancyParameters +
-         "unit 31 type=SENSOR fw=1.3.0 serial=100.31 name=STORE tag=Store\nparam Application=56\n"
-         "param BlockAllocation=1 2 4 8\n" + LearnAndInputParameters +
-         OccupancyParameters +
-         "unit 32 type=DETPIROA fw=1.3.0 serial=100.32 name=YARD tag=Yard catalog=7811\nparam Application=56\n"
-         "param BlockAllocation=0 2 4 8\n" + LearnAndInputParameters +
-         OccupancyParameters;
-}
-
 class OccupancyDialog : public TUnitDialogTest {
 protected:
   void Open(const std::string& Address) { TUnitDialogTest::Open(Address, OccupancyFixture()); }

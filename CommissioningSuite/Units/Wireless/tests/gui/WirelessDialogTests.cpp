@@ -14,9 +14,11 @@
 #include "QVA_TKelvoRemoteControl.h"
 #include "QVA_TKelvoWirelessGatewayUnit.h"
 #include "QVA_TddKelvoRemoteControl.h"
+#include "QVA_TcdWirelessGatewayGlobal.h"
 #include "QVA_TddKelvoWirelessGateway.h"
 #include "QVA_TfrmRemoteControl.h"
 #include "QVA_TfrmWirelessGateway.h"
+#include "QVA_TfrmWirelessInputUnitGlobal.h"
 #include "TFlashCheckBox.h"
 #include "TFlashEdit.h"
 #include "TFlashComboBox.h"
@@ -65,9 +67,33 @@ unit 3 type=LNKR2F fw=1.0 serial=700.3 name=BACK tag=Back
 )";
 }
 
+// Gateways whose radio settings the server holds at or beyond the limits:
+// each of 5, 6 and 8 one value past its limit, 9 every value at its limit.
+std::string RadioLimitsFixture() {
+  std::string fixture = R"(project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
+application 56 tag=Lighting
+application 202 tag=Trigger
+application 255 tag=All
+)";
+  const std::pair<int, const char*> units[] = {
+      {5, "param MaxTransmitAttempts=13\n"},
+      {6, "param MaxAvoidanceCollisions=51\n"},
+      {8, "param MaxPacketCollisions=41\n"},
+      {9, "param MaxTransmitAttempts=12\nparam MaxAvoidanceCollisions=50\nparam MaxPacketCollisions=40\n"}};
+  for (const auto& [address, limits] : units) {
+    const std::string a = std::to_string(address);
+    fixture += "unit " + a + " type=AIRGW5N fw=1.4.100 serial=100." + a + " name=GATE" + a + " tag=Gate" + a + "\n" +
+               GatewayParameters(address) + limits;
+  }
+  return fixture;
+}
+
 class WirelessDialog : public TUnitDialogTest {
 protected:
-  void Open(const std::string& Address) { TUnitDialogTest::Open(Address, WirelessFixture()); }
+  void Open(const std::string& Address, const std::string& Fixture = WirelessFixture()) {
+    TUnitDialogTest::Open(Address, Fixture);
+  }
   void Click(QWidget* Control) {
     QTest::mouseClick(Control, Qt::LeftButton);
     QApplication::processEvents();
@@ -170,6 +196,69 @@ TEST_F(WirelessDialog, RadioLimitsOutOfRangeAreRefusedAndNothingIsSaved) {
     // The dialog stays open for the correction.
     ASSERT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(3)), dialog);
     Cancel(dialog->BaseForm());
+  }
+}
+
+TEST_F(WirelessDialog, TheGatewayStandsOnTheWirelessFormAndItsGlobalPageChecksTheRadioLimits) {
+  Open("127.0.33.1", RadioLimitsFixture());
+  using TEdit = TFlashEdit* TfrmWirelessGlobalNetworking::*;
+  struct TCase {
+    int Address;
+    TEdit Edit;
+    const char* Shown;
+    const char* Refusal;  // none: OK saves
+  };
+  for (const TCase& c :
+       {TCase{5, &TfrmWirelessGlobalNetworking::edtMaxTransmitAttempts, "13",
+              "Value for Maximum Transmit Attempts must be within range from 0 to 12"},
+        TCase{6, &TfrmWirelessGlobalNetworking::edtMaxAvoidanceCollisions, "51",
+              "Value for Maximum Avoidance Collisions must be within range from 0 to 50"},
+        TCase{8, &TfrmWirelessGlobalNetworking::edtMaxPacketCollisions, "41",
+              "Value for Maximum Packet Collisions must be within range from 0 to 40"},
+        TCase{9, &TfrmWirelessGlobalNetworking::edtMaxPacketCollisions, "40", nullptr}}) {
+    SCOPED_TRACE(c.Address);
+    auto* dialog = OpenUnit<TddKelvoWirelessGateway>(c.Address);
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    TfrmWirelessGateway* form = dialog->GetWirelessGatewayForm();
+    ASSERT_NE(dynamic_cast<TfrmWirelessUnit*>(dialog->BaseForm()), nullptr);
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsConnection);
+    EXPECT_EQ(form->pcMain->tabText(form->pcMain->indexOf(form->tsStatus)).toStdString(), "Kelvo &Status");
+    EXPECT_EQ(form->GraphicName, "AIRGWY");
+    EXPECT_NE(form->tsUnitIdentification->findChild<QWidget*>("pnlWirelessLogo"), nullptr);
+
+    ShowPage(form, form->tsGlobal);
+    ASSERT_NE(dialog->GetGlobal(), nullptr);
+    TfrmWirelessGlobalNetworking* networking = dialog->GetGlobal()->Networking()->Form();
+    ASSERT_NE(networking, nullptr);
+    ASSERT_TRUE(networking->isVisible());
+    TFlashEdit* edit = networking->*c.Edit;
+    EXPECT_EQ(edit->text().toStdString(), c.Shown);
+    EXPECT_TRUE(edit->isReadOnly());
+    // Gateways from firmware 1.4.92 on repeat their transmissions: the one
+    // networking value the page lets the installer change.
+    EXPECT_TRUE(networking->chkRepeatTransmission->isVisible());
+    EXPECT_TRUE(networking->chkRepeatTransmission->isEnabled());
+
+    const size_t before = dialogs.ErrorDialogs().size();
+    if (!c.Refusal) {
+      PressOK(form);
+      EXPECT_EQ(dialogs.ErrorDialogs().size(), before) << ::testing::PrintToString(Messages());
+      EXPECT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(c.Address)), nullptr);
+      continue;
+    }
+    QTest::mouseClick(form->btnOk, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), before + 1);
+    EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 2066);
+    EXPECT_NE(dialogs.ErrorDialogs().back().Text.find(c.Refusal), std::string::npos)
+        << dialogs.ErrorDialogs().back().Text;
+    for (const std::string& command : sim->ReceivedCommands())
+      for (const char* save : {"pp set", "pp save", "dbset", "DBAdd", "project save"})
+        EXPECT_NE(command.rfind(save, 0), 0u) << "saved: " << command;
+    // The dialog stays open on the page with the values to correct.
+    ASSERT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(c.Address)), dialog);
+    EXPECT_EQ(edit->text().toStdString(), c.Shown);
+    Cancel(form);
   }
 }
 
