@@ -51,7 +51,10 @@ inline std::string WirelessInputUnitParameters(int Address, int Group, int Offse
 // on power up; 30 is a code without a model class, 31 a firmware no model
 // covers, 32 reports eight keys; 110 and 111 are remote controls.
 inline std::string WirelessInputUnitFixture() {
-  return wirelesssim::EveryUnitHoldsTheWirelessParameters(R"(project HOME status=loaded
+  return wirelesssim::EveryUnitHoldsTheWirelessParameters(R"(catalogue AQM4D1 min=0 max=9 family=Wireless category="Input Units" catalog=AQ4
+catalogue AQRTM2 min=0 max=9 family=Wireless category="Input Units" catalog=AQ2
+catalogue AQTXU min=0 max=9 family=Wireless category="Input Units" catalog=AQTX
+project HOME status=loaded
 network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
 application 56 tag=Lighting
 group 10 tag=Hall

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 
 #include "QVA_MicroButtons.h"
 #include "QVA_TApplicationManager.h"
@@ -239,4 +240,36 @@ TEST_F(TWirelessInputUnitDialog, ASceneKeyWithoutSceneIsTheOnlyProblemListed) {
   EXPECT_TRUE(StillOpen(20, dialog));
   SkerryPreferences().AutoInvokeMacroFunctionDialog->Value = true;
   Cancel(form);
+}
+
+TEST_F(TWirelessInputUnitDialog, AUnitInStepWithItsRecordSavesOnlyWhatTheDialogChanged) {
+  Open("127.0.23.204", WirelessInputUnitFixture());
+  // The unit on the bus copied into its record, as the physical units view
+  // does: unit and record are in step.
+  TKELVOUnit* live = Network->PhysicalUnits->UnitByAddress(20);
+  ASSERT_NE(live, nullptr);
+  live->TransferNetworkToDatabase();
+  TddKelvoWirelessInputUnit* dialog = DoubleClickUnit(20);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TKelvoWirelessInputUnit* unit = dialog->GetKelvoWirelessInputUnit();
+  ASSERT_TRUE(unit->ProgrammingInSync);
+  ASSERT_FALSE(unit->GetOutputLevelSave());
+  unit->SetOutputLevelSave(true);
+  sim->ClearReceivedLines();
+  PressOK(dialog->GetWirelessInputUnitForm());
+  std::set<std::string> sent;
+  for (const std::string& c : sim->ReceivedCommands()) {
+    if (c.rfind("pp set ", 0) != 0) continue;
+    const std::string session = c.substr(7, c.find(' ', 7) - 7);
+    if (session.find("_Db") != std::string::npos) continue;
+    const std::string rest = c.substr(c.find(' ', 7) + 1);
+    sent.insert(rest.substr(0, rest.find(' ')));
+  }
+  // The unit agent's own parameters go by its own rules.
+  for (const char* own : {"Application", "FirmwareVersion", "Project", "SerialNo", "State", "UnitAddress", "UnitName",
+                          "UnitType"})
+    sent.erase(own);
+  EXPECT_EQ(sent, (std::set<std::string>{"OutputLevelSave", "OutputLevelRestore", "InstallSWNumber", "KeyMaskAllowed",
+                                         "KeyCurrentMask"}));
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 20, "OutputLevelSave").value_or("(none)"), "1");
 }

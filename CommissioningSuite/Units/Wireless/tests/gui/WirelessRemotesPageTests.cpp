@@ -1,6 +1,6 @@
 // The Remotes page of a wireless input unit opened from the explorer: which
-// remotes each panel offers, what "<None>" turns off, and the key map the
-// combos edit.
+// remotes each panel offers, what "<None>" turns off, a remote added and
+// then cancelled, and the key map the combos edit.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,9 +10,11 @@
 #include <QToolButton>
 
 #include "QVA_MicroButtons.h"
+#include "QVA_TKelvoRemoteControl.h"
 #include "QVA_TKelvoWirelessInputUnit.h"
 #include "QVA_TWirelessInputKey.h"
 #include "QVA_TcdWirelessRemotes.h"
+#include "QVA_TfrmRemoteControl.h"
 #include "QVA_TfrmWirelessRemotes.h"
 #include "WirelessInputUnitDialogSupport.h"
 
@@ -109,5 +111,51 @@ TEST_F(WirelessRemotesPage, NoneTurnsOffEditingAndTheKeysAndKeyComboSixEditsTheF
   ASSERT_EQ(dialogs.ErrorDialogs().size(), before + 1);
   EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 4567);
   EXPECT_EQ(dialogs.ErrorDialogs().back().Text, "Remote Control cannot be found");
+  Cancel(dialog->GetWirelessInputUnitForm());
+}
+
+TEST_F(WirelessRemotesPage, CancellingANewRemotesDialogLeavesNoRemoteAndSavesTheProject) {
+  auto* dialog = OpenRemotes("127.0.23.202");
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmWirelessRemoteKeys* panel = Panel(dialog, 2);
+  bool shown = false;
+  WhenModal<TfrmRemoteControl>([&](TfrmRemoteControl* remote) {
+    shown = true;
+    QTest::mouseClick(remote->btnCancel, Qt::LeftButton);
+  });
+  Click(panel->btnAddRemote);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Network->Units->UnitByAddress(100), nullptr);
+  EXPECT_FALSE(sim->DbUnitParameter("HOME", 254, 100, "UnitType").has_value());
+  const std::vector<std::string> commands = sim->ReceivedCommands();
+  ASSERT_FALSE(commands.empty());
+  size_t saves = 0;
+  for (const std::string& c : commands) saves += c.rfind("project save", 0) == 0 ? 1 : 0;
+  EXPECT_GE(saves, 2u) << "saved when made and again when removed";
+  EXPECT_EQ(Items(panel->cmbRemote), (QStringList{"RemoteA", "RemoteB", "<None>"}));
+  EXPECT_EQ(dialog->GetKelvoWirelessInputUnit()->GetRemote2(), nullptr);
+  Cancel(dialog->GetWirelessInputUnitForm());
+}
+
+TEST_F(WirelessRemotesPage, ANewRemoteGivenASerialNumberBecomesThePanelsRemote) {
+  auto* dialog = OpenRemotes("127.0.23.203");
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmWirelessRemoteKeys* panel = Panel(dialog, 1);
+  WhenModal<TfrmRemoteControl>([&](TfrmRemoteControl* remote) {
+    remote->IdentificationForm->edtSerial->setText("300.1");
+    remote->IdentificationForm->SerialExit();
+    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
+    QTest::mouseClick(remote->btnOk, Qt::LeftButton);
+  });
+  Click(panel->btnAddRemote);
+  TKelvoRemoteControl* made = dialog->GetKelvoWirelessInputUnit()->GetRemote1();
+  ASSERT_NE(made, nullptr) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(made->GetAddressAsInteger(), 100);
+  EXPECT_EQ(panel->cmbRemote->currentText().toStdString(), made->TagName->GetAsString());
+  EXPECT_TRUE(panel->btnEditRemote->isEnabled());
+  EXPECT_TRUE(panel->GetRemoteKeyGroupComboByRemoteKeyNumber(1)->isEnabled());
+  EXPECT_FALSE(panel->edtRemoteSerialNo->text().isEmpty());
+  // Being remote 1, it is not offered as remote 2.
+  EXPECT_FALSE(Items(Panel(dialog, 2)->cmbRemote).contains(QString::fromStdString(made->TagName->GetAsString())));
   Cancel(dialog->GetWirelessInputUnitForm());
 }
