@@ -533,10 +533,11 @@ void TKelvoWirelessInputUnitMarloAgent::LoadKeySets(TKelvoWirelessInputUnit* Uni
     if (selectors) {
       const int32_t level = KeyOffsetNetworkVariableLevels->AsArrayInteger(s, 0);
       set->SetKeySetSelector(s == 0 || level != 0 ? LevelOf(control, level) : Unit->GetPlaceholderLevel());
-      set->KeySetSelector->Edited = false;
     } else {
       set->SetKeySetSelector(nullptr);
     }
+    // Without a control group too: what the load set is no change of the user's.
+    set->KeySetSelector->Edited = false;
     set->AssociatedKeys->Clear();
     for (int k = s * perSet; k < (s + 1) * perSet; ++k)
       if (TWirelessInputKey* key = Unit->InputKeys->GetItem(k)) set->AssociatedKeys->Append(key);
