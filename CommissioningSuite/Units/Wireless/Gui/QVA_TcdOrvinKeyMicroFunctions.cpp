@@ -114,7 +114,13 @@ void TcdOrvinKeyMicroFunctions::CreateSubForm(QWidget* Host) {
   }
 }
 
-int TcdOrvinKeyMicroFunctions::GetKeyCount() const { return FUnit->GetInstalledKeys(); }
+// A unit may report more keys than its model has; only the model's keys
+// have events to show.
+int TcdOrvinKeyMicroFunctions::GetKeyCount() const {
+  const int installed = FUnit->GetInstalledKeys();
+  TWirelessKeySet* set = FUnit->GetSelectedKeySet();
+  return set ? std::min(installed, set->AssociatedKeys->GetCount()) : installed;
+}
 
 TWirelessInputKey* TcdOrvinKeyMicroFunctions::KeyOfColumn(int Col) const {
   TWirelessKeySet* set = FUnit->GetSelectedKeySet();

@@ -28,7 +28,7 @@ class TKelvoWirelessInputUnit;
 class TOrvinMicroFunction;
 class TWirelessInputKey;
 class TWirelessInputKeyCollection;
-class TfrmOrvinKeyMicroFunctions;
+#include "QVA_TfrmOrvinKeyMicroFunctions.h"
 
 
 class TcdOrvinKeyMicroFunctions : public TcdBase {

@@ -16,7 +16,7 @@ class TFlashObjectLink;
 class TKelvoSceneStorageUseGUIAgent;
 class TKelvoWirelessInputUnit;
 class TOrvinSceneDirector;
-class TfrmOrvinSceneGroups;
+#include "QVA_TfrmOrvinSceneGroups.h"
 
 class TcdOrvinSceneGroups : public TcdBase {
   QVA_CLASS(TcdOrvinSceneGroups, TcdBase)

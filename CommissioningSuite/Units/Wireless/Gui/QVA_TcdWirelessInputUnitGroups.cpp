@@ -1,6 +1,7 @@
 #include "QVA_TcdWirelessInputUnitGroups.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -115,7 +116,8 @@ void TcdWirelessInputUnitGroups::Initialise(TfrmWirelessKeyGroups* Form, TKelvoW
   FBlockApplicationLinks = std::make_unique<TFlashExpressionLinkList>();
   FUnitChLinks = std::make_unique<TFlashExpressionLinkList>();
   FChannelApplicationLinks = std::make_unique<TFlashExpressionLinkList>();
-  FInstalledKeys = std::min<int>(FUnit->GetInstalledKeys(), TfrmWirelessKeyGroups::KeyRows);
+  // A unit may report more keys than its model has: only the model's get rows.
+  FInstalledKeys = std::min<int>({FUnit->GetInstalledKeys(), FUnit->GetKeyCount(), TfrmWirelessKeyGroups::KeyRows});
   FInstalledChannels = std::min<int>(FUnit->GetInstalledChannels(), TfrmWirelessKeyGroups::ChannelRows);
   for (int n = 1; n <= FInstalledKeys; ++n) {
     TFlashExpressionLink* key = FUnitKeyLinks->AddLink();

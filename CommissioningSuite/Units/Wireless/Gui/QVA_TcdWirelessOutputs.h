@@ -17,8 +17,8 @@ class TFlashObjectLink;
 class TKelvoWirelessInputUnit;
 class TWirelessChannel;
 class TcdGroupComboMicroButtons;
-class TfrmWirelessChannel;
-class TfrmWirelessOutputs;
+
+#include "QVA_TfrmWirelessOutputs.h"
 
 class TcdWirelessChannel : public TObject {
   QVA_CLASS(TcdWirelessChannel, TObject)

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cstdio>
 
 #include "QVA_Exception.h"
 #include "QVA_FlashController.h"
@@ -16,6 +15,7 @@
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TcdBridgeForwardingRoute.h"
 #include "QVA_TfrmWirelessGateway.h"
+#include "QVA_WirelessRadioLimits.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 
@@ -36,11 +36,6 @@ public:
   std::function<void()> FOnFocus;
 };
 
-std::string RangeText(const char* Name, int32_t Low, int32_t High) {
-  char text[128];
-  std::snprintf(text, sizeof text, "Value for %s must be within range from %d to %d", Name, Low, High);
-  return text;
-}
 
 }  // namespace
 
@@ -152,16 +147,9 @@ void TddKelvoWirelessGateway::HandleApplicationComboGetFocus() {
 bool TddKelvoWirelessGateway::ValidateProgramming() {
   if (!TddKelvoUnit::ValidateProgramming()) return false;
   TKelvoWirelessGatewayUnit* unit = GetKelvoWirelessGatewayUnit();
-  struct TLimit {
-    const char* Name;
-    int32_t Value, Low, High;
-  };
-  for (const TLimit& limit : {TLimit{"Maximum Transmit Attempts", unit->GetMaxTransmitAttempts(), 0, 12},
-                              TLimit{"Maximum Avoidance Collisions", unit->GetMaxAvoidanceCollisions(), 0, 50},
-                              TLimit{"Maximum Packet Collisions", unit->GetMaxPacketCollisions(), 0, 40}})
-    if (!ValidateProgrammingCondition(limit.Value >= limit.Low && limit.Value <= limit.High,
-                                      RangeText(limit.Name, limit.Low, limit.High)))
-      return false;
+  for (const TWirelessRadioLimit* limit : {&MaxTransmitAttemptsLimit, &MaxAvoidanceCollisionsLimit,
+                                            &MaxPacketCollisionsLimit})
+    if (!WirelessRadioLimitMet(*this, unit, *limit)) return false;
   return true;
 }
 

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "QVA_OrvinDetailDialogs.h"
+#include "QVA_TcdWirelessRemotes.h"
 #include "QVA_TddKelvoRemoteControl.h"
 #include "QVA_TddKelvoWirelessGateway.h"
+#include "QVA_TddKelvoWirelessInputUnit.h"
 #include "QVA_TfrmWirelessBaseUnit.h"
 #include "QVA_TfrmWirelessUnitStatus.h"
 #include "WirelessModule.h"
@@ -15,6 +17,8 @@ void RegisterWirelessGui() {
     RegisterWirelessUnitStatusMessages();
     RegisterWirelessGatewayDialog();
     RegisterRemoteControlDialog();
+    RegisterWirelessInputUnitDialog();
+    RegisterWirelessRemotesMessages();
     RegisterOrvinDetailDialogMessages();
     // Every wireless unit's form shows the wireless status page.
     WirelessStatusPageFactory() = [] { return std::make_unique<TcdWirelessUnitStatus>(); };

@@ -302,3 +302,14 @@ TEST_F(WirelessKeyFunctionsPage, ClearingEnableKeySetsClearsRestoreAndOnlyUsedKe
   EXPECT_EQ(Unit->KeySetOnPowerUp->GetFlashObject(), Unit->KeySets->GetItem(0));
   EXPECT_EQ(EnabledTold.back(), false);
 }
+
+TEST_F(WirelessKeyFunctionsPage, AUnitReportingMoreKeysThanItsModelShowsTheModelsKeys) {
+  Unit = OpenInHost("127.0.23.163", WirelessUnitLines("AQM2D1", 8, 1, "56 57"), 660, 460);
+  ASSERT_NE(Unit, nullptr);
+  ASSERT_EQ(Unit->GetInstalledKeys(), 8);
+  MakePage();
+  EXPECT_EQ(Page->GetKeyCount(), 2);
+  EXPECT_EQ(Grid()->GetColCount(), 3);
+  ChooseInGrid(Grid(), 2, rowShortRelease, "Off Key");
+  EXPECT_EQ(Function(2, okpsShortRelease), "Off Key");
+}

@@ -1,0 +1,528 @@
+#include "QVA_TddKelvoWirelessInputUnit.h"
+
+#include <QEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+#include "QVA_CaughtExceptions.h"
+#include "QVA_Dialogs.h"
+#include "QVA_Exception.h"
+#include "QVA_ExplorerRefreshHook.h"
+#include "QVA_FlashController.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TKELVOApplication.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoWirelessInputUnit.h"
+#include "QVA_TOrvinScene.h"
+#include "QVA_TUnitNodeManagerFactory.h"
+#include "QVA_TWirelessInputKey.h"
+#include "QVA_TcdOrvinKeyMicroFunctions.h"
+#include "QVA_TcdOrvinSceneGroups.h"
+#include "QVA_TcdWirelessIndicators.h"
+#include "QVA_TcdWirelessInputUnitGroups.h"
+#include "QVA_TcdWirelessKeyInputBlocks8.h"
+#include "QVA_TcdWirelessOutputs.h"
+#include "QVA_TcdWirelessRemotes.h"
+#include "QVA_TcdWirelessUnitGlobal.h"
+#include "QVA_TfrmWirelessIndicators.h"
+#include "QVA_TfrmWirelessInputUnit.h"
+#include "QVA_TfrmWirelessInputUnitGlobal.h"
+#include "QVA_TfrmWirelessKeyGroups.h"
+#include "QVA_TfrmWirelessKeyInputBlocks8.h"
+#include "QVA_WirelessKeyDetailDialogs.h"
+#include "QVA_WirelessRadioLimits.h"
+#include "TFlashComboBox.h"
+
+QVA_REGISTER_CLASS(TddKelvoWirelessInputUnit);
+QVA_REGISTER_CLASS(TnmAQRTMX);
+QVA_REGISTER_CLASS(TnmAQRTBX);
+QVA_REGISTER_CLASS(TnmAQPLGX);
+
+namespace {
+
+constexpr int IncompatibleObjectMessage = 2078;
+constexpr int KeyCountMismatchMessage = 20047;
+constexpr int ChannelCountMismatchMessage = 20048;
+constexpr int NoOutputChannelsMessage = 4672;
+constexpr int CreateMissingGroupsMessage = 1044;
+constexpr int YesButton = 1;
+constexpr int32_t UnusedAddress = 255;
+constexpr int32_t TriggerApplicationAddress = 202;
+constexpr int32_t EnableApplicationAddress = 203;
+
+
+std::string KeyText(const char* Format, int Position) {
+  char text[160];
+  std::snprintf(text, sizeof text, Format, Position);
+  return text;
+}
+
+bool Unassigned(TKelvoGroup* Group) { return !Group || Group->GetAddressAsInteger() == UnusedAddress; }
+
+// Showing a page runs a step of the director.
+class TShowFilter : public QObject {
+public:
+  TShowFilter(std::function<void()> OnShow) : FOnShow(std::move(OnShow)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && FOnShow) FOnShow();
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  std::function<void()> FOnShow;
+};
+
+}  // namespace
+
+TddKelvoWirelessInputUnit::TddKelvoWirelessInputUnit() = default;
+
+TddKelvoWirelessInputUnit::~TddKelvoWirelessInputUnit() {
+  TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
+  if (form) {
+    form->OnAfterShow = nullptr;
+    form->OnResizeFinished = nullptr;
+    if (FIndicatorsShowFilter) form->tsIndicators->removeEventFilter(FIndicatorsShowFilter);
+  }
+  delete FIndicatorsShowFilter;
+  if (FRemotes) FRemotes->OnRemoteControlAdded = nullptr;
+  FRemotes.reset();
+  FScenes.reset();
+  FIndicators.reset();
+  if (FBlocks) FBlocks->OnBlockChanged = nullptr;
+  FBlocks.reset();
+  if (FKeyFunctions) {
+    FKeyFunctions->OnKeySetChanged = nullptr;
+    FKeyFunctions->OnEnableKeySetsChanged = nullptr;
+  }
+  FKeyFunctions.reset();
+  UnwireKeysPanel();
+  FGroups.reset();
+  FOutputs.reset();
+  FGlobal.reset();
+}
+
+TfrmWirelessInputUnit* TddKelvoWirelessInputUnit::GetWirelessInputUnitForm() const {
+  return dynamic_cast<TfrmWirelessInputUnit*>(Form);
+}
+
+TKelvoWirelessInputUnit* TddKelvoWirelessInputUnit::GetKelvoWirelessInputUnit() const {
+  return dynamic_cast<TKelvoWirelessInputUnit*>(FoundationObject);
+}
+
+void TddKelvoWirelessInputUnit::ValidateObject() {
+  if (GetKelvoWirelessInputUnit()) return;
+  QVAError(IncompatibleObjectMessage);
+  throw EDirectorFailed("Attempted to use dialog with incompatible object");
+}
+
+void TddKelvoWirelessInputUnit::Initialise() {
+  // A code registered here without a model of its own, or a firmware
+  // outside the models' ranges, gives a unit no page can show.
+  ValidateObject();
+  TddKelvoUnit::Initialise();
+  if (Form) return;
+  auto* form = amgSkerry()->CreateForm<TfrmWirelessInputUnit>();
+  Form = form;
+  form->IdentificationForm->Init(true, false, false, true);
+  form->SetData(GetKelvoWirelessInputUnit());
+  PlaceKeysPanel();
+  ApplyHintHidePause();
+  SetFormSize();
+}
+
+void TddKelvoWirelessInputUnit::PlaceKeysPanel() {
+  TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
+  // The keys panel has the unit's picture and key-set number of its own.
+  form->Panel5->hide();
+  FGroupsForm = new TfrmWirelessKeyGroups(form->pnlNormal);
+  auto* layout = new QVBoxLayout(form->pnlNormal);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FGroupsForm);
+  form->SetWirelessUnitGraphic(FGroupsForm->imgGraphic, "UnitFaces", GetKelvoWirelessInputUnit()->GetUnitType());
+}
+
+void TddKelvoWirelessInputUnit::SetFormSize() {
+  TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  TfrmWirelessKeyGroups* panel = FGroupsForm;
+  const int pitch = panel->KeyGroupCombo(3)->y() - panel->KeyGroupCombo(1)->y();
+  const int rows = panel->KeyGroupCombo(1)->y() + (unit->GetKeyCount() / 2) * pitch +
+                   2 * panel->ChannelGroupCombo(1)->height() + panel->lblChannelGroupsHeader1->height();
+  const int picture = panel->imgGraphic->height() + 2 * panel->imgGraphic->y();
+  QWidget* upper = form->pnlNormal;
+  const int old = upper->maximumHeight() < QWIDGETSIZE_MAX ? upper->maximumHeight() : upper->height();
+  const int height = std::max(rows, picture);
+  upper->setFixedHeight(height);
+  const int least = form->height() + (height - old) + 1;
+  form->setMinimumHeight(least);
+  form->resize(form->width(), least);
+}
+
+void TddKelvoWirelessInputUnit::ApplyHintHidePause() {
+  // Qt keeps how long a tooltip stays per widget, so every control of the
+  // dialog gets it; nothing application-wide needs restoring afterwards.
+  if (!Form) return;
+  Form->setToolTipDuration(HintHidePause);
+  for (QWidget* w : Form->findChildren<QWidget*>()) w->setToolTipDuration(HintHidePause);
+}
+
+void TddKelvoWirelessInputUnit::SetEvents() {
+  TddKelvoUnit::SetEvents();
+  TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
+  if (!form) return;
+  form->OnAfterShow = [this](QWidget*) { HandleIOFormAfterShow(); };
+  form->OnResizeFinished = [this](QObject*) { HandleIOFormResize(); };
+  if (!FIndicatorsShowFilter) {
+    FIndicatorsShowFilter = new TShowFilter([this] { RefreshIndicatorsTab(); });
+    form->tsIndicators->installEventFilter(FIndicatorsShowFilter);
+  }
+}
+
+void TddKelvoWirelessInputUnit::SetValues() {
+  TddKelvoUnit::SetValues();
+  QVAAssert(FoundationObject != nullptr, "FoundationObject not set");
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  QVAAssert(unit != nullptr, "KelvoWirelessInputUnit not set");
+  TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
+  QVAAssert(form != nullptr, "WirelessInputUnitForm not created");
+  form->SetEnabled(false);
+  struct TEnable {
+    TfrmWirelessInputUnit* F;
+    ~TEnable() { F->SetEnabled(true); }
+  } enable{form};
+  if (form->GetData() != unit) form->SetData(unit);
+  TKelvoNetwork* network = unit->GetNetwork();
+  form->ProjectObjectLink->SetFlashObject(network ? network->Project() : nullptr);
+
+  if (!FGlobal) {
+    FGlobal = std::make_unique<TcdWirelessInputUnitGlobal>();
+    FGlobal->Initialise(form->pnlGlobal, unit);
+  }
+  if (!FGroups) {
+    FGroups = std::make_unique<TcdWirelessInputUnitGroups>();
+    FGroups->Initialise(FGroupsForm, unit);
+  }
+  SetupOutputsPage();
+  SetupKeyFunctionsPage();
+  if (!FBlocks) {
+    FBlocks = std::make_unique<TcdWirelessKeyInputBlocks8>();
+    FBlocks->Initialise(form->pnlBlocks, unit);
+  }
+  if (!FIndicators) {
+    FIndicators = std::make_unique<TcdWirelessIndicators>();
+    FIndicators->Initialise(form->pnlIndicators, unit);
+  }
+  SetupScenesPage();
+  if (!FRemotes) {
+    FRemotes = std::make_unique<TcdWirelessRemotes>();
+    FRemotes->Initialise(form->pnlRemotes, unit);
+  }
+
+  FBlocks->OnBlockChanged = [this](TWirelessInputKey*) { HandleBlockChanged(); };
+  FRemotes->OnRemoteControlAdded = [this](TKELVOUnit*) { HandleRemoteControlAdded(); };
+  WireKeysPanel();
+  form->SetAdvanced(true);
+  ApplyHintHidePause();
+}
+
+void TddKelvoWirelessInputUnit::SetupOutputsPage() {
+  if (FOutputs) return;
+  FOutputs = std::make_unique<TcdWirelessOutputs>();
+  FOutputs->Initialise(GetWirelessInputUnitForm()->pnlOutputs, GetKelvoWirelessInputUnit());
+}
+
+void TddKelvoWirelessInputUnit::SetupKeyFunctionsPage() {
+  if (FKeyFunctions) return;
+  FKeyFunctions = std::make_unique<TcdOrvinKeyMicroFunctions>();
+  FKeyFunctions->OnKeySetChanged = [this](int Number) { HandleFunctionsKeySetChange(Number); };
+  FKeyFunctions->OnEnableKeySetsChanged = [this](bool Enabled) { HandleEnableRestoreKeySetChange(Enabled); };
+  FKeyFunctions->Initialise(GetWirelessInputUnitForm()->pnlKeyFunctions, GetKelvoWirelessInputUnit()->InputKeys);
+}
+
+void TddKelvoWirelessInputUnit::SetupScenesPage() {
+  if (FScenes) return;
+  FScenes = std::make_unique<TcdOrvinSceneGroups>();
+  FScenes->Initialise(GetWirelessInputUnitForm()->pnlScenes, GetKelvoWirelessInputUnit());
+}
+
+void TddKelvoWirelessInputUnit::WireKeysPanel() {
+  TcdWirelessInputUnitGroups* keys = FGroups.get();
+  keys->OnIndicatorChanged = [this](TWirelessInputKey*) { RefreshIndicatorsTab(); };
+  keys->OnScenesEdited = [this](int Scene, int Command) { RefreshScenesTab(Scene, Command); };
+  keys->OnApplicationChange = [this](bool Create, bool Secondary) { HandleApplicationChange(Create, Secondary); };
+  keys->OnKeySetChange = [this](int Number) { HandleKeySetChange(Number); };
+  keys->OnBlockMemoryParameterChanged = [this](TcdWirelessInputUnitGroups*) { HandleBlockMemoryParameterChanged(); };
+  keys->OnKeyChange = [this](TWirelessInputKey* Key, bool Repaint) { HandleKeyChange(Key, Repaint); };
+  keys->OnShowKeyDetailDialog = [this](TWirelessKeyDetailRequest& Request) {
+    return HandleShowKeyDetailDialog(Request);
+  };
+  keys->OnDecideCreateGroups = [this](bool& Create) { HandleDecideCreateGroups(Create); };
+  keys->OnKeyParametersChange = [this](TcdWirelessInputUnitGroups*) { HandleKeyParametersChange(); };
+}
+
+void TddKelvoWirelessInputUnit::UnwireKeysPanel() {
+  TcdWirelessInputUnitGroups* keys = FGroups.get();
+  if (!keys) return;
+  keys->OnIndicatorChanged = nullptr;
+  keys->OnScenesEdited = nullptr;
+  keys->OnApplicationChange = nullptr;
+  keys->OnKeySetChange = nullptr;
+  keys->OnBlockMemoryParameterChanged = nullptr;
+  keys->OnKeyChange = nullptr;
+  keys->OnShowKeyDetailDialog = nullptr;
+  keys->OnDecideCreateGroups = nullptr;
+  keys->OnKeyParametersChange = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Relays between the pages
+
+void TddKelvoWirelessInputUnit::RefreshIndicatorsTab() {
+  if (FIndicators) FIndicators->RefreshTab();
+}
+
+void TddKelvoWirelessInputUnit::RefreshScenesTab(int /*SceneNumber*/, int /*CommandNumber*/) {
+  if (FScenes) FScenes->RefreshScenesGrid();
+}
+
+void TddKelvoWirelessInputUnit::HandleApplicationChange(bool CreateGroups, bool Secondary) {
+  if (FBlocks) FBlocks->UpdateGroupsAppsKeysIndicators(false);
+  if (FIndicators) FIndicators->RefreshBrightnessGroups(CreateGroups, Secondary);
+  if (FOutputs) FOutputs->HandleApplicationChange();
+}
+
+void TddKelvoWirelessInputUnit::HandleKeySetChange(int KeySetNumber) {
+  if (FGroups) FGroups->UpdateKeySetNo(KeySetNumber);
+  if (FBlocks) FBlocks->UpdateKeySetNo();
+  if (FKeyFunctions) FKeyFunctions->UpdateKeySetNo(KeySetNumber);
+  if (FIndicators) FIndicators->UpdateKeySetNo();
+}
+
+void TddKelvoWirelessInputUnit::HandleBlockMemoryParameterChanged() {
+  if (FBlocks) FBlocks->UpdateMemoryParameters();
+}
+
+void TddKelvoWirelessInputUnit::HandleKeyChange(TWirelessInputKey* /*Key*/, bool Repaint) {
+  if (FBlocks) FBlocks->UpdateGroupsAppsKeysIndicators(Repaint);
+}
+
+void TddKelvoWirelessInputUnit::HandleKeyParametersChange() {
+  if (FKeyFunctions) FKeyFunctions->RefreshKeyMicroFunctionsGrid();
+}
+
+void TddKelvoWirelessInputUnit::HandleEnableRestoreKeySetChange(bool Enabled) {
+  if (FGroups) FGroups->EnableKeySetChange(Enabled);
+}
+
+void TddKelvoWirelessInputUnit::HandleBlockChanged() {
+  if (FGroups) FGroups->UpdateKeys();
+}
+
+void TddKelvoWirelessInputUnit::HandleRemoteControlAdded() {
+  // The main window lists the new remote when it refreshes its node.
+  RequestExplorerRefresh();
+}
+
+void TddKelvoWirelessInputUnit::HandleIOFormResize() {
+  if (FGroups) FGroups->AdjustSizeAndPosition();
+}
+
+bool TddKelvoWirelessInputUnit::HandleShowKeyDetailDialog(TWirelessKeyDetailRequest& Request) {
+  return ShowWirelessKeyDetailDialog(Request);
+}
+
+void TddKelvoWirelessInputUnit::HandleDecideCreateGroups(bool& Create) {
+  Create = QVAError(CreateMissingGroupsMessage) == YesButton;
+}
+
+// ---------------------------------------------------------------------------
+// After the form shows
+
+void TddKelvoWirelessInputUnit::HandleIOFormAfterShow() {
+  if (FAfterShowDone) return;
+  FAfterShowDone = true;
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  if (!unit) return;
+  if (unit->InstalledKeysMismatch) QVAError(KeyCountMismatchMessage);
+  if (unit->InstalledChannelsMismatch) QVAError(ChannelCountMismatchMessage);
+  SelectActiveKeySet();
+}
+
+void TddKelvoWirelessInputUnit::SelectActiveKeySet() {
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
+  if (!form || unit->RestoreKeySetOnPowerup->AsBoolean()) return;
+  // Only a unit on the bus can say which key set it is using.
+  auto* source = unit->IsPhysicalUnit ? unit : dynamic_cast<TKelvoWirelessInputUnit*>(Counterpart());
+  if (!source) return;
+  TamgSkerry* amg = amgSkerry();
+  form->SetEnabled(false);
+  if (amg) {
+    amg->ExtendedDelay("Selecting current Key Set. Please wait...", true, form);
+    amg->AddHourGlass();
+  }
+  auto finish = [&] {
+    if (amg) {
+      amg->DelayFinished();
+      amg->RemoveHourGlass();
+    }
+    form->SetEnabled(true);
+    form->raise();
+    form->activateWindow();
+  };
+  try {
+    source->LoadActiveKeySetFromNetwork();
+    unit->SetSelectedKeySet(unit->KeySetByOffset(source->CurrentKeySetOffset));
+    if (TWirelessKeySet* selected = unit->GetSelectedKeySet()) HandleKeySetChange(selected->KeySetNumber);
+  } catch (...) {
+    finish();
+    // This runs from the form's queue: the user hears of it here.
+    ReportCaughtException("Reading the key set the wireless unit is using");
+    return;
+  }
+  finish();
+}
+
+// ---------------------------------------------------------------------------
+// Checks before a save
+
+bool TddKelvoWirelessInputUnit::ValidateProgramming() {
+  if (!TddKelvoUnit::ValidateProgramming()) return false;
+  return AllScenesKeysHaveScenesAssigned() && AllScenesHaveGroupsAssigned() && AnyChannelAssigned() &&
+         MaxTransmitAttemptsWithinLimits() && MaxAvoidanceCollisionsWithinLimits() &&
+         MaxPacketCollisionsWithinLimits();
+}
+
+bool TddKelvoWirelessInputUnit::AllScenesKeysHaveScenesAssigned() {
+  TWirelessInputKeyCollection* keys = GetKelvoWirelessInputUnit()->InputKeys;
+  for (int i = 0; i < keys->GetCount(); ++i) {
+    TWirelessInputKey* key = keys->GetItem(i);
+    if (key->GetIsSceneKey() && !key->GetScene())
+      return ValidateProgrammingCondition(false, KeyText("Scene Key %d must have Scene assigned", i + 1));
+  }
+  return true;
+}
+
+bool TddKelvoWirelessInputUnit::AllScenesHaveGroupsAssigned() {
+  TWirelessInputKeyCollection* keys = GetKelvoWirelessInputUnit()->InputKeys;
+  for (int i = 0; i < keys->GetCount(); ++i) {
+    TWirelessInputKey* key = keys->GetItem(i);
+    TOrvinScene* scene = key->GetIsSceneKey() ? key->GetScene() : nullptr;
+    if (scene && (!scene->GetEnableGroup() || !scene->GetEnableGroupLevel()))
+      return ValidateProgrammingCondition(
+          false, KeyText("Scene linked to Key %d must have Trigger Control Group and Action Selector assigned", i + 1));
+  }
+  return true;
+}
+
+bool TddKelvoWirelessInputUnit::AnyChannelAssigned() {
+  TWirelessChannelCollection* channels = GetKelvoWirelessInputUnit()->Channels;
+  for (int i = 0; i < channels->GetCount(); ++i)
+    if (!Unassigned(channels->GetItem(i)->GetGroup())) return true;
+  // The user may mean it; "No" stops the save without a problem to list.
+  return QVAError(NoOutputChannelsMessage) == YesButton;
+}
+
+bool TddKelvoWirelessInputUnit::MaxTransmitAttemptsWithinLimits() {
+  return WirelessRadioLimitMet(*this, GetKelvoWirelessInputUnit(), MaxTransmitAttemptsLimit);
+}
+
+bool TddKelvoWirelessInputUnit::MaxAvoidanceCollisionsWithinLimits() {
+  return WirelessRadioLimitMet(*this, GetKelvoWirelessInputUnit(), MaxAvoidanceCollisionsLimit);
+}
+
+bool TddKelvoWirelessInputUnit::MaxPacketCollisionsWithinLimits() {
+  return WirelessRadioLimitMet(*this, GetKelvoWirelessInputUnit(), MaxPacketCollisionsLimit);
+}
+
+void TddKelvoWirelessInputUnit::UnitInformationGather() {
+  if (IsLearnModeDisabled())
+    UnitInformationAdd(
+        "Learn options are disabled. This will prevent the unit from entering Learn Mode.\r\n"
+        "This means the unit can only be programmed with Fitter. The House Code\r\n"
+        "can not be changed, so it will not be possible to move this unit to another\r\n"
+        "wireless network later on.");
+  if (MustAssignKeySetSelector())
+    UnitInformationAdd("Key Set 1 Selector on the Global tab is not assigned. The default Value 0 will be used.");
+  if (MustChangeKeySetOnPowerUp())
+    UnitInformationAdd(
+        "Parameter Key Set On Power Up on the Key Functions tab will be reset to the default\r\n"
+        "value \"Key Set 1\" as the corresponding Key Set Selector on the Global tab is not used.");
+}
+
+bool TddKelvoWirelessInputUnit::IsLearnModeDisabled() {
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  return !unit->LearnAllowed->AsBoolean() && !unit->LearnNetworkAllowed->AsBoolean();
+}
+
+bool TddKelvoWirelessInputUnit::MustAssignKeySetSelector() {
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  if (!unit->GetAllowKeySets() || Unassigned(unit->GetKeySetControlGroup())) return false;
+  TWirelessKeySet* first = unit->KeySets->GetCount() > 0 ? unit->KeySets->GetItem(0) : nullptr;
+  return first && !first->GetKeySetSelector();
+}
+
+bool TddKelvoWirelessInputUnit::MustChangeKeySetOnPowerUp() {
+  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
+  if (!unit->GetAllowKeySets()) return false;
+  auto* onPowerUp = dynamic_cast<TWirelessKeySet*>(unit->KeySetOnPowerUp->GetFlashObject());
+  if (!onPowerUp || (unit->KeySets->GetCount() > 0 && onPowerUp == unit->KeySets->GetItem(0))) return false;
+  TLevel* selector = onPowerUp->GetKeySetSelector();
+  return !selector || selector == unit->GetPlaceholderLevel();
+}
+
+// ---------------------------------------------------------------------------
+// The identification page's application lists
+
+void TddKelvoWirelessInputUnit::AllowApplication1(TKELVOApplication* Application, bool& Include) {
+  TddKelvoUnit::AllowApplication1(Application, Include);
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!Application || !unit) return;
+  const int32_t address = Application->GetAddressAsInteger();
+  if (Application == unit->GetApplication2Object() || address == TriggerApplicationAddress ||
+      address == EnableApplicationAddress || address == UnusedAddress)
+    Include = false;
+}
+
+void TddKelvoWirelessInputUnit::AllowApplication2(TKELVOApplication* Application, bool& Include) {
+  TddKelvoUnit::AllowApplication2(Application, Include);
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (!Application || !unit) return;
+  const int32_t address = Application->GetAddressAsInteger();
+  // 255 stays: it means no second application.
+  if (Application == unit->GetApplicationObject() || address == TriggerApplicationAddress ||
+      address == EnableApplicationAddress)
+    Include = false;
+}
+
+// ---------------------------------------------------------------------------
+// Node managers
+
+TnmAQRTMX::TnmAQRTMX() { DirectorClass = TddKelvoWirelessInputUnit::StaticClass(); }
+TnmAQRTBX::TnmAQRTBX() { DirectorClass = TddKelvoWirelessInputUnit::StaticClass(); }
+TnmAQPLGX::TnmAQPLGX() { DirectorClass = TddKelvoWirelessInputUnit::StaticClass(); }
+
+void RegisterWirelessInputUnitDialog() {
+  static const bool registered = [] {
+    TUnitNodeManagerFactory& factory = UnitNodeManagerFactory();
+    for (const char* code : {"AQRTM2", "AQRTM4", "AQRTM8", "AQM2D1", "AQM2R1", "AQM4D1", "AQM4D2", "AQM4R1",
+                             "AQM4R2", "AQM8D1", "AQM8D2", "AQM8R1", "AQM8R2"})
+      factory.RegisterNodeManager(code, TnmAQRTMX::StaticClass());
+    for (const char* code : {"AQRTB2", "AQRTB4", "AQRTB6", "AQB2D1", "AQB2R1", "AQB4D1", "AQB4D2", "AQB4R1",
+                             "AQB4R2", "AQB6D1", "AQB6D2", "AQB6R1", "AQB6R2"})
+      factory.RegisterNodeManager(code, TnmAQRTBX::StaticClass());
+    for (const char* code : {"AQPLG2", "AQP2D1", "AQP2R1"})
+      factory.RegisterNodeManager(code, TnmAQPLGX::StaticClass());
+    TErrorManager& manager = ErrorManager();
+    if (!manager.GetErrorByNumber(NoOutputChannelsMessage, false))
+      manager.RegisterError(NoOutputChannelsMessage, NoOutputChannelsMessage,
+                            "Output channels are not assigned.\r\n"
+                            "Are you sure you don't want to use output channels on this unit?",
+                            true, 1, 1, {"Yes", "No"}, mtConfirmation);
+    return true;
+  }();
+  (void)registered;
+}
