@@ -19,9 +19,12 @@
 #include "QVA_TOrvinScene.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TWirelessInputKey.h"
+#include "QVA_TcdOrvinKeyMicroFunctions.h"
+#include "QVA_TcdOrvinSceneGroups.h"
 #include "QVA_TcdWirelessIndicators.h"
 #include "QVA_TcdWirelessInputUnitGroups.h"
 #include "QVA_TcdWirelessKeyInputBlocks8.h"
+#include "QVA_TcdWirelessOutputs.h"
 #include "QVA_TcdWirelessRemotes.h"
 #include "QVA_TcdWirelessUnitGlobal.h"
 #include "QVA_TfrmWirelessIndicators.h"
@@ -86,11 +89,18 @@ TddKelvoWirelessInputUnit::~TddKelvoWirelessInputUnit() {
   delete FIndicatorsShowFilter;
   if (FRemotes) FRemotes->OnRemoteControlAdded = nullptr;
   FRemotes.reset();
+  FScenes.reset();
   FIndicators.reset();
   if (FBlocks) FBlocks->OnBlockChanged = nullptr;
   FBlocks.reset();
+  if (FKeyFunctions) {
+    FKeyFunctions->OnKeySetChanged = nullptr;
+    FKeyFunctions->OnEnableKeySetsChanged = nullptr;
+  }
+  FKeyFunctions.reset();
   UnwireKeysPanel();
   FGroups.reset();
+  FOutputs.reset();
   FGlobal.reset();
 }
 
@@ -218,6 +228,26 @@ void TddKelvoWirelessInputUnit::SetValues() {
   ApplyHintHidePause();
 }
 
+void TddKelvoWirelessInputUnit::SetupOutputsPage() {
+  if (FOutputs) return;
+  FOutputs = std::make_unique<TcdWirelessOutputs>();
+  FOutputs->Initialise(GetWirelessInputUnitForm()->pnlOutputs, GetKelvoWirelessInputUnit());
+}
+
+void TddKelvoWirelessInputUnit::SetupKeyFunctionsPage() {
+  if (FKeyFunctions) return;
+  FKeyFunctions = std::make_unique<TcdOrvinKeyMicroFunctions>();
+  FKeyFunctions->OnKeySetChanged = [this](int Number) { HandleFunctionsKeySetChange(Number); };
+  FKeyFunctions->OnEnableKeySetsChanged = [this](bool Enabled) { HandleEnableRestoreKeySetChange(Enabled); };
+  FKeyFunctions->Initialise(GetWirelessInputUnitForm()->pnlKeyFunctions, GetKelvoWirelessInputUnit()->InputKeys);
+}
+
+void TddKelvoWirelessInputUnit::SetupScenesPage() {
+  if (FScenes) return;
+  FScenes = std::make_unique<TcdOrvinSceneGroups>();
+  FScenes->Initialise(GetWirelessInputUnitForm()->pnlScenes, GetKelvoWirelessInputUnit());
+}
+
 void TddKelvoWirelessInputUnit::WireKeysPanel() {
   TcdWirelessInputUnitGroups* keys = FGroups.get();
   keys->OnIndicatorChanged = [this](TWirelessInputKey*) { RefreshIndicatorsTab(); };
@@ -254,16 +284,20 @@ void TddKelvoWirelessInputUnit::RefreshIndicatorsTab() {
   if (FIndicators) FIndicators->RefreshTab();
 }
 
-void TddKelvoWirelessInputUnit::RefreshScenesTab(int /*SceneNumber*/, int /*CommandNumber*/) {}
+void TddKelvoWirelessInputUnit::RefreshScenesTab(int /*SceneNumber*/, int /*CommandNumber*/) {
+  if (FScenes) FScenes->RefreshScenesGrid();
+}
 
 void TddKelvoWirelessInputUnit::HandleApplicationChange(bool CreateGroups, bool Secondary) {
   if (FBlocks) FBlocks->UpdateGroupsAppsKeysIndicators(false);
   if (FIndicators) FIndicators->RefreshBrightnessGroups(CreateGroups, Secondary);
+  if (FOutputs) FOutputs->HandleApplicationChange();
 }
 
 void TddKelvoWirelessInputUnit::HandleKeySetChange(int KeySetNumber) {
   if (FGroups) FGroups->UpdateKeySetNo(KeySetNumber);
   if (FBlocks) FBlocks->UpdateKeySetNo();
+  if (FKeyFunctions) FKeyFunctions->UpdateKeySetNo(KeySetNumber);
   if (FIndicators) FIndicators->UpdateKeySetNo();
 }
 
@@ -275,7 +309,9 @@ void TddKelvoWirelessInputUnit::HandleKeyChange(TWirelessInputKey* /*Key*/, bool
   if (FBlocks) FBlocks->UpdateGroupsAppsKeysIndicators(Repaint);
 }
 
-void TddKelvoWirelessInputUnit::HandleKeyParametersChange() {}
+void TddKelvoWirelessInputUnit::HandleKeyParametersChange() {
+  if (FKeyFunctions) FKeyFunctions->RefreshKeyMicroFunctionsGrid();
+}
 
 void TddKelvoWirelessInputUnit::HandleEnableRestoreKeySetChange(bool Enabled) {
   if (FGroups) FGroups->EnableKeySetChange(Enabled);

@@ -17,6 +17,9 @@ class TcdWirelessIndicators;
 class TcdWirelessInputUnitGlobal;
 class TcdWirelessInputUnitGroups;
 class TcdWirelessKeyInputBlocks8;
+class TcdOrvinKeyMicroFunctions;
+class TcdOrvinSceneGroups;
+class TcdWirelessOutputs;
 class TcdWirelessRemotes;
 class TfrmWirelessInputUnit;
 class TfrmWirelessKeyGroups;
@@ -48,6 +51,9 @@ public:
   TcdWirelessKeyInputBlocks8* BlocksPage() const { return FBlocks.get(); }
   TcdWirelessIndicators* IndicatorsPage() const { return FIndicators.get(); }
   TcdWirelessRemotes* RemotesPage() const { return FRemotes.get(); }
+  TcdWirelessOutputs* OutputsPage() const { return FOutputs.get(); }
+  TcdOrvinKeyMicroFunctions* KeyFunctionsPage() const { return FKeyFunctions.get(); }
+  TcdOrvinSceneGroups* ScenesPage() const { return FScenes.get(); }
 
   // What the pages tell each other, through the director.
   void RefreshIndicatorsTab();
@@ -92,17 +98,11 @@ private:
   void ApplyHintHidePause();
   void SelectActiveKeySet();
 
-  // The pages of outputs, key functions and scenes are placed here: each
-  // is made on its panel of the form (pnlOutputs, pnlKeyFunctions,
-  // pnlScenes) in SetValues, in the order the others are, and freed by the
-  // destructor; the relays above are where they hear what other pages
-  // changed (HandleApplicationChange, HandleKeySetChange,
-  // HandleKeyParametersChange, RefreshScenesTab), and the key functions
-  // page tells the director through HandleFunctionsKeySetChange and
-  // HandleEnableRestoreKeySetChange. Until then those panels stay empty.
-  void SetupOutputsPage() {}
-  void SetupKeyFunctionsPage() {}
-  void SetupScenesPage() {}
+  // The outputs, key functions and scenes pages, each on its panel of the
+  // form, made once in SetValues in the order of the others.
+  void SetupOutputsPage();
+  void SetupKeyFunctionsPage();
+  void SetupScenesPage();
 
   std::unique_ptr<TcdWirelessInputUnitGlobal> FGlobal;
   std::unique_ptr<TcdWirelessInputUnitGroups> FGroups;
@@ -110,6 +110,9 @@ private:
   std::unique_ptr<TcdWirelessKeyInputBlocks8> FBlocks;
   std::unique_ptr<TcdWirelessIndicators> FIndicators;
   std::unique_ptr<TcdWirelessRemotes> FRemotes;
+  std::unique_ptr<TcdWirelessOutputs> FOutputs;
+  std::unique_ptr<TcdOrvinKeyMicroFunctions> FKeyFunctions;
+  std::unique_ptr<TcdOrvinSceneGroups> FScenes;
   QObject* FIndicatorsShowFilter = nullptr;
   bool FAfterShowDone = false;
 };

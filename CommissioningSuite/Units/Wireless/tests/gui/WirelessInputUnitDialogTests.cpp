@@ -43,7 +43,7 @@ TEST_F(TWirelessInputUnitDialog, EveryWirelessKeyInputCodeOpensThisDialog) {
   }
 }
 
-TEST_F(TWirelessInputUnitDialog, OpenedFromTheExplorerItPlacesEveryPageAndLeavesTheOthersEmpty) {
+TEST_F(TWirelessInputUnitDialog, OpenedFromTheExplorerItPlacesEveryPage) {
   Open("127.0.23.192", WirelessInputUnitFixture());
   auto* dialog = OpenUnit<TddKelvoWirelessInputUnit>(20);
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
@@ -65,11 +65,11 @@ TEST_F(TWirelessInputUnitDialog, OpenedFromTheExplorerItPlacesEveryPageAndLeaves
     bool Filled;
   };
   for (const TPage& page : {TPage{form->tsGlobal, form->pnlGlobal, "&Global", true},
-                            TPage{form->tsOutputs, form->pnlOutputs, "&Outputs", false},
+                            TPage{form->tsOutputs, form->pnlOutputs, "&Outputs", true},
                             TPage{form->tsBlocks, form->pnlBlocks, "&Blocks", true},
-                            TPage{form->tsKeyFunctions, form->pnlKeyFunctions, "&Key Functions", false},
+                            TPage{form->tsKeyFunctions, form->pnlKeyFunctions, "&Key Functions", true},
                             TPage{form->tsIndicators, form->pnlIndicators, "In&dicators", true},
-                            TPage{form->tsScenes, form->pnlScenes, "S&cenes", false},
+                            TPage{form->tsScenes, form->pnlScenes, "S&cenes", true},
                             TPage{form->tsRemotes, form->pnlRemotes, "&Remotes", true}}) {
     SCOPED_TRACE(page.Caption);
     const int index = form->pcMain->indexOf(page.Sheet);
@@ -81,6 +81,9 @@ TEST_F(TWirelessInputUnitDialog, OpenedFromTheExplorerItPlacesEveryPageAndLeaves
   EXPECT_NE(dialog->GlobalPage(), nullptr);
   EXPECT_NE(dialog->BlocksPage(), nullptr);
   EXPECT_NE(dialog->IndicatorsPage(), nullptr);
+  EXPECT_NE(dialog->OutputsPage(), nullptr);
+  EXPECT_NE(dialog->KeyFunctionsPage(), nullptr);
+  EXPECT_NE(dialog->ScenesPage(), nullptr);
   ASSERT_NE(dialog->RemotesPage(), nullptr);
   EXPECT_FALSE(dialog->RemotesPage()->Form()->pnlRemote1->isHidden());
 
