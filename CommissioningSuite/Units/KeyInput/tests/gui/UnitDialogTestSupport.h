@@ -31,13 +31,7 @@ protected:
   // mode where the form offers the choice.
   template <class TDirector>
   TDirector* OpenUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
+    if (!DoubleClickRow(Address)) return nullptr;
     auto* opened =
         dynamic_cast<TDirector*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
     TfSkerryBaseGUI* form = opened ? opened->BaseForm() : nullptr;
@@ -45,6 +39,17 @@ protected:
       QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
     sim->ClearReceivedLines();
     return opened;
+  }
+  // The unit's row clicked, then double-clicked; false when it is not listed.
+  bool DoubleClickRow(int Address) {
+    QTreeWidgetItem* row = UnitRow(List(), Address);
+    if (!row) return false;
+    List()->setCurrentItem(row);
+    const QPoint at = List()->visualItemRect(row).center();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    return true;
   }
   void ShowPage(TfSkerryBaseGUI* Form, QWidget* Page) {
     Form->pcMain->setCurrentWidget(Page);

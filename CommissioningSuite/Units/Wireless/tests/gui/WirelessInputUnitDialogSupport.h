@@ -47,7 +47,8 @@ inline std::string WirelessInputUnitParameters(int Address, int Group, int Offse
 }
 
 // Unit 20 uses its second key set and has its channel on Hall; unit 21 has
-// no channel assigned; 26 is in the database only; 27 restores its key set
+// no channel assigned; 22 has learning off; 23 selects its key sets through
+// the group Modes; 26 is in the database only; 27 restores its key set
 // on power up; 30 is a code without a model class, 31 a firmware no model
 // covers, 32 reports eight keys; 110 and 111 are remote controls.
 inline std::string WirelessInputUnitFixture() {
@@ -80,6 +81,11 @@ unit 20 type=AQM4D1 fw=1.5.0 serial=100.20 name=HALL tag=Hall
          WirelessInputUnitParameters(26, 10, 4) +
          "unit 27 type=AQM4D1 fw=1.5.0 serial=100.27 name=RESTORE tag=Restore\n" +
          WirelessInputUnitParameters(27, 10, 4, "param KeyOffsetSave=0\n") +
+         "unit 22 type=AQM4D1 fw=1.5.0 serial=100.22 name=NOLEARN tag=NoLearn\n" +
+         WirelessInputUnitParameters(22, 10, 0, "param LearnAllowed=0\nparam LearnNetworkAllowed=0\n") +
+         "unit 23 type=AQM4D1 fw=1.5.0 serial=100.23 name=SETS tag=Sets\n" +
+         WirelessInputUnitParameters(23, 10, 0,
+                                     "param KeyOffsetNetworkVariable=7\nparam KeyOffsetNetworkVariableLevels=1 0 0 0\n") +
          "unit 30 type=AQRTM2 fw=1.5.0 serial=100.30 name=GENERIC tag=Generic\n" +
          WirelessInputUnitParameters(30, 10, 0) +
          "unit 31 type=AQM4D1 fw=0.5.0 serial=100.31 name=ANCIENT tag=Ancient\n" +
@@ -104,13 +110,7 @@ protected:
   // The unit's row double-clicked as OpenUnit does, keeping what the
   // server received while the dialog opened.
   TddKelvoWirelessInputUnit* DoubleClickUnit(int Address) {
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    if (!row) return nullptr;
-    List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
+    if (!DoubleClickRow(Address)) return nullptr;
     auto* dialog = dynamic_cast<TddKelvoWirelessInputUnit*>(
         amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
     // The form reads the key set in use once it is on screen.

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "QVA_MicroButtons.h"
@@ -275,4 +277,99 @@ TEST_F(TWirelessInputUnitDialog, AUnitInStepWithItsRecordSavesOnlyWhatTheDialogC
   EXPECT_EQ(sent, (std::set<std::string>{"OutputLevelSave", "OutputLevelRestore", "InstallSWNumber", "KeyMaskAllowed",
                                          "KeyCurrentMask"}));
   EXPECT_EQ(sim->UnitParameter("HOME", 254, 20, "OutputLevelSave").value_or("(none)"), "1");
+}
+
+TEST_F(TWirelessInputUnitDialog, OKNotesWhatTheUnitWillDoAndNoSavesNothing) {
+  Open("127.0.23.205", WirelessInputUnitFixture());
+  struct TCase {
+    const char* Why;
+    int Unit;
+    std::function<void(TKelvoWirelessInputUnit*)> Change;
+    std::string Note;
+  };
+  const std::vector<TCase> cases = {
+      {"learning off", 22, nullptr, "Learn options are disabled. This will prevent the unit from entering Learn Mode."},
+      {"key set 1 without selector", 23,
+       [](TKelvoWirelessInputUnit* Unit) { Unit->KeySets->GetItem(0)->SetKeySetSelector(nullptr); },
+       "Key Set 1 Selector on the Global tab is not assigned. The default Value 0 will be used."},
+      {"power-up key set without selector", 23,
+       [](TKelvoWirelessInputUnit* Unit) {
+         Unit->KeySets->GetItem(1)->SetKeySetSelector(Unit->GetPlaceholderLevel());
+         Unit->KeySetOnPowerUp->SetFlashObject(Unit->KeySets->GetItem(1));
+       },
+       "Parameter Key Set On Power Up on the Key Functions tab will be reset to the default"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    auto* dialog = OpenUnit<TddKelvoWirelessInputUnit>(c.Unit);
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    if (c.Change) c.Change(dialog->GetKelvoWirelessInputUnit());
+    const size_t before = dialogs.ErrorDialogs().size();
+    dialogs.AnswerNextErrorDialog(2);
+    PressOKOnly(dialog->GetWirelessInputUnitForm());
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), before + 1);
+    EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 2067);
+    EXPECT_NE(dialogs.ErrorDialogs().back().Text.find(c.Note), std::string::npos) << dialogs.ErrorDialogs().back().Text;
+    EXPECT_TRUE(StillOpen(c.Unit, dialog));
+    EXPECT_EQ(Set("UnitName"), "(not written)");
+    Cancel(dialog->GetWirelessInputUnitForm());
+  }
+}
+
+TEST_F(TWirelessInputUnitDialog, TheApplicationListsLeaveOutTheControlApplicationsAndTheOtherApplication) {
+  auto* dialog = OpenInputUnit("127.0.23.206", 20);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmWirelessInputUnit* form = dialog->GetWirelessInputUnitForm();
+  ShowPage(form, form->tsUnitIdentification);
+  auto listed = [](TFlashComboBox* Combo) {
+    Combo->RebuildList();
+    std::string items;
+    for (int i = 0; i < Combo->count(); ++i) items += Combo->itemText(i).toStdString() + "|";
+    return items;
+  };
+  const std::string first = listed(form->IdentificationForm->cmbApplication);
+  const std::string second = listed(form->IdentificationForm->cmbApplication2);
+  struct TCase {
+    const char* Application;
+    bool First, Second;
+  };
+  for (const TCase& c : {TCase{"Lighting", true, false}, TCase{"Second", false, true}, TCase{"Trigger", false, false},
+                         TCase{"Enable", false, false}}) {
+    SCOPED_TRACE(c.Application);
+    EXPECT_EQ(first.find(c.Application) != std::string::npos, c.First) << first;
+    EXPECT_EQ(second.find(c.Application) != std::string::npos, c.Second) << second;
+  }
+  Cancel(form);
+}
+
+namespace {
+
+// Notes how many key-set reads the server had seen when the key count was said.
+class TKeyCountWitness : public TScriptedDialogService {
+public:
+  std::function<size_t()> Reads;
+  std::optional<size_t> ReadsWhenSaid;
+  TErrorDialogResult ErrorDialog(const TErrorDialogRequest& Request) override {
+    if (Request.Number == 20047 && Reads) ReadsWhenSaid = Reads();
+    return TScriptedDialogService::ErrorDialog(Request);
+  }
+};
+
+}  // namespace
+
+TEST_F(TWirelessInputUnitDialog, AKeyCountTheModelDoesNotHaveIsSaidBeforeTheKeySetIsRead) {
+  Open("127.0.23.207", WirelessInputUnitFixture());
+  TKeyCountWitness witness;
+  witness.Reads = [this] { return KeySetReads(); };
+  SetDialogService(&witness);
+  sim->ClearReceivedLines();
+  TddKelvoWirelessInputUnit* dialog = DoubleClickUnit(32);
+  SetDialogService(&dialogs);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(witness.ReadsWhenSaid.has_value());
+  EXPECT_EQ(*witness.ReadsWhenSaid, 0u);
+  EXPECT_GT(KeySetReads(), 0u);
+  // Only the model's four keys have rows.
+  EXPECT_TRUE(dialog->KeysPanelForm()->KeyGroupCombo(4)->isVisible());
+  EXPECT_FALSE(dialog->KeysPanelForm()->KeyGroupCombo(5)->isVisible());
+  Cancel(dialog->GetWirelessInputUnitForm());
 }
