@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -47,6 +49,13 @@ inline bool WaitFor(const std::function<bool()>& Done) {
   while (!Done() && std::chrono::steady_clock::now() < deadline)
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   return Done();
+}
+
+// Types into an editable list as a user does, then leaves it with Enter.
+inline void TypeAndLeave(QComboBox* Combo, const QString& Keys) {
+  Combo->lineEdit()->selectAll();
+  QTest::keyClicks(Combo->lineEdit(), Keys);
+  QTest::keyClick(Combo->lineEdit(), Qt::Key_Return);
 }
 
 inline QStringList Items(QComboBox* Combo) {

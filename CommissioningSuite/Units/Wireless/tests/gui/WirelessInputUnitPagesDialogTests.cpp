@@ -43,11 +43,6 @@ protected:
     TOrvinMicroFunction* micro = Key->GetOrvinMicroFunction(State);
     return micro ? micro->GetDescription() : "";
   }
-  static void TypeAndLeave(TFlashListComboBox* Combo, const QString& Keys) {
-    Combo->lineEdit()->selectAll();
-    QTest::keyClicks(Combo->lineEdit(), Keys);
-    QTest::keyClick(Combo->lineEdit(), Qt::Key_Return);
-  }
 };
 
 }  // namespace

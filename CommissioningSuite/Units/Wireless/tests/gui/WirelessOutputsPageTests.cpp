@@ -55,13 +55,6 @@ protected:
     EXPECT_TRUE(Shown(channel->cmbSavedLevel));
   }
 
-  // Types into a level list as a user does, then leaves it.
-  static void TypeAndLeave(TFlashListComboBox* Combo, const QString& Keys) {
-    Combo->lineEdit()->selectAll();
-    QTest::keyClicks(Combo->lineEdit(), Keys);
-    QTest::keyClick(Combo->lineEdit(), Qt::Key_Return);
-  }
-
   TKelvoWirelessInputUnit* Unit = nullptr;
   std::unique_ptr<TcdWirelessOutputs> Page;
 };
