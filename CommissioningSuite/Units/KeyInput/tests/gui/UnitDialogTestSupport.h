@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmSaveUnit.h"
 
@@ -34,7 +35,7 @@ protected:
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
     List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
+    const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
