@@ -208,7 +208,9 @@ void TfrmSkerryMain::RestoreState() {
     resize(std::max(minimumWidth(), std::min(FirstStartWidth, area.width())),
            std::max(minimumHeight(), std::min(FirstStartHeight, area.height() - 40)));
   }
-  pnltreeside->setVisible(ReadIntOr(key, "PrjMgrVisible", 0) != 0);
+  // Without a saved choice the explorer tree shows: it is the way to every
+  // project, network and unit, and a newcomer would not know to ask for it.
+  pnltreeside->setVisible(ReadIntOr(key, "PrjMgrVisible", 1) != 0);
   FTreePanelWidth = std::clamp(ReadIntOr(key, "PrjMgrWidth", 240), 150, 400);
   pnltreeside->resize(FTreePanelWidth, pnltreeside->height());
   Splitter1->setSizes({FTreePanelWidth, std::max(1, this->width() - FTreePanelWidth)});

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <chrono>
@@ -257,6 +259,28 @@ TEST_F(MainWindow, TheTreePanelWidthDefaultsTo240AndIsClamped) {
     TfrmSkerryMain form;
     EXPECT_EQ(form.TreePanelWidth(), expected) << (stored ? stored : "missing");
   }
+}
+
+// Nothing saved yet: the explorer tree shows, as a newcomer needs it. Once
+// the user hid it, the next start keeps it hidden.
+TEST_F(MainWindow, TheFirstStartShowsTheExplorerTreeAndAHiddenTreeStaysHidden) {
+  MakeDirector({});
+  director->SetEvents();
+  TfrmSkerryMain* form = director->MainForm();
+  form->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->pnltreeside->isVisible());
+  EXPECT_GT(form->lsvMain->mapTo(form, QPoint(0, 0)).x(), form->pnltreeside->width() - 1);
+
+  QTest::mouseClick(form->btnShowHideTree, Qt::LeftButton);
+  EXPECT_FALSE(form->pnltreeside->isVisible());
+  form->close();
+  director.reset();
+  MakeDirector({});
+  director->SetEvents();
+  director->MainForm()->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(director->MainForm()->pnltreeside->isVisible());
 }
 
 TEST_F(MainWindow, AddingASiteWritesTheSitesFileByteForByteAndRefusesDuplicates) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_Mail.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TKELVOUnit.h"
@@ -50,7 +51,7 @@ protected:
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
     List()->setFocus();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(row).center());
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowClickPoint(List(), row));
     for (QAction* a : Explorer()->ListPopup->actions())
       if (a->text() == Caption) return a;
     return nullptr;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_Graphics.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
@@ -152,7 +153,7 @@ protected:
     if (!row) return nullptr;
     QTreeWidget* list = director->MainForm()->lsvMain;
     list->setFocus();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowClickPoint(list, row));
     for (QAction* a : director->Explorer->ListPopup->actions())
       if (a->text() == Caption) return a;
     return nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_FlashAttribute.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
@@ -262,7 +263,7 @@ TEST_F(UnitConversionDialog, OpeningADatabaseUnitWhoseTwinDiffersOffersTheConver
     QTreeWidgetItem* row = UnitRow(list, Address);
     ASSERT_NE(row, nullptr) << Address;
     list->setCurrentItem(row);
-    const QPoint at = list->visualItemRect(row).center();
+    const QPoint at = RowClickPoint(list, row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();

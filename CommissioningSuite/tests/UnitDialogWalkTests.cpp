@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "MarloCommunicator.h"
 #include "QVA_Log.h"
 #include "QVA_SkerryPreferences.h"
@@ -69,7 +70,7 @@ protected:
   TfSkerryBaseGUI* OpenUnit(int Address, bool WithEnter = false) {
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
-    const QPoint at = List()->visualItemRect(row).center();
+    const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     if (WithEnter)
       QTest::keyClick(List(), Qt::Key_Return);

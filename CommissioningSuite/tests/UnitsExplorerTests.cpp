@@ -32,6 +32,7 @@
 
 #include "CaughtExceptionTestSupport.h"
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TExplorerManager.h"
@@ -182,7 +183,7 @@ protected:
   }
   void DoubleClick(QTreeWidgetItem* Item) {
     List()->setCurrentItem(Item);
-    const QPoint at = List()->visualItemRect(Item).center();
+    const QPoint at = RowClickPoint(List(), Item);
     // The first click of a double click presses the row, as a hand does.
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
@@ -192,7 +193,7 @@ protected:
     QTreeWidgetItem* row = Row(Address);
     if (!row) return;
     List()->setFocus();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(row).center());
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowClickPoint(List(), row));
     QApplication::processEvents();
   }
   // The row's popup entry with this caption, after the row was clicked.

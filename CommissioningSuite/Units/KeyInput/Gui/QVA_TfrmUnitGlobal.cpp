@@ -45,8 +45,10 @@ TfrmUnitGlobal::TfrmUnitGlobal(QWidget* Parent) : TfrmHint(Parent) {
   columns->setContentsMargins(8, 4, 8, 4);
   auto* left = new QVBoxLayout();
   auto* right = new QVBoxLayout();
-  columns->addLayout(left, 1);
-  columns->addLayout(right, 1);
+  // Each column as wide as its widest box; the room left stays at the right.
+  columns->addLayout(left);
+  columns->addLayout(right);
+  columns->addStretch(1);
 
   // Left column: timing, learn mode, broadcast.
   grpTiming = MakeBox(this, "grpTiming", " Timing parameters");

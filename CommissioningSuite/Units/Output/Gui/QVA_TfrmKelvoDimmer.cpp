@@ -76,12 +76,7 @@ int ScaledRounded(int Value) {
 }
 
 // The row of a page's columns: the captions first, then one column a channel.
-QHBoxLayout* ColumnsRow(QWidget* Panel) {
-  auto* row = new QHBoxLayout(Panel);
-  row->setContentsMargins(2, 0, 2, 0);
-  row->setSpacing(4);
-  return row;
-}
+QHBoxLayout* ColumnsRow(QWidget* Panel) { return DimmerRowLayout(Panel, 2, 4); }
 
 // A page of columns: its stagger controls in a row above its panel.
 void StackPage(QWidget* Page, std::initializer_list<QWidget*> Stagger, QWidget* Sync, QWidget* Panel) {

@@ -69,13 +69,6 @@ QGridLayout* ColumnGrid(QWidget* Column) {
   return grid;
 }
 
-// A row of controls laid out from their content.
-QHBoxLayout* RowLayout(QWidget* Row) {
-  auto* row = new QHBoxLayout(Row);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  return row;
-}
 
 // The gutter of a bar that is off is drawn in grey.
 void ShowBarEnabled(TFlashTrackBar* Bar, bool Enabled) {
@@ -85,6 +78,13 @@ void ShowBarEnabled(TFlashTrackBar* Bar, bool Enabled) {
 }
 
 }  // namespace
+
+QHBoxLayout* DimmerRowLayout(QWidget* Row, int Margin, int Spacing) {
+  auto* row = new QHBoxLayout(Row);
+  row->setContentsMargins(Margin, 0, Margin, 0);
+  row->setSpacing(Spacing);
+  return row;
+}
 
 std::string RecoveryLevelText(bool LevelStore, int Percent) {
   if (LevelStore) return "N/C";
@@ -269,7 +269,7 @@ TfrmKelvoDimmerGroupsBase::TfrmKelvoDimmerGroupsBase(QWidget* Parent, const char
 void TfrmKelvoDimmerGroupsBase::LayOutRow(QLabel* Caption) {
   GroupComboBox->setMinimumWidth(150);
   for (QToolButton* b : {sbNewGroup, sbEditGroup}) b->setMinimumSize(b->sizeHint().expandedTo(QSize(22, 22)));
-  QHBoxLayout* row = RowLayout(this);
+  QHBoxLayout* row = DimmerRowLayout(this, 0, 2);
   row->addWidget(Caption);
   row->addWidget(GroupComboBox, 1);
   row->addWidget(sbNewGroup);
@@ -549,7 +549,7 @@ TfrmKelvoDimmerLogicRecovery::TfrmKelvoDimmerLogicRecovery(QWidget* Parent)
   lblLevelValue = Caption(this, "lblLevelValue", "", 170, 4, 40);
   FitWidest(lblLevelValue, {"100%", "N/C"});
   tbRecoveryLevel->setMinimumWidth(140);
-  QHBoxLayout* row = RowLayout(this);
+  QHBoxLayout* row = DimmerRowLayout(this, 0, 2);
   row->addWidget(chkLevelStoreEnable);
   row->addWidget(tbRecoveryLevel, 1);
   row->addWidget(lblLevelValue);

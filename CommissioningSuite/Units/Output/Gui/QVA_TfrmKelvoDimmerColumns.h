@@ -11,6 +11,7 @@
 #include "QVA_TfrmHint.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -23,6 +24,10 @@ class TFlashRadioGroup;
 class TFlashTrackBar;
 class TKelvoDimmerUnit;
 class TKelvoGroup;
+
+// A row of controls laid out from their content: Margin at either end, none
+// above or below.
+QHBoxLayout* DimmerRowLayout(QWidget* Row, int Margin, int Spacing);
 
 using TDimmerColumnEvent = std::function<void(QObject* Sender)>;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "RowClickSupport.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmSaveUnit.h"
 
@@ -31,7 +32,14 @@ protected:
   // mode where the form offers the choice.
   template <class TDirector>
   TDirector* OpenUnit(int Address) {
+    List()->setCurrentItem(row);
+    QApplication::processEvents();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+    QTreeWidgetItem* row = UnitRow(List(), Address);
+    const QPoint at = RowClickPoint(List(), row);
     if (!DoubleClickRow(Address)) return nullptr;
+    if (!row) return nullptr;
     auto* opened =
         dynamic_cast<TDirector*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
     TfSkerryBaseGUI* form = opened ? opened->BaseForm() : nullptr;
