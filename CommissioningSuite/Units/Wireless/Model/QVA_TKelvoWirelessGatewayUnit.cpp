@@ -293,7 +293,9 @@ void TKelvoWirelessGatewayMarloAgent::BeforeSaveProgrammingInformation() {
 
 void RegisterWirelessGatewayModel() {
   static const bool registered = [] {
-    for (const char* code : {"AIRGW5N", "AIRGW5F"}) {
+    // Every code the gateway's dialog opens for is a gateway: the later
+    // generations' codes share the firmware classes of the first.
+    for (const char* code : {"AIRGW5N", "AIRGW5F", "AIRGW5xN", "AIRGW5xF", "AIRGW5XN", "AIRGW5XF"}) {
       UnitTypeFactory().RegisterUnitType(code, TKelvoWGUnitNoSynchroniseToWired::StaticClass(), "0", "1.1.0");
       UnitTypeFactory().RegisterUnitType(code, TKelvoWGUnitNoRepeatSALTransmission::StaticClass(), "1.2.0", "1.4.91");
       UnitTypeFactory().RegisterUnitType(code, TKelvoWirelessGatewayUnit::StaticClass(), "1.4.92", "9");

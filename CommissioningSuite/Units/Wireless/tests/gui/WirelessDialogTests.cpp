@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <tuple>
 
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKELVOApplication.h"
@@ -76,15 +77,16 @@ application 56 tag=Lighting
 application 202 tag=Trigger
 application 255 tag=All
 )";
-  const std::pair<int, const char*> units[] = {
-      {5, "param MaxTransmitAttempts=13\n"},
-      {6, "param MaxAvoidanceCollisions=51\n"},
-      {8, "param MaxPacketCollisions=41\n"},
-      {9, "param MaxTransmitAttempts=12\nparam MaxAvoidanceCollisions=50\nparam MaxPacketCollisions=40\n"}};
-  for (const auto& [address, limits] : units) {
+  // Each of another of the gateway's type codes.
+  const std::tuple<int, const char*, const char*> units[] = {
+      {5, "AIRGW5N", "param MaxTransmitAttempts=13\n"},
+      {6, "AIRGW5XN", "param MaxAvoidanceCollisions=51\n"},
+      {8, "AIRGW5XF", "param MaxPacketCollisions=41\n"},
+      {9, "AIRGW5F", "param MaxTransmitAttempts=12\nparam MaxAvoidanceCollisions=50\nparam MaxPacketCollisions=40\n"}};
+  for (const auto& [address, type, limits] : units) {
     const std::string a = std::to_string(address);
-    fixture += "unit " + a + " type=AIRGW5N fw=1.4.100 serial=100." + a + " name=GATE" + a + " tag=Gate" + a + "\n" +
-               GatewayParameters(address) + limits;
+    fixture += "unit " + a + " type=" + type + " fw=1.4.100 serial=100." + a + " name=GATE" + a + " tag=Gate" + a +
+               "\n" + GatewayParameters(address) + limits;
   }
   return fixture;
 }
