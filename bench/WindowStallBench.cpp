@@ -40,6 +40,7 @@
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloSites.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
@@ -293,7 +294,7 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
     TddKelvoUnit* opened = nullptr;
     stall = std::max(stall, LongestStallMs([&] {
       list->setCurrentItem(row);
-      emit list->itemDoubleClicked(row, 0);
+      site.Explorer()->ListItemShowForm(site.Explorer()->NodeManagerOf(row));
       const auto end = TBenchClock::now() + seconds(10);
       while (TBenchClock::now() < end) {
         opened = dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(unit));
