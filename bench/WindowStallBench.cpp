@@ -104,7 +104,7 @@ std::string UnitsText(int Count) {
   std::string text;
   for (int a = 2; a < 2 + Count; ++a) {
     const std::string n = std::to_string(a);
-    text += "unit " + n + " type=PADM4 fw=1.0 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
+    text += "unit " + n + " type=PADM4 fw=1.4.92 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
   }
   return text;
 }
@@ -303,7 +303,11 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
       }
     }));
     State.SetIterationTime(SecondsSince(start));
-    if (!opened || !opened->BaseForm()) return State.SkipWithError("the dialog did not open");
+    if (!opened || !opened->BaseForm()) {
+      std::string said = "the dialog did not open;";
+      for (const auto& shown : site.Dialogs.ErrorDialogs()) said += " " + std::to_string(shown.Number);
+      return State.SkipWithError(said.c_str());
+    }
     opened->BaseForm()->close();
     const auto end = TBenchClock::now() + seconds(10);
     while (amgSkerry()->DirectorByEntityObject(unit) && TBenchClock::now() < end)
