@@ -40,6 +40,7 @@
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloSites.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
@@ -103,7 +104,7 @@ std::string UnitsText(int Count) {
   std::string text;
   for (int a = 2; a < 2 + Count; ++a) {
     const std::string n = std::to_string(a);
-    text += "unit " + n + " type=PADM4 fw=1.0 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
+    text += "unit " + n + " type=PADM4 fw=1.4.92 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
   }
   return text;
 }
@@ -293,7 +294,7 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
     TddKelvoUnit* opened = nullptr;
     stall = std::max(stall, LongestStallMs([&] {
       list->setCurrentItem(row);
-      emit list->itemDoubleClicked(row, 0);
+      site.Explorer()->ListItemShowForm(site.Explorer()->NodeManagerOf(row));
       const auto end = TBenchClock::now() + seconds(10);
       while (TBenchClock::now() < end) {
         opened = dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(unit));
@@ -302,7 +303,11 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
       }
     }));
     State.SetIterationTime(SecondsSince(start));
-    if (!opened || !opened->BaseForm()) return State.SkipWithError("the dialog did not open");
+    if (!opened || !opened->BaseForm()) {
+      std::string said = "the dialog did not open;";
+      for (const auto& shown : site.Dialogs.ErrorDialogs()) said += " " + std::to_string(shown.Number);
+      return State.SkipWithError(said.c_str());
+    }
     opened->BaseForm()->close();
     const auto end = TBenchClock::now() + seconds(10);
     while (amgSkerry()->DirectorByEntityObject(unit) && TBenchClock::now() < end)
