@@ -32,14 +32,7 @@ protected:
   // mode where the form offers the choice.
   template <class TDirector>
   TDirector* OpenUnit(int Address) {
-    List()->setCurrentItem(row);
-    QApplication::processEvents();
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    QTreeWidgetItem* row = UnitRow(List(), Address);
-    const QPoint at = RowClickPoint(List(), row);
     if (!DoubleClickRow(Address)) return nullptr;
-    if (!row) return nullptr;
     auto* opened =
         dynamic_cast<TDirector*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(Address)));
     TfSkerryBaseGUI* form = opened ? opened->BaseForm() : nullptr;
@@ -53,7 +46,7 @@ protected:
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return false;
     List()->setCurrentItem(row);
-    const QPoint at = List()->visualItemRect(row).center();
+    const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
