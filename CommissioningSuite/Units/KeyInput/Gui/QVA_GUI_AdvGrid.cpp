@@ -425,6 +425,7 @@ QWidget* TAdvGridDelegate::createEditor(QWidget* Parent, const QStyleOptionViewI
     combo->setObjectName("cmbCell");
     combo->addItems(FGrid->ComboItems);
     combo->setCurrentIndex(FGrid->ComboItems.indexOf(FGrid->ComboSelected));
+    if (FGrid->ComboDropCount > 0) combo->setMaxVisibleItems(FGrid->ComboDropCount);
     combo->view()->setMinimumWidth(FGrid->ComboDropWidth > 0 ? FGrid->ComboDropWidth
                                                              : combo->minimumSizeHint().width());
     // Only a choice commits: leaving the list without one changes nothing.

@@ -153,6 +153,9 @@ public:
   TObject* ComboObject(int Index) const;
   // The width of the open list; 0 for as wide as its items.
   int ComboDropWidth = 0;
+  // How many items the open list shows before it scrolls; 0 for the
+  // toolkit's own count. A page sets it once: clearing the items keeps it.
+  int ComboDropCount = 0;
 
   std::function<void(int Row, int Col, bool& CanEdit)> OnCanEditCell;
   std::function<void(int Row, int Col, TGridEditorType& Editor)> OnGetEditorType;

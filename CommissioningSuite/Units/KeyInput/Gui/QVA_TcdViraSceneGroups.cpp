@@ -124,11 +124,15 @@ void TcdViraSceneGroups::ShowNoScenes(bool Show) {
     FNoScenesPanel = new QLabel(NoScenesText, FForm);
     FNoScenesPanel->setObjectName("pnlNoScenes");
     FNoScenesPanel->setAlignment(Qt::AlignCenter);
-    // The page's other controls stand where they were placed; the layout
-    // holds only the notice, which so covers the page at any size.
-    auto* layout = new QVBoxLayout(FForm);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FNoScenesPanel);
+    // The page's other controls are hidden while the notice shows, so in the
+    // page's own layout the notice takes the whole page at any size.
+    if (auto* box = qobject_cast<QBoxLayout*>(FForm->layout())) {
+      box->insertWidget(0, FNoScenesPanel, 1);
+    } else {
+      auto* layout = new QVBoxLayout(FForm);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addWidget(FNoScenesPanel);
+    }
   }
   FNoScenesPanel->raise();
   FNoScenesPanel->show();

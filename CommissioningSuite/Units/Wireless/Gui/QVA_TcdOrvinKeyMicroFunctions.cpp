@@ -131,6 +131,8 @@ TWirelessInputKey* TcdOrvinKeyMicroFunctions::KeyOfColumn(int Col) const {
 void TcdOrvinKeyMicroFunctions::SetupGridEvents() {
   TAdvStringGrid* grid = FForm->grdOrvinKeyMicroFunctions;
   PrepareAdvStringGridAppearance(grid);
+  // Long lists (the 101 levels) drop down twenty items at a time.
+  grid->ComboDropCount = 20;
   grid->OnGetEditorType = [this](int Row, int Col, TGridEditorType& Editor) {
     HandleGridGetEditorType(Row, Col, Editor);
   };
@@ -601,7 +603,9 @@ void TcdOrvinKeyMicroFunctions::EnableRestoreKeySetOnPowerUp() {
 void TcdOrvinKeyMicroFunctions::EnableComboKeySetOnPowerUp() {
   const bool enabled = FUnit->GetEnableKeySets() && FUnit->RestoreKeySetOnPowerup->AsBoolean();
   OneComponentEnabled(FForm->cmbKeySetOnPowerUp, enabled);
-  if (!enabled && FUnit->KeySets->GetCount() > 0) FUnit->KeySetOnPowerUp->SetFlashObject(FUnit->KeySets->GetItem(0));
+  // Only a real change is an edit: a changes-only save sends what was edited.
+  if (!enabled && FUnit->KeySets->GetCount() > 0 && FUnit->KeySetOnPowerUp->GetFlashObject() != FUnit->KeySets->GetItem(0))
+    FUnit->KeySetOnPowerUp->SetFlashObject(FUnit->KeySets->GetItem(0));
 }
 
 void TcdOrvinKeyMicroFunctions::HandleKeySetChange(int Index) {

@@ -1042,7 +1042,9 @@ void TKelvoWirelessInputUnitMarloAgent::SaveKeySets(TKelvoWirelessInputUnit* Uni
   Mark(KeyOffsetSave, save);
   const bool offsetsMarked = group || selectors || allowed || save;
   Mark(KeyOffsets, offsetsMarked);
-  Mark(KeyCurrentOffset, Unit->KeySetOnPowerUp->Edited || offsetsMarked);
+  // The power-up key set decides the value only when key sets are on and
+  // restored at power up; otherwise its edit leaves the value as loaded.
+  Mark(KeyCurrentOffset, (enabled && restore && Unit->KeySetOnPowerUp->Edited) || offsetsMarked);
 }
 
 void TKelvoWirelessInputUnitMarloAgent::SaveKeyMask(TKelvoWirelessInputUnit* Unit) {

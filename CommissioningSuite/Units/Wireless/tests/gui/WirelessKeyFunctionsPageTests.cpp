@@ -187,6 +187,10 @@ TEST_F(WirelessKeyFunctionsPage, ANewFunctionStartsFromFreshParametersThatTheUse
   const QStringList levels = Offered(1, rowShortPress + 1);
   ASSERT_EQ(levels.size(), 101);
   EXPECT_EQ(levels.back(), "100%");
+  OpenGridEditor(Grid(), 1, rowShortPress + 1);
+  auto* dropDown = Grid()->viewport()->findChild<QComboBox*>("cmbCell");
+  ASSERT_NE(dropDown, nullptr);
+  EXPECT_EQ(dropDown->maxVisibleItems(), 20);
   EXPECT_EQ(Offered(1, rowShortPress + 2).size(), 16);
 
   ChooseInGrid(Grid(), 1, rowShortPress + 1, "60%");
