@@ -19,13 +19,16 @@
 #include "QVA_TWirelessInputKey.h"
 #include "QVA_TcdWirelessInputUnitGroups.h"
 #include "QVA_TcdWirelessRemotes.h"
+#include "QVA_TcdWirelessOutputs.h"
 #include "QVA_TcdWirelessUnitGlobal.h"
 #include "QVA_TddKelvoWirelessInputUnit.h"
 #include "QVA_TfrmWirelessInputUnit.h"
 #include "QVA_TfrmWirelessInputUnitGlobal.h"
 #include "QVA_TfrmWirelessKeyGroups.h"
+#include "QVA_TfrmWirelessOutputs.h"
 #include "QVA_TfrmWirelessRemotes.h"
 #include "QVA_UnitFamilies.h"
+#include "TFlashCheckBox.h"
 #include "UnitDialogTestSupport.h"
 #include "WirelessInputUnitDialogSupport.h"
 
@@ -259,9 +262,12 @@ TEST_F(TWirelessInputUnitDialog, AUnitInStepWithItsRecordSavesOnlyWhatTheDialogC
   TKelvoWirelessInputUnit* unit = dialog->GetKelvoWirelessInputUnit();
   ASSERT_TRUE(unit->ProgrammingInSync);
   ASSERT_FALSE(unit->GetOutputLevelSave());
-  unit->SetOutputLevelSave(true);
+  TfrmWirelessInputUnit* form = dialog->GetWirelessInputUnitForm();
+  ShowPage(form, form->tsOutputs);
+  Click(dialog->OutputsPage()->Form()->chkSaveLevel);
+  ASSERT_TRUE(unit->GetOutputLevelSave());
   sim->ClearReceivedLines();
-  PressOK(dialog->GetWirelessInputUnitForm());
+  PressOK(form);
   std::set<std::string> sent;
   for (const std::string& c : sim->ReceivedCommands()) {
     if (c.rfind("pp set ", 0) != 0) continue;
