@@ -142,6 +142,11 @@ int TFlashObjectReferenceCollection::Append(TCustomFlashObject* Object) {
     const int i = IndexOf(Object);
     if (i >= 0) return i;
   }
+  return AppendUnlisted(Object);
+}
+
+int TFlashObjectReferenceCollection::AppendUnlisted(TCustomFlashObject* Object) {
+  QVAAssert(Object != nullptr, "TFlashObjectReferenceCollection can only be used with TFlashObjects or decendants");
   auto* r = new TFlashObjectReference(FOwnsItems);
   int index;
   try {

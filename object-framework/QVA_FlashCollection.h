@@ -137,6 +137,9 @@ protected:
   // A new reference wired to this collection as the XML loader's items are.
   TFlashObjectReference* NewLoadedReference();
   void AppendReference(TFlashObjectReference* Reference) { FReferences.push_back(Reference); }
+  // For an object the caller has just made, so it cannot be listed yet:
+  // appended without searching the collection for it first.
+  int AppendUnlisted(TCustomFlashObject* Object);
   int Compare(TCustomFlashObject* A, TCustomFlashObject* B);
 
   bool FOwnsItems = false;

@@ -36,6 +36,8 @@ void TTimerThread::Execute() {
     lock.lock();
   }
   FFinished = true;
+  // The main thread may be waiting for this end in WaitFor.
+  TMainThread::Instance().Notify();
 }
 
 void TTimerThread::SetInterval(uint32_t Value) {

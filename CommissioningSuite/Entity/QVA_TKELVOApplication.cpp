@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 #include "QVA_MainThread.h"
 #include "QVA_SysUtils.h"
@@ -487,7 +488,8 @@ TApplicationLog::~TApplicationLog() {
 
 TApplicationMessage* TApplicationLog::Add() {
   auto* message = NewFlash<TApplicationMessage>(FWorkSpace);
-  Append(message);
+  // A log of thousands of messages would otherwise be searched for each new one.
+  AppendUnlisted(message);
   FNotDisplayed.push_back(message);
   Trim();
   return message;
@@ -496,11 +498,12 @@ TApplicationMessage* TApplicationLog::Add() {
 void TApplicationLog::Trim() {
   if (GetCount() <= MaxCount) return;
   const int keep = static_cast<int>(std::lround(MaxCount * 0.9));
-  while (GetCount() > keep) {
-    TCustomFlashObject* oldest = TQVACollection::GetItem(0);
-    std::erase(FNotDisplayed, oldest);
-    Delete(0);
-  }
+  // The messages that go leave the not-displayed list in one pass, not in a
+  // search of it each.
+  std::unordered_set<TCustomFlashObject*> gone;
+  for (int i = 0; i < GetCount() - keep; ++i) gone.insert(TQVACollection::GetItem(i));
+  std::erase_if(FNotDisplayed, [&gone](TApplicationMessage* Message) { return gone.contains(Message); });
+  while (GetCount() > keep) Delete(0);
 }
 
 void TApplicationLog::InternalClear() {

@@ -307,7 +307,7 @@ TEST_F(ApplicationDialogs, SetOnAndSetOffOfAnEditedGroupSwitchTheGroupOnTheBus) 
   const std::string on = "^on !" + kitchen->GetOID(), off = "^off !" + kitchen->GetOID();
   auto sent = [this](const std::string& Pattern) {
     return TMainThread::Instance().ProcessMessagesUntil([&] { return IndexOf(Commands(), Pattern) >= 0; },
-                                                        std::chrono::milliseconds(5000));
+                                                        std::chrono::milliseconds(5000), std::chrono::milliseconds(5));
   };
   std::optional<int> afterOn, afterOff;
   WhenModal<TfrmGroupAssign>([&](TfrmGroupAssign* form) {

@@ -110,7 +110,7 @@ protected:
           QApplication::processEvents();
           return Done();
         },
-        5000ms);
+        5000ms, 5ms);
   }
   void PushLevel(const std::string& Line) {
     ASSERT_TRUE(sim->WaitForConnections(marlosim::PortKind::Levels, 1, 5000ms));

@@ -334,7 +334,7 @@ TEST_F(InstallationProjectNodes, FocusingAProjectHoldsLevelLinesOnlyWhileItIsRea
     // Afterwards lines are applied again.
     pushLevel("//" + std::string(c.Project) + "/254/56/2");
     EXPECT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return !applied.empty(); },
-                                                             std::chrono::milliseconds(3000)));
+                                                             std::chrono::milliseconds(3000), std::chrono::milliseconds(5)));
     sim->ClearHooks();
   }
   LoadChangeProcessor() = previous;
@@ -365,7 +365,7 @@ TEST_F(InstallationProjectNodes, ALostServerIsReportedOnlyWhenNobodyAskedForTheD
     if (c.ServerCloses) {
       sim->CloseConnections(marlosim::PortKind::Tls);
       EXPECT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return !communicator->GetConnected(); },
-                                                               std::chrono::milliseconds(3000)));
+                                                               std::chrono::milliseconds(3000), std::chrono::milliseconds(5)));
       EXPECT_EQ(lostReports() - before, 1);
       EXPECT_EQ(director->MainForm()->lsvMain->topLevelItemCount(), 0);
       // The site's pane is locked; the tree and the menus stay usable.

@@ -183,8 +183,12 @@ void TAutoResetEvent::ResetEvent() {
 }
 
 bool TAutoResetEvent::WaitFor(uint32_t Milliseconds) {
+  return WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds));
+}
+
+bool TAutoResetEvent::WaitUntil(std::chrono::steady_clock::time_point Until) {
   std::unique_lock g(FLock);
-  if (!FCond.wait_for(g, std::chrono::milliseconds(Milliseconds), [this] { return FSignalled; })) return false;
+  if (!FCond.wait_until(g, Until, [this] { return FSignalled; })) return false;
   FSignalled = false;
   return true;
 }
@@ -232,16 +236,20 @@ void TThreadCommandSynchroniser::SetInternalError() {
 }
 
 bool TThreadCommandSynchroniser::WaitForEvent() {
-  // The 500 ms step is what the time-out is measured in; within it the main
-  // thread's windows get their repaint every slice.
+  // Sleeps until the reply comes, the command's time-out is reached, or the
+  // window is due its repaint (or a long action its events); false at the
+  // time-out only.
   using namespace std::chrono;
   TMainThread& main = TMainThread::Instance();
-  const auto end = steady_clock::now() + milliseconds(500);
   for (;;) {
-    const auto left = ceil<milliseconds>(end - steady_clock::now());
-    if (left.count() <= 0) return false;
-    if (FEvent.WaitFor(uint32_t(std::min<int64_t>(left.count(), (TMainThread::BlockedWaitSlice / 2).count())))) return true;
-    main.BlockedWaitTick();
+    // Read again each time: handling a reply may have restarted the count.
+    const uint32_t elapsed = GetTickCount() - FCommand->StartTick;
+    if (elapsed > FCommand->TimeOut) return false;
+    const auto now = steady_clock::now();
+    const auto timeOut = now + milliseconds(int64_t(FCommand->TimeOut - elapsed) + 1);
+    const auto tick = main.NextBlockedWaitTick();
+    if (FEvent.WaitUntil(std::min(timeOut, tick))) return true;
+    if (tick <= timeOut) main.BlockedWaitTick();
   }
 }
 

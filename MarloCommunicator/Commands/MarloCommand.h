@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -101,6 +102,8 @@ public:
   void ResetEvent();
   // True when signalled within Milliseconds (and resets it).
   bool WaitFor(uint32_t Milliseconds);
+  // True when signalled before Until (and resets it).
+  bool WaitUntil(std::chrono::steady_clock::time_point Until);
 
 private:
   std::mutex FLock;

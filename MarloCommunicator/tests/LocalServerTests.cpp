@@ -96,7 +96,7 @@ TEST_F(LocalServer, NoServerRunningStartsTheConfiguredOneAndConnects) {
   EXPECT_TRUE(Comm->AttemptServerShutdown());
   EXPECT_FALSE(Comm->ServerStartedHere);
   EXPECT_TRUE(TMainThread::Instance().ProcessMessagesUntil([] { return !ServerMarloAgent().QueryServer(); },
-                                                           std::chrono::milliseconds(5000)));
+                                                           std::chrono::milliseconds(5000), std::chrono::milliseconds(5)));
 }
 
 TEST_F(LocalServer, RemoteHostIsNeverStartedHere) {

@@ -3,15 +3,19 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "QVA_TcpClient.h"
+#include "MarloSim.h"
 #include "QVA_TlsContext.h"
 #include "TestSupport.h"
 
@@ -153,4 +157,78 @@ TEST(TlsContext, ClientKeyReadableByOthersIsRefused) {
 
   s.CAFile = (dir / "missing.pem").string();
   EXPECT_THROW(TTlsContext ctx(s), ETlsSetupError);
+}
+
+namespace {
+// A TLS connection to a simulator of the test's own.
+struct TSecureConnected {
+  explicit TSecureConnected(const char* Address) {
+    marlosim::Options o;
+    o.Address = Address;
+    Sim = std::make_unique<marlosim::Server>(o);
+    Sim->Start();
+    const std::string certs = MarloTestCertDir();
+    Client.SetHost(Address);
+    Client.SetPort(o.TlsPort);
+    Client.SetTls(TTlsSettings{certs + "/cacert.pem", certs + "/publicclient.pem", certs + "/publicclient.key", ""});
+    Client.Connect(5000);
+  }
+  std::unique_ptr<marlosim::Server> Sim;
+  TTcpClient Client;
+};
+}  // namespace
+
+// Replies that come together fill several TLS records; a read pass that
+// stops early must leave nothing inside the TLS layer, or the next wait on
+// the socket would sleep on data already there.
+TEST(TcpClient, TlsRepliesArrivingTogetherAreEachReadOnceBeforeTheSocketIsWaitedOnAgain) {
+  TSecureConnected c("127.0.38.128");
+  constexpr int Count = 300;
+  std::string batch;
+  for (int id = 2; id < Count + 2; ++id) batch += (batch.empty() ? "" : "\r\n") + ("&4[" + std::to_string(id) + "]noop");
+  c.Client.WriteLine(batch);
+  std::multiset<std::string> replies;
+  std::string line;
+  int passes = 0;
+  while (int(replies.size()) < Count) {
+    pollfd p{c.Client.GetHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "waited on the socket with " << replies.size() << " replies read";
+    ++passes;
+    while (c.Client.TryReadLn(line, 1000))
+      if (line.starts_with("[")) replies.insert(line.substr(0, line.find(']') + 1));
+  }
+  EXPECT_EQ(replies.size(), size_t(Count));
+  for (int id = 2; id < Count + 2; ++id) EXPECT_EQ(replies.count("[" + std::to_string(id) + "]"), 1u) << id;
+  // Nothing left over: the next wait finds the socket quiet.
+  pollfd p{c.Client.GetHandle(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 50), 0);
+  EXPECT_FALSE(c.Client.TryReadLn(line, 1000));
+  EXPECT_LE(passes, Count);
+}
+
+// A server gone without a word: the next writes fail as errors of the
+// connection, with no SIGPIPE ending the program, whatever its disposition.
+TEST(TcpClient, WritingOverTlsToAServerThatHasGoneFailsWithoutASignal) {
+  struct TDefaultSigPipe {
+    struct sigaction Old{};
+    TDefaultSigPipe() {
+      struct sigaction dfl{};
+      dfl.sa_handler = SIG_DFL;
+      ::sigaction(SIGPIPE, &dfl, &Old);
+    }
+    ~TDefaultSigPipe() { ::sigaction(SIGPIPE, &Old, nullptr); }
+  } sigpipe;
+  TSecureConnected c("127.0.38.129");
+  c.Client.WriteLine("&4[2]noop");
+  EXPECT_EQ(c.Client.ReadLn(5000, 1000).substr(0, 3), "[2]");
+  c.Sim->ResetConnections(marlosim::PortKind::Tls);
+  bool failed = false;
+  for (int i = 0; i < 100 && !failed; ++i) {
+    try {
+      c.Client.WriteLine("&4[3]noop " + std::string(4096, 'x'));
+    } catch (const ETcpSocketError&) {
+      failed = true;
+    }
+  }
+  EXPECT_TRUE(failed);
 }

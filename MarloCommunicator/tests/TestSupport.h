@@ -30,7 +30,9 @@ inline std::string MarloTestCertDir() {
 #endif
 }
 
-// Runs the main thread's queue until Done or the time is up.
+// Runs the main thread's queue until Done or the time is up; Done may read
+// the simulator's state, which wakes nobody, so it is looked at every 5 ms too.
 inline bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
-  return TMainThread::Instance().ProcessMessagesUntil(Done, std::chrono::milliseconds(Milliseconds));
+  return TMainThread::Instance().ProcessMessagesUntil(Done, std::chrono::milliseconds(Milliseconds),
+                                                      std::chrono::milliseconds(5));
 }

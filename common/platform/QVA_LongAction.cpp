@@ -123,6 +123,13 @@ void TLongAction::PumpIfDue() noexcept {
   action->Pump();
 }
 
+TLongAction::Clock::time_point TLongAction::NextPumpDue() noexcept {
+  const TLongAction* action = GCurrent;
+  // While it pumps, the last pass is stamped as lying in the future.
+  if (!action || action->FLastPump == Clock::time_point::max()) return Clock::time_point::max();
+  return action->FLastPump + PumpInterval;
+}
+
 void TLongAction::Pump() noexcept {
   // Stamped first: whatever the events run must not pump again from inside.
   FLastPump = Clock::time_point::max();

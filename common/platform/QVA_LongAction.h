@@ -82,6 +82,9 @@ public:
   // Processes events when the last pass is PumpInterval old; called by the
   // waits of commands and between commands. Never raises.
   static void PumpIfDue() noexcept;
+  // When PumpIfDue next has something to do; far in the future when no
+  // action runs.
+  static Clock::time_point NextPumpDue() noexcept;
 
   // Work that must finish once started (a unit that was added to the
   // database gets its programming): safe points inside do not raise.

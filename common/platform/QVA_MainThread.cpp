@@ -131,20 +131,34 @@ int TMainThread::RunDueTimers() {
   return ran;
 }
 
-bool TMainThread::ProcessMessagesUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout) {
+bool TMainThread::ProcessMessagesUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout,
+                                       std::chrono::milliseconds Recheck) {
   const auto end = Clock::now() + Timeout;
   for (;;) {
     ProcessMessages();
     if (Done()) return true;
     const auto now = Clock::now();
     if (now >= end) return false;
-    WaitForWork(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), std::chrono::milliseconds(10)));
+    WaitForWorkUntil(Recheck > Recheck.zero() ? std::min(end, now + Recheck) : end);
   }
 }
 
-void TMainThread::WaitForWork(std::chrono::milliseconds Timeout) {
+void TMainThread::WaitForWork(std::chrono::milliseconds Timeout) { WaitForWorkUntil(Clock::now() + Timeout); }
+
+void TMainThread::WaitForWorkUntil(Clock::time_point Until) {
   std::unique_lock g(FLock);
-  FWork.wait_for(g, Timeout, [this] { return !FQueue.empty(); });
+  // A timer falling due is work as well: the wait ends when it is due.
+  for (const auto& [id, t] : FTimers) Until = std::min(Until, t.Due);
+  const uint64_t notices = FNotices;
+  FWork.wait_until(g, Until, [this, notices] { return !FQueue.empty() || FNotices != notices; });
+}
+
+void TMainThread::Notify() {
+  {
+    std::lock_guard g(FLock);
+    ++FNotices;
+  }
+  FWork.notify_all();
 }
 
 uint32_t TMainThread::SetTimer(std::chrono::milliseconds Interval, std::function<void()> Fn) {
@@ -215,6 +229,12 @@ TMainThread::TBlockedWait::~TBlockedWait() {
     backend = mt.FBackend;
   }
   if (backend) backend->BlockedWaitEnded();
+}
+
+TMainThread::Clock::time_point TMainThread::NextBlockedWaitTick() const {
+  if (FBlockedDepth == 0 || !IsMainThread()) return Clock::time_point::max();
+  if (TLongAction::Current()) return TLongAction::NextPumpDue();
+  return FLastBlockedTick + BlockedWaitSlice / 2;
 }
 
 void TMainThread::BlockedWaitTick() {

@@ -77,10 +77,19 @@ public:
   // and ends neither this call nor whoever called it.
   int ProcessMessages();
   // Waits up to Timeout for work to arrive, processing it; returns when
-  // Done() is true (checked after each pass) or the time is up. Returns Done().
-  bool ProcessMessagesUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
-  // Blocks until something is queued or Timeout passes (main thread only).
+  // Done() is true or the time is up. Returns Done(). Done is checked after
+  // each pass, and a pass runs when work is queued, a timer falls due or
+  // Notify() is called: a Done that reads what another thread changes must
+  // have that thread call Notify(), or name Recheck, how often to look again
+  // regardless (for state that tells nobody, such as a test's server).
+  bool ProcessMessagesUntil(const std::function<bool()>& Done, std::chrono::milliseconds Timeout,
+                            std::chrono::milliseconds Recheck = std::chrono::milliseconds::zero());
+  // Blocks until something is queued, a timer falls due, Notify() is called
+  // or Timeout passes (main thread only).
   void WaitForWork(std::chrono::milliseconds Timeout);
+  // Any thread: makes a wait of the main thread's look again at what it
+  // waits for, without queueing work.
+  void Notify();
 
   // Timers fire in the main thread from ProcessMessages, every Interval.
   uint32_t SetTimer(std::chrono::milliseconds Interval, std::function<void()> Fn);
@@ -100,6 +109,10 @@ public:
     TBlockedWait& operator=(const TBlockedWait&) = delete;
   };
   void BlockedWaitTick();
+  // When the wait of the calling thread next has to call BlockedWaitTick:
+  // the repaint of a blocked wait, or the events of a long action. Far in
+  // the future when none is due (no blocked wait, or not the main thread).
+  Clock::time_point NextBlockedWaitTick() const;
 
   // For TMessageTarget.
   void Unregister(TMessageTarget* Target);
@@ -117,6 +130,9 @@ private:
     std::function<void()> Fn;
   };
   void Wake();
+  // Blocks until something is queued, the earliest timer falls due, Notify()
+  // is called or Until passes.
+  void WaitForWorkUntil(Clock::time_point Until);
   void Reschedule();
   int RunDueTimers();
   // Runs Fn; an exception it raises is reported, not passed on.
@@ -132,6 +148,8 @@ private:
   std::deque<Job> FQueue;
   std::map<uint32_t, Timer> FTimers;
   uint32_t FNextTimer = 1;
+  // Counts the calls of Notify(), so a wait knows it was told to look again.
+  uint64_t FNotices = 0;
   std::thread::id FMainId;
   TMainThreadBackend* FBackend = nullptr;
 };

@@ -9,7 +9,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,40 +24,78 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// OpenSSL writes to the socket with write(), which raises SIGPIPE on a peer
-// that has gone. The signal is held back in this thread for the duration of a
-// TLS call and swallowed if it came, so the process-wide disposition stays
-// whatever the program chose.
-class TSigPipeGuard {
-public:
-  TSigPipeGuard() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    FWasPending = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &set, &FOld);
-  }
-  ~TSigPipeGuard() {
-    if (!FWasPending) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE) == 1) {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGPIPE);
-        const timespec zero{0, 0};
-        sigtimedwait(&set, nullptr, &zero);
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
-  }
-
-private:
-  sigset_t FOld;
-  bool FWasPending = false;
+// The TLS session's socket I/O goes through this BIO instead of OpenSSL's own
+// socket BIO: its writes use MSG_NOSIGNAL, so a peer that has gone gives
+// EPIPE without a SIGPIPE and no signal mask is touched around each write; and
+// it notes whether the last read left the socket empty, so the reader can
+// stop without one more read that would only find nothing.
+struct TSocketBioState {
+  int Fd = -1;
+  bool Drained = false;
 };
+
+bool RetryableErrno(int Err) { return Err == EAGAIN || Err == EWOULDBLOCK || Err == EINTR; }
+
+int SocketBioWrite(BIO* Bio, const char* Data, int Length) {
+  auto* st = static_cast<TSocketBioState*>(BIO_get_data(Bio));
+  BIO_clear_retry_flags(Bio);
+  const ssize_t r = ::send(st->Fd, Data, size_t(Length), MSG_NOSIGNAL);
+  if (r < 0 && RetryableErrno(errno)) BIO_set_retry_write(Bio);
+  return int(r);
+}
+
+int SocketBioRead(BIO* Bio, char* Data, int Length) {
+  auto* st = static_cast<TSocketBioState*>(BIO_get_data(Bio));
+  BIO_clear_retry_flags(Bio);
+  if (!Data || Length <= 0) return 0;
+  const ssize_t r = ::recv(st->Fd, Data, size_t(Length), 0);
+  if (r < 0 && RetryableErrno(errno)) BIO_set_retry_read(Bio);
+  st->Drained = r < Length;
+  return int(r);
+}
+
+int SocketBioPuts(BIO* Bio, const char* Text) { return SocketBioWrite(Bio, Text, int(std::strlen(Text))); }
+
+long SocketBioCtrl(BIO* Bio, int Cmd, long, void* Ptr) {
+  auto* st = static_cast<TSocketBioState*>(BIO_get_data(Bio));
+  switch (Cmd) {
+    case BIO_CTRL_FLUSH:
+      return 1;
+    case BIO_C_GET_FD:
+      if (Ptr) *static_cast<int*>(Ptr) = st->Fd;
+      return st->Fd;
+    default:
+      return 0;
+  }
+}
+
+int SocketBioCreate(BIO* Bio) {
+  BIO_set_data(Bio, new TSocketBioState);
+  BIO_set_init(Bio, 1);
+  return 1;
+}
+
+int SocketBioDestroy(BIO* Bio) {
+  // The socket is the client's to close.
+  delete static_cast<TSocketBioState*>(BIO_get_data(Bio));
+  BIO_set_data(Bio, nullptr);
+  return 1;
+}
+
+const BIO_METHOD* SocketBioMethod() {
+  static BIO_METHOD* const method = [] {
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR, "kelvo socket");
+    if (!m) return m;
+    BIO_meth_set_write(m, SocketBioWrite);
+    BIO_meth_set_read(m, SocketBioRead);
+    BIO_meth_set_puts(m, SocketBioPuts);
+    BIO_meth_set_ctrl(m, SocketBioCtrl);
+    BIO_meth_set_create(m, SocketBioCreate);
+    BIO_meth_set_destroy(m, SocketBioDestroy);
+    return m;
+  }();
+  return method;
+}
 
 std::string ErrnoText(int Err) { return std::strerror(Err); }
 
@@ -152,9 +189,14 @@ void TTcpClient::HandshakeTls(int64_t DeadlineMs) {
   if (!FTls) FTls = std::make_unique<TTlsContext>(*FTlsSettings);
   ERR_clear_error();
   FSsl = SSL_new(FTls->Handle());
-  if (!FSsl || SSL_set_fd(FSsl, FFd) != 1)
-    throw ETcpConnectFailed("Cannot start a TLS session: " + TTlsContext::TakeErrors());
-  TSigPipeGuard guard;
+  const BIO_METHOD* method = SocketBioMethod();
+  BIO* bio = FSsl && method ? BIO_new(method) : nullptr;
+  if (!bio) throw ETcpConnectFailed("Cannot start a TLS session: " + TTlsContext::TakeErrors());
+  static_cast<TSocketBioState*>(BIO_get_data(bio))->Fd = FFd;
+  // One BIO for both directions takes one reference, freed with the session.
+  SSL_set_bio(FSsl, bio, bio);
+  // Whole records as they come instead of a header and a body read each.
+  SSL_set_read_ahead(FSsl, 1);
   for (;;) {
     const int r = SSL_connect(FSsl);
     if (r == 1) break;
@@ -182,7 +224,6 @@ void TTcpClient::HandshakeTls(int64_t DeadlineMs) {
 
 void TTcpClient::CloseSocket() {
   if (FSsl) {
-    TSigPipeGuard guard;
     SSL_shutdown(FSsl);  // one non-blocking close_notify; the answer is not awaited
     SSL_free(FSsl);
     FSsl = nullptr;
@@ -196,6 +237,7 @@ void TTcpClient::CloseSocket() {
   FHead = 0;
   FScanned = 0;
   FDiscarding = false;
+  FDrained = false;
 }
 
 void TTcpClient::Disconnect() {
@@ -212,7 +254,6 @@ void TTcpClient::WriteLine(std::string_view Line) {
   size_t done = 0;
   while (done < data.size()) {
     if (FSsl) {
-      TSigPipeGuard guard;
       ERR_clear_error();
       const int r = SSL_write(FSsl, data.data() + done, int(data.size() - done));
       if (r > 0) {
@@ -251,6 +292,7 @@ bool TTcpClient::Fill(int64_t DeadlineMs) {
       const int r = SSL_read(FSsl, chunk, sizeof chunk);
       if (r > 0) {
         FBuffer.append(chunk, size_t(r));
+        FDrained = static_cast<TSocketBioState*>(BIO_get_data(SSL_get_rbio(FSsl)))->Drained && !SSL_has_pending(FSsl);
         return true;
       }
       const int e = SSL_get_error(FSsl, r);
@@ -271,6 +313,7 @@ bool TTcpClient::Fill(int64_t DeadlineMs) {
     const ssize_t r = ::recv(FFd, chunk, sizeof chunk, 0);
     if (r > 0) {
       FBuffer.append(chunk, size_t(r));
+      FDrained = size_t(r) < sizeof chunk;
       return true;
     }
     if (r == 0) FailRead(true, "");
@@ -351,6 +394,13 @@ bool TTcpClient::TryReadLn(std::string& Line, size_t MaxLength) {
   if (!Connected()) throw ETcpSocketError("Not connected");
   for (;;) {
     if (TakeLine(Line, MaxLength)) return true;
+    // The last read left the socket empty: reading again would only find
+    // nothing, and anything that comes later wakes a wait on the socket.
+    // The next call after this false reads again.
+    if (FDrained) {
+      FDrained = false;
+      return false;
+    }
     // A deadline already passed: Fill takes what is there and never waits.
     if (!Fill(0)) return false;
   }

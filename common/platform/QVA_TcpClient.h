@@ -89,4 +89,6 @@ private:
   size_t FHead = 0;     // start of the unread part of FBuffer
   size_t FScanned = 0;  // bytes of FBuffer already searched for LF
   bool FDiscarding = false;  // inside an over-long line, up to its LF
+  // The last read left nothing in the socket (nor inside the TLS layer).
+  bool FDrained = false;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "QVA_Class.h"
@@ -128,7 +131,8 @@ TEST(MainThread, SynchronizeRunsInMainThreadAndPassesExceptions) {
       caught = e.Message == "boom";
     }
   });
-  EXPECT_TRUE(mt.ProcessMessagesUntil([&] { return caught.load(); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(mt.ProcessMessagesUntil([&] { return caught.load(); }, std::chrono::seconds(5),
+                                      std::chrono::milliseconds(5)));
   worker.join();
   EXPECT_TRUE(ranInMain);
 }
@@ -157,6 +161,52 @@ TEST(MainThread, TimersFireUntilKilled) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   mt.ProcessMessages();
   EXPECT_EQ(fired, after);
+}
+
+// A wait for the main thread's work sleeps until there is some: what ends
+// it (queued work, a notice, a timer falling due) makes one more pass, where
+// a wait that looked again every few milliseconds would make dozens.
+TEST(MainThread, AWaitWakesOnItsEventAndNotBefore) {
+  using namespace std::chrono_literals;
+  auto& mt = TMainThread::Instance();
+  mt.BindToCurrentThread();
+  mt.ProcessMessages();
+  struct TCase {
+    const char* Name;
+    std::function<void(std::atomic<bool>& Done)> FromWorker;  // runs 200 ms after the wait began
+    std::function<void(std::atomic<bool>& Done)> FromMain;   // before the wait
+  };
+  uint32_t timer = 0;
+  const std::vector<TCase> cases = {
+      {"queued work", [&](std::atomic<bool>& Done) { mt.Queue([&Done] { Done = true; }); }, nullptr},
+      {"a notice",
+       [&](std::atomic<bool>& Done) {
+         Done = true;
+         mt.Notify();
+       },
+       nullptr},
+      {"a timer", nullptr, [&](std::atomic<bool>& Done) { timer = mt.SetTimer(200ms, [&Done] { Done = true; }); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::atomic<bool> done{false};
+    int passes = 0;
+    if (c.FromMain) c.FromMain(done);
+    std::thread worker([&] {
+      if (!c.FromWorker) return;
+      std::this_thread::sleep_for(200ms);
+      c.FromWorker(done);
+    });
+    EXPECT_TRUE(mt.ProcessMessagesUntil(
+        [&] {
+          ++passes;
+          return done.load();
+        },
+        10s));
+    worker.join();
+    if (timer) mt.KillTimer(std::exchange(timer, 0));
+    EXPECT_LE(passes, 3);
+  }
 }
 
 TEST(DialogService, ScriptedServiceRecordsAndAnswers) {

@@ -35,7 +35,7 @@ public:
 };
 
 bool PumpUntil(const std::function<bool()>& Done, milliseconds Bound = milliseconds(5000)) {
-  return TMainThread::Instance().ProcessMessagesUntil(Done, Bound);
+  return TMainThread::Instance().ProcessMessagesUntil(Done, Bound, milliseconds(5));
 }
 
 class SchedulerTest : public ::testing::Test {

@@ -61,6 +61,32 @@ TEST_F(BusModel, ApplicationsAreMadeWithTheirStandardNames) {
   }
 }
 
+// Past its bound the log drops its oldest tenth, from its items and from the
+// messages not displayed yet alike, and keeps the newest in order.
+TEST_F(BusModel, TheApplicationLogKeepsItsNewestMessagesWithinItsBound) {
+  TApplicationLog* log = AddNetwork(254)->Applications->ApplicationByAddress(56, true)->GetLog();
+  log->MaxCount = 10;
+  const auto add = [log](int From, int To) {
+    for (int i = From; i <= To; ++i) log->Add()->SetEvent("m" + std::to_string(i));
+  };
+  const auto events = [log](bool NotDisplayed) {
+    std::vector<std::string> texts;
+    const int count = NotDisplayed ? log->GetNotDisplayedItemsCount() : log->GetCount();
+    for (int i = 0; i < count; ++i) texts.push_back((NotDisplayed ? log->GetNotDisplayedItems(i) : log->GetItem(i))->Event);
+    return texts;
+  };
+  add(1, 11);
+  const std::vector<std::string> kept = {"m3", "m4", "m5", "m6", "m7", "m8", "m9", "m10", "m11"};
+  EXPECT_EQ(events(false), kept);
+  EXPECT_EQ(events(true), kept);
+  // Shown meanwhile: only what came after is not displayed, and trimming
+  // again leaves it whole.
+  log->ClearNotDisplayed();
+  add(12, 13);
+  EXPECT_EQ(events(true), (std::vector<std::string>{"m12", "m13"}));
+  EXPECT_EQ(events(false), (std::vector<std::string>{"m5", "m6", "m7", "m8", "m9", "m10", "m11", "m12", "m13"}));
+}
+
 TEST_F(BusModel, StandardTableDecidesWhatAnApplicationAllows) {
   struct Row {
     int32_t Number;
@@ -151,7 +177,7 @@ TEST_F(BusModel, TargetLevelIsSentOnceAfterTheLastAssignment) {
   target->SetValue(128);
   EXPECT_TRUE(target->GetTimerRunning());
   EXPECT_TRUE(Saves("TKelvoGroup").empty());
-  TMainThread::Instance().ProcessMessagesUntil([&] { return !Saves("TKelvoGroup").empty(); }, 2000ms);
+  TMainThread::Instance().ProcessMessagesUntil([&] { return !Saves("TKelvoGroup").empty(); }, 2000ms, 5ms);
   EXPECT_EQ(Saves("TKelvoGroup"), (std::vector<std::string>{"GroupTargetLevelSave"}));
   TMainThread::Instance().ProcessMessagesUntil([] { return false; }, 250ms);
   EXPECT_EQ(Saves("TKelvoGroup").size(), 1u);

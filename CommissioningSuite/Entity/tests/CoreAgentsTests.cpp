@@ -160,7 +160,7 @@ TEST_F(CoreAgents, TargetLevelDrivesTheGroupOnceAfterTheLastChange) {
   target->SetValue(60);
   target->SetValue(128);
   const auto lastChange = std::chrono::system_clock::now();
-  ASSERT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return !Commands().empty(); }, 3000ms));
+  ASSERT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return !Commands().empty(); }, 3000ms, 5ms));
   TMainThread::Instance().ProcessMessagesUntil([] { return false; }, 300ms);
   EXPECT_EQ(Commands(), (Lines{"ramp " + group + " 128 4s force"}));
   for (const auto& line : Sim->ReceivedLines()) {

@@ -45,7 +45,8 @@ unit 20 type=SWTDN12 fw=1.4 serial=1048575.4095 name=DIMMER tag=Dimmer
 )";
 
 bool Pump(const std::function<bool()>& Done, int Milliseconds = 5000) {
-  return TMainThread::Instance().ProcessMessagesUntil(Done, std::chrono::milliseconds(Milliseconds));
+  return TMainThread::Instance().ProcessMessagesUntil(Done, std::chrono::milliseconds(Milliseconds),
+                                                      std::chrono::milliseconds(5));
 }
 
 class PushLineModel : public ::testing::Test {

@@ -199,7 +199,7 @@ TEST_F(UnitGlobalTab, UnitHasLearnedCanOnlyBeClearedAndTheEndOfLearnModeReReadsI
   });
   Sim->Push(marlosim::PortKind::Events, "E x master learn ended sourceunit=//HOME/254/p/20");
   ASSERT_TRUE(TMainThread::Instance().ProcessMessagesUntil([&] { return box->isEnabled(); },
-                                                           std::chrono::milliseconds(5000)));
+                                                           std::chrono::milliseconds(5000), std::chrono::milliseconds(5)));
   EXPECT_TRUE(box->isChecked());
   EXPECT_TRUE(fresh->GetLearnedFlag());
   const std::vector<std::string> commands = Commands();
