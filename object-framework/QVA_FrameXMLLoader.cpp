@@ -10,6 +10,7 @@
 #include "QVA_FlashCollection.h"
 #include "QVA_FlashGuiLock.h"
 #include "QVA_FlashWorkSpaces.h"
+#include "QVA_LongAction.h"
 #include "QVA_ObjectAttribute.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -605,6 +606,9 @@ void TFrameXMLImporter::Parse(const char* Data, size_t Length) {
       break;
     }
     offset += n;
+    // A large document (a whole project) is read inside a long action that
+    // keeps the window alive; the objects read so far are not in any model yet.
+    TLongAction::PumpIfDue();
   } while (offset < Length);
   XML_ParserFree(parser);
   if (FHandlerError) std::rethrow_exception(FHandlerError);

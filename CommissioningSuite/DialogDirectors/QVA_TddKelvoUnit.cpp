@@ -21,6 +21,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_Graphics.h"
 #include "QVA_Log.h"
+#include "QVA_LongAction.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_SerialNumberBarCode.h"
 #include "QVA_SysUtils.h"
@@ -151,6 +152,9 @@ void TddKelvoUnit::Initialise() {
     if (amg) amg->RemoveHourGlass();
   };
   try {
+    // Reading the unit is many exchanges with the server: the window stays
+    // alive meanwhile, and Cancel stops the opening with the sessions ended.
+    TLongAction action("Opening " + unit->GetUnitType() + " at " + std::to_string(unit->GetAddressAsInteger()));
     TKELVOUnit* other = Counterpart();
     const bool otherOpen =
         other && (physical ? other->GetIsInDBProgrammingSession() : other->GetIsInProgrammingSession());
@@ -218,6 +222,9 @@ void TddKelvoUnit::OpenUnit(bool ReadOnly) {
     CancelDisplay();
   } catch (const EMarloReadFailed&) {
     QVAError(2065);
+    CancelDisplay();
+  } catch (const ELongActionCancelled&) {
+    // The user stopped the opening: nothing to say.
     CancelDisplay();
   } catch (...) {
     CancelLock();

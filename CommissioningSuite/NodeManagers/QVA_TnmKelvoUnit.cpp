@@ -13,6 +13,7 @@
 #include "QVA_FlashElementState.h"
 #include "QVA_Graphics.h"
 #include "QVA_Log.h"
+#include "QVA_LongAction.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TDialogDirector.h"
@@ -176,11 +177,16 @@ void TnmKelvoUnit::UpdateItem() {
   if (TKelvoNetwork* network = unit->GetNetwork(); network && SharesAddress(network->Units, unit))
     caption = "<B>" + AddColourTag("Unit Address Conflict - " + caption, QColor(255, 0, 0)) + "</B>";
   Item->setText(0, QString::fromStdString(caption));
-  try {
-    unit->StorageLoad({"Groups"});
-  } catch (const EMarloCommand& e) {
-    // A row is still worth showing without its groups.
-    LogCaught("Unit groups", e);
+  // Once the user cancelled the action that lists the rows, a row shows the
+  // groups already known and asks the server nothing.
+  TLongAction* action = TLongAction::Current();
+  if (!action || !action->Cancelled()) {
+    try {
+      unit->StorageLoad({"Groups"});
+    } catch (const EMarloCommand& e) {
+      // A row is still worth showing without its groups.
+      LogCaught("Unit groups", e);
+    }
   }
   const int address = unit->GetAddressAsInteger();
   SetSubItem(1, SerialText(unit));

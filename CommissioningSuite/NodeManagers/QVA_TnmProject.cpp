@@ -20,6 +20,7 @@
 #include "Helpers/MarloLoadChangeReceiver.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
+#include "QVA_LongAction.h"
 #include "QVA_OpenDialogs.h"
 #include "QVA_Registry.h"
 #include "QVA_TApplicationManager.h"
@@ -169,6 +170,10 @@ void TnmProject::OnNodeExpand(bool& Allow) {
   Allow = false;
   TProject* project = GetProject();
   if (!project || !Node || !ExplorerManager) return;
+  // A large project is read in many exchanges with the server: the window
+  // stays alive meanwhile, and Cancel lists the networks whose state is not
+  // read yet with the state they have (their upkeep reads it later).
+  TLongAction action("Opening Project - " + project->TagName->GetAsString());
   bool upgraded = false;
   try {
     project->StorageLoad({"Networks"});
@@ -208,11 +213,22 @@ void TnmProject::OnNodeExpand(bool& Allow) {
     if (!reloaded) return;
   }
   MarkLoaded(project);
-  for (int i = 0; i < project->Networks->GetCount(); ++i) {
+  const int count = project->Networks->GetCount();
+  const bool ownProgress = TLongAction::Current() == &action;
+  bool readStates = true;
+  for (int i = 0; i < count; ++i) {
     TKelvoNetwork* network = project->Networks->GetItem(i);
     ExplorerManager->AddNode(Node, network, new TnmNetwork());
+    if (readStates && action.Cancelled()) readStates = false;
+    if (!readStates) continue;
+    if (ownProgress) {
+      action.SetItem(TnmNetwork::NodeText(network), i + 1, count);
+      TLongAction::Step("Reading the network's state");
+    }
     try {
       network->StorageLoad({"LoadStatus"});
+    } catch (const ELongActionCancelled&) {
+      readStates = false;
     } catch (const EMarloCommandInvalidText&) {
       // An identifier from the server that cannot be sent: said once, and
       // the other networks are still listed.

@@ -178,6 +178,10 @@ void TnmUnits::OnNodeFocus() {
   // The groups and applications the units name that the project lacks are
   // made as they are read, each saving the project: it is saved once.
   TProjectSaveScope saveOnce(network->Project());
+  // A network's units are read one server exchange at a time: the window
+  // stays alive meanwhile, and Cancel lists the units not yet read without
+  // their groups.
+  TLongAction action("Loading Network Units");
   const bool basic = BasicMode();
 
   if (basic) {
@@ -227,21 +231,37 @@ void TnmUnits::OnNodeFocus() {
     if (project && project->GetStatusAsString() == "Started") LoadAllUnitApplications();
     explorer->Suspended = true;
     std::string unlisted;
-    for (int i = 0; i < network->Units->GetCount(); ++i) {
+    const int count = network->Units->GetCount();
+    bool readGroups = true;
+    // Inside another action the progress shown stays that action's.
+    const bool ownProgress = TLongAction::Current() == &action;
+    for (int i = 0; i < count; ++i) {
       TKELVOUnit* unit = network->Units->GetItem(i);
       if (!unit) continue;
       // A record the model cannot read is left out and named; the others
       // are listed whole.
-      try {
-        unit->StorageLoad({"Groups"});
-      } catch (const EMarloUnitParameterFormatError& e) {
-        LogCaughtException("Listing the database units of network " + network->Address->GetAsString());
-        unlisted += UnlistedUnitLine(unit->GetAddressAsInteger(), unit->GetUnitType(), e.Message);
-        continue;
-      } catch (const EMarloCommand&) {
-        // The row is still shown, without its groups.
+      if (readGroups && action.Cancelled()) readGroups = false;
+      if (readGroups) {
+        if (ownProgress) {
+          action.SetItem(unit->GetUnitType() + " at " + IntToStr(unit->GetAddressAsInteger()), i + 1, count);
+          TLongAction::Step("Reading the unit's groups");
+        }
+        try {
+          unit->StorageLoad({"Groups"});
+        } catch (const EMarloUnitParameterFormatError& e) {
+          LogCaughtException("Listing the database units of network " + network->Address->GetAsString());
+          unlisted += UnlistedUnitLine(unit->GetAddressAsInteger(), unit->GetUnitType(), e.Message);
+          continue;
+        } catch (const EMarloCommand&) {
+          // The row is still shown, without its groups.
+        } catch (const ELongActionCancelled&) {
+          readGroups = false;
+        }
       }
       explorer->AddItem(unit, TUnitNodeManagers::GetNodeManager(unit->GetUnitType()));
+      // A row checks its address against every other unit's: the window gets
+      // its events between rows also when no read waits.
+      TLongAction::PumpIfDue();
     }
     if (!unlisted.empty()) ReportUnlistedUnits(network->Address->GetAsString(), unlisted);
   }

@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "QVA_TnmKelvoUnit.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmUnits.h"
+#include "TfrmProgressBar.h"
 
 namespace {
 
@@ -147,6 +152,61 @@ TEST_F(BrowsingWrites, SelectingTheUnitsNodeReadsTheUnitsAndMakesOnlyTheGroupThe
   Click(unitsNode);
   EXPECT_EQ(Joined(Writes()), "");
   EXPECT_EQ(List()->topLevelItemCount(), Units);
+}
+
+// The units of a network are read with the window alive: a progress window,
+// modal to the whole program, says which unit is read, and its Cancel lists
+// the units not yet read without their groups; selecting the node again
+// reads those.
+TEST_F(BrowsingWrites, SelectingTheUnitsNodeShowsItsProgressAndCancelListsTheRestUnread) {
+  constexpr int Units = 8;
+  QTreeWidgetItem* unitsNode = UnitsNode("127.0.37.128", Units);
+  ASSERT_NE(unitsNode, nullptr);
+  // Slow enough reads that the window takes its events during each.
+  sim->DelayReply("^pp quickget ", std::chrono::milliseconds(30), 0);
+  sim->ClearReceivedLines();
+  std::vector<std::string> shown;
+  bool otherWindowsBlocked = false;
+  bool cancelled = false;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+    if (!progress || cancelled) return;
+    const std::string text = progress->lblDelay->text().toStdString();
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+    if (text.find("(3 of 8)") == std::string::npos) return;
+    otherWindowsBlocked = progress->windowModality() == Qt::ApplicationModal;
+    cancelled = true;
+    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  });
+  user.start();
+  Click(unitsNode);
+  user.stop();
+  ASSERT_TRUE(cancelled) << Joined(shown);
+  EXPECT_TRUE(otherWindowsBlocked);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The records are listed from the highest address down: 9, 8 and 7 are read.
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "PADM4 at 8 (2 of 8): Reading the unit's groups"), shown.end())
+      << Joined(shown);
+  const int readFirst = Sent("pp quickget");
+  QTreeWidget* list = List();
+  ASSERT_EQ(list->topLevelItemCount(), Units);
+  std::vector<bool> withGroups;
+  for (int i = 0; i < Units; ++i) withGroups.push_back(list->topLevelItem(i)->text(9) == "Kitchen");
+  EXPECT_EQ(withGroups, (std::vector<bool>{false, false, false, false, false, true, true, true}));
+
+  // Selected again, it reads the units it had left.
+  Click(NetworkNode);
+  sim->ClearReceivedLines();
+  Click(unitsNode);
+  ASSERT_EQ(List()->topLevelItemCount(), Units);
+  for (int i = 0; i < Units; ++i) EXPECT_EQ(List()->topLevelItem(i)->text(9).toStdString(), "Kitchen") << i;
+  // The unit under way when Cancel came was read to its end and none after
+  // it: three units then, the five others now, with the same reads each.
+  const int readSecond = Sent("pp quickget");
+  EXPECT_GT(readSecond, 0);
+  EXPECT_EQ(readFirst * 5, readSecond * 3) << readFirst << " " << readSecond;
 }
 
 // A full network: 253 units in the database and on the bus, the records

@@ -11,6 +11,7 @@
 #include "Commands/ProgrammingSessionCommands.h"
 #include "Commands/TmrcGeneric.h"
 #include "QVA_CaughtExceptions.h"
+#include "QVA_LongAction.h"
 #include "QVA_ServerValues.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -674,6 +675,9 @@ void TKelvoNetworkMarloAgent::BootstrapPhysicalModel() {
   // the others are listed whole.
   std::string skipped;
   for (int i = 0; i < cached->Units->GetCount(); ++i) {
+    // Making a unit's model takes a while: the window of a long action gets
+    // its events between units.
+    TLongAction::PumpIfDue();
     TCachedPhysicalUnit* c = cached->Units->GetItem(i);
     if (!c) continue;
     int32_t address = 0;
