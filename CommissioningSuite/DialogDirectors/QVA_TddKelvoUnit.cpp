@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
@@ -128,7 +127,11 @@ TKELVOUnit* TddKelvoUnit::Counterpart() const {
 
 void TddKelvoUnit::ShowProgress(const std::string& Format, int Percent) {
   const std::string text = Formatted(Format.c_str(), Percent);
-  if (amgSkerry()) amgSkerry()->ProgressDisplay(text, Percent, Form);
+  // A save is a long action with its own display: one window says it all.
+  if (TLongAction::Current())
+    TLongAction::Step(text);
+  else if (amgSkerry())
+    amgSkerry()->ProgressDisplay(text, Percent, Form);
   if (OnProgressShown) OnProgressShown(text, Percent);
 }
 
@@ -538,11 +541,24 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
       toDatabase = saveForm->chkDatabase->isChecked();
       toUnit = saveForm->chkUnit->isChecked();
       const bool changesOnly = saveForm->rbSaveChangesOnly->isChecked();
+      // The window stays alive while the sides are written; each side is
+      // written whole, so Cancel takes effect only between them.
+      TLongAction action("Saving " + unit->GetUnitType() + " at " + IntToStr(unit->GetAddressAsInteger()));
+      action.SetItem(unit->GetUnitType() + " at " + IntToStr(unit->GetAddressAsInteger()), 0, 0);
       if (toDatabase) {
+        TLongAction::Step("Saving to the database");
+        TLongAction::TNoCancel whole;
         if (unit->IsPhysicalUnit && !unit->HasMatchingDatabaseUnit()) AddUnit();
         databaseSaved = SaveProgramming_Database();
       }
-      if (toUnit) unitSaved = SaveProgramming_Network(changesOnly);
+      if (toUnit && toDatabase && action.Cancelled()) {
+        unitSaved = false;
+        FUnitSaveFailure = "the save was cancelled before anything was sent to it";
+      } else if (toUnit) {
+        TLongAction::Step("Saving to the physical unit");
+        TLongAction::TNoCancel whole;
+        unitSaved = SaveProgramming_Network(changesOnly);
+      }
       if (toDatabase || toUnit) {
         unit->DatabaseGroupsLoaded = false;
         unit->StateLoaded = false;
@@ -658,7 +674,7 @@ void TddKelvoUnit::ApplyBurdenChange() {
   TKELVOUnit* unit = GetKelvoUnit();
   ShowProgress(BurdenText, 0);
   for (int step = 1; step <= 9; ++step) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TLongAction::Pause(std::chrono::milliseconds(200));
     ShowProgress(BurdenText, step * 10);
   }
   unit->StorageSave({"Burden", "Unit"});

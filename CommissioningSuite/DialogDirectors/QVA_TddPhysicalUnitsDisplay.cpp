@@ -19,6 +19,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_Graphics.h"
+#include "QVA_LongAction.h"
 #include "QVA_TInfoBus.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
@@ -52,11 +53,20 @@ std::string Red(const std::string& Text) { return AddColourTag(Text, QColor(255,
 std::string Silver(const std::string& Text) { return AddColourTag(Text, QColor(192, 192, 192)); }
 std::string Bold(const std::string& Text) { return "<B>" + Text + "</B>"; }
 
+// Inside a long action its own display says what is being done.
 void ShowDelay(const std::string& Text, bool Animate = false) {
-  if (amgSkerry()) amgSkerry()->ExtendedDelay(Text, Animate);
+  if (TLongAction::Current())
+    TLongAction::Step(Text);
+  else if (amgSkerry())
+    amgSkerry()->ExtendedDelay(Text, Animate);
 }
 void CloseDelay() {
-  if (amgSkerry()) amgSkerry()->DelayFinished();
+  if (!TLongAction::Current() && amgSkerry()) amgSkerry()->DelayFinished();
+}
+// The user asked the running scan to stop.
+bool ScanCancelRequested() {
+  TLongAction* action = TLongAction::Current();
+  return action && action->Cancelled();
 }
 void AddHourGlass() {
   if (amgSkerry()) amgSkerry()->AddHourGlass();
@@ -540,7 +550,7 @@ void TddPhysicalUnitsDisplay::OnRescanNetwork(TnmUnits*) {
     QVAError(52123);
     return;
   }
-  FCancelPending = FScanCancelled = FScanFinished = false;
+  FScanCancelled = FScanFinished = false;
   FUnitCount = 0;
   FRetrieved = 0;
 
@@ -550,6 +560,9 @@ void TddPhysicalUnitsDisplay::OnRescanNetwork(TnmUnits*) {
   if (FExplorer) FExplorer->LockForm();
   SetFormControlsEnabled(false);
   try {
+    // The window stays alive during the scan; its Cancel (or Escape) stops
+    // the scan at the next line the server sends, keeping what was found.
+    TLongAction action("Scan Network");
     ScanSteps();
   } catch (...) {
     CloseScan();
@@ -674,6 +687,11 @@ void TddPhysicalUnitsDisplay::ScanSteps() {
     TKelvoNetworkSynchroniser* S;
     ~TDisconnect() { S->OnMessage = nullptr; }
   } disconnect{synchroniser};
+  // A Cancel pressed while the network was opened or checked starts no scan.
+  if (ScanCancelRequested()) {
+    FScanCancelled = true;
+    return;
+  }
   ShowDelay("Scanning Network");
   try {
     network->Synchronise();
@@ -717,12 +735,6 @@ void TddPhysicalUnitsDisplay::HandleNetworkSynchroniseMessage(TKelvoNetworkSynch
   using M = TKelvoNetworkSynchroniserMessage;
   TKelvoNetwork* network = FNetwork;
   if (!network) return;
-  if (FCancelPending) {
-    network->SynchroniseCancel();
-    FCancelPending = false;
-    FScanCancelled = true;
-    return;
-  }
   if (Message.Kind == M::smDatabaseUnitFailed || FScanCancelled) return;
   TKelvoNetworkSynchroniserStatus* status = network->GetSynchroniser()->Status.get();
   switch (Message.Kind) {
@@ -749,20 +761,17 @@ void TddPhysicalUnitsDisplay::HandleNetworkSynchroniseMessage(TKelvoNetworkSynch
         UpdateTotal();
         form->lsvUnits->viewport()->update();
       }
-      if (amgSkerry() && amgSkerry()->CancelRequested()) {
-        amgSkerry()->ClearCancelRequest();
-        FCancelPending = true;
-        CloseDelay();
-        RemoveHourGlass();
-        FScanHourGlass = false;
-        if (FExplorer) FExplorer->UnlockForm();
-        SetFormControlsEnabled(true);
-      }
       break;
     }
     case M::smFinished: {
       FScanFinished = true;
       ImportGroupsFromUnits();
+      // The part names are not needed to list the units found.
+      if (ScanCancelRequested()) {
+        UpdateDatabaseUnitsStatus();
+        DisplayUnits();
+        break;
+      }
       UpdateDatabaseUnitsStatus();
       network->BeginUpdate();
       try {
@@ -787,6 +796,12 @@ void TddPhysicalUnitsDisplay::HandleNetworkSynchroniseMessage(TKelvoNetworkSynch
     default:
       break;
   }
+  // A unit just listed stays listed; the scan stops at once.
+  if ((Message.Kind == M::smUnitCount || Message.Kind == M::smUnitIndex || Message.Kind == M::smUnitIdent) &&
+      ScanCancelRequested()) {
+    FScanCancelled = true;
+    network->SynchroniseCancel();
+  }
 }
 
 void TddPhysicalUnitsDisplay::ImportGroupsFromUnits() {
@@ -806,7 +821,7 @@ void TddPhysicalUnitsDisplay::ImportGroupsFromUnits() {
   for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
     TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
     ShowDelay(text + unit->GetUnitType() + " at address " + IntToStr(unit->GetAddressAsInteger()));
-    if (amgSkerry() && amgSkerry()->CancelRequested()) return;
+    if (TLongAction::Current() ? ScanCancelRequested() : amgSkerry() && amgSkerry()->CancelRequested()) return;
     unit->BeginUpdate();
     // Each value is read on its own: one the unit does not answer loses
     // none of the others, and the unit is listed with what could be read.
@@ -829,27 +844,31 @@ void TddPhysicalUnitsDisplay::ImportGroupsFromUnits() {
 void TddPhysicalUnitsDisplay::OnScanNewUnits() {
   TKelvoNetwork* network = FNetwork;
   if (!network) return;
-  ShowDelay("Scanning for new units");
   for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) network->PhysicalUnits->GetItem(i)->SetNewlyAdded(false);
-  try {
-    network->StorageLoad({"SyncNetworkForNewUnits"});
-  } catch (const EMarloCommandTimeOut&) {
-    LogCaughtException("Scanning for new units");
-    CloseDelay();
-    QVAError(22945);
-    return;
-  } catch (const EMarloCommand&) {
-    LogCaughtException("Scanning for new units");
-    CloseDelay();
+  bool cancelled = false, failed = false;
+  {
+    // The window stays alive; Cancel stops the scan after the units the
+    // server announced so far, which stay listed.
+    TLongAction action("Scan New");
+    ShowDelay("Scanning for new units");
+    try {
+      network->StorageLoad({"SyncNetworkForNewUnits"});
+    } catch (const EMarloCommand&) {
+      // A time-out as well.
+      LogCaughtException("Scanning for new units");
+      failed = true;
+    }
+    cancelled = action.Cancelled();
+  }
+  if (failed) {
     QVAError(22945);
     return;
   }
   DisplayUnits();
-  CloseDelay();
   int added = 0;
   for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i)
     if (network->PhysicalUnits->GetItem(i)->NewlyAdded) ++added;
-  QVAError(41919, {IntToStr(added)});
+  if (!cancelled) QVAError(41919, {IntToStr(added)});
   UpdateDatabaseUnitsStatus();
 }
 

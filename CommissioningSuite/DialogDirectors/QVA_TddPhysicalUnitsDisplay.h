@@ -149,7 +149,6 @@ private:
   std::map<int32_t, TKnownUnit> FKnownUnits;
   bool FSelecting = false;
   bool FOfferToAddUnits = false;
-  bool FCancelPending = false;
   bool FScanHourGlass = false;
   int32_t FTransferProgress = 0;
   bool FDestroying = false;

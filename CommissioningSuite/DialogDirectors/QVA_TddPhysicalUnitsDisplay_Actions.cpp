@@ -10,6 +10,7 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
+#include "QVA_LongAction.h"
 #include "QVA_ProjectSaveScope.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_SysUtils.h"
@@ -97,13 +98,20 @@ void TddPhysicalUnitsDisplay::OnAddUnitToDatabase() {
   TfrmPhysicalUnitsDisplay* form = GetForm();
   TKelvoNetwork* network = FNetwork;
   if (!form || !network) return;
-  bool added = false;
+  bool added = false, cancelled = false;
   {
     TExplorerFormLock lock(FExplorer);
     TProjectSaveScope saveLock(network->Project());
     bool asked = false, transfer = false;
-    for (TKELVOUnit* unit : form->SelectedUnits()) {
+    const std::vector<TKELVOUnit*> selected = form->SelectedUnits();
+    // The window stays alive; Cancel stops between two units, each unit
+    // being added (and read) whole.
+    TLongAction action("Add to Database");
+    int index = 0;
+    for (TKELVOUnit* unit : selected) {
+      if ((cancelled = action.Cancelled())) break;
       const std::string address = IntToStr(unit->GetAddressAsInteger());
+      action.SetItem(unit->GetUnitType() + " at " + address, ++index, int(selected.size()));
       bool skip = true;
       if (network->Units->HasMatchingUnitByAddressAndType(unit))
         QVAError(3056, {address, unit->GetUnitType()});
@@ -126,6 +134,8 @@ void TddPhysicalUnitsDisplay::OnAddUnitToDatabase() {
         transfer = QVAError(3073) == 1;
       }
       THourGlassScope hourGlass;
+      TLongAction::Step(transfer ? "Adding to the database with its programming" : "Adding to the database");
+      TLongAction::TNoCancel whole;
       AddUnitToDatabase(unit, transfer, unit->GetUnitName());
       added = true;
     }
@@ -134,7 +144,8 @@ void TddPhysicalUnitsDisplay::OnAddUnitToDatabase() {
   if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});
   DisplayUnits();
   RefreshDatabaseList();
-  QVAError(3052);
+  // The units added stay; the list shows which they are.
+  if (!cancelled) QVAError(3052);
 }
 
 void TddPhysicalUnitsDisplay::AddUnitToDatabase(TKELVOUnit* Physical, bool Transfer, const std::string& TagName) {
@@ -172,7 +183,11 @@ void TddPhysicalUnitsDisplay::AddUnitToDatabase(TKELVOUnit* Physical, bool Trans
 
 void TddPhysicalUnitsDisplay::TransferringToDBProgressStep(TObject*, int32_t Percent) {
   FTransferProgress = std::min(Percent, 100);
-  if (amgSkerry()) amgSkerry()->ProgressDisplay(TransferringToDBText(FTransferProgress), FTransferProgress);
+  // Inside a long action its own display says it.
+  if (TLongAction::Current())
+    TLongAction::Step(TransferringToDBText(FTransferProgress));
+  else if (amgSkerry())
+    amgSkerry()->ProgressDisplay(TransferringToDBText(FTransferProgress), FTransferProgress);
 }
 
 void TddPhysicalUnitsDisplay::TransferProgramming(TKELVOUnit* Database) {

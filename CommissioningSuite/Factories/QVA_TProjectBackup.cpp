@@ -11,6 +11,7 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
+#include "QVA_LongAction.h"
 #include "QVA_Registry.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -271,7 +272,14 @@ void TProjectRestore::Execute(const std::function<void()>& RefreshProjects) {
   const int restored = RestoreFiles(files);
   if (restored == 0) return;
   if (RefreshProjects) RefreshProjects();
-  if (files.size() == 1)
+  if (Cancelled) {
+    TMessageBoxRequest box;
+    box.Caption = "Restore Project";
+    box.Text = "The restore was cancelled: " + std::to_string(restored) + " of " + std::to_string(files.size()) +
+               " project backups were restored.";
+    box.Buttons = {mbOK};
+    DialogService().MessageBox(box);
+  } else if (files.size() == 1)
     QVAError(ProjectRestoredMessage, {LastProjectName});
   else
     QVAError(ProjectsRestoredMessage);
@@ -280,16 +288,23 @@ void TProjectRestore::Execute(const std::function<void()>& RefreshProjects) {
 int TProjectRestore::RestoreFiles(const std::vector<std::string>& Files) {
   THourGlassScope hourGlass;
   const bool remote = FCommunicator && !FCommunicator->IsLocalHost();
-  TDelayScope delay("Restoring remote project(s), please wait...", false, remote);
+  // The window stays alive; Cancel stops between two backups, each project
+  // being restored whole once its files are touched.
+  TLongAction action("Restore Project");
   const bool single = Files.size() == 1;
-  int restored = 0;
+  int restored = 0, index = 0;
   FRememberedAnswer = 0;
+  Cancelled = false;
   for (const std::string& file : Files) {
+    if ((Cancelled = action.Cancelled())) break;
+    action.SetItem(fs::path(file).filename().string(), ++index, int(Files.size()));
+    TLongAction::Step(remote ? "Restoring remote project(s), please wait..." : "Restoring the project");
     if (!fs::exists(file)) {
       QVAError(BackupFileNotFoundMessage, {file});
       continue;
     }
     try {
+      TLongAction::TNoCancel whole;
       if (RestoreSingleProject(file, single)) ++restored;
     } catch (const ECorruptProjectBackup&) {
       QVAError(BackupFileCorruptMessage, {file});

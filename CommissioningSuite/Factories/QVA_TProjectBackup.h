@@ -117,14 +117,17 @@ public:
   // projects through RefreshProjects when any was restored and reports.
   void Execute(const std::function<void()>& RefreshProjects);
 
-  // Restores the files in order. Missing and corrupt files are reported and
-  // skipped; other failures end the restore and propagate. Returns how many
+  // Restores the files in order as a long action that Cancel stops between
+  // two files. Missing and corrupt files are reported and skipped; other
+  // failures end the restore and propagate. Returns how many
   // projects were restored; the report at the end is the caller's.
   int RestoreFiles(const std::vector<std::string>& Files);
   // The restore of one archive; true when it was restored.
   bool RestoreSingleProject(const std::string& File, bool Single);
 
   std::string LastProjectName;
+  // The user cancelled the last RestoreFiles before its last backup.
+  bool Cancelled = false;
 
 private:
   bool MayOverwrite(const std::string& ProjectName, bool Single);

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <algorithm>
 #include <regex>
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@
 #include "QVA_TfrmVolts.h"
 #include "QVA_TnmUnits.h"
 #include "TfrmDelay.h"
+#include "QVA_LongAction.h"
+#include "TQtLongActionDisplay.h"
+#include "TfrmProgressBar.h"
 
 namespace {
 
@@ -63,26 +67,54 @@ std::string Fixture(const std::string& More = std::string()) {
 
 std::string Red(const char* Text) { return AddColourTag(Text, Qt::red); }
 
-// Every text the wait window shows while the program is busy, in order;
-// Act runs on each new one.
-class TDelayRecorder {
+// Every text the wait window, or the progress window of a long action,
+// shows while the program is busy, in order; Act runs on each new one. The
+// long action's texts are taken as the program shows them, so none is
+// missed however fast the server answers.
+class TDelayRecorder : public TLongActionDisplay {
 public:
-  TDelayRecorder() {
+  TDelayRecorder() : FInner(LongActionDisplay()) {
+    SetLongActionDisplay(this);
     FTimer.setInterval(0);
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
       TamgSkerry* amg = amgSkerry();
-      if (!amg || !amg->DelayForm) return;
-      const std::string text = amg->DelayForm->lblDelay->text().toStdString();
-      if (!Texts.empty() && Texts.back() == text) return;
-      Texts.push_back(text);
-      if (Act) Act(text);
+      if (amg && amg->DelayForm) Note(amg->DelayForm->lblDelay->text().toStdString());
     });
     FTimer.start();
   }
+  ~TDelayRecorder() override { SetLongActionDisplay(FInner); }
+  // The long action's window while one runs.
+  TfrmProgressBar* ProgressWindow() const {
+    auto* display = dynamic_cast<TQtLongActionDisplay*>(FInner);
+    return display ? display->Form() : nullptr;
+  }
+
+  void Begin(const std::string& Title) override {
+    if (FInner) FInner->Begin(Title);
+    Note(Title);
+  }
+  void Progress(const std::string& Text, int Percent) override {
+    if (FInner) FInner->Progress(Text, Percent);
+    Note(Text);
+  }
+  bool CancelRequested() override { return FInner && FInner->CancelRequested(); }
+  void End() override {
+    if (FInner) FInner->End();
+  }
+  void Pump() override {
+    if (FInner) FInner->Pump();
+  }
+
   std::vector<std::string> Texts;
   std::function<void(const std::string&)> Act;
 
 private:
+  void Note(const std::string& Text) {
+    if (!Texts.empty() && Texts.back() == Text) return;
+    Texts.push_back(Text);
+    if (Act) Act(Text);
+  }
+  TLongActionDisplay* FInner;
   QTimer FTimer;
 };
 
@@ -250,8 +282,8 @@ TEST_F(PhysicalUnitsView, CancellingAfterTheThirdUnitKeepsThreeRowsAndUnlocksThe
   ASSERT_NO_FATAL_FAILURE(Open("127.0.12.2", Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 db=no\n"
                                                      "unit 50 type=PADM4 fw=1.0 serial=50.50 db=no\n")));
   TDelayRecorder delay;
-  delay.Act = [](const std::string& Text) {
-    if (Text == "Retrieving unit 3 of 5") QTest::keyClick(amgSkerry()->DelayForm.get(), Qt::Key_Escape);
+  delay.Act = [&delay](const std::string& Text) {
+    if (Text == "Retrieving unit 3 of 5") QTest::keyClick(delay.ProgressWindow(), Qt::Key_Escape);
   };
   Click(Form->btnRescanNetwork);
   EXPECT_EQ(Form->lsvUnits->topLevelItemCount(), 3);
@@ -262,6 +294,80 @@ TEST_F(PhysicalUnitsView, CancellingAfterTheThirdUnitKeepsThreeRowsAndUnlocksThe
   EXPECT_TRUE(sim->WaitForLine("^STOP ", std::chrono::seconds(2)));
   EXPECT_TRUE(Messages().empty());
 }
+
+// Both scans are long actions: the window processes events while they run,
+// the progress says what was found, the scan buttons and F2 start nothing
+// meanwhile, and Cancel stops the scan at the next line the server sends:
+// the units listed so far stay, the server is told to stop, and no session
+// is left open.
+struct TScanCancelCase {
+  const char* Name;
+  const char* Address;
+  bool New;              // Scan New, else Scan Network
+  const char* CancelAt;  // the progress text the user presses Cancel on
+  int Listed;            // units in the view afterwards
+  int MarkedNew;         // of them, those marked found by Scan New
+};
+
+class ScanCancel : public PhysicalUnitsView, public ::testing::WithParamInterface<TScanCancelCase> {};
+
+TEST_P(ScanCancel, CancelStopsTheScanAtTheNextLineKeepingWhatWasFound) {
+  const TScanCancelCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(c.Address, Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 db=no\n"
+                                                 "unit 50 type=PADM4 fw=1.0 serial=50.50 db=no\n"
+                                                 "unit 60 type=PADM4 fw=1.0 serial=60.60 db=no\n")));
+  ForgetMessages();
+  sim->ClearReceivedLines();
+  sim->SetProgressInterval(std::chrono::milliseconds(60));
+  int ticks = 0;
+  bool cancelled = false;
+  TDelayRecorder progress;
+  progress.Act = [&](const std::string& Text) {
+    if (cancelled || Text != c.CancelAt) return;
+    cancelled = true;
+    // A user who starts another scan meanwhile, by button and by key.
+    QWidget* main = director->MainForm();
+    for (QAction* a : {Form->btnRescanNetwork, Form->btnScanForNew}) {
+      QWidget* button = Form->tbMain->widgetForAction(a);
+      QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, button->mapTo(main, button->rect().center()));
+    }
+    QTest::keyClick(main->windowHandle(), Qt::Key_F2);
+    if (TfrmProgressBar* window = progress.ProgressWindow()) QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+  };
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start();
+  Click(c.New ? Form->btnScanForNew : Form->btnRescanNetwork);
+  ticker.stop();
+  ASSERT_TRUE(cancelled) << Joined(progress.Texts);
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(Network->PhysicalUnits->GetCount(), c.Listed);
+  EXPECT_EQ(Form->lsvUnits->topLevelItemCount(), c.Listed);
+  int markedNew = 0;
+  for (int i = 0; i < Network->PhysicalUnits->GetCount(); ++i) markedNew += Network->PhysicalUnits->GetItem(i)->NewlyAdded;
+  EXPECT_EQ(markedNew, c.MarkedNew);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_TRUE(MainWindowUnlocked());
+  EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // One scan, and the server was told to stop it.
+  const std::vector<std::string> commands = Commands();
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& Command) {
+                            return std::regex_search(Command, std::regex("^(net syncnew|NET SYNC) "));
+                          }),
+            1)
+      << Joined(commands);
+  EXPECT_GE(IndexOf(commands, c.New ? "^net syncnew " : "^NET SYNC "), 0) << Joined(commands);
+  EXPECT_TRUE(sim->WaitForLine("^STOP ", std::chrono::seconds(2)));
+  EXPECT_TRUE(sim->Sessions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScanCancel,
+                         ::testing::Values(TScanCancelCase{"Network", "127.0.37.2", false, "Retrieving unit 2 of 6", 2, 0},
+                                           TScanCancelCase{"New", "127.0.37.3", true, "New Unit Found at 40", 6, 3}),
+                         [](const ::testing::TestParamInfo<TScanCancelCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(PhysicalUnitsView, ScanningWhileAUnitOnTheBusIsBeingEditedChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(Open("127.0.12.3"));
@@ -492,6 +598,39 @@ TEST_F(PhysicalUnitsView, AddingSelectedUnitsSkipsOneAlreadyInTheDatabaseAndAsks
   EXPECT_EQ(sim->DbValue("//HOME/254/p/2", "SerialNumber").value_or(""), "2.2");
   EXPECT_EQ(Cells(40)[6], "Yes");
   EXPECT_TRUE(MainWindowUnlocked());
+}
+
+// Adding several units is a long action: its progress names each unit, n of
+// m, and Cancel during one unit lets that unit be added with its programming
+// and adds no other; no session is left open.
+TEST_F(PhysicalUnitsView, CancelWhileAddingUnitsFinishesTheUnitUnderWayAndAddsNoMore) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.37.5", Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 db=no\n"
+                                                     "unit 50 type=PADM4 fw=1.0 serial=50.50 db=no\n"
+                                                     "unit 60 type=PADM4 fw=1.0 serial=60.60 db=no\n")));
+  Scan();
+  ASSERT_NO_FATAL_FAILURE(SelectRows({40, 50, 60}));
+  dialogs.AnswerNextErrorDialog(1);  // 3073: with the programming
+  // The second unit's read is slow enough to press Cancel during it.
+  sim->DelayReply("^pp load \\S+ p/254/50", std::chrono::milliseconds(300), 1);
+  bool cancelled = false;
+  TDelayRecorder progress;
+  progress.Act = [&](const std::string& Text) {
+    if (cancelled || Text.rfind("PADM4 at 50 (2 of 3)", 0) != 0) return;
+    cancelled = true;
+    if (TfrmProgressBar* window = progress.ProgressWindow()) QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+  };
+  Click(Form->btnAddUnitToDatabase);
+  ASSERT_TRUE(cancelled) << Joined(progress.Texts);
+  EXPECT_EQ(Messages(), (std::vector<int>{3073}));
+  ASSERT_NE(Network->Units->UnitByAddress(50), nullptr);
+  EXPECT_NE(Network->Units->UnitByAddress(40), nullptr);
+  EXPECT_EQ(Network->Units->UnitByAddress(60), nullptr);
+  EXPECT_TRUE(sim->DbValue("//HOME/254/p/50", "TagName").has_value());
+  EXPECT_FALSE(sim->DbValue("//HOME/254/p/60", "TagName").has_value());
+  EXPECT_LT(IndexOf(Commands(), "p/254/60"), 0) << Joined(Commands());
+  EXPECT_TRUE(sim->Sessions().empty());
+  EXPECT_TRUE(MainWindowUnlocked());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(PhysicalUnitsView, UnitToDatabaseNeedsATwinAndNoOpenSessionThenCopiesTheProgramming) {
@@ -771,7 +910,7 @@ TEST_F(PhysicalUnitsView, VoltagesListsEveryUnitEachTimeTheWindowBecomesActive) 
       EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &over; }, 2000));
     }
     form->activateWindow();
-    QTest::qWaitFor([&] { return form->memVolts->blockCount() >= 4; }, 5000);
+    (void)QTest::qWaitFor([&] { return form->memVolts->blockCount() >= 4; }, 5000);
     second = form->memVolts->toPlainText().toStdString();
     form->btnOK->click();
   });

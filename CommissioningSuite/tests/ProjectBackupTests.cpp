@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ProjectWorkTestSupport.h"
+#include "QVA_LongAction.h"
 #include "QVA_SkerryModules.h"
 #include "QVA_UnitFamilies.h"
 #include "QVA_TProjectBackup.h"
@@ -199,6 +200,37 @@ TEST_F(ProjectBackup, ARemoteRestoreUploadsAndReportsBadFilesOneByOne) {
   EXPECT_EQ(Sim->FileData("tag\\CD.XML").value_or(""), "<Project>CD</Project>\r\n");
   EXPECT_EQ(Sim->FileData("tag\\CD-1.TXT").value_or(""), "label\r\nline\r\n");
   EXPECT_EQ(PrivateTempFolders(), foldersBefore);
+}
+
+// A restore of several backups is a long action: its progress names each
+// backup, n of m, and Cancel stops it before the next backup, the one under
+// way being restored whole.
+TEST_F(ProjectBackup, CancelStopsARestoreBeforeTheNextBackupKeepingTheOneRestored) {
+  StartSim("127.0.37.4", ABFixture);
+  const std::string cd = (FRoot / "cd.kv3").string(), ef = (FRoot / "ef.kv3").string();
+  ZipAddEntry(cd, "", "CD.XML", "<Project>CD</Project>");
+  ZipAddEntry(ef, "", "EF.XML", "<Project>EF</Project>");
+  // Cancel pressed as soon as the first backup is under way.
+  struct TCancelOnFirst : TLongActionDisplay {
+    void Begin(const std::string&) override {}
+    void Progress(const std::string& Text, int) override { Shown.push_back(Text); }
+    bool CancelRequested() override { return !Shown.empty(); }
+    void End() override {}
+    void Pump() override {}
+    std::vector<std::string> Shown;
+  } display;
+  TLongActionDisplay* was = LongActionDisplay();
+  SetLongActionDisplay(&display);
+  TProjectRestore restore(Installation);
+  const int restored = restore.RestoreFiles({cd, ef});
+  SetLongActionDisplay(was);
+  EXPECT_EQ(restored, 1);
+  EXPECT_TRUE(restore.Cancelled);
+  EXPECT_EQ(display.Shown, (std::vector<std::string>{"cd.kv3 (1 of 2)",
+                                                     "cd.kv3 (1 of 2): Restoring remote project(s), please wait..."}));
+  EXPECT_EQ(Sim->FileData("tag\\CD.XML").value_or(""), "<Project>CD</Project>\r\n");
+  EXPECT_FALSE(Sim->FileData("tag\\EF.XML").has_value());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ProjectBackup, ExistingProjectsAreOverwrittenOnlyAsAnswered) {

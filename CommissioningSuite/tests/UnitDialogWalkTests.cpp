@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QCheckBox>
@@ -15,9 +16,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,6 +38,7 @@
 #include "QVA_TfrmSaveUnit.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "TFlashEdit.h"
+#include "TfrmProgressBar.h"
 
 namespace {
 
@@ -290,6 +294,84 @@ TEST_F(UnitDialogWalk, AFailedSaveKeepsTheDialogWithItsEditsAndSaysWhatWasSaved)
       EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
       EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
       EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), name);
+      EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), name);
+    }
+  });
+}
+
+// OK saves as one long action: the window keeps processing events, the
+// progress names the unit and the side being written, a second OK cannot
+// start another save, and Cancel (by its button or Escape) during the
+// database side lets that side finish and sends nothing to the unit. The
+// dialog keeps the edit and says what was saved; the same OK saves the rest.
+TEST_F(UnitDialogWalk, CancelDuringASaveFinishesTheDatabaseSideAndSendsNothingToTheUnit) {
+  StartSampleServer("127.0.37.1");
+  RunWindow("127.0.37.1", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    const std::string unitText = Unit(12)->GetUnitType() + " at 12";
+    for (bool byEscape : {false, true}) {
+      SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+      const std::string name = byEscape ? "BYESC" : "BYCANCEL";
+      TfSkerryBaseGUI* unitForm = OpenUnit(12);
+      ASSERT_NE(unitForm, nullptr);
+      QPointer<QDialog> kept = unitForm;
+      TypeUnitName(unitForm, name);
+      sim->ClearReceivedLines();
+      const size_t boxes = dialogs.MessageBoxes().size();
+      const size_t messages = Messages().size();
+      // The database side's save is slow enough to act during it.
+      const int hook = sim->DelayReply("^pp save TheLockSession_Db", std::chrono::milliseconds(400), 1);
+      std::vector<std::string> shown;
+      int ticksWhileSaving = 0;
+      size_t commandsAtCancel = 0;
+      QTimer user;
+      user.setInterval(5);
+      QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+        if (!progress) return;
+        ++ticksWhileSaving;
+        const std::string text = progress->lblDelay->text().toStdString();
+        if (shown.empty() || shown.back() != text) shown.push_back(text);
+        if (commandsAtCancel || IndexOf(sim->ReceivedCommands(), "^pp save TheLockSession_Db") < 0) return;
+        // A second OK as the window system delivers it: held by the progress.
+        UserClick(unitForm->btnOk);
+        commandsAtCancel = sim->ReceivedCommands().size();
+        if (byEscape)
+          QTest::keyClick(progress, Qt::Key_Escape);
+        else
+          QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+      });
+      user.start();
+      PressOK(unitForm);
+      user.stop();
+      sim->RemoveHook(hook);
+      ASSERT_GT(commandsAtCancel, 0u) << Joined(shown);
+      EXPECT_GE(ticksWhileSaving, 10);
+      EXPECT_NE(std::find(shown.begin(), shown.end(), unitText + ": Saving to the database"), shown.end())
+          << Joined(shown);
+      ASSERT_TRUE(kept && kept->isVisible());
+      EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), name);
+      EXPECT_EQ(Messages().size(), messages);
+      ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+      const std::string summary = dialogs.MessageBoxes().back().Text;
+      EXPECT_NE(summary.find("Saved to the Database."), std::string::npos) << summary;
+      EXPECT_NE(summary.find("Not saved to the Physical Unit: the save was cancelled"), std::string::npos) << summary;
+      EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), name);
+      EXPECT_NE(sim->UnitParameter("HOME", 254, 12, "UnitName"), name);
+      // One save of the database side, and nothing sent to the unit.
+      const std::vector<std::string> all = sim->ReceivedCommands();
+      EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                              [](const std::string& c) { return c.rfind("pp save TheLockSession_Db", 0) == 0; }),
+                1)
+          << Joined(all);
+      for (size_t i = commandsAtCancel; i < all.size(); ++i)
+        EXPECT_FALSE(std::regex_search(all[i], std::regex("_Net254|p/254/12|^pp (set|save) "))) << all[i];
+      for (const marlosim::Session& session : sim->Sessions())
+        EXPECT_EQ(session.Name.find("_Net254"), std::string::npos) << session.Name;
+
+      PressOK(unitForm);
+      EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+      EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
       EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), name);
     }
   });

@@ -11,6 +11,7 @@
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
 #include "QVA_ImportCommon.h"
+#include "QVA_LongAction.h"
 #include "QVA_MainThread.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -188,13 +189,19 @@ void TImportLauncher::ResumeMaintainingNetworkState() {
 
 bool TImportLauncher::RunLoop(const TStringList& Chosen, int32_t State, bool Result) {
   const bool import = Mode == iemImport;
-  DialogService().ProgressDisplay(import ? "Importing project(s), please wait..." : "Exporting project(s), please wait...",
-                                  -1);
-  struct TFinally {
-    ~TFinally() { DialogService().ProgressDisplayFinished(); }
-  } finish;
+  // The window stays alive; Cancel stops between two projects, each project
+  // being imported or exported whole once begun.
+  TLongAction action(import ? "Import Projects" : "Export Projects");
   for (int i = 0; i < Chosen.Count(); ++i) {
     const std::string& name = Chosen[i];
+    if (action.Cancelled()) {
+      Warnings.Add(Format(import ? "The import was cancelled before project \"%s\"." :
+                                   "The export was cancelled before project \"%s\".",
+                          name.c_str()));
+      break;
+    }
+    action.SetItem("Project " + name, i + 1, Chosen.Count());
+    TLongAction::Step(import ? "Importing project(s), please wait..." : "Exporting project(s), please wait...");
     const bool exists = ProjectExists(name);
     // The export's dialog asked about its first name already.
     const bool asked = !import && i == 0;
@@ -210,6 +217,7 @@ bool TImportLauncher::RunLoop(const TStringList& Chosen, int32_t State, bool Res
     // are still reported.
     if (State == ssStop) break;
     const bool overwrite = State == ssGoOn || State == ssYes || State == ssYesToAll;
+    TLongAction::TNoCancel whole;
     std::string errors, warnings;
     if (import) ImportProject(LowerCase(name), errors, warnings, WorkSpace, overwrite);
     else ExportProject(LowerCase(name), errors, WorkSpace, overwrite);

@@ -10,6 +10,7 @@
 #include "QVA_HaldenUnitLoader.h"
 #include "QVA_ImportCommon.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_LongAction.h"
 #include "QVA_MainThread.h"
 #include "QVA_Preferences.h"
 #include "QVA_Strings.h"
@@ -320,6 +321,7 @@ void TImportProject::PopulateUnitsForNetwork(TKelvoNetwork* Network) {
   for (int i = 0; i < Network->Units->GetCount(); ++i) {
     helper.Unit = Network->Units->GetItem(i);
     const std::string address = helper.Unit->GetAddressAsStringHex();
+    TLongAction::Step("Importing the unit at address " + address + " of network " + Network->GetAddressAsStringHex());
     if (!helper.StartPPSession())
       throw Exception(Format("Failed to start programming session \"%s\" for unit at address %s",
                              TImportExportMarloHelper::SessionName, address.c_str()));

@@ -116,6 +116,14 @@ bool TLongAction::Sleep(std::chrono::milliseconds Duration) {
   return false;
 }
 
+void TLongAction::Pause(std::chrono::milliseconds Duration) {
+  const auto end = Clock::now() + Duration;
+  for (auto now = Clock::now(); now < end; now = Clock::now()) {
+    std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(5)));
+    PumpIfDue();
+  }
+}
+
 void TLongAction::PumpIfDue() noexcept {
   TLongAction* action = GCurrent;
   // A command run by a worker thread meanwhile must not touch the windows.

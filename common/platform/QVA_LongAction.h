@@ -78,6 +78,9 @@ public:
   // Waits for Duration with events processed; returns early, false, when the
   // action is cancelled.
   bool Sleep(std::chrono::milliseconds Duration);
+  // Waits for Duration with events processed when an action runs; a Cancel
+  // does not shorten it (a pause a device needs between writes).
+  static void Pause(std::chrono::milliseconds Duration);
 
   // Processes events when the last pass is PumpInterval old; called by the
   // waits of commands and between commands. Never raises.

@@ -125,6 +125,14 @@ TEST_F(LongAction, ACommandsWaitProcessesEventsDuringTheActionOnlyAndASleepEndsO
   EXPECT_EQ(display.Pumps, before + 1);
   display.OnPump = [&] { display.CancelPressed = true; };
   EXPECT_FALSE(action.Sleep(10s));
+  // A pause a device needs runs out whole, Cancel or not, with events
+  // processed meanwhile.
+  display.OnPump = nullptr;
+  const int pumpsBefore = display.Pumps;
+  const auto started = std::chrono::steady_clock::now();
+  TLongAction::Pause(4 * TLongAction::PumpInterval);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 4 * TLongAction::PumpInterval);
+  EXPECT_GE(display.Pumps, pumpsBefore + 2);
 }
 
 }  // namespace

@@ -113,7 +113,12 @@ struct Server::Impl : ConnectionOwner, CommandHost {
   // --- CommandHost -----------------------------------------------------
   std::mutex& StateMutex() override { return StateMx; }
   Installation& State() override { return Inst; }
-  std::chrono::milliseconds ProgressInterval() const override { return Opts.ProgressInterval; }
+  std::chrono::milliseconds ProgressInterval() const override {
+    const int64_t set = ProgressIntervalMs.load();
+    return set >= 0 ? std::chrono::milliseconds(set) : Opts.ProgressInterval;
+  }
+  // Set by a running test (SetProgressInterval); -1 keeps the option's.
+  std::atomic<int64_t> ProgressIntervalMs{-1};
   const Options& SimOptions() const override { return Opts; }
   bool Stopping() const override { return StoppingFlag; }
 
@@ -511,6 +516,7 @@ void Server::Stop() {
 
 bool Server::IsRunning() const { return FImpl->Running; }
 const Options& Server::GetOptions() const { return FImpl->Opts; }
+void Server::SetProgressInterval(std::chrono::milliseconds interval) { FImpl->ProgressIntervalMs = interval.count(); }
 
 uint16_t Server::PortNumber(PortKind kind) const {
   for (const auto& l : FImpl->Listeners)

@@ -93,6 +93,9 @@ class Server {
   void Stop();
   bool IsRunning() const;
   const Options& GetOptions() const;
+  // Replaces Options::ProgressInterval while the server runs (a test that
+  // slows a scan or a load only once the installation is open).
+  void SetProgressInterval(std::chrono::milliseconds interval);
   uint16_t PortNumber(PortKind kind) const;
 
   // Replaces the installation by the one the fixture describes (README.md).

@@ -452,7 +452,21 @@ void TKelvoNetworkMarloAgent::NetSyncNew(int32_t Address) {
                                  const std::string& Version, const std::string& Serial) {
     OnGotNewUnit(UnitAddress, UnitType, Version, Serial);
   });
+  // A cancelled long action stops the scan once the units announced so far
+  // are listed whole.
+  command.OnWait = [](TObject*, bool& Continue) {
+    TLongAction* action = TLongAction::Current();
+    Continue = !(action && action->Cancelled());
+  };
   command.CommandExecute();
+}
+
+void TKelvoNetworkMarloAgent::AnnounceNewUnit(int32_t Address) {
+  const std::string text = "New Unit Found at " + IntToStr(Address);
+  if (TLongAction::Current())
+    TLongAction::Step(text);
+  else if (ExtendedDelay())
+    ExtendedDelay()(text, true);
 }
 
 void TKelvoNetworkMarloAgent::OnGotNewUnit(int32_t Address, const std::string& UnitType, const std::string& Version,
@@ -463,7 +477,7 @@ void TKelvoNetworkMarloAgent::OnGotNewUnit(int32_t Address, const std::string& U
   if (TKELVOUnit* listed = network->PhysicalUnits->UnitByAddress(Address);
       listed && SameText(listed->GetUnitType(), UnitType)) {
     listed->SetNewlyAdded(true);
-    if (ExtendedDelay()) ExtendedDelay()("New Unit Found at " + IntToStr(Address), true);
+    AnnounceNewUnit(Address);
     return;
   }
   TKELVOUnit* unit = UnitTypeFactory().GetUnit(UnitType, Version);
@@ -477,7 +491,7 @@ void TKelvoNetworkMarloAgent::OnGotNewUnit(int32_t Address, const std::string& U
   if (Serial != "{none}") unit->SetSerialNumber(Serial);
   unit->StorageLoad({"ResyncUnitQuick"});
   unit->StorageLoad({"Partname"});
-  if (ExtendedDelay()) ExtendedDelay()("New Unit Found at " + IntToStr(Address), true);
+  AnnounceNewUnit(Address);
 }
 
 // ---------------------------------------------------------------------------

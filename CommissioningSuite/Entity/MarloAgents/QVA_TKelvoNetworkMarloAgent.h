@@ -147,6 +147,8 @@ public:
   TOpenProgressEvent OnOpenProgress;
 
 private:
+  // Says a unit was found: in the running long action, else in the wait window.
+  void AnnounceNewUnit(int32_t Address);
   void OnGotNewUnit(int32_t Address, const std::string& UnitType, const std::string& Version,
                     const std::string& Serial);
   void Learn(int32_t Application, int32_t Grade);

@@ -4,9 +4,14 @@
 // network maintenance paused around the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "MainProgramTestSupport.h"
 #include "QVA_DbfTable.h"
@@ -15,6 +20,7 @@
 #include "SimXml.h"
 #include "TagConversionGuiModule.h"
 #include "TagConversionModule.h"
+#include "TfrmProgressBar.h"
 #include "V2TestSupport.h"
 
 using namespace v2test;
@@ -194,6 +200,43 @@ TEST_F(V2Launcher, ACancelKeepsTheErrorsMetBeforeIt) {
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{MsgProjectExistsOfMany, MsgImportExportErrors}));
   EXPECT_NE(LastText().find("Error importing project \"AAFIRST\": "), std::string::npos) << LastText();
   EXPECT_EQ(Count("file upload"), 0) << "the run ended at the cancel";
+}
+
+// An import of several projects is a long action: its progress names each
+// project, n of m, and Cancel stops it before the next project, the one
+// under way being imported whole; the summary says where it stopped.
+TEST_F(V2Launcher, CancelStopsAnImportBeforeTheNextProject) {
+  V2Project("NEWONE");
+  V2Project("NEWTWO");
+  TnmInstallation* manager = Open("127.0.37.6");
+  ASSERT_NE(manager, nullptr);
+  sim->DelayReply("^file upload Tag\\\\newone", std::chrono::milliseconds(300), 1);
+  std::vector<std::string> shown;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+    if (!progress) return;
+    const std::string text = progress->lblDelay->text().toStdString();
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+    if (text.find("(1 of 2)") != std::string::npos && progress->btnCancel->isEnabled())
+      QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  });
+  user.start();
+  Choose({"NEWONE", "NEWTWO"});
+  Trigger(manager, "&Import Projects...");
+  user.stop();
+  EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                         [](const std::string& Text) { return Text.rfind("Project NEWONE (1 of 2)", 0) == 0; }),
+            shown.end())
+      << Joined(shown);
+  EXPECT_EQ(Count("file upload Tag\\newone.xml"), 1);
+  EXPECT_EQ(Count("file upload Tag\\newtwo.xml"), 0);
+  EXPECT_TRUE(manager->Installation()->Projects->ItemByTagName("newone"));
+  EXPECT_FALSE(manager->Installation()->Projects->ItemByTagName("newtwo"));
+  ASSERT_EQ(Numbers(), (std::vector<int32_t>{MsgImportExportWarnings}));
+  EXPECT_NE(LastText().find("The import was cancelled before project \"NEWTWO\"."), std::string::npos) << LastText();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(V2Launcher, AnExportFromThePopupWritesTheVersionTwoProject) {

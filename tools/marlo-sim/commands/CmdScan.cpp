@@ -87,7 +87,10 @@ void SyncNew(Command& cmd) {
         found.push_back({a, u.Type(), u.Firmware(), SerialText(u), false});
   }
   if (found.empty()) return cmd.Final(408, "Operation failed: No new units found");
-  for (size_t i = 0; i + 1 < found.size(); ++i) cmd.Line(303, "New Unit Found " + Ident(found[i]));
+  for (size_t i = 0; i + 1 < found.size(); ++i) {
+    cmd.Line(303, "New Unit Found " + Ident(found[i]));
+    if (!cmd.ProgressPause()) return;
+  }
   cmd.Final(303, "New Unit Found " + Ident(found.back()));
 }
 
