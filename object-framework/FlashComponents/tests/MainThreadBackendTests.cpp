@@ -40,7 +40,7 @@ TEST(QtMainThreadBackend, WorkerSynchronizeRunsWhileQtLoopSpins) {
       });
     workerDone = true;
   });
-  const bool finished = SpinQtUntil([&] { return workerDone.load(); }, 5000ms, 5ms);
+  const bool finished = SpinQtUntil([&] { return workerDone.load(); }, 5000ms);
   if (!finished) TMainThread::Instance().ProcessMessagesUntil([&] { return workerDone.load(); }, 5000ms, 5ms);
   worker.join();
   EXPECT_TRUE(finished) << "the Qt loop never drained the dispatcher";
