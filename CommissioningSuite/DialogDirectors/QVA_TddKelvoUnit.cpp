@@ -182,7 +182,10 @@ void TddKelvoUnit::LoadForProgramming(bool ReadOnly) {
   const std::string side = unit->IsPhysicalUnit ? "" : "Database";
   const std::string mode = ReadOnly ? "ReadOnly" : "";
   unit->StorageLoad({"UnitAttributes", side, mode});
+  TLongAction::SafePoint();
   unit->StorageLoad({"ProgrammingParameters", side, mode});
+  // Stopped here, the session just opened is ended before any page is built.
+  TLongAction::SafePoint();
 }
 
 void TddKelvoUnit::OpenUnit(bool ReadOnly) {

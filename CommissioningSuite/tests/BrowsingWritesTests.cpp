@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "QVA_TApplicationManager.h"
+#include "RowClickSupport.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
@@ -35,7 +37,7 @@ namespace {
 // Two running networks of Count key input units each, on the bus and in the
 // database. The project holds only the lighting application with groups 1,
 // 2 and 255; the units also name group 7, which it lacks.
-std::string Networks(int Count) {
+std::string Networks(int Count, const std::string& Firmware = "1.0") {
   std::string text =
       "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM "
       "description=\"Key input unit\"\n"
@@ -50,7 +52,7 @@ std::string Networks(int Count) {
     // Listed from the highest address down, so the list's order is its own.
     for (int i = Count - 1; i >= 0; --i) {
       const std::string a = std::to_string(2 + i);
-      text += "unit " + a + " type=PADM4 fw=1.0 serial=" + a + ".1 name=U" + a + " tag=Unit" + a + "\n" +
+      text += "unit " + a + " type=PADM4 fw=" + Firmware + " serial=" + a + ".1 name=U" + a + " tag=Unit" + a + "\n" +
               "param Application=56 255\nparam GroupAddress=1 2 7\nparam Project=HOME\n";
     }
   }
@@ -61,8 +63,8 @@ class BrowsingWrites : public TMainWindowSiteTest {
 protected:
   QTreeWidget* List() { return director->MainForm()->lsvMain; }
   // The project's node, expanded, on the simulator at Address.
-  QTreeWidgetItem* OpenProject(const std::string& Address, int Count) {
-    QTreeWidgetItem* site = OpenSite(Address, Networks(Count));
+  QTreeWidgetItem* OpenProject(const std::string& Address, int Count, const std::string& Firmware = "1.0") {
+    QTreeWidgetItem* site = OpenSite(Address, Networks(Count, Firmware));
     if (!site) return nullptr;
     Explorer()->ExpandNode(site);
     QTreeWidgetItem* home = Child(site, "Project - HOME");
@@ -70,8 +72,8 @@ protected:
     return home;
   }
   // The units node of network 254, the network expanded; null when missing.
-  QTreeWidgetItem* UnitsNode(const std::string& Address, int Count) {
-    QTreeWidgetItem* home = OpenProject(Address, Count);
+  QTreeWidgetItem* UnitsNode(const std::string& Address, int Count, const std::string& Firmware = "1.0") {
+    QTreeWidgetItem* home = OpenProject(Address, Count, Firmware);
     NetworkNode = home ? Child(home, "Network (254)") : nullptr;
     if (!NetworkNode) return nullptr;
     Explorer()->ExpandNode(NetworkNode);
@@ -207,6 +209,46 @@ TEST_F(BrowsingWrites, SelectingTheUnitsNodeShowsItsProgressAndCancelListsTheRes
   const int readSecond = Sent("pp quickget");
   EXPECT_GT(readSecond, 0);
   EXPECT_EQ(readFirst * 5, readSecond * 3) << readFirst << " " << readSecond;
+}
+
+// Opening a unit's dialog reads the unit under the progress window; its
+// Cancel opens nothing and ends the sessions the opening began.
+TEST_F(BrowsingWrites, CancellingAUnitDialogsOpeningOpensNothingAndEndsItsSessions) {
+  // A firmware the key input unit's dialog takes.
+  QTreeWidgetItem* unitsNode = UnitsNode("127.0.37.129", 3, "1.4.92");
+  ASSERT_NE(unitsNode, nullptr);
+  Click(unitsNode);
+  auto* units = dynamic_cast<TnmUnits*>(Explorer()->NodeManagerOf(unitsNode));
+  ASSERT_NE(units, nullptr);
+  TKELVOUnit* unit = units->GetNetwork()->Units->UnitByAddress(3);
+  QTreeWidgetItem* row = UnitRow(List(), 3);
+  ASSERT_TRUE(unit && row);
+  sim->DelayReply("^pp get ", std::chrono::milliseconds(200), 0);
+  sim->ClearReceivedLines();
+  std::string title;
+  size_t commandsAtCancel = 0;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+    if (!progress || commandsAtCancel > 0 || IndexOf(sim->ReceivedCommands(), "^pp get ") < 0) return;
+    title = progress->windowTitle().toStdString();
+    commandsAtCancel = sim->ReceivedCommands().size();
+    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  });
+  user.start();
+  const QPoint at = RowClickPoint(List(), row);
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+  WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
+  user.stop();
+  ASSERT_GT(commandsAtCancel, 0u) << Joined(sim->ReceivedCommands());
+  EXPECT_EQ(title, "Opening PADM4 at 3");
+  EXPECT_EQ(amgSkerry()->DirectorByEntityObject(unit), nullptr);
+  const std::vector<std::string> all = sim->ReceivedCommands();
+  const std::vector<std::string> after(all.begin() + static_cast<long>(commandsAtCancel), all.end());
+  EXPECT_GE(IndexOf(after, "^pp unlock"), 0) << Joined(all);
+  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
 }
 
 // A full network: 253 units in the database and on the bus, the records
