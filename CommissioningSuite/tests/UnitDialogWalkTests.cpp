@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QCheckBox>
@@ -16,7 +15,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "ProgressWatcherSupport.h"
 #include "RowClickSupport.h"
 #include "MarloCommunicator.h"
 #include "QVA_Log.h"
@@ -38,7 +37,6 @@
 #include "QVA_TfrmSaveUnit.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "TFlashEdit.h"
-#include "TfrmProgressBar.h"
 
 namespace {
 
@@ -321,34 +319,24 @@ TEST_F(UnitDialogWalk, CancelDuringASaveFinishesTheDatabaseSideAndSendsNothingTo
       const size_t messages = Messages().size();
       // The database side's save is slow enough to act during it.
       const int hook = sim->DelayReply("^pp save TheLockSession_Db", std::chrono::milliseconds(400), 1);
-      std::vector<std::string> shown;
-      int ticksWhileSaving = 0;
       size_t commandsAtCancel = 0;
-      QTimer user;
-      user.setInterval(5);
-      QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
-        if (!progress) return;
-        ++ticksWhileSaving;
-        const std::string text = progress->lblDelay->text().toStdString();
-        if (shown.empty() || shown.back() != text) shown.push_back(text);
+      TProgressWatcher user([&](TfrmProgressBar* Progress, const std::string&) {
         if (commandsAtCancel || IndexOf(sim->ReceivedCommands(), "^pp save TheLockSession_Db") < 0) return;
         // A second OK as the window system delivers it: held by the progress.
         UserClick(unitForm->btnOk);
         commandsAtCancel = sim->ReceivedCommands().size();
         if (byEscape)
-          QTest::keyClick(progress, Qt::Key_Escape);
+          QTest::keyClick(Progress, Qt::Key_Escape);
         else
-          QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+          QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
       });
-      user.start();
       PressOK(unitForm);
-      user.stop();
+      user.Stop();
       sim->RemoveHook(hook);
-      ASSERT_GT(commandsAtCancel, 0u) << Joined(shown);
-      EXPECT_GE(ticksWhileSaving, 10);
-      EXPECT_NE(std::find(shown.begin(), shown.end(), unitText + ": Saving to the database"), shown.end())
-          << Joined(shown);
+      ASSERT_GT(commandsAtCancel, 0u) << Joined(user.Shown);
+      // Events kept flowing while the save ran.
+      EXPECT_GE(user.Polls, 10);
+      EXPECT_TRUE(user.Saw(unitText + ": Saving to the database")) << Joined(user.Shown);
       ASSERT_TRUE(kept && kept->isVisible());
       EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), name);
       EXPECT_EQ(Messages().size(), messages);

@@ -32,6 +32,7 @@
 
 #include "CaughtExceptionTestSupport.h"
 #include "MainProgramTestSupport.h"
+#include "ProgressWatcherSupport.h"
 #include "RowClickSupport.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -1013,22 +1014,15 @@ TEST_F(UnitsExplorer, GetSerialsShowsItsProgressAndACancelKeepsTheSerialsWritten
   AddPhysicalUnit(20)->SetSerialNumber("2222.0333");
   // The first unit's write is slow enough to press Cancel during it.
   sim->DelayReply("^dbset .*SerialNumber", std::chrono::milliseconds(300), 1);
-  std::vector<std::string> shown;
   bool otherWindowsBlocked = false;
-  QTimer user;
-  user.setInterval(5);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
-    if (!progress) return;
-    const std::string text = progress->lblDelay->text().toStdString();
-    if (shown.empty() || shown.back() != text) shown.push_back(text);
-    if (text.find("(1 of 2)") == std::string::npos || !progress->btnCancel->isEnabled()) return;
-    otherWindowsBlocked = progress->windowModality() == Qt::ApplicationModal;
-    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  TProgressWatcher user([&](TfrmProgressBar* Progress, const std::string& Text) {
+    if (Text.find("(1 of 2)") == std::string::npos || !Progress->btnCancel->isEnabled()) return;
+    otherWindowsBlocked = Progress->windowModality() == Qt::ApplicationModal;
+    QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
   });
-  user.start();
   ASSERT_TRUE(ClickToolbar("Get Serials"));
-  user.stop();
+  user.Stop();
+  const std::vector<std::string>& shown = user.Shown;
   EXPECT_TRUE(otherWindowsBlocked);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(Messages().empty());

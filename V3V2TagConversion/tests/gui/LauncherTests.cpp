@@ -7,20 +7,18 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "MainProgramTestSupport.h"
+#include "ProgressWatcherSupport.h"
 #include "QVA_DbfTable.h"
 #include "QVA_TImportLauncher.h"
 #include "QVA_TfrmImportConfirmation.h"
 #include "SimXml.h"
 #include "TagConversionGuiModule.h"
 #include "TagConversionModule.h"
-#include "TfrmProgressBar.h"
 #include "V2TestSupport.h"
 
 using namespace v2test;
@@ -211,21 +209,14 @@ TEST_F(V2Launcher, CancelStopsAnImportBeforeTheNextProject) {
   TnmInstallation* manager = Open("127.0.37.6");
   ASSERT_NE(manager, nullptr);
   sim->DelayReply("^file upload Tag\\\\newone", std::chrono::milliseconds(300), 1);
-  std::vector<std::string> shown;
-  QTimer user;
-  user.setInterval(5);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
-    if (!progress) return;
-    const std::string text = progress->lblDelay->text().toStdString();
-    if (shown.empty() || shown.back() != text) shown.push_back(text);
-    if (text.find("(1 of 2)") != std::string::npos && progress->btnCancel->isEnabled())
-      QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  TProgressWatcher user([](TfrmProgressBar* Progress, const std::string& Text) {
+    if (Text.find("(1 of 2)") != std::string::npos && Progress->btnCancel->isEnabled())
+      QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
   });
-  user.start();
   Choose({"NEWONE", "NEWTWO"});
   Trigger(manager, "&Import Projects...");
-  user.stop();
+  user.Stop();
+  const std::vector<std::string>& shown = user.Shown;
   EXPECT_NE(std::find_if(shown.begin(), shown.end(),
                          [](const std::string& Text) { return Text.rfind("Project NEWONE (1 of 2)", 0) == 0; }),
             shown.end())
