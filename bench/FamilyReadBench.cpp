@@ -53,6 +53,7 @@
 #include "QVA_TnmUnits.h"
 #include "QVA_UnitFamilies.h"
 #include "TQtMainThreadBackend.h"
+#include "WhenModal.h"
 
 namespace {
 
@@ -184,27 +185,6 @@ std::string Fixture() {
   for (int a = 2; a < 2 + NetworkUnits; ++a) text += (a % 2 == 0 ? KeyUnit(a) : DimmerUnit(a));
   return text;
 }
-
-// Runs Act on the next modal dialog of class T once it is up.
-template <class T>
-class TWhenModal {
-public:
-  explicit TWhenModal(std::function<void(T*)> Act) {
-    FPoll.setInterval(10);
-    QObject::connect(&FPoll, &QTimer::timeout, [this, Act] {
-      auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible()) return;
-      FPoll.stop();
-      QCoreApplication::sendPostedEvents();
-      Act(form);
-      if (form->isVisible()) form->reject();
-    });
-    FPoll.start();
-  }
-
-private:
-  QTimer FPoll;
-};
 
 QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
   for (int i = 0; Node && i < Node->childCount(); ++i)
