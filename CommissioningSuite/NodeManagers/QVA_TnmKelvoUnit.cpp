@@ -163,9 +163,15 @@ void TnmKelvoUnit::UpdateItem() {
     bool& Flag;
     ~TClear() { Flag = false; }
   } clear{FUpdating};
-  TnmBASE::UpdateItem();
   TKELVOUnit* unit = GetKelvoUnit();
-  if (!unit || !Item) return;
+  if (!unit || !Item) {
+    TnmBASE::UpdateItem();
+    return;
+  }
+  // Each column is written only when its text changes, never emptied and
+  // filled again: every change of a row makes the list lay the row out anew,
+  // and the unit's rows are refreshed on each change of the unit while it is
+  // read.
   TMarloUnitCatalog* catalog = unit->FindUnitCatalog();
   const std::string type = unit->GetUnitType();
   const std::string description =
@@ -175,7 +181,7 @@ void TnmKelvoUnit::UpdateItem() {
   // there; the installer sorts them out before transferring either.
   if (TKelvoNetwork* network = unit->GetNetwork(); network && SharesAddress(network->Units, unit))
     caption = "<B>" + AddColourTag("Unit Address Conflict - " + caption, QColor(255, 0, 0)) + "</B>";
-  Item->setText(0, QString::fromStdString(caption));
+  SetSubItem(0, caption);
   try {
     unit->StorageLoad({"Groups"});
   } catch (const EMarloCommand& e) {
@@ -204,6 +210,7 @@ void TnmKelvoUnit::UpdateItem() {
   SetSubItem(after, unit->GetFirmwareVersion());
   SetSubItem(after + 1, unit->GetHasBurden() ? "Yes" : "No");
   SetSubItem(after + 2, unit->GetClockGenEnable() ? "Yes" : "No");
+  for (int i = after + 3; i < Item->columnCount(); ++i) SetSubItem(i, std::string());
   FUpdating = false;
   MonitorGroups();
 }
