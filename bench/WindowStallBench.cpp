@@ -54,6 +54,7 @@
 #include "QVA_TnmUnits.h"
 #include "QVA_UnitFamilies.h"
 #include "TQtMainThreadBackend.h"
+#include "WhenModal.h"
 
 namespace {
 
@@ -78,27 +79,6 @@ double LongestStallMs(const std::function<void()>& Action) {
   worst = std::max(worst, Ms(TBenchClock::now() - last));
   return worst;
 }
-
-// Runs Act on the next modal dialog of class T once it is up.
-template <class T>
-class TWhenModal {
-public:
-  explicit TWhenModal(std::function<void(T*)> Act) {
-    FPoll.setInterval(10);
-    QObject::connect(&FPoll, &QTimer::timeout, [this, Act] {
-      auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible()) return;
-      FPoll.stop();
-      QCoreApplication::sendPostedEvents();
-      Act(form);
-      if (form->isVisible()) form->reject();
-    });
-    FPoll.start();
-  }
-
-private:
-  QTimer FPoll;
-};
 
 std::string UnitsText(int Count) {
   std::string text;

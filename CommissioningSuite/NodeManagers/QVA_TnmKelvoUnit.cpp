@@ -164,9 +164,15 @@ void TnmKelvoUnit::UpdateItem() {
     bool& Flag;
     ~TClear() { Flag = false; }
   } clear{FUpdating};
-  TnmBASE::UpdateItem();
   TKELVOUnit* unit = GetKelvoUnit();
-  if (!unit || !Item) return;
+  if (!unit || !Item) {
+    TnmBASE::UpdateItem();
+    return;
+  }
+  // Each column is written only when its text changes, never emptied and
+  // filled again: every change of a row makes the list lay the row out anew,
+  // and the unit's rows are refreshed on each change of the unit while it is
+  // read.
   TMarloUnitCatalog* catalog = unit->FindUnitCatalog();
   const std::string type = unit->GetUnitType();
   const std::string description =
@@ -176,17 +182,23 @@ void TnmKelvoUnit::UpdateItem() {
   // there; the installer sorts them out before transferring either.
   if (TKelvoNetwork* network = unit->GetNetwork(); network && SharesAddress(network->Units, unit))
     caption = "<B>" + AddColourTag("Unit Address Conflict - " + caption, QColor(255, 0, 0)) + "</B>";
-  Item->setText(0, QString::fromStdString(caption));
-  // Once the user cancelled the action that lists the rows, a row shows the
-  // groups already known and asks the server nothing.
-  TLongAction* action = TLongAction::Current();
-  if (!action || !action->Cancelled()) {
-    try {
-      unit->StorageLoad({"Groups"});
-    } catch (const EMarloCommand& e) {
       // A row is still worth showing without its groups.
       LogCaught("Unit groups", e);
+      unit->StorageLoad({"Groups"});
+    // A row is still worth showing without its groups.
+    LogCaught("Unit groups", e);
+    try {
+    unit->StorageLoad({"Groups"});
     }
+    } catch (const EMarloCommand& e) {
+  // Once the user cancelled the action that lists the rows, a row shows the
+  // groups already known and asks the server nothing.
+  Item->setText(0, QString::fromStdString(caption));
+  SetSubItem(0, caption);
+  TLongAction* action = TLongAction::Current();
+  if (!action || !action->Cancelled()) {
+  try {
+  } catch (const EMarloCommand& e) {
   }
   const int address = unit->GetAddressAsInteger();
   SetSubItem(1, SerialText(unit));
@@ -210,6 +222,7 @@ void TnmKelvoUnit::UpdateItem() {
   SetSubItem(after, unit->GetFirmwareVersion());
   SetSubItem(after + 1, unit->GetHasBurden() ? "Yes" : "No");
   SetSubItem(after + 2, unit->GetClockGenEnable() ? "Yes" : "No");
+  for (int i = after + 3; i < Item->columnCount(); ++i) SetSubItem(i, std::string());
   FUpdating = false;
   MonitorGroups();
 }

@@ -1,0 +1,381 @@
+// Reading every unit of a 250-unit network into the database through the
+// program's own path: the program's main window (offscreen, on the program's
+// start-up registrations), its physical units view and the key input and
+// output family agents those registrations install, against the simulator in
+// a child process of its own (127.0.4.241), so that the process's CPU time is
+// our client's alone. Beside it, the bare client replays the very command
+// lines our read sent.
+//
+// - `FamilyNetworkRead250/0`: each unit read as the units transfer reads it
+//   (`StorageLoad` with the transfer's verbs), unit after unit, with no
+//   window work between them; `ratio` is its time over the bare replay's.
+// - `FamilyNetworkRead250/1`: "All Units -> DB" of the physical units view
+//   as the user runs it, the transfer dialog's progress and rows painted;
+//   its time holds the transfer's pause of 200 ms after each unit, so only
+//   its CPU figures compare.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchSite.h"
+#include "ChildSimulator.h"
+#include "QVA_DialogService.h"
+#include "QVA_MainThread.h"
+#include "QVA_Preferences.h"
+#include "QVA_Registry.h"
+#include "QVA_SkerryModules.h"
+#include "QVA_TApplicationManager.h"
+#include "QVA_TExplorerManager.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TMarloSites.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "QVA_TddPhysicalUnitsDisplay.h"
+#include "QVA_TddSkerry.h"
+#include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmPhysicalUnitsDisplay.h"
+#include "QVA_TfrmSkerryMain.h"
+#include "QVA_TfrmUnitsTransfer.h"
+#include "QVA_TnmInstallation.h"
+#include "QVA_TnmUnits.h"
+#include "QVA_UnitFamilies.h"
+#include "TQtMainThreadBackend.h"
+#include "WhenModal.h"
+
+namespace {
+
+constexpr int NetworkUnits = 250;
+const char* const SimAddress = "127.0.4.241";
+
+void Check(bool Condition, const std::string& What) {
+  if (!Condition) throw std::runtime_error(What);
+}
+
+double CpuSeconds(clockid_t Clock) {
+  timespec t{};
+  ::clock_gettime(Clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A key input unit and a 12-channel dimmer as the sample installation holds
+// them; the network alternates the two.
+std::string KeyUnit(int Address) {
+  const std::string a = std::to_string(Address);
+  return "unit " + a + " type=PADM4 fw=1.4.92 serial=12345." + a + " name=KEY" + a + " catalog=5034NL\n" +
+         R"(live Application=56
+live Application2=255
+live SlotGroups=1,2,255,255
+param Application=56 255
+param GroupAddress=1 2 255 255
+param Project=HOME
+param KeyFunction1=1
+param KeyFunction2=2
+param Level=200
+param Backlight=yes
+live NetVoltage=36.5
+live BurdenActive=no
+live ClockGenActive=no
+live LearnActive=no
+param LearnAnyApp=0
+param LearnMode=0
+param AreaGroupAddress=0
+param StatusReportInterval=0
+param DebounceTime=63
+param IndicatorBrightness=0
+param LongPressTime=0
+param EEPROMLevelStore=0
+param RampRate=0 0
+param IRBank=0
+param JPCommand=0x00 0x00 0x00 0x00
+param SRCommand=0x00 0x00 0x00 0x00
+param LPCommand=0x00 0x00 0x00 0x00
+param LRCommand=0x00 0x00 0x00 0x00
+param BlockAllocation=0 0 0 0
+param IndicatorBlockAssignment=0 0 0 0
+param IndicatorFunction=0 0 0 0
+param LightIndex=0
+param LightLevel=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
+param LightLevelStore1=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
+param LightLevelStore2=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
+param TimerHighByte=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
+param TimerLowByte=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
+param TimerExpiryCommand=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
+param ControlAppGroupAddress=0
+param EnableNightlight=0
+param DisableTimerFlash=0
+param FirstKeyThrowAway=0
+param IndicatorPressedLevel=0
+param TimerDuration=0
+param SceneKeySelector=0 0 0 0
+param SceneTable=0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff
+param SceneTablePointer=0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff
+param IDBacklightIllumination=0
+param EnableNightlightOnPCx=0
+param EnableNightlightOnPA6=0
+param PrimaryColour=0 0 0 0
+)";
+}
+
+std::string DimmerUnit(int Address) {
+  const std::string a = std::to_string(Address);
+  return "unit " + a + " type=SWTDN12 fw=1.4 serial=123." + a + " name=DIM" + a + "\n" +
+         R"(live Application=56
+live Application2=255
+live SlotGroups=2,3,255,255
+param Application=56 255
+param GroupAddress=2 3 255 255
+param Project=HOME
+live NetVoltage=35.9
+live 1/Current=85
+live 1/DimmerMode=LE
+live 1/NoLoad=no
+param CheckSum=0
+param Burden=0
+param LocalToggleEnable=0
+param ClockGenEnable=0
+param LearnMode=0
+param LearnAnyApplication=0
+param LearnedFlag=0
+param AreaGroupAddress=255
+param InterLockingChannel=0
+param RestrikeChannel=0 0 0 0 0 0 0 0 0 0 0 0
+param PowerUpDelay=0 0 0 0 0 0 0 0 0 0 0 0
+param RestrikeDelay=0
+param NetworkPriority=0
+param LightLevel=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+param LogicGA13Associations=0 0 0 0 0 0 0 0 0 0 0 0
+param LogicGA14Associations=0 0 0 0 0 0 0 0 0 0 0 0
+param LogicGA15Associations=0 0 0 0 0 0 0 0 0 0 0 0
+param LogicGA16Associations=0 0 0 0 0 0 0 0 0 0 0 0
+param LogicFunction=0 0 0 0 0 0 0 0 0 0 0 0
+param MinDimmingLevel=0 0 0 0 0 0 0 0 0 0 0 0
+param MaxDimmingLevel=0 0 0 0
+param LevelStoreEnable=0 0 0 0 0 0 0 0 0 0 0 0
+param LogicLevelStoreEnable=0 0 0 0
+)";
+}
+
+std::string Fixture() {
+  std::string text =
+      "catalogue PADM4 spec=padm4.spec min=1.4.92 groups=12 family=Keys category=\"Input Units\" catalog=5034NL\n"
+      "catalogue SWTDN12 spec=swtdn12.spec min=1.4 groups=12 family=Dimmers category=\"Output Units\" "
+      "catalog=5512D\n"
+      "project HOME status=loaded\n"
+      "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
+      "application 56 tag=Lighting\n"
+      "group 1 tag=\"Kitchen\" text=Kitchen level=0\n"
+      "group 2 tag=\"Lounge\" text=Lounge level=128\n"
+      "group 3 tag=\"Hall\" level=255\n"
+      "group 255 tag=\"<Unused>\"\n"
+      "application 255 tag=\"<Unused>\"\n"
+      "group 255 tag=\"<Unused>\"\n";
+  for (int a = 2; a < 2 + NetworkUnits; ++a) text += (a % 2 == 0 ? KeyUnit(a) : DimmerUnit(a));
+  return text;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
+  for (int i = 0; Node && i < Node->childCount(); ++i)
+    if (Node->child(i)->text(0).toStdString().rfind(Prefix, 0) == 0) return Node->child(i);
+  return nullptr;
+}
+
+// The program's main window on the child's site, its network's Units node
+// selected.
+class TProgramWindow {
+public:
+  explicit TProgramWindow(const std::string& Address) {
+    static const bool registered = [] {
+      TMainThread::Instance().BindToCurrentThread();
+      RegisterSkerryModules();
+      RegisterUnitFamilies();
+      PreferenceManager().RegistryKey = KelvoRegistryRoot;
+      ErrorManager().RegistryKey = KelvoRegistryRoot;
+      return true;
+    }();
+    (void)registered;
+    SetDialogService(&FDialogs);
+    FQva = std::make_unique<TQVA>();
+    FQva->ApplicationManager = std::make_unique<TamgSkerry>();
+    TddSkerry::SiteNodeHooks() = InstallationSiteNodeHooks();
+    Director = std::make_unique<TddSkerry>();
+    Director->CommandLine = {"prjSkerry"};
+    Director->SetEvents();
+    Director->LocalSite->HostName->SetAsString("");
+    Director->LocalSite->IPAddress->SetAsString(Address);
+    Director->MainForm()->resize(1000, 700);
+    Director->MainForm()->show();
+    QTreeWidgetItem* site = Director->AddSiteToTree(Director->LocalSite);
+    TExplorerManager* explorer = Director->Explorer.get();
+    explorer->ExpandNode(site);
+    QTreeWidgetItem* project = Child(site, "Project - HOME");
+    explorer->ExpandNode(project);
+    QTreeWidgetItem* network = Child(project, "Network (254)");
+    explorer->ExpandNode(network);
+    QTreeWidgetItem* units = Child(network, "Units (");
+    Check(units != nullptr, "no Units node");
+    explorer->SelectNode(units);
+    Units = dynamic_cast<TnmUnits*>(explorer->NodeManagerOf(units));
+    auto* view = Units ? dynamic_cast<TddPhysicalUnitsDisplay*>(Units->GetPhysicalView()) : nullptr;
+    View = view ? view->GetForm() : nullptr;
+    Check(View != nullptr, "no physical units view");
+  }
+  ~TProgramWindow() {
+    UnitTypeFactory().SetWorkSpace(nullptr);
+    Director.reset();
+    FQva.reset();
+    TMainThread::Instance().ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetDialogService(nullptr);
+  }
+
+  TKelvoNetwork* Network() const { return Units->GetNetwork(); }
+
+  std::unique_ptr<TddSkerry> Director;
+  TnmUnits* Units = nullptr;
+  TfrmPhysicalUnitsDisplay* View = nullptr;
+
+private:
+  TScriptedDialogService FDialogs;
+  std::unique_ptr<TQVA> FQva;
+};
+
+// What one read cost: wall time and the CPU of the process and of the main
+// thread.
+struct TCost {
+  double Wall = 0, Cpu = 0, MainCpu = 0;
+  template <class F>
+  static TCost Of(F&& Run) {
+    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), main = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const auto start = TBenchClock::now();
+    Run();
+    return {SecondsSince(start), CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu,
+            CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main};
+  }
+};
+
+double Median(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+void BM_FamilyNetworkRead250(benchmark::State& State) {
+  const bool throughDialog = State.range(0) == 1;
+  TBenchEnvironment environment;
+  // Before any thread of ours exists.
+  TChildSimulator sim(SimAddress, Fixture());
+  TQtMainThreadBackend backend;
+  TProgramWindow window(SimAddress);
+  TKelvoNetwork* network = window.Network();
+  Check(network->PhysicalUnits->GetCount() == NetworkUnits,
+        "the physical units view lists " + std::to_string(network->PhysicalUnits->GetCount()) + " units");
+
+  int failed = 0;
+  std::string firstFailure;
+  auto readUnits = [&] {
+    std::vector<TKELVOUnit*> units;
+    for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) units.push_back(network->PhysicalUnits->GetItem(i));
+    // The project is saved once at the end, as the transfer saves it.
+    TProject* project = network->Project();
+    project->BeginSaveLock();
+    for (TKELVOUnit* unit : units) {
+      if (!network->Units->HasMatchingUnitByAddressAndType(unit)) unit->AddToDatabase();
+      try {
+        unit->StorageLoad({"TransferNetworkToDatabase", "DisableEventPortDuringOperation"});
+      } catch (const std::exception& e) {
+        if (++failed == 1) firstFailure = unit->GetUnitType() + ": " + e.what();
+      }
+    }
+    project->EndSaveLock();
+  };
+  auto transferDialog = [&] {
+    TWhenModal<TfrmUnitsTransfer> whole([&](TfrmUnitsTransfer* Form) {
+      if (Form->lsvUnits->topLevelItemCount() != NetworkUnits) ++failed;
+      Form->btnTransfer->click();
+      Form->btnClose->click();
+    });
+    window.View->btnTransferProgramming->trigger();
+  };
+  const std::function<void()> ours = throughDialog ? std::function<void()>(transferDialog) : readUnits;
+
+  // The first read adds the units to the database; the second, untimed too,
+  // gives the lines every later read sends.
+  readUnits();
+  Check(failed == 0, std::to_string(failed) + " units failed in the first read, " + firstFailure);
+  sim.ClearReceivedLines();
+  ours();
+  std::vector<std::string> texts;
+  for (const std::string& c : sim.ReceivedCommands())
+    if (c != "noop") texts.push_back(c);
+  Check(failed == 0, std::to_string(failed) + " units failed to read");
+  Check(texts.size() >= size_t(NetworkUnits) * 4, "our read sent only " + std::to_string(texts.size()) + " commands");
+
+  TBareLineClient bare;
+  bare.Connect(SimAddress, marlosim::Options{}.TlsPort, marlosim::CertDir() + "/cacert.pem");
+  bare.Exchange("project use HOME");
+  auto replay = [&] {
+    for (const std::string& t : texts) bare.Exchange(t);
+  };
+
+  std::vector<double> cpu, mainCpu, wall, bareWall, bareCpu, ratio;
+  uint64_t turn = 0;
+  for (auto _ : State) {
+    const bool bareFirst = (turn++ % 2) == 0;
+    TCost b, o;
+    if (bareFirst) b = TCost::Of(replay);
+    o = TCost::Of(ours);
+    if (!bareFirst) b = TCost::Of(replay);
+    State.SetIterationTime(o.Wall);
+    cpu.push_back(o.Cpu);
+    mainCpu.push_back(o.MainCpu);
+    wall.push_back(o.Wall);
+    bareWall.push_back(b.Wall);
+    bareCpu.push_back(b.Cpu);
+    ratio.push_back(o.Wall / b.Wall);
+  }
+  Check(failed == 0, std::to_string(failed) + " units failed to read");
+  constexpr double perUnit = 1e3 / NetworkUnits;
+  State.counters["commands_per_unit"] = static_cast<double>(texts.size()) / NetworkUnits;
+  State.counters["cpu_ms_per_unit"] = Median(cpu) * perUnit;
+  State.counters["main_cpu_ms_per_unit"] = Median(mainCpu) * perUnit;
+  State.counters["ms_per_unit"] = Median(wall) * perUnit;
+  State.counters["bare_ms_per_unit"] = Median(bareWall) * perUnit;
+  State.counters["bare_cpu_ms_per_unit"] = Median(bareCpu) * perUnit;
+  if (!throughDialog) State.counters["ratio"] = Median(ratio);
+}
+
+template <void (*Bench)(benchmark::State&)>
+void Guarded(benchmark::State& State) {
+  try {
+    Bench(State);
+  } catch (const std::exception& e) {
+    State.SkipWithError(e.what());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(Guarded<BM_FamilyNetworkRead250>)
+    ->Name("FamilyNetworkRead250")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int Argc, char** Argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(Argc, Argv);
+  benchmark::Initialize(&Argc, Argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
