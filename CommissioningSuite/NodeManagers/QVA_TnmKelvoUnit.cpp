@@ -182,23 +182,17 @@ void TnmKelvoUnit::UpdateItem() {
   // there; the installer sorts them out before transferring either.
   if (TKelvoNetwork* network = unit->GetNetwork(); network && SharesAddress(network->Units, unit))
     caption = "<B>" + AddColourTag("Unit Address Conflict - " + caption, QColor(255, 0, 0)) + "</B>";
-      // A row is still worth showing without its groups.
-      LogCaught("Unit groups", e);
-      unit->StorageLoad({"Groups"});
-    // A row is still worth showing without its groups.
-    LogCaught("Unit groups", e);
-    try {
-    unit->StorageLoad({"Groups"});
-    }
-    } catch (const EMarloCommand& e) {
+  SetSubItem(0, caption);
   // Once the user cancelled the action that lists the rows, a row shows the
   // groups already known and asks the server nothing.
-  Item->setText(0, QString::fromStdString(caption));
-  SetSubItem(0, caption);
   TLongAction* action = TLongAction::Current();
   if (!action || !action->Cancelled()) {
-  try {
-  } catch (const EMarloCommand& e) {
+    try {
+      unit->StorageLoad({"Groups"});
+    } catch (const EMarloCommand& e) {
+      // A row is still worth showing without its groups.
+      LogCaught("Unit groups", e);
+    }
   }
   const int address = unit->GetAddressAsInteger();
   SetSubItem(1, SerialText(unit));
