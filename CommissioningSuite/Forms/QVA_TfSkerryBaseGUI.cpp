@@ -573,6 +573,13 @@ void TfSkerryBaseGUI::SetAdvanced(bool Value) {
   }
 }
 
+void TfSkerryBaseGUI::showEvent(QShowEvent* Event) {
+  TfrmHint::showEvent(Event);
+  // A remembered advanced mode is set before the family embeds its pages:
+  // the panel grows now to the tallest of them.
+  if (Advanced) SetAdvanced(true);
+}
+
 void TfSkerryBaseGUI::btnAdvancedClick() {
   if (btnAdvanced->isVisible()) SetAdvanced(!Advanced);
 }

@@ -182,6 +182,7 @@ protected:
   // The heights the mode switch works with.
   int NormalHeight() const;
   int ButtonsHeight() const;
+  void showEvent(QShowEvent* Event) override;
 
 private:
   bool FHelpHidden = false;

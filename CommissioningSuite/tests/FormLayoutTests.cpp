@@ -189,7 +189,11 @@ TEST_F(FormLayout, TheFirstFormsAnInstallerMeetsShowEveryControlWhole) {
        }},
       {"key unit 12", [&] { return unitPages(12, {"Unit Identification", "Global", "Scenes"}, false); }},
       {"key unit 12 after a save", [&] { return unitPages(12, {"Unit Identification"}, true); }},
+      {"key unit 12's blocks", [&] { return unitPages(12, {"Blocks"}, false); }},
+      {"key unit 12's other pages",
+       [&] { return unitPages(12, {"Key Functions", "Power Fail", "Indicators", "Status"}, false); }},
       {"dimmer 20", [&] { return unitPages(20, {"Unit Identification", "Logic", "Recovery", "Turn On"}, false); }},
+      {"dimmer 20's other pages", [&] { return unitPages(20, {"Global", "Restrike Delay", "Status"}, false); }},
       {"the unit catalogue of Add Unit",
        [&] {
          std::vector<std::string> faults{"not opened"};

@@ -1177,11 +1177,9 @@ TEST_F(UnitsExplorer, AParameterFormatErrorNamesTheUnitTheParameterAndTheValue) 
             nullptr);
   TKELVOUnit* unit = DatabaseUnit(40);
   ASSERT_NE(unit, nullptr);
-  // As the program delivers the double click: the refused open ends there.
-  TQVAApplication::GuardedDelivery([&] {
-    OpenDialog(unit);
-    return true;
-  });
+  // The refused open ends in the caller, as the explorer's own callers
+  // catch it, so nothing is left to the process-wide exception handler.
+  EXPECT_THROW(OpenDialog(unit), EDirectorFailed);
   const auto shown = dialogs.ErrorDialogs();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back().Number, 20042);
@@ -1204,10 +1202,10 @@ TEST_F(UnitsExplorer, AnUnfinishedParameterListNamesTheUnitTheServerAndTheStep) 
   ASSERT_NE(unit, nullptr);
   sim->OverrideReply("^pp get \\S+ \\*$",
                      {"[{id}] 315-Application=56 255", "[{id}] 315-UnitAddress=40", "[{id}] 315-Project=HOME"}, 1);
-  TQVAApplication::GuardedDelivery([&] {
-    OpenDialog(unit);
-    return true;
-  });
+  // Caught here as the explorer catches it: left to the process-wide
+  // handler it would become a problem report whenever an earlier test in
+  // the same process had installed the report handler.
+  EXPECT_THROW(OpenDialog(unit), EDirectorFailed);
   const auto shown = dialogs.ErrorDialogs();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back().Number, 20044);

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QStyleOption>
 #include <QToolButton>
+#include <algorithm>
 
 QColor GridButtonFaceColour() { return QColor(240, 240, 240); }
 
@@ -516,4 +517,44 @@ void PrepareAdvStringGridAppearance(TAdvStringGrid* Grid) {
   Grid->setPalette(palette);
   Grid->RangeSelect = false;
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FitGridToCells(TAdvStringGrid* Grid) {
+  const int frame = 2 * Grid->frameWidth();
+  Grid->setFixedSize(Grid->GridWidth() + frame, Grid->verticalHeader()->length() + frame);
+}
+
+void FitGroupingHeader(QHeaderView* Header, TAdvStringGrid* Grid, const std::vector<int>& SectionFirstColumns) {
+  // Room beside a caption: the cell's or section's margins on both sides.
+  constexpr int CaptionMargins = 8;
+  const QFontMetrics cellFont(Grid->font());
+  for (int c = 0; c < Grid->GetColCount(); ++c) {
+    const int need = cellFont.horizontalAdvance(QString::fromStdString(Grid->Cells(c, 0))) + CaptionMargins;
+    if (Grid->ColWidths(c) > 0 && Grid->ColWidths(c) < need) Grid->SetColWidths(c, need);
+  }
+  const QFontMetrics headerFont(Header->font());
+  int headerWidth = 0;
+  const int sections = std::min(Header->count(), int(SectionFirstColumns.size()));
+  for (int s = 0; s < sections; ++s) {
+    const int first = SectionFirstColumns[size_t(s)];
+    const int end = s + 1 < sections ? SectionFirstColumns[size_t(s) + 1] : Grid->GetColCount();
+    int width = 0, lastShown = -1;
+    for (int c = first; c < end; ++c)
+      if (Grid->ColWidths(c) > 0) {
+        width += Grid->ColWidths(c);
+        lastShown = c;
+      }
+    Header->setSectionHidden(s, lastShown < 0);
+    if (lastShown < 0) continue;
+    const QString caption = Header->model()->headerData(s, Qt::Horizontal).toString();
+    const int need = std::max(headerFont.horizontalAdvance(caption) + CaptionMargins, Header->sectionSizeHint(s));
+    if (need > width) {
+      Grid->SetColWidths(lastShown, Grid->ColWidths(lastShown) + need - width);
+      width = need;
+    }
+    Header->resizeSection(s, width);
+    headerWidth += width;
+  }
+  Header->setFixedSize(headerWidth, Header->sizeHint().height());
+  FitGridToCells(Grid);
 }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class QHeaderView;
+
 class TObject;
 
 enum TGridEditorType { edNone, edNormal, edComboList, edEditBtn, edCheckBox };
@@ -232,3 +234,16 @@ private:
 // The common look of the string grids: drop-downs as wide as their items,
 // the window colour, no range selection.
 void PrepareAdvStringGridAppearance(TAdvStringGrid* Grid);
+
+// Keeps the grid at the size of all its shown cells and its frame, so a
+// layout shows it whole.
+void FitGridToCells(TAdvStringGrid* Grid);
+
+// Sizes a header bar whose sections group the grid's columns, section s
+// spanning the columns from SectionFirstColumns[s] to the next section's
+// first. Every shown column is at least as wide as its caption in the
+// first row, every section as wide as its columns and its own caption (the
+// span's last shown column widens for it), and a section over hidden
+// columns is hidden. Bar and grid then keep the width of all the columns,
+// so a layout shows both whole and in line.
+void FitGroupingHeader(QHeaderView* Header, TAdvStringGrid* Grid, const std::vector<int>& SectionFirstColumns);

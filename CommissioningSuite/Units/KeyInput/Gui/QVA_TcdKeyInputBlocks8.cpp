@@ -15,7 +15,6 @@ QVA_REGISTER_CLASS(TcdViraProInputBlocks8);
 
 namespace {
 
-constexpr int LEDSection = 4;
 const char* const PrimaryText = "Primary";
 const char* const SecondaryText = "Secondary";
 constexpr int32_t UnusedApplicationAddress = 255;
@@ -154,6 +153,7 @@ void TcdKeyInputBlocks8::SetupGridLayout() {
     if (keys < n || indicators < n || !IsKeyColumnEnabled(n)) SetupGridLayout_DisableColumn(colFirstIndicator + n - 1);
   }
   if (indicators == 0 || !FUnit->IndicatorAllocationPropertyEnabled()) SetupGridLayout_HideAllIndicators();
+  FForm->FitColumns();
 }
 
 void TcdKeyInputBlocks8::SetupGridLayout_DisableColumn(int Col) {
@@ -164,11 +164,8 @@ void TcdKeyInputBlocks8::SetupGridLayout_DisableColumn(int Col) {
 
 void TcdKeyInputBlocks8::SetupGridLayout_HideAllIndicators() {
   TAdvStringGrid* grid = FForm->grdBlocks;
-  // The header's sections are fixed for the user; only this hides one.
-  FForm->Header->resizeSection(LEDSection, 0);
+  // The header's section over these columns hides with them.
   for (int c = colFirstIndicator; c <= colLastIndicator; ++c) grid->SetColWidths(c, 0);
-  grid->resize(grid->GridWidth() + 4, grid->height());
-  FForm->Header->resize(grid->width() - 2, FForm->Header->height());
 }
 
 void TcdKeyInputBlocks8::SetupData() {

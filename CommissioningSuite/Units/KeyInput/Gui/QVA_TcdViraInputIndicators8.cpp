@@ -201,14 +201,9 @@ void TcdViraInputIndicators8::DoComboFocusHack() {
 void TcdViraInputIndicators8::PopulateNonFlashComponents_Grid() {
   TAdvStringGrid* grid = FForm->grdIndicators;
   for (int i = 0; i < 8; ++i) PopulateNonFlashComponents_GridCol(i);
-  if (FUnit->IsViraTamar()) {
-    grid->SetRowCount(TForm::rowStyle + 1);
-    grid->resize(grid->width(), grid->GetRowCount() * grid->rowHeight(0) + 4);
-  } else {
-    grid->SetRowCount(TForm::rowOffColor + 1);
-  }
+  grid->SetRowCount(FUnit->IsViraTamar() ? TForm::rowStyle + 1 : TForm::rowOffColor + 1);
   grid->SetColCount(FUnit->MaximumIndicatorCount() + 1);
-  grid->resize(grid->GridWidth() + 4, grid->height());
+  FitGridToCells(grid);
 }
 
 void TcdViraInputIndicators8::PopulateNonFlashComponents_GridCol(int KeyIndex) {

@@ -1,5 +1,6 @@
 #include "QVA_TfrmKeyInputBlocks8.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QStandardItemModel>
 
@@ -14,10 +15,11 @@ const char* const SectionTexts[Sections] = {"Block Assignments", "Recall Levels"
 
 constexpr int KeyBlocksWidths[22] = {42, 100, 43, 43, 60, 75, 18, 18, 18, 18, 18,
                                      18, 18, 18, 30, 30, 30, 30, 30, 30, 30, 42};
-constexpr int KeyBlocksSections[Sections] = {143, 86, 135, 144, 98};
+// The first grid column under each header section.
+constexpr int KeyBlocksSections[Sections] = {0, 2, 4, 6, 14};
 constexpr int ViraProWidths[23] = {18, 59, 108, 43, 43, 71, 76, 18, 18, 18, 18, 18,
                                    18, 18, 18, 23, 23, 23, 23, 23, 23, 22, 23};
-constexpr int ViraProSections[Sections] = {186, 86, 147, 144, 98};
+constexpr int ViraProSections[Sections] = {0, 3, 5, 7, 15};
 
 }  // namespace
 
@@ -32,22 +34,17 @@ void TfrmKeyInputBlocks8::Build(const TLayout& Layout) {
   setObjectName(Layout.Name);
   setWindowFlags(Qt::Widget);
   resize(720, 260);
+  FSectionFirstColumns.assign(Layout.SectionFirstColumns, Layout.SectionFirstColumns + Sections);
   FHeaderModel = new QStandardItemModel(0, Sections, this);
   for (int s = 0; s < Sections; ++s) FHeaderModel->setHeaderData(s, Qt::Horizontal, SectionTexts[s]);
   Header = new QHeaderView(Qt::Horizontal, this);
   Header->setObjectName("Header");
   Header->setModel(FHeaderModel);
-  // The sections stay as laid out: the user cannot size them.
+  // The sections follow the grid's columns: the user cannot size them.
   Header->setSectionResizeMode(QHeaderView::Fixed);
   Header->setSectionsClickable(false);
   Header->setStretchLastSection(false);
   Header->setMinimumSectionSize(0);
-  int headerWidth = 0;
-  for (int s = 0; s < Sections; ++s) {
-    Header->resizeSection(s, Layout.SectionWidths[s]);
-    headerWidth += Layout.SectionWidths[s];
-  }
-  Header->setGeometry(8, 8, headerWidth, 20);
 
   grdBlocks = new TAdvStringGrid(this);
   grdBlocks->setObjectName("grdBlocks");
@@ -56,8 +53,23 @@ void TfrmKeyInputBlocks8::Build(const TLayout& Layout) {
   for (int c = 0; c < Layout.ColCount; ++c) grdBlocks->SetColWidths(c, Layout.ColWidths[c]);
   for (int r = 1; r <= BlockRows; ++r)
     grdBlocks->SetCells(0, r, (Layout.NumberedRows ? "" : "Block ") + std::to_string(r));
-  grdBlocks->setGeometry(8, 28, grdBlocks->GridWidth() + 4, (BlockRows + 1) * 21 + 4);
+
+  // The header bar stands over the grid's cells, clear of its frame.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(0);
+  auto* headerRow = new QHBoxLayout();
+  headerRow->setSpacing(0);
+  headerRow->addSpacing(grdBlocks->frameWidth());
+  headerRow->addWidget(Header);
+  headerRow->addStretch(1);
+  layout->addLayout(headerRow);
+  layout->addWidget(grdBlocks, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  FitColumns();
 }
+
+void TfrmKeyInputBlocks8::FitColumns() { FitGroupingHeader(Header, grdBlocks, FSectionFirstColumns); }
 
 std::string TfrmKeyInputBlocks8::HeaderSectionText(int Section) const {
   return FHeaderModel->headerData(Section, Qt::Horizontal).toString().toStdString();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "QVA_TfSkerryBaseGUI.h"
 
@@ -19,6 +20,9 @@ public:
   explicit TfrmKeyInputBlocks8(QWidget* Parent = nullptr);
 
   std::string HeaderSectionText(int Section) const;
+  // Sizes the columns and the header bar again after the grid's captions
+  // or column widths changed.
+  void FitColumns();
 
   QHeaderView* Header;
   TAdvStringGrid* grdBlocks;
@@ -28,7 +32,7 @@ protected:
     const char* Name;
     int ColCount;
     const int* ColWidths;
-    const int* SectionWidths;
+    const int* SectionFirstColumns;
     bool NumberedRows;  // "1" ... "8" instead of "Block 1" ... "Block 8"
   };
   TfrmKeyInputBlocks8(QWidget* Parent, const TLayout& Layout);
@@ -37,6 +41,7 @@ private:
   void Build(const TLayout& Layout);
 
   QStandardItemModel* FHeaderModel = nullptr;
+  std::vector<int> FSectionFirstColumns;
 };
 
 class TfrmViraProInputBlocks8 : public TfrmKeyInputBlocks8 {

@@ -1,8 +1,11 @@
 #include "QVA_TfrmLightLevelRestore8.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <initializer_list>
 
 #include "QVA_Exception.h"
 #include "TFlashEdit.h"
@@ -24,34 +27,47 @@ TfrmLightLevelRestore8::TfrmLightLevelRestore8(QWidget* Parent) : TfrmTab(Parent
   setObjectName("frmLightLevelRestore8");
   resize(520, 330);
   lblHeading = Named(new QLabel("Power Up Levels after Kelvo Power Failure", this), "lblHeading");
-  lblHeading->setGeometry(8, 8, 400, 18);
   rdbRestorePrevious = Named(new QRadioButton("Restore to previous levels", this), "rdbRestorePrevious");
-  rdbRestorePrevious->setGeometry(8, 32, 300, 21);
   rdbRestorePreset = Named(new QRadioButton("Restore to preset levels :", this), "rdbRestorePreset");
-  rdbRestorePreset->setGeometry(8, 56, 300, 21);
   rdbRestorePreset->setChecked(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblHeading, rdbRestorePrevious, rdbRestorePreset})
+    layout->addWidget(w);
 
+  // The preset levels sit indented under their choice, a row a block.
   pnlPresetLevels = Named(new QWidget(this), "pnlPresetLevels");
-  pnlPresetLevels->setGeometry(24, 80, 480, 244);
+  auto* rows = new QGridLayout(pnlPresetLevels);
+  rows->setContentsMargins(16, 0, 0, 0);
+  rows->setColumnStretch(1, 1);
   lblGroupCaption = Named(new QLabel("Group", pnlPresetLevels), "lblGroupCaption");
-  lblGroupCaption->setGeometry(0, 0, 160, 18);
   lblLevelCaption = Named(new QLabel("Level", pnlPresetLevels), "lblLevelCaption");
-  lblLevelCaption->setGeometry(170, 0, 100, 18);
   chkSynchronise = Named(new QCheckBox("Synchronise sliders", pnlPresetLevels), "chkSynchronise");
-  chkSynchronise->setGeometry(330, 0, 150, 18);
+  auto* captions = new QHBoxLayout();
+  captions->addWidget(lblLevelCaption);
+  captions->addStretch(1);
+  captions->addWidget(chkSynchronise);
+  rows->addWidget(lblGroupCaption, 0, 0);
+  rows->addLayout(captions, 0, 1, 1, 2);
+  // The widest level a label shows, so the labels never move the bars.
+  const int percentWidth = QFontMetrics(font()).horizontalAdvance("100%") + 6;
   for (int i = 0; i < BlockRows; ++i) {
-    const int y = 22 + i * 27;
     const QString n = QString::number(i + 1);
     edtBlockGroup[i] = Named(new TFlashEdit(pnlPresetLevels), "edtBlock" + n + "Group");
-    edtBlockGroup[i]->setGeometry(0, y, 160, 21);
+    edtBlockGroup[i]->setMinimumWidth(160);
     edtBlockGroup[i]->SetReadOnly(true);
     trkBlockLevel[i] = Named(new TFlashTrackBar(pnlPresetLevels), "trkBlock" + n + "Level");
-    trkBlockLevel[i]->setGeometry(170, y, 240, 24);
+    trkBlockLevel[i]->setMinimumWidth(240);
     trkBlockLevel[i]->SetPosition(100);
     trkBlockLevel[i]->OnChange = [this](QObject* Sender) { trkBlock1LevelChange(Sender); };
     lblBlockPercent[i] = Named(new QLabel("100%", pnlPresetLevels), "lblBlock" + n + "Percent");
-    lblBlockPercent[i]->setGeometry(420, y, 50, 21);
+    lblBlockPercent[i]->setMinimumWidth(percentWidth);
+    rows->addWidget(edtBlockGroup[i], i + 1, 0);
+    rows->addWidget(trkBlockLevel[i], i + 1, 1);
+    rows->addWidget(lblBlockPercent[i], i + 1, 2);
   }
+  layout->addWidget(pnlPresetLevels);
+  layout->addStretch(1);
   // Checked by the user or by the model, the preset panel follows; only a
   // click is the user's choice.
   connect(rdbRestorePrevious, &QRadioButton::toggled, this, [this](bool) { StoreRadioToggled(); });

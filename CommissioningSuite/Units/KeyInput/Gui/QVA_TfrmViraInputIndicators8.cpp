@@ -1,5 +1,6 @@
 #include "QVA_TfrmViraInputIndicators8.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,9 +69,10 @@ TfrmViraInputIndicators8::TfrmViraInputIndicators8(QWidget* Parent) : TfrmTab(Pa
   cbTimerFlashEnabled = Place(new TFlashCheckBox(gbOptions), "cbTimerFlashEnabled", 10, 140, 200, 21);
   cbTimerFlashEnabled->setText("Enable timer flash");
 
-  gbIndicatorAssignments =
-      Place(new QGroupBox(" Indicator Assignments ", this), "gbIndicatorAssignments", 8, 186, 598, 150);
-  grdIndicators = Place(new TAdvStringGrid(gbIndicatorAssignments), "grdIndicators", 10, 20, 578, 5 * 21 + 4);
+  gbIndicatorAssignments = new QGroupBox(" Indicator Assignments ", this);
+  gbIndicatorAssignments->setObjectName("gbIndicatorAssignments");
+  grdIndicators = new TAdvStringGrid(gbIndicatorAssignments);
+  grdIndicators->setObjectName("grdIndicators");
   grdIndicators->SetColCount(9);
   grdIndicators->SetRowCount(5);
   grdIndicators->SetColWidths(0, 80);
@@ -80,4 +82,22 @@ TfrmViraInputIndicators8::TfrmViraInputIndicators8(QWidget* Parent) : TfrmTab(Pa
   }
   const char* rows[4] = {"Style", "On Color", "Off Color", "Scene Follow"};
   for (int r = 1; r <= 4; ++r) grdIndicators->SetCells(0, r, rows[r - 1]);
+  FitGridToCells(grdIndicators);
+
+  // The two option boxes keep their designed room side by side; the
+  // assignments below take the height their grid needs, so the page asks
+  // its dialog for all of it.
+  gbBrightness->setMinimumSize(gbBrightness->size());
+  gbOptions->setMinimumSize(gbOptions->size());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  auto* top = new QHBoxLayout();
+  top->addWidget(gbBrightness);
+  top->addWidget(gbOptions);
+  top->addStretch(1);
+  layout->addLayout(top);
+  auto* assignments = new QVBoxLayout(gbIndicatorAssignments);
+  assignments->addWidget(grdIndicators, 0, Qt::AlignLeft | Qt::AlignTop);
+  layout->addWidget(gbIndicatorAssignments);
+  layout->addStretch(1);
 }
