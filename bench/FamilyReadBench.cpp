@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGuard.h"
 #include "BenchSite.h"
 #include "ChildSimulator.h"
 #include "QVA_DialogService.h"
@@ -355,15 +356,6 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
   State.counters["bare_ms_per_unit"] = Median(bareWall) * perUnit;
   State.counters["bare_cpu_ms_per_unit"] = Median(bareCpu) * perUnit;
   if (!throughDialog) State.counters["ratio"] = Median(ratio);
-}
-
-template <void (*Bench)(benchmark::State&)>
-void Guarded(benchmark::State& State) {
-  try {
-    Bench(State);
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
-  }
 }
 
 }  // namespace

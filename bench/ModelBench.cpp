@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGuard.h"
 #include "BenchSite.h"
 #include "Commands/TmrcGeneric.h"
 #include "ChildReferenceServer.h"
@@ -206,15 +207,6 @@ void BM_ProjectXMLLoad(benchmark::State& State) {
   State.counters["units"] = static_cast<double>(networks * UnitsPerNetwork);
   State.counters["us_per_unit"] =
       benchmark::Counter(static_cast<double>(loaded) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-template <void (*Bench)(benchmark::State&)>
-void Guarded(benchmark::State& State) {
-  try {
-    Bench(State);
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
-  }
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGuard.h"
 #include "BenchSite.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
@@ -394,16 +395,6 @@ void BM_UnitRead200Fast(benchmark::State& State) {
       },
       [&] { ours(site.Comm.get()); });
   sides.Report("us", 1e6);
-}
-
-// A benchmark that cannot run says why instead of ending the whole run.
-template <void (*Bench)(benchmark::State&)>
-void Guarded(benchmark::State& State) {
-  try {
-    Bench(State);
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
-  }
 }
 
 }  // namespace
