@@ -108,18 +108,19 @@ void TLongAction::SafePoint() {
 
 bool TLongAction::Sleep(std::chrono::milliseconds Duration) {
   const auto end = Clock::now() + Duration;
+  // A Cancel can only arrive while events are processed, so the sleep lasts
+  // until the next pass is due.
   while (!Cancelled()) {
-    const auto now = Clock::now();
-    if (now >= end) return true;
-    std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(5)));
+    if (Clock::now() >= end) return true;
+    std::this_thread::sleep_until(std::min(end, NextPumpDue()));
   }
   return false;
 }
 
 void TLongAction::Pause(std::chrono::milliseconds Duration) {
   const auto end = Clock::now() + Duration;
-  for (auto now = Clock::now(); now < end; now = Clock::now()) {
-    std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(5)));
+  while (Clock::now() < end) {
+    std::this_thread::sleep_until(std::min(end, NextPumpDue()));
     PumpIfDue();
   }
 }
