@@ -14,6 +14,7 @@
 #include "QVA_ArchiveStaging.h"
 #include "QVA_Exception.h"
 #include "QVA_Files.h"
+#include "QVA_LongAction.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_ZipArchive.h"
@@ -172,8 +173,12 @@ void CheckConflicts(const std::vector<TPlannedFile>& Files, const std::set<std::
 
 }  // namespace
 
-std::vector<std::string> TRepositoryBackup::UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
-                                               const TRepositoryOverwritePrompt& MayOverwrite) {
+TRepositoryRestoreResult TRepositoryBackup::UnzipProjectRepository(const std::string& Archive,
+                                                                  const std::string& TagFolder,
+                                                                  const TRepositoryOverwritePrompt& MayOverwrite) {
+  // A large repository takes a while to unpack: the window stays alive and
+  // Cancel keeps what was read whole before it.
+  TLongAction action("Restore Local Project Repository");
   std::error_code ec;
   // An empty file would read as an archive without entries.
   if (!fs::is_regular_file(Archive, ec) || fs::file_size(Archive, ec) == 0 || ec)
@@ -191,24 +196,27 @@ std::vector<std::string> TRepositoryBackup::UnzipProjectRepository(const std::st
 
   // Every name is checked before anything is written.
   const fs::path root(TagFolder);
-  std::vector<TPlannedFile> files;
+  TRepositoryRestoreResult result;
+  std::vector<TPlannedFile> files, folderEntries;
   std::set<std::string> folders;
-  std::vector<std::string> skipped;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string& name = entries[i].Name;
     const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     if (isFolder && flat) continue;
     const std::string relative = DestinationOf(name, flat);
     if (relative.empty()) {
-      skipped.push_back(name);
+      result.Skipped.push_back(name);
       continue;
     }
-    if (isFolder)
+    if (isFolder) {
       folders.insert(relative);
-    else
+      folderEntries.push_back({i, relative});
+    } else {
       files.push_back({i, relative});
+    }
   }
   CheckConflicts(files, folders, root);
+  result.Files = files.size();
 
   uint64_t needed = 0;
   for (const TPlannedFile& f : files) needed += entries[f.Index].Size;
@@ -217,29 +225,40 @@ std::vector<std::string> TRepositoryBackup::UnzipProjectRepository(const std::st
                                   shortage);
 
   // Every entry is read whole before the first question: a damaged archive
-  // is reported, not asked about.
+  // is reported, not asked about. A Cancel leaves the file under way in the
+  // staging folder, which goes with what it still holds.
   TStagingFolder staging(root);
-  for (const std::string& folder : folders) fs::create_directories(staging.Path / folder);
   try {
-    for (const TPlannedFile& f : files) {
+    for (; result.Done < files.size(); ++result.Done) {
+      if (action.Cancelled()) throw ELongActionCancelled("Restore Local Project Repository cancelled");
+      const TPlannedFile& f = files[result.Done];
+      action.SetItem(f.Relative, static_cast<int>(result.Done + 1), static_cast<int>(files.size()));
       fs::create_directories((staging.Path / f.Relative).parent_path());
       StreamEntryTo(*zip, f.Index, staging.Path / f.Relative);
     }
   } catch (const EZipError& e) {
     throw ECorruptProjectBackup("Corrupt zip file: " + e.Message);
+  } catch (const ELongActionCancelled&) {
+    result.Cancelled = true;
   }
+  // Without a Cancel every entry counts; with one, those before the file it
+  // stopped at.
+  const size_t lastEntry = result.Done < files.size() ? files[result.Done].Index : entries.size();
 
   std::vector<TPlannedFile> chosen;
-  for (const TPlannedFile& f : files)
+  for (size_t i = 0; i < result.Done; ++i) {
+    const TPlannedFile& f = files[i];
     if (!fs::exists(root / f.Relative, ec) || (MayOverwrite && MayOverwrite((root / f.Relative).string())))
       chosen.push_back(f);
+  }
 
-  // Every entry is good: only now does the tag folder change.
+  // Every entry taken is good: only now does the tag folder change.
   fs::create_directories(root);
-  for (const std::string& folder : folders) fs::create_directories(root / folder);
+  for (const TPlannedFile& folder : folderEntries)
+    if (folder.Index < lastEntry) fs::create_directories(root / folder.Relative);
   for (const TPlannedFile& f : chosen) {
     fs::create_directories((root / f.Relative).parent_path());
     fs::rename(staging.Path / f.Relative, root / f.Relative);
   }
-  return skipped;
+  return result;
 }

@@ -4,6 +4,7 @@
 // asked.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -26,6 +27,17 @@ struct TRepositoryArchiveChooser {
 // Asked for every file of the archive that is already at its destination;
 // true overwrites it.
 using TRepositoryOverwritePrompt = std::function<bool(const std::string& Path)>;
+
+// How far a restore got.
+struct TRepositoryRestoreResult {
+  // The entries not written because they would land outside the tag folder.
+  std::vector<std::string> Skipped;
+  // The files the archive holds for the tag folder, and how many of them,
+  // in archive order, were read whole before a Cancel (all without one).
+  size_t Files = 0;
+  size_t Done = 0;
+  bool Cancelled = false;
+};
 
 class TRepositoryBackup {
 public:
@@ -65,8 +77,10 @@ public:
   // entries are then streamed into a folder beside TagFolder and moved into
   // place only when all of them were read whole, so a failure changes
   // nothing. A file already there is overwritten only when MayOverwrite says
-  // so; new files are always written. Answers the names of the entries that
-  // were not written because they would land outside the tag folder.
-  static std::vector<std::string> UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
-                                     const TRepositoryOverwritePrompt& MayOverwrite);
+  // so; new files are always written.
+  // A long action: its progress names each file, n of m, and a Cancel stops
+  // it at once, even within a file; the files read whole before it are moved
+  // into place as above, the one under way and those after it are not.
+  static TRepositoryRestoreResult UnzipProjectRepository(const std::string& Archive, const std::string& TagFolder,
+                                                         const TRepositoryOverwritePrompt& MayOverwrite);
 };

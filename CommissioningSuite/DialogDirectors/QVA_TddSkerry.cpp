@@ -496,11 +496,11 @@ void TddSkerry::OnRestoreProjects() {
   RestoreAnswer = 0;
   GetMarloTagDir(RepositoryFolder);
   try {
-    const std::vector<std::string> skipped = TRepositoryBackup::UnzipProjectRepository(
+    const TRepositoryRestoreResult restored = TRepositoryBackup::UnzipProjectRepository(
         archive, RepositoryFolder, [this](const std::string& Path) { return HandlePromptForOverwriteWhenRestoringProjects(Path); });
-    if (!skipped.empty()) {
+    if (!restored.Skipped.empty()) {
       std::string names;
-      for (const std::string& name : skipped) names += (names.empty() ? "" : ", ") + name;
+      for (const std::string& name : restored.Skipped) names += (names.empty() ? "" : ", ") + name;
       QVAError(PlainErrorMessage, {"Project Repository Backup file \"" + archive +
                                        "\" holds files whose paths lead outside the Local Repository; they were not "
                                        "restored: " + names});
@@ -508,7 +508,9 @@ void TddSkerry::OnRestoreProjects() {
     // Without a site in the tree there is nothing to show the projects in;
     // they are read when the site is next opened.
     if (auto* site = dynamic_cast<TnmInstallation*>(FirstSiteNodeManager())) site->RefreshProjectsTree();
-    if (RestoreAnswer == 2)
+    if (restored.Cancelled)
+      ReportRestoreCancelled(archive, restored);
+    else if (RestoreAnswer == 2)
       QVAError(22942);
     else
       QVAError(2164, {archive});
@@ -520,6 +522,17 @@ void TddSkerry::OnRestoreProjects() {
   } catch (const ERepositoryRestoreSpace& e) {
     QVAError(PlainErrorMessage, {e.Message});
   }
+}
+
+void TddSkerry::ReportRestoreCancelled(const std::string& Archive, const TRepositoryRestoreResult& Restored) {
+  TMessageBoxRequest box;
+  box.Caption = "Restore Local Project Repository";
+  box.Text = "The restore from " + Archive + " was cancelled at file " + std::to_string(Restored.Done + 1) + " of " +
+             std::to_string(Restored.Files) +
+             (Restored.Done == 0 ? ": no file was restored."
+                                 : ": the files before it were restored, that file and those after it were not.");
+  box.Buttons = {mbOK};
+  DialogService().MessageBox(box);
 }
 
 bool TddSkerry::HandlePromptForOverwriteWhenRestoringProjects(const std::string& Path) {

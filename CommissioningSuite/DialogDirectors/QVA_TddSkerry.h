@@ -24,6 +24,7 @@ class TMarloCommunicator;
 class TMarloSite;
 class TNodeManager;
 class TProject;
+struct TRepositoryRestoreResult;
 class TfrmSkerryMain;
 
 class TddMainFormDialogDirector : public TDialogDirector {
@@ -133,6 +134,7 @@ public:
   // the running answer), every other file is overwritten unless an answer
   // "to all" or "Cancel" was given.
   bool HandlePromptForOverwriteWhenRestoringProjects(const std::string& Path);
+  void ReportRestoreCancelled(const std::string& Archive, const TRepositoryRestoreResult& Restored);
 
   // The site's tree node, made and connected when it is not there; none
   // when the site cannot be reached.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "QVA_Exception.h"
+#include "QVA_LongAction.h"
 #include "QVA_ZipArchive.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,11 @@ TStagingFolder::~TStagingFolder() {
 void StreamEntryTo(const TZipReader& Zip, size_t Index, const fs::path& Destination) {
   std::ofstream out(Destination, std::ios::binary | std::ios::trunc);
   if (!out) throw Exception("Cannot write file " + Destination.string());
-  Zip.ReadEntry(Index, [&out](const char* Data, size_t Count) { out.write(Data, static_cast<std::streamsize>(Count)); });
+  Zip.ReadEntry(Index, [&out](const char* Data, size_t Count) {
+    out.write(Data, static_cast<std::streamsize>(Count));
+    // A large entry takes longer than the window may stay unanswered.
+    TLongAction::SafePoint();
+  });
   out.close();
   if (!out) throw Exception("Cannot write file " + Destination.string());
 }

@@ -28,6 +28,9 @@ public:
   std::filesystem::path Path;
 };
 
-// Writes entry Index of Zip to Destination piece by piece. EZipError when
-// the entry is damaged; Exception when the file cannot be written.
+// Writes entry Index of Zip to Destination piece by piece, the window's
+// events processed meanwhile when a long action runs. EZipError when the
+// entry is damaged; Exception when the file cannot be written;
+// ELongActionCancelled, the file left partly written, when the running long
+// action was cancelled (never inside a TLongAction::TNoCancel).
 void StreamEntryTo(const TZipReader& Zip, size_t Index, const std::filesystem::path& Destination);

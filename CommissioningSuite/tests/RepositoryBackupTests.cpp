@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <regex>
 
 #include "MainProgramTestSupport.h"
+#include "ProgressWatcherSupport.h"
 #include "ProjectWorkTestSupport.h"
 #include "QVA_Preferences.h"
 #include "QVA_RepositoryBackup.h"
@@ -457,6 +461,50 @@ TEST_F(RepositoryBackup, EntriesThatCannotStandTogetherAreReportedAndChangeNothi
     for (const auto& e : fs::directory_iterator(TagDir.parent_path()))
       EXPECT_EQ(e.path().filename(), "tag") << e.path();
   }
+}
+
+// A restore is a long action: its progress names each file, n of m, and a
+// Cancel, even within a large file, keeps the files read whole before it and
+// writes neither that file nor any after it, nor anything half-written.
+TEST_F(RepositoryBackup, CancelKeepsTheFilesBeforeItWholeAndWritesNoneAfter) {
+  const std::string archive = (FRoot / "backups" / "repository.kvz").string();
+  fs::create_directories(FRoot / "backups");
+  const size_t large = 128u << 20;
+  ZipAddEntry(archive, "", "AB.XML", "<Project>AB</Project>");
+  ZipAddEntry(archive, "", "labels/AB-1.BMP", "BM1");
+  {
+    // Large enough that the window takes its events while it is unpacked.
+    const std::string zeros(large, '\0');
+    ZipAddEntry(archive, "", "labels/LARGE.BMP", zeros);
+  }
+  ZipAddEntry(archive, "", "CD.XML", "<Project>CD</Project>");
+  ZipAddEntry(archive, "", "labels/CD-1.BMP", "BM2");
+  Write(TagDir / "CD.XML", "old");
+  bool cancelled = false;
+  TProgressWatcher user([&](TfrmProgressBar* Progress, const std::string& Text) {
+    if (cancelled || Text != "labels/LARGE.BMP (3 of 5)") return;
+    cancelled = true;
+    QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
+  });
+  OpenAnswer = archive;
+
+  Restore();
+
+  user.Stop();
+  ASSERT_TRUE(cancelled) << Joined(user.Shown);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(FolderContent(TagDir), (std::map<std::string, std::string>{{"AB.XML", "<Project>AB</Project>"},
+                                                                        {"CD.XML", "old"},
+                                                                        {"labels/AB-1.BMP", "BM1"}}));
+  // Nothing half-written is left beside the tag folder either.
+  for (const auto& e : fs::directory_iterator(TagDir.parent_path())) EXPECT_EQ(e.path().filename(), "tag") << e.path();
+  EXPECT_TRUE(Messages().empty()) << "no question, no end message of a whole restore";
+  ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes()[0].Text,
+            "The restore from " + archive +
+                " was cancelled at file 3 of 5: the files before it were restored, that file and those after it "
+                "were not.");
+  EXPECT_EQ(StoredBackupsFolder(), (FRoot / "backups").string() + "/");
 }
 
 namespace {
