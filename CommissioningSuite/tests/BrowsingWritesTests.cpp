@@ -13,11 +13,14 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "ProgressWatcherSupport.h"
+#include "QVA_ExplorerRefreshHook.h"
 #include "QVA_TApplicationManager.h"
 #include "RowClickSupport.h"
 #include "QVA_TExplorerManager.h"
@@ -209,6 +212,67 @@ TEST_F(BrowsingWrites, SelectingTheUnitsNodeShowsItsProgressAndCancelListsTheRes
   const int readSecond = Sent("pp quickget");
   EXPECT_GT(readSecond, 0);
   EXPECT_EQ(readFirst * 5, readSecond * 3) << readFirst << " " << readSecond;
+}
+
+// Expanding a project reads each network's state under the progress window;
+// its Cancel lists every network, those not reached with no state read, and
+// writes nothing; the next expansion reads them all.
+TEST_F(BrowsingWrites, CancellingAProjectsExpansionListsEveryNetworkAndTheNextReadsAll) {
+  constexpr int Count = 5;
+  std::string fixture = "project HOME status=loaded\n";
+  for (int i = 0; i < Count; ++i) {
+    const std::string n = std::to_string(254 - i);
+    fixture += "network " + n + " tag=\"Net " + n + "\" state=ok interface=running itype=Serial iaddr=COM" +
+               std::to_string(i + 1) + "\n";
+  }
+  QTreeWidgetItem* site = OpenSite("127.0.39.202", fixture);
+  ASSERT_NE(site, nullptr);
+  Explorer()->ExpandNode(site);
+  QTreeWidgetItem* home = Child(site, "Project - HOME");
+  ASSERT_NE(home, nullptr);
+  // Slow enough reads that the window takes its events during each.
+  sim->DelayReply("^get //HOME/!\\S+ InterfaceState", std::chrono::milliseconds(30), 0);
+  auto statesRead = [this] {
+    const std::vector<std::string> sent = sim->ReceivedCommands();
+    return std::count_if(sent.begin(), sent.end(), [](const std::string& c) {
+      return c.rfind("get //HOME/!", 0) == 0 && c.find(" InterfaceState") != std::string::npos;
+    });
+  };
+  // The networks listed, those whose state was read marked.
+  auto listed = [home] {
+    std::map<std::string, bool> out;
+    for (int i = 0; i < home->childCount(); ++i) {
+      const QString text = home->child(i)->text(0);
+      if (text.startsWith("Network (")) out[text.mid(9, 3).toStdString()] = text.endsWith(": running");
+    }
+    return out;
+  };
+  sim->ClearReceivedLines();
+  bool cancelled = false;
+  TProgressWatcher user([&](TfrmProgressBar* Progress, const std::string& Text) {
+    if (cancelled || Text.find("(2 of 5)") == std::string::npos) return;
+    cancelled = true;
+    QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
+  });
+  Explorer()->ExpandNode(home);
+  user.Stop();
+  ASSERT_TRUE(cancelled) << Joined(user.Shown);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The network under way when Cancel came was read to its end, none after.
+  EXPECT_EQ(listed(), (std::map<std::string, bool>{
+                          {"250", false}, {"251", false}, {"252", false}, {"253", true}, {"254", true}}));
+  EXPECT_EQ(statesRead(), 2) << Joined(sim->ReceivedCommands());
+  EXPECT_EQ(Joined(Writes()), "") << "a project's expansion writes nothing";
+
+  // Read again (the main window's refresh of the project shown), it reads
+  // every network's state.
+  Click(home);
+  sim->ClearReceivedLines();
+  RequestExplorerRefresh();
+  WaitUntil([&] { return statesRead() == Count; });
+  EXPECT_EQ(listed(), (std::map<std::string, bool>{
+                          {"250", true}, {"251", true}, {"252", true}, {"253", true}, {"254", true}}));
+  EXPECT_EQ(Joined(Writes()), "");
 }
 
 // Opening a unit's dialog reads the unit under the progress window; its

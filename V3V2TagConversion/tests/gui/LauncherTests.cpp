@@ -255,6 +255,40 @@ TEST_F(V2Launcher, AnExportFromThePopupWritesTheVersionTwoProject) {
             (std::vector<int32_t>{MsgProjectExists, MsgImportExportWarnings}));
 }
 
+// An export of several projects is the same long action: Cancel stops it
+// before the next project, the one under way being exported whole, and the
+// summary says where it stopped.
+TEST_F(V2Launcher, CancelStopsAnExportBeforeTheNextProject) {
+  Install.WriteIni("[KelvoV2]\r\nProjects=" + Install.ProjectsDir() + "\r\n[Unit Templates]\r\nDETLL=\r\n");
+  TnmInstallation* manager = Open("127.0.39.201");
+  ASSERT_NE(manager, nullptr);
+  sim->WithState([](marlosim::Installation& i) {
+    for (const char* name : {"ALPHA", "HOME"}) {
+      marlosim::Project* p = i.FindProject(name);
+      const std::string file = "tag\\" + LowerCase(name) + ".xml";
+      i.Files[marlosim::Installation::FileKey(file)] = {file, marlosim::ProjectXml(i, *p)};
+    }
+    return 0;
+  });
+  sim->DelayReply("^file download Tag\\\\alpha", std::chrono::milliseconds(300), 1);
+  TProgressWatcher user([](TfrmProgressBar* Progress, const std::string& Text) {
+    if (Text.find("(1 of 2)") != std::string::npos && Progress->btnCancel->isEnabled())
+      QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
+  });
+  Choose({"ALPHA", "HOME"});
+  Trigger(manager, "&Export Projects...");
+  user.Stop();
+  EXPECT_TRUE(std::any_of(user.Shown.begin(), user.Shown.end(),
+                          [](const std::string& Text) { return Text.rfind("Project ALPHA (1 of 2)", 0) == 0; }))
+      << Joined(user.Shown);
+  EXPECT_TRUE(fs::exists(Install.Projects / "ALPHA" / "ALPHA.DBF"));
+  EXPECT_FALSE(fs::exists(Install.Projects / "HOME"));
+  EXPECT_EQ(Count("file download Tag\\home"), 0);
+  ASSERT_EQ(Numbers(), (std::vector<int32_t>{MsgImportExportWarnings}));
+  EXPECT_NE(LastText().find("The export was cancelled before project \"HOME\"."), std::string::npos) << LastText();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(V2Launcher, ALibraryThatWillNotLoadIsReportedWithoutTheDialog) {
   TnmInstallation* manager = Open("127.0.26.156");
   ASSERT_NE(manager, nullptr);
