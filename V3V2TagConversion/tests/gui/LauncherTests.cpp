@@ -88,6 +88,20 @@ protected:
       form->btnOK->click();
     });
   }
+  // Runs the popup's command on two projects as a user does, pressing the
+  // progress window's Cancel while the first is under way; answers every
+  // text the window showed.
+  std::vector<std::string> RunCancellingTheFirst(TnmInstallation* Manager, const char* Caption,
+                                                 std::vector<std::string> Names) {
+    TProgressWatcher user([](TfrmProgressBar* Progress, const std::string& Text) {
+      if (Text.find("(1 of 2)") != std::string::npos && Progress->btnCancel->isEnabled())
+        QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
+    });
+    Choose(std::move(Names));
+    Trigger(Manager, Caption);
+    user.Stop();
+    return user.Shown;
+  }
   std::vector<int32_t> Numbers() {
     std::vector<int32_t> out;
     for (const auto& d : dialogs.ErrorDialogs()) out.push_back(d.Number);
@@ -209,14 +223,7 @@ TEST_F(V2Launcher, CancelStopsAnImportBeforeTheNextProject) {
   TnmInstallation* manager = Open("127.0.37.6");
   ASSERT_NE(manager, nullptr);
   sim->DelayReply("^file upload Tag\\\\newone", std::chrono::milliseconds(300), 1);
-  TProgressWatcher user([](TfrmProgressBar* Progress, const std::string& Text) {
-    if (Text.find("(1 of 2)") != std::string::npos && Progress->btnCancel->isEnabled())
-      QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
-  });
-  Choose({"NEWONE", "NEWTWO"});
-  Trigger(manager, "&Import Projects...");
-  user.Stop();
-  const std::vector<std::string>& shown = user.Shown;
+  const std::vector<std::string> shown = RunCancellingTheFirst(manager, "&Import Projects...", {"NEWONE", "NEWTWO"});
   EXPECT_NE(std::find_if(shown.begin(), shown.end(),
                          [](const std::string& Text) { return Text.rfind("Project NEWONE (1 of 2)", 0) == 0; }),
             shown.end())
@@ -271,16 +278,10 @@ TEST_F(V2Launcher, CancelStopsAnExportBeforeTheNextProject) {
     return 0;
   });
   sim->DelayReply("^file download Tag\\\\alpha", std::chrono::milliseconds(300), 1);
-  TProgressWatcher user([](TfrmProgressBar* Progress, const std::string& Text) {
-    if (Text.find("(1 of 2)") != std::string::npos && Progress->btnCancel->isEnabled())
-      QTest::mouseClick(Progress->btnCancel, Qt::LeftButton);
-  });
-  Choose({"ALPHA", "HOME"});
-  Trigger(manager, "&Export Projects...");
-  user.Stop();
-  EXPECT_TRUE(std::any_of(user.Shown.begin(), user.Shown.end(),
+  const std::vector<std::string> shown = RunCancellingTheFirst(manager, "&Export Projects...", {"ALPHA", "HOME"});
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                           [](const std::string& Text) { return Text.rfind("Project ALPHA (1 of 2)", 0) == 0; }))
-      << Joined(user.Shown);
+      << Joined(shown);
   EXPECT_TRUE(fs::exists(Install.Projects / "ALPHA" / "ALPHA.DBF"));
   EXPECT_FALSE(fs::exists(Install.Projects / "HOME"));
   EXPECT_EQ(Count("file download Tag\\home"), 0);
