@@ -312,6 +312,15 @@ void BM_PushedLevelLineModel(benchmark::State& State) {
     State.counters["wall_us_per_line"] = wall / items * 1e6;
   }
   State.counters["level_after"] = group->GetCurrentLevel() ? group->GetCurrentLevel()->GetValue() : -1;
+  if (State.range(0) == 1) {
+    // The log keeps its entries as records until it is read: the first read
+    // (the log's view selected) makes the messages, once, outside the timing.
+    const double readStart = ProcessCpuSeconds();
+    const int messages = lighting->GetLog()->GetCount();
+    const double readCpu = ProcessCpuSeconds() - readStart;
+    State.counters["log_messages"] = messages;
+    if (messages > 0) State.counters["log_read_us_per_message"] = readCpu / messages * 1e6;
+  }
   workspace->Communicator->Disconnect();
   workspace.reset();
   TMainThread::Instance().ProcessMessages();

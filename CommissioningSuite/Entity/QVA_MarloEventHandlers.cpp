@@ -189,6 +189,23 @@ TKELVOApplication* FindApplicationInInstallation(const std::string& Target, int3
   return found;
 }
 
+namespace {
+// A level as "%3.3d" writes it ("005", "-012"), without a formatter's cost
+// on every logged line.
+std::string AtLeastThreeDigits(int32_t Value) {
+  std::string digits = std::to_string(Value < 0 ? -int64_t(Value) : int64_t(Value));
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return Value < 0 ? "-" + digits : digits;
+}
+
+// As "%3.3s": at most three characters, right-aligned in three.
+std::string RightInThree(std::string Text) {
+  if (Text.size() > 3) Text.resize(3);
+  Text.insert(0, 3 - Text.size(), ' ');
+  return Text;
+}
+}  // namespace
+
 std::string LoadChangeEventText(const TLoadChangeLine& Change, TKelvoGroup* Group) {
   const std::string value = IntToStr(Change.Value);
   switch (Change.Kind) {
@@ -197,8 +214,9 @@ std::string LoadChangeEventText(const TLoadChangeLine& Change, TKelvoGroup* Grou
     case lckOff:
       return "Group off";
     case lckRamp:
-      return Format("Group ramped to %3.3d (%3.3s%%) over %d seconds", Change.Value,
-                    IntToStr(LevelToPercent(Change.Value)).c_str(), Change.Seconds);
+      return "Group ramped to " + AtLeastThreeDigits(Change.Value) + " (" +
+             RightInThree(IntToStr(LevelToPercent(Change.Value))) + "%) over " + IntToStr(Change.Seconds) +
+             " seconds";
     case lckRampTerminated:
       return "Group ramp terminated";
     case lckTrigger: {
@@ -248,19 +266,13 @@ void ProcessLoadChange(const TLoadChangeLine& Change) {
   if (!application || BooleanPreferenceValue("ApplicationLogDisable")) return;
   TApplicationLog* log = application->GetLog();
   if (!log || log->GetState() == fosDestroying || log->Paused) return;
-  log->BeginUpdate();
-  struct TEnd {
-    TApplicationLog* Log;
-    ~TEnd() { Log->EndUpdate(); }
-  } end{log};
-  TApplicationMessage* message = log->Add();
-  if (!message) return;
-  message->SetGroupNumber(Change.OID);
-  message->SetGroupAddress(groupAddress);
-  message->SetOriginatingUnit(Change.SourceUnit);
-  message->Time = DateTimeNow();
-  message->SetEvent(LoadChangeEventText(Change, group));
-  message->Changed();
+  TApplicationLogEntry entry;
+  entry.GroupNumber = Change.OID;
+  entry.GroupAddress = groupAddress;
+  entry.OriginatingUnit = Change.SourceUnit;
+  entry.Time = DateTimeNow();
+  entry.Event = LoadChangeEventText(Change, group);
+  log->AddEntry(std::move(entry));
 }
 
 // ---------------------------------------------------------------------------

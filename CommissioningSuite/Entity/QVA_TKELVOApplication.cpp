@@ -1,5 +1,6 @@
 #include "QVA_TKELVOApplication.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <unordered_set>
@@ -487,6 +488,7 @@ TApplicationLog::~TApplicationLog() {
 }
 
 TApplicationMessage* TApplicationLog::Add() {
+  MakePendingMessages();
   auto* message = NewFlash<TApplicationMessage>(FWorkSpace);
   // A log of thousands of messages would otherwise be searched for each new one.
   AppendUnlisted(message);
@@ -495,18 +497,87 @@ TApplicationMessage* TApplicationLog::Add() {
   return message;
 }
 
+void TApplicationLog::AddEntry(TApplicationLogEntry Entry) {
+  FPending.push_back(std::move(Entry));
+  Trim();
+  Changed();
+}
+
+void TApplicationLog::MakePendingMessages() {
+  // Adding a record announced the change, and it stays announced until a
+  // reader resolves it, which happens after this: the messages made here are
+  // that change, not a new one.
+  while (!FPending.empty()) {
+    TApplicationLogEntry& entry = FPending.front();
+    auto* message = NewFlash<TApplicationMessage>(FWorkSpace);
+    message->OriginatingUnit = entry.OriginatingUnit;
+    message->GroupAddress = entry.GroupAddress;
+    message->GroupNumber = std::move(entry.GroupNumber);
+    message->Event = std::move(entry.Event);
+    message->Time = entry.Time;
+    FPending.pop_front();
+    AppendUnlisted(message);
+    FNotDisplayed.push_back(message);
+  }
+}
+
 void TApplicationLog::Trim() {
-  if (GetCount() <= MaxCount) return;
+  // Every message added is announced (a view showing the log adds its row at
+  // once): the change announced before is taken as read. The records stay
+  // records meanwhile.
+  TQVACollection::ResolveChange();
+  const int count = ReferenceCount() + static_cast<int>(FPending.size());
+  if (count <= MaxCount) return;
   const int keep = static_cast<int>(std::lround(MaxCount * 0.9));
+  // The oldest go first: the messages, then the records behind them.
+  const int messagesGoing = std::min(count - keep, ReferenceCount());
+  FPending.erase(FPending.begin(), FPending.begin() + (count - keep - messagesGoing));
+  if (messagesGoing == 0) return;
   // The messages that go leave the not-displayed list in one pass, not in a
   // search of it each.
   std::unordered_set<TCustomFlashObject*> gone;
-  for (int i = 0; i < GetCount() - keep; ++i) gone.insert(TQVACollection::GetItem(i));
+  for (int i = 0; i < messagesGoing; ++i) gone.insert(GetReferences(i)->GetResolvedObject());
   std::erase_if(FNotDisplayed, [&gone](TApplicationMessage* Message) { return gone.contains(Message); });
-  while (GetCount() > keep) Delete(0);
+  for (int i = 0; i < messagesGoing; ++i) TQVACollection::Delete(0);
+}
+
+int TApplicationLog::GetCount() {
+  MakePendingMessages();
+  return TQVACollection::GetCount();
+}
+
+TApplicationMessage* TApplicationLog::GetItem(int Index) {
+  MakePendingMessages();
+  return dynamic_cast<TApplicationMessage*>(TQVACollection::GetItem(Index));
+}
+
+int TApplicationLog::IndexOf(TCustomFlashObject* Object) {
+  MakePendingMessages();
+  return TQVACollection::IndexOf(Object);
+}
+
+void TApplicationLog::Delete(int Index) {
+  MakePendingMessages();
+  TQVACollection::Delete(Index);
+}
+
+void TApplicationLog::Remove(int Index) {
+  MakePendingMessages();
+  TQVACollection::Remove(Index);
+}
+
+void TApplicationLog::SetItem(int Index, TCustomFlashObject* Object) {
+  MakePendingMessages();
+  TQVACollection::SetItem(Index, Object);
+}
+
+void TApplicationLog::ResolveChange() {
+  MakePendingMessages();
+  TQVACollection::ResolveChange();
 }
 
 void TApplicationLog::InternalClear() {
+  FPending.clear();
   FNotDisplayed.clear();
   TQVACollection::InternalClear();
 }
@@ -514,4 +585,16 @@ void TApplicationLog::InternalClear() {
 TApplicationMessage* TApplicationLog::GetNotDisplayedItems(int Index) {
   if (Index < 0 || Index >= GetNotDisplayedItemsCount()) return nullptr;
   return FNotDisplayed[static_cast<size_t>(Index)];
+}
+
+int TApplicationLog::GetNotDisplayedItemsCount() {
+  MakePendingMessages();
+  return static_cast<int>(FNotDisplayed.size());
+}
+
+void TApplicationLog::ClearNotDisplayed() {
+  // The records are newer than what the caller has seen; as messages they
+  // leave the list with the rest, as they would have had they been made at once.
+  MakePendingMessages();
+  FNotDisplayed.clear();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,7 +307,19 @@ public:
   double Time = 0;
 };
 
+// What one message of the log says, before it is a message.
+struct TApplicationLogEntry {
+  int32_t OriginatingUnit = 0;
+  int32_t GroupAddress = 0;
+  std::string GroupNumber;
+  std::string Event;
+  double Time = 0;
+};
+
 // The level-change events of one application, newest last, held to a bound.
+// A busy bus logs far more events than anyone looks at, so an entry stays a
+// plain record until the log is read (its count, an item, the messages not
+// displayed yet): only then does it become a message of the workspace.
 class TApplicationLog : public TQVACollection {
   QVA_CLASS(TApplicationLog, TQVACollection)
 public:
@@ -315,13 +328,19 @@ public:
 
   // A new message for the caller to fill.
   TApplicationMessage* Add();
+  // A new message as a record; announced as a change of the log.
+  void AddEntry(TApplicationLogEntry Entry);
   void Trim();
-  TApplicationMessage* GetItem(int Index) {
-    return dynamic_cast<TApplicationMessage*>(TQVACollection::GetItem(Index));
-  }
+  int GetCount() override;
+  TApplicationMessage* GetItem(int Index) override;
+  int IndexOf(TCustomFlashObject* Object) override;
+  void Delete(int Index) override;
+  void Remove(int Index) override;
+  void SetItem(int Index, TCustomFlashObject* Object) override;
+  void ResolveChange() override;
   TApplicationMessage* GetNotDisplayedItems(int Index);
-  int GetNotDisplayedItemsCount() const { return static_cast<int>(FNotDisplayed.size()); }
-  void ClearNotDisplayed() { FNotDisplayed.clear(); }
+  int GetNotDisplayedItemsCount();
+  void ClearNotDisplayed();
 
   int32_t MaxCount = 2000;
   // While paused the level changes the server reports are not logged.
@@ -332,6 +351,11 @@ protected:
   void InternalClear() override;
 
 private:
+  // The records become messages, in order, behind those already made.
+  void MakePendingMessages();
+
   TFlashWorkSpace* FWorkSpace;
   std::vector<TApplicationMessage*> FNotDisplayed;
+  // Newer than every message, none of them displayed yet.
+  std::deque<TApplicationLogEntry> FPending;
 };

@@ -309,6 +309,45 @@ TEST_F(ApplicationNodes, TheLogShowsEachLevelChangeAndStopsWhilePaused) {
   EXPECT_EQ(Lighting()->GetLog()->GetNotDisplayedItemsCount(), 0);
 }
 
+// A full log that nobody looked at shows its newest lines in order once its
+// node is selected, and goes on dropping its oldest rows as lines come in.
+TEST_F(ApplicationNodes, TheLogShowsTheNewestLinesOfAFullLogInOrder) {
+  QTreeWidgetItem* lighting = OpenLighting("127.0.39.51");
+  ASSERT_NE(lighting, nullptr);
+  QTreeWidgetItem* log = Child(lighting, "Application Log");
+  ASSERT_NE(log, nullptr);
+  Lighting()->GetLog()->MaxCount = 10;
+  TKelvoGroup* kitchen = Lighting()->Groups->FindGroupByAddress(1, false);
+  ASSERT_NE(kitchen, nullptr);
+  const std::string oid = sim->Oid("//HOME/254/56/1");
+  const auto push = [&](int From, int To) {
+    for (int level = From; level <= To; ++level)
+      PushLevel("lighting ramp //HOME/254/56/1 " + std::to_string(level) + " 1 OID=" + oid + " #sourceunit=12");
+  };
+  // The levels ramped to, read from the rows' events ("Group ramped to 017 ...").
+  const auto shownLevels = [&] {
+    std::vector<int> levels;
+    for (int i = 0; i < List()->topLevelItemCount(); ++i) levels.push_back(std::stoi(Row(i)[3].substr(16, 3)));
+    return levels;
+  };
+  const auto range = [](int From, int To) {
+    std::vector<int> levels;
+    for (int level = From; level <= To; ++level) levels.push_back(level);
+    return levels;
+  };
+
+  push(1, 25);
+  ASSERT_TRUE(WaitFor([&] { return kitchen->GetCurrentLevel()->GetValue() == 25; }));
+  Explorer()->SelectNode(log);
+  EXPECT_EQ(shownLevels(), range(17, 25));
+  EXPECT_EQ(Row(0)[3], "Group ramped to 017 (  7%) over 1 seconds");
+
+  push(26, 28);
+  ASSERT_TRUE(WaitFor([&] { return shownLevels().back() == 28; })) << ::testing::PrintToString(shownLevels());
+  EXPECT_EQ(shownLevels(), range(19, 28));
+  EXPECT_EQ(Lighting()->GetLog()->GetCount(), 10);
+}
+
 TEST_F(ApplicationNodes, TheLogNodeSaysWhenThePreferenceDisablesIt) {
   SkerryPreferences().ApplicationLogDisable->Value = true;
   QTreeWidgetItem* lighting = OpenLighting("127.0.13.4");

@@ -87,6 +87,64 @@ TEST_F(BusModel, TheApplicationLogKeepsItsNewestMessagesWithinItsBound) {
   EXPECT_EQ(events(false), (std::vector<std::string>{"m5", "m6", "m7", "m8", "m9", "m10", "m11", "m12", "m13"}));
 }
 
+// Entries added as records and read only now and then leave the log exactly
+// as messages made at once would: the same messages kept, in the same order,
+// the same ones not displayed yet, across trims that take messages already
+// made and records not yet made alike.
+TEST_F(BusModel, TheApplicationLogReadNowAndThenKeepsWhatItWouldHaveKept) {
+  TKelvoNetwork* network = AddNetwork(254);
+  TApplicationLog* made = network->Applications->ApplicationByAddress(56, true)->GetLog();
+  TApplicationLog* recorded = network->Applications->ApplicationByAddress(136, true)->GetLog();
+  made->MaxCount = recorded->MaxCount = 10;
+  int next = 1;
+  const auto add = [&](int Count) {
+    for (int i = 0; i < Count; ++i, ++next) {
+      TApplicationMessage* m = made->Add();
+      m->SetEvent("m" + std::to_string(next));
+      m->SetOriginatingUnit(next);
+      m->SetGroupAddress(next % 7);
+      m->SetGroupNumber(std::to_string(1000 + next));
+      m->Time = next;
+      recorded->AddEntry({next, next % 7, std::to_string(1000 + next), "m" + std::to_string(next), double(next)});
+    }
+  };
+  const auto rows = [](TApplicationLog* Log, bool NotDisplayed) {
+    std::vector<std::string> texts;
+    const int count = NotDisplayed ? Log->GetNotDisplayedItemsCount() : Log->GetCount();
+    for (int i = 0; i < count; ++i) {
+      const TApplicationMessage* m = NotDisplayed ? Log->GetNotDisplayedItems(i) : Log->GetItem(i);
+      texts.push_back(m->Event + "/" + std::to_string(m->OriginatingUnit) + "/" + std::to_string(m->GroupAddress) +
+                      "/" + m->GroupNumber + "/" + std::to_string(m->Time));
+    }
+    return texts;
+  };
+  // (lines added, then: 'c' compare the lists, 'd' shown: clear the not-displayed lists, '-' nothing read)
+  const std::vector<std::pair<int, char>> steps = {{3, 'c'},  {5, 'd'}, {4, 'c'},  {25, '-'}, {1, 'c'},
+                                                   {2, 'd'},  {9, '-'}, {30, 'c'}, {1, 'c'},  {0, 'd'},
+                                                   {12, 'c'}, {8, '-'}, {8, 'd'},  {3, 'c'}};
+  for (const auto& [count, then] : steps) {
+    add(count);
+    SCOPED_TRACE("after line " + std::to_string(next - 1));
+    if (then == 'c') {
+      EXPECT_EQ(rows(recorded, false), rows(made, false));
+      EXPECT_EQ(rows(recorded, true), rows(made, true));
+    } else if (then == 'd') {
+      made->ClearNotDisplayed();
+      recorded->ClearNotDisplayed();
+    }
+  }
+  EXPECT_EQ(rows(recorded, false).back().substr(0, 4), "m111");
+  // Clearing takes the records too, and the log goes on from empty.
+  recorded->AddEntry({1, 1, "1", "last before clearing", 1});
+  recorded->Clear();
+  EXPECT_EQ(recorded->GetCount(), 0);
+  EXPECT_EQ(recorded->GetNotDisplayedItemsCount(), 0);
+  recorded->AddEntry({2, 2, "2", "first after clearing", 2});
+  ASSERT_EQ(recorded->GetCount(), 1);
+  EXPECT_EQ(recorded->GetItem(0)->Event, "first after clearing");
+  EXPECT_EQ(recorded->IndexOf(recorded->GetNotDisplayedItems(0)), 0);
+}
+
 TEST_F(BusModel, StandardTableDecidesWhatAnApplicationAllows) {
   struct Row {
     int32_t Number;

@@ -367,3 +367,24 @@ INSTANTIATE_TEST_SUITE_P(StoppedReply, PushLineModelCancel, ::testing::Values(fa
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Answered" : "Quiet"; });
 
 }  // namespace
+
+// A ramp's text keeps its widths whatever level and time the server sends.
+TEST(LoadChangeEventTexts, ARampKeepsItsWidthsForAnyLevelAndTime) {
+  struct TCase {
+    int32_t Level, Seconds;
+    std::string Text;
+  };
+  const std::vector<TCase> cases{{0, 0, "Group ramped to 000 (  0%) over 0 seconds"},
+                                 {5, 2, "Group ramped to 005 (  2%) over 2 seconds"},
+                                 {255, 3600, "Group ramped to 255 (100%) over 3600 seconds"},
+                                 {1000, 1, "Group ramped to 1000 (392%) over 1 seconds"},
+                                 {-7, -1, "Group ramped to -007 ( -1%) over -1 seconds"},
+                                 {-300, 0, "Group ramped to -300 (-11%) over 0 seconds"}};
+  for (const TCase& c : cases) {
+    TLoadChangeLine ramp;
+    ramp.Kind = lckRamp;
+    ramp.Value = c.Level;
+    ramp.Seconds = c.Seconds;
+    EXPECT_EQ(LoadChangeEventText(ramp, nullptr), c.Text) << c.Level;
+  }
+}
