@@ -13,6 +13,10 @@
 //   as the user runs it, the transfer dialog's progress and rows painted;
 //   its time holds the transfer's pause of 200 ms after each unit, so only
 //   its CPU figures compare.
+// - `FamilyNetworkRead250/2`: each unit read as the explorer reads it when
+//   its dialog opens (its attributes and its programming through the
+//   family's agent, the programming session ended as the dialog's close
+//   ends it), without the dialog's pages; `ratio` as for /0.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -273,8 +277,11 @@ double Median(std::vector<double> Values) {
   return Values[Values.size() / 2];
 }
 
+enum TReadPath { rpTransfer = 0, rpTransferDialog = 1, rpExplorer = 2 };
+
 void BM_FamilyNetworkRead250(benchmark::State& State) {
-  const bool throughDialog = State.range(0) == 1;
+  const auto path = static_cast<TReadPath>(State.range(0));
+  const bool throughDialog = path == rpTransferDialog;
   TBenchEnvironment environment;
   // Before any thread of ours exists.
   TChildSimulator sim(SimAddress, Fixture());
@@ -310,7 +317,24 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
     });
     window.View->btnTransferProgramming->trigger();
   };
-  const std::function<void()> ours = throughDialog ? std::function<void()>(transferDialog) : readUnits;
+  // The verbs the unit dialog's director reads a unit with on opening, and
+  // the end of the session its close sends.
+  auto explorerRead = [&] {
+    for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
+      TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
+      try {
+        unit->ReadOnlyProgramming = false;
+        unit->StorageLoad({"UnitAttributes", "", ""});
+        unit->StorageLoad({"ProgrammingParameters", "", ""});
+        unit->StorageLoad({"ProgrammingUnlock"});
+      } catch (const std::exception& e) {
+        if (++failed == 1) firstFailure = unit->GetUnitType() + ": " + e.what();
+      }
+    }
+  };
+  const std::function<void()> ours = path == rpTransferDialog ? std::function<void()>(transferDialog)
+                                     : path == rpExplorer     ? std::function<void()>(explorerRead)
+                                                              : std::function<void()>(readUnits);
 
   // The first read adds the units to the database; the second, untimed too,
   // gives the lines every later read sends.
@@ -321,7 +345,7 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
   std::vector<std::string> texts;
   for (const std::string& c : sim.ReceivedCommands())
     if (c != "noop") texts.push_back(c);
-  Check(failed == 0, std::to_string(failed) + " units failed to read");
+  Check(failed == 0, std::to_string(failed) + " units failed to read, " + firstFailure);
   Check(texts.size() >= size_t(NetworkUnits) * 4, "our read sent only " + std::to_string(texts.size()) + " commands");
 
   TBareLineClient bare;
@@ -361,7 +385,7 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(Guarded<BM_FamilyNetworkRead250>)
-    ->Name("FamilyNetworkRead250")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("FamilyNetworkRead250")->Arg(rpTransfer)->Arg(rpTransferDialog)->Arg(rpExplorer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int Argc, char** Argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,17 +1,19 @@
-// The program while it waits: the main window keeps painting during a long
-// server command and takes no input until it ends; the splash waits its
+// The program while it waits: during a long server command the main window
+// paints what the command's progress changes, leaves windows nothing changed
+// in alone and takes no input until the command ends; the splash waits its
 // three seconds without burning a processor.
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <chrono>
 #include <thread>
 #include <vector>
 
-#include "Commands/MarloCoreCommands.h"
+#include "Commands/TmrcGeneric.h"
 #include "MainProgramTestSupport.h"
 #include "MarloCommunicator.h"
 #include "QVA_TfrmSkerrySplash.h"
@@ -22,7 +24,7 @@ using TClock = std::chrono::steady_clock;
 
 namespace {
 
-// Times of the paint events and key presses a window receives.
+// Times of the paint events and key presses a widget receives.
 class TEventTimes : public QObject {
 public:
   bool eventFilter(QObject*, QEvent* Event) override {
@@ -36,6 +38,12 @@ public:
       BusyCursorSeen = true;
     return false;
   }
+  // Whether a paint came at or after From and before To.
+  bool PaintedBetween(TClock::time_point From, TClock::time_point To) const {
+    for (auto t : Paints)
+      if (t >= From && t < To) return true;
+    return false;
+  }
   std::vector<TClock::time_point> Paints;
   std::vector<TClock::time_point> Keys;
   bool BusyCursorSeen = false;
@@ -44,62 +52,84 @@ public:
 
 class BusyWait : public TMainWindowSiteTest {};
 
-TEST_F(BusyWait, TheMainWindowPaintsDuringALongCommandAndTakesKeysOnlyAfterIt) {
+TEST_F(BusyWait, TheMainWindowPaintsWhatALongCommandChangesAndTakesKeysOnlyAfterIt) {
   TQtMainThreadBackend backend;
-  marlosim::Options o;
-  o.Address = "127.0.4.20";
-  sim = std::make_unique<marlosim::Server>(o);
-  sim->Start();
+  StartSampleServer("127.0.39.101");
+  // The scan of the network's five units reports each unit 300 ms apart.
+  sim->SetProgressInterval(300ms);
   director = std::make_unique<TddSkerry>();
   QWidget* window = director->MainForm();
+  // Where the scan's progress shows.
+  auto* progress = new QLabel(window);
+  progress->setGeometry(10, 10, 400, 20);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  auto comm = TMarloCommunicator::Create(o.Address);
+  // A window nothing changes in while the command runs.
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  auto comm = TMarloCommunicator::Create("127.0.39.101");
   ASSERT_EQ(comm->Connect(true), TMarloCommunicator::crConnected) << comm->LastError;
+  {
+    TmrcGeneric use(comm.get());
+    use.CommandTextToSend = "project use HOME";
+    ASSERT_EQ(use.CommandExecute(), TMarloCommand::ceCompleted);
+  }
+  // What showing the windows asked for is painted before the command.
+  QTest::qWait(50);
 
-  TEventTimes times;
-  window->installEventFilter(&times);
-  sim->DelayReply("^noop$", 2000ms, 1);
+  TEventTimes keys, progressPaints, otherPaints;
+  window->installEventFilter(&keys);
+  progress->installEventFilter(&progressPaints);
+  other.installEventFilter(&otherPaints);
   // A key pressed while the command runs, queued as the window system
   // queues it (the event is made here, where Qt keeps its input devices).
   auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
   std::thread user([&] {
-    sim->WaitForLine("\\]noop$", 3000ms);
+    sim->WaitForLine("NET SYNC", 3000ms);
     std::this_thread::sleep_for(500ms);
     QCoreApplication::postEvent(window, key);
   });
   // The program's start-up hourglass is gone by the time a user works.
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  std::vector<TClock::time_point> changes;
   const auto start = TClock::now();
   {
-    TmrcNoop noop(comm.get());
-    EXPECT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
+    TmrcGeneric scan(comm.get());
+    scan.CommandTextToSend = "NET SYNC 254 2";
+    scan.OnPartialResults = [&](const std::string& Line) {
+      progress->setText(QString::fromStdString(Line));
+      changes.push_back(TClock::now());
+    };
+    EXPECT_EQ(scan.CommandExecute(), TMarloCommand::ceCompleted);
   }
   const auto ended = TClock::now();
   user.join();
-  EXPECT_GE(ended - start, 1900ms);
-  EXPECT_TRUE(times.Keys.empty()) << "a key was acted on in the middle of the command";
+  EXPECT_GE(ended - start, 1400ms);
+  EXPECT_TRUE(keys.Keys.empty()) << "a key was acted on in the middle of the command";
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor outlived the command";
 
-  // Paints came all through the wait, never more than 100 ms apart.
-  std::vector<TClock::time_point> during;
-  for (auto t : times.Paints)
-    if (t >= start && t <= ended) during.push_back(t);
-  ASSERT_GE(during.size(), 15u);
-  auto last = start;
-  for (auto t : during) {
-    EXPECT_LE(t - last, 100ms);
-    last = t;
+  // Each text the progress showed for a while was painted before the next
+  // one came: the paint came from the command's wait, not after it.
+  int lasting = 0;
+  for (size_t i = 0; i + 1 < changes.size(); ++i) {
+    if (changes[i + 1] - changes[i] < 200ms) continue;
+    ++lasting;
+    EXPECT_TRUE(progressPaints.PaintedBetween(changes[i], changes[i + 1])) << "progress line " << i << " never showed";
   }
-  EXPECT_LE(ended - last, 100ms);
-  EXPECT_TRUE(times.BusyCursorSeen);
+  EXPECT_GE(lasting, 4);
+  EXPECT_TRUE(progressPaints.BusyCursorSeen);
+  EXPECT_FALSE(otherPaints.PaintedBetween(start, ended)) << "a window nothing changed in was painted again";
 
   // The key is kept and handled once the command is over.
   QTest::qWait(50);
-  ASSERT_EQ(times.Keys.size(), 1u);
-  EXPECT_GT(times.Keys[0], ended);
-  EXPECT_FALSE(times.BusyCursorAtKey);
-  window->removeEventFilter(&times);
+  ASSERT_EQ(keys.Keys.size(), 1u);
+  EXPECT_GT(keys.Keys[0], ended);
+  EXPECT_FALSE(keys.BusyCursorAtKey);
+  window->removeEventFilter(&keys);
+  progress->removeEventFilter(&progressPaints);
+  other.removeEventFilter(&otherPaints);
   comm.reset();
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QThread>
-#include <QWidget>
 #include <algorithm>
 
 TQtMainThreadBackend::TQtMainThreadBackend(QObject* Parent) : QObject(Parent) {
@@ -62,10 +61,12 @@ void TQtMainThreadBackend::BlockedWaitTick(std::chrono::milliseconds Waited) {
     FBusyCursor = true;
   }
   // Only painting: the event loop is not entered, so no input, timer or
-  // queued work of the window system runs inside the command's wait.
+  // queued work of the window system runs inside the command's wait. A
+  // widget that changed has asked its window for an update; delivering just
+  // those requests paints what changed, and a window nothing changed in is
+  // left alone instead of being drawn whole again every slice.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !w->paintingActive()) w->repaint();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void TQtMainThreadBackend::BlockedWaitEnded() {
