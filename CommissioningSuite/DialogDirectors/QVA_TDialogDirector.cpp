@@ -115,10 +115,14 @@ void TDialogDirector::GetValues(QWidget* Container) {
   }
 }
 
-bool TDialogDirector::Direct() {
+void TDialogDirector::Prepare() {
   Initialise();
   SetEvents();
   SetValues();
+}
+
+bool TDialogDirector::Direct() {
+  Prepare();
   if (!Form) return false;
   Form->installEventFilter(&FWatcher);
   LoadToolbarPositions();

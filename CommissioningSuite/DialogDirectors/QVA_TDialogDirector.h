@@ -61,6 +61,9 @@ public:
   virtual void Initialise() {}
   virtual void UpdateTaskMessage() {}
   virtual void UpdateTaskProcess() {}
+  // Makes the form and fills it, before it is shown: Initialise, SetEvents,
+  // SetValues.
+  virtual void Prepare();
   // Modal: true when the form closed with OK. Modeless: true.
   virtual bool Direct();
 

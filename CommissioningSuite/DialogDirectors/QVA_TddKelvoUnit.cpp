@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
@@ -138,6 +139,24 @@ void TddKelvoUnit::ShowProgress(const std::string& Format, int Percent) {
 // ---------------------------------------------------------------------------
 // Opening
 
+std::string TddKelvoUnit::OpeningTitle(TKELVOUnit* Unit) {
+  return "Opening " + Unit->GetUnitType() + " at " + std::to_string(Unit->GetAddressAsInteger());
+}
+
+void TddKelvoUnit::Prepare() {
+  // The form's pages are built within the opening, after the unit is read:
+  // the window's events are processed between the pages (TcdBase), and a
+  // Cancel pressed while they are built opens nothing either.
+  std::optional<TLongAction> opening;
+  if (TKELVOUnit* unit = GetKelvoUnit()) opening.emplace(OpeningTitle(unit));
+  try {
+    TddFoundationObject::Prepare();
+  } catch (const ELongActionCancelled&) {
+    CancelDisplay();
+  }
+  if (opening && opening->Cancelled()) CancelDisplay();
+}
+
 void TddKelvoUnit::Initialise() {
   if (Flag) return;
   TKELVOUnit* unit = GetKelvoUnit();
@@ -157,7 +176,7 @@ void TddKelvoUnit::Initialise() {
   try {
     // Reading the unit is many exchanges with the server: the window stays
     // alive meanwhile, and Cancel stops the opening with the sessions ended.
-    TLongAction action("Opening " + unit->GetUnitType() + " at " + std::to_string(unit->GetAddressAsInteger()));
+    TLongAction action(OpeningTitle(unit));
     TKELVOUnit* other = Counterpart();
     const bool otherOpen =
         other && (physical ? other->GetIsInDBProgrammingSession() : other->GetIsInProgrammingSession());

@@ -39,6 +39,8 @@ public:
   // The form when it is a unit dialog form.
   TfSkerryBaseGUI* BaseForm() const;
 
+  // Reads the unit and builds its form as one long action.
+  void Prepare() override;
   void Initialise() override;
   void SetEvents() override;
   void SetValues() override;
@@ -83,6 +85,8 @@ protected:
   void ShowProgress(const std::string& Format, int Percent);
 
 private:
+  // The opening's title on the progress display: "Opening PADM4 at 12".
+  static std::string OpeningTitle(TKELVOUnit* Unit);
   // Opens with the two loads; the lock question when the server holds a
   // session on the unit.
   void OpenUnit(bool ReadOnly);

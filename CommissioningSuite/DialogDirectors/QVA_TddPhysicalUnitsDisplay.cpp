@@ -319,11 +319,14 @@ void TddPhysicalUnitsDisplay::PopulateListItem(TKELVOUnit* Unit, QTreeWidgetItem
     }
   }
   const std::vector<std::string> texts = RowTexts(Unit);
+  bool changed = false;
   for (size_t c = 0; c < texts.size() && static_cast<int>(c) < list->columnCount(); ++c)
-    Row->setText(static_cast<int>(c), QString::fromStdString(texts[c]));
+    changed |= TnmKelvoUnit::SetCellText(Row, static_cast<int>(c), texts[c]);
   TfrmPhysicalUnitsDisplay::SetUnitOfRow(Row, Unit);
-  // A row filled off the list (DisplayUnits) joins it with the others.
-  if (Row->treeWidget()) list->scrollToItem(Row);
+  // A row filled off the list (DisplayUnits) joins it with the others. A
+  // refresh that changed nothing leaves the view where it is: scrolling lays
+  // the row out, and a unit being read changes many times.
+  if (Row->treeWidget() && (changed || !Refresh)) list->scrollToItem(Row);
   if (Refresh) return;
   auto subscriber = std::make_unique<TFlashElementStateSubscriber>(
       Unit, true, [this](TObject*, TObject* Observed, TMessageResult*, TClass Kind) {

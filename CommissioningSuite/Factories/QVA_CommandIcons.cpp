@@ -1,6 +1,7 @@
 #include "QVA_CommandIcons.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -307,10 +309,17 @@ const std::vector<TCommandKind>& Kinds() {
 }
 
 // Words are matched whole ("add" is not in "readdress"), first kind first.
+// The patterns are made once: a popup asks for its icons on every selection.
 const TCommandKind* KindOf(const QString& Key) {
-  for (const TCommandKind& kind : Kinds())
-    for (const QString& word : kind.Words)
-      if (QRegularExpression("\\b" + QRegularExpression::escape(word) + "\\b").match(Key).hasMatch()) return &kind;
+  static const std::vector<std::pair<QRegularExpression, const TCommandKind*>> patterns = [] {
+    std::vector<std::pair<QRegularExpression, const TCommandKind*>> made;
+    for (const TCommandKind& kind : Kinds())
+      for (const QString& word : kind.Words)
+        made.emplace_back(QRegularExpression("\\b" + QRegularExpression::escape(word) + "\\b"), &kind);
+    return made;
+  }();
+  for (const auto& [pattern, kind] : patterns)
+    if (pattern.match(Key).hasMatch()) return kind;
   return nullptr;
 }
 
@@ -360,8 +369,14 @@ QImage DrawnCommandPicture(const QString& Caption, int Size) {
 QIcon CommandIcon(const QString& Caption) {
   const QString key = CommandKey(Caption);
   if (key.isEmpty() || key == "-") return QIcon();
+  // Drawn once a command: the popups are filled again on every selection.
+  // Kept to the end, never freed after the application's pictures are gone.
+  static auto* made = new QHash<QString, QIcon>();
+  if (const auto found = made->constFind(key); found != made->cend()) return *found;
   QIcon drawn;
   for (int size : {16, 24, 32}) drawn.addPixmap(QPixmap::fromImage(DrawnCommandPicture(Caption, size)));
   const TCommandKind* kind = KindOf(key);
-  return kind ? QIcon::fromTheme(QString::fromLatin1(kind->ThemeName), drawn) : drawn;
+  const QIcon icon = kind ? QIcon::fromTheme(QString::fromLatin1(kind->ThemeName), drawn) : drawn;
+  made->insert(key, icon);
+  return icon;
 }

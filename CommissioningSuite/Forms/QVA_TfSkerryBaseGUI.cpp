@@ -22,6 +22,7 @@
 #include "QVA_FlashGUI.h"
 #include "QVA_Graphics.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_LongAction.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
@@ -81,6 +82,9 @@ void TcdBase::InitialiseFormAsTab(QWidget* Form) {
     parent->layout()->addWidget(Form);
   }
   Form->show();
+  // A unit dialog's pages are made one after the other while it opens, a
+  // long action: the window's events are processed between them.
+  TLongAction::PumpIfDue();
 }
 
 TfrmTab::TfrmTab(QWidget* Parent) : TfrmHint(Parent) { setWindowFlags(Qt::Widget); }

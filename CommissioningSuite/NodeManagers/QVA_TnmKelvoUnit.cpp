@@ -151,10 +151,15 @@ void TnmKelvoUnit::UpdateNode() {
   Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void TnmKelvoUnit::SetSubItem(int Index, const std::string& Text) {
-  if (!Item) return;
+bool TnmKelvoUnit::SetCellText(QTreeWidgetItem* Row, int Column, const std::string& Text) {
   const QString text = QString::fromStdString(Text);
-  if (Item->text(Index) != text) Item->setText(Index, text);
+  if (Row->text(Column) == text) return false;
+  Row->setText(Column, text);
+  return true;
+}
+
+void TnmKelvoUnit::SetSubItem(int Index, const std::string& Text) {
+  if (Item) SetCellText(Item, Index, Text);
 }
 
 void TnmKelvoUnit::UpdateItem() {

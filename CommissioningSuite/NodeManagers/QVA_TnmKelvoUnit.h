@@ -56,6 +56,10 @@ public:
   static std::string SerialText(TKELVOUnit* Unit);
   // What the readdress dialog offers for the unit.
   static std::vector<int> ReaddressCandidates(TKELVOUnit* Unit);
+  // Writes a cell of a unit's row only when its text differs, and answers
+  // whether it did: each write makes the list lay the row out anew, and a
+  // unit's rows are refreshed on every change of the unit while it is read.
+  static bool SetCellText(QTreeWidgetItem* Row, int Column, const std::string& Text);
 
 protected:
   // The units node of the selected tree node, or nil.

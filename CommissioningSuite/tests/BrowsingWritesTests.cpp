@@ -16,6 +16,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainProgramTestSupport.h"
@@ -28,6 +29,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
+#include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmPhysicalUnitsDisplay.h"
 #include "QVA_TfrmSkerryMain.h"
 #include "QVA_TnmKelvoUnit.h"
@@ -87,6 +89,34 @@ protected:
     QApplication::processEvents();
   }
   QTreeWidgetItem* NetworkNode = nullptr;
+  // The key input unit at address 3 of network 254 and its row, the units
+  // node selected; its firmware is one the unit's dialog takes.
+  std::pair<TKELVOUnit*, QTreeWidgetItem*> KeyUnitListed(const std::string& Address) {
+    QTreeWidgetItem* unitsNode = UnitsNode(Address, 3, "1.4.92");
+    if (!unitsNode) return {};
+    Click(unitsNode);
+    auto* units = dynamic_cast<TnmUnits*>(Explorer()->NodeManagerOf(unitsNode));
+    if (!units) return {};
+    return {units->GetNetwork()->Units->UnitByAddress(3), UnitRow(List(), 3)};
+  }
+  // Opens the row's dialog as a user does: a click, then a double click.
+  void OpenFromList(QTreeWidgetItem* Row) {
+    const QPoint at = RowClickPoint(List(), Row);
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+  }
+  // An opening cancelled once the server had CommandsAtCancel lines: no
+  // dialog of the unit, its sessions ended afterwards, nothing said.
+  void ExpectNothingOpened(TKELVOUnit* Unit, size_t CommandsAtCancel) {
+    ASSERT_GT(CommandsAtCancel, 0u) << Joined(sim->ReceivedCommands());
+    EXPECT_EQ(amgSkerry()->DirectorByEntityObject(Unit), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+      EXPECT_FALSE(window->isVisible() && qobject_cast<TfSkerryBaseGUI*>(window)) << window->objectName().toStdString();
+    const std::vector<std::string> all = sim->ReceivedCommands();
+    const std::vector<std::string> after(all.begin() + static_cast<long>(CommandsAtCancel), all.end());
+    EXPECT_GE(IndexOf(after, "^pp unlock"), 0) << Joined(all);
+    EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+  }
   // The commands that wrote to the server since the last look, and how many
   // of each read.
   std::vector<std::string> Writes() {
@@ -278,14 +308,7 @@ TEST_F(BrowsingWrites, CancellingAProjectsExpansionListsEveryNetworkAndTheNextRe
 // Opening a unit's dialog reads the unit under the progress window; its
 // Cancel opens nothing and ends the sessions the opening began.
 TEST_F(BrowsingWrites, CancellingAUnitDialogsOpeningOpensNothingAndEndsItsSessions) {
-  // A firmware the key input unit's dialog takes.
-  QTreeWidgetItem* unitsNode = UnitsNode("127.0.37.129", 3, "1.4.92");
-  ASSERT_NE(unitsNode, nullptr);
-  Click(unitsNode);
-  auto* units = dynamic_cast<TnmUnits*>(Explorer()->NodeManagerOf(unitsNode));
-  ASSERT_NE(units, nullptr);
-  TKELVOUnit* unit = units->GetNetwork()->Units->UnitByAddress(3);
-  QTreeWidgetItem* row = UnitRow(List(), 3);
+  auto [unit, row] = KeyUnitListed("127.0.37.129");
   ASSERT_TRUE(unit && row);
   sim->DelayReply("^pp get ", std::chrono::milliseconds(200), 0);
   sim->ClearReceivedLines();
@@ -301,18 +324,38 @@ TEST_F(BrowsingWrites, CancellingAUnitDialogsOpeningOpensNothingAndEndsItsSessio
     QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
   });
   user.start();
-  const QPoint at = RowClickPoint(List(), row);
-  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+  OpenFromList(row);
   WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
   user.stop();
-  ASSERT_GT(commandsAtCancel, 0u) << Joined(sim->ReceivedCommands());
   EXPECT_EQ(title, "Opening PADM4 at 3");
-  EXPECT_EQ(amgSkerry()->DirectorByEntityObject(unit), nullptr);
-  const std::vector<std::string> all = sim->ReceivedCommands();
-  const std::vector<std::string> after(all.begin() + static_cast<long>(commandsAtCancel), all.end());
-  EXPECT_GE(IndexOf(after, "^pp unlock"), 0) << Joined(all);
-  EXPECT_TRUE(dialogs.ErrorDialogs().empty());
+  ExpectNothingOpened(unit, commandsAtCancel);
+}
+
+// The dialog's pages are built within the opening, the window alive between
+// them: a Cancel pressed then opens nothing either, and the sessions the
+// opening began are ended.
+TEST_F(BrowsingWrites, CancellingWhileAUnitDialogsPagesAreBuiltOpensNothing) {
+  auto [unit, row] = KeyUnitListed("127.0.39.151");
+  ASSERT_TRUE(unit && row);
+  sim->ClearReceivedLines();
+  size_t commandsAtCancel = 0;
+  bool formShownAtCancel = true;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+    TDialogDirector* opening = amgSkerry()->DirectorByEntityObject(unit);
+    if (!progress || commandsAtCancel > 0 || !opening || !opening->Form) return;
+    commandsAtCancel = sim->ReceivedCommands().size();
+    formShownAtCancel = opening->Form->isVisible();
+    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  });
+  user.start();
+  OpenFromList(row);
+  WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
+  user.stop();
+  EXPECT_FALSE(formShownAtCancel);
+  ExpectNothingOpened(unit, commandsAtCancel);
 }
 
 // A full network: 253 units in the database and on the bus, the records

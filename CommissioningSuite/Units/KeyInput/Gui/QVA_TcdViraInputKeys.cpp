@@ -6,6 +6,7 @@
 #include "QVA_Exception.h"
 #include "QVA_GUI.h"
 #include "QVA_Graphics.h"
+#include "QVA_LongAction.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_TKelvoViraProInputUnit.h"
 #include "QVA_TfrmViraInputKeys.h"
@@ -80,6 +81,9 @@ void TcdViraInputKeys::Initialise(TfrmViraInputKeysBASE* AForm, TKelvoViraInputU
     ComponentHint(details, "Edit the details for this Function");
     FGroupButtons[size_t(i)] = new TcdGroupComboMicroButtons(AForm->cmbKeyGroup[size_t(i)], flat);
     SetSpeedButtonGlyph(details, "ButtonIcons", "Details");
+    // The keys are made while the dialog opens: the window's events are
+    // processed between them.
+    TLongAction::PumpIfDue();
   }
   InitialiseFormAsTab(AForm);
 }
