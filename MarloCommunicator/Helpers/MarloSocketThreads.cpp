@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "QVA_Log.h"
@@ -37,13 +39,21 @@ TBaseThreadedSocket::TBaseThreadedSocket(TMarloCommunicatorHelper* Owner) {
   FWindow = Owner->GetWindow();
   FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (FWakeFd < 0) throw EThreadedSocketException("Cannot make the wake-up of a socket thread");
+  FReaderWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (FReaderWakeFd < 0) {
+    ::close(FWakeFd);
+    throw EThreadedSocketException("Cannot make the wake-up of a socket thread");
+  }
   FClient.OnConnected = [this] { OnThreadConnect(); };
   FClient.OnDisconnected = [this] { OnThreadDisconnect(); };
+  FAlive = std::make_shared<TBaseThreadedSocket*>(this);
 }
 
 TBaseThreadedSocket::~TBaseThreadedSocket() {
+  FAlive.reset();
   TerminateAndWait();
   ::close(FWakeFd);
+  ::close(FReaderWakeFd);
 }
 
 void TBaseThreadedSocket::Start() {
@@ -155,12 +165,14 @@ void TBaseThreadedSocket::CloseAfterFailure(const std::string& ErrorClass, const
 void TBaseThreadedSocket::WaitForWork() {
   pollfd fds[2] = {{FWakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
   nfds_t count = 1;
-  if (GetConnected()) {
+  // A waiting thread that reads wakes this one when it gives the role back.
+  const bool waiterReads = WaiterReads();
+  if (GetConnected() && !waiterReads) {
     std::shared_lock s(FSocketLock);
     fds[1].fd = FClient.GetHandle();
     if (fds[1].fd >= 0) count = 2;
   }
-  const int timeout = FMoreToRead ? 0 : -1;
+  const int timeout = FMoreToRead && !waiterReads ? 0 : -1;
   while (::poll(fds, count, timeout) < 0 && errno == EINTR) {
   }
   // The wake-up is emptied only when it was written: a wake by the socket
@@ -185,10 +197,7 @@ void TBaseThreadedSocket::Execute() {
     try {
       PerformTask();
     } catch (const std::exception& e) {
-      // A malformed or over-long line, or a handler that raised: this
-      // connection cannot go on, but the thread stays for the next connect.
-      const auto* qe = dynamic_cast<const Exception*>(&e);
-      CloseAfterFailure(qe ? qe->ClassName() : typeid(e).name(), e.what());
+      FailConnection(e);
     }
   }
   std::unique_lock s(FSocketLock);
@@ -280,10 +289,148 @@ void TBaseThreadedSocket::NotifySynchronizeWaiter() {
 void TBaseThreadedSocket::DataReceived(const std::string& Line) { LogMarloLine("RX", Line); }
 
 void TBaseThreadedSocket::PerformTask() {
-  if (GetConnected()) ReadData();
+  if (GetConnected()) ReadPass();
+}
+
+void TBaseThreadedSocket::FailConnection(const std::exception& E) {
+  // A malformed or over-long line, or a handler that raised: this
+  // connection cannot go on, but the thread stays for the next connect.
+  const auto* qe = dynamic_cast<const Exception*>(&E);
+  CloseAfterFailure(qe ? qe->ClassName() : typeid(E).name(), E.what());
+}
+
+bool TBaseThreadedSocket::WaiterReads() const {
+  std::lock_guard g(FRoleLock);
+  return FReaderDepth > 0 || FRoleKept;
+}
+
+void TBaseThreadedSocket::ReadPass() {
+  {
+    std::lock_guard g(FRoleLock);
+    if (FReaderDepth > 0 || FRoleKept) return;
+    FPassRunning = true;
+  }
+  struct TEndPass {
+    TBaseThreadedSocket* Self;
+    ~TEndPass() {
+      {
+        std::lock_guard g(Self->FRoleLock);
+        Self->FPassRunning = false;
+      }
+      Self->FRoleCond.notify_all();
+    }
+  } end{this};
+  ReadData();
+}
+
+bool TBaseThreadedSocket::BeginWaiterReading() {
+  std::unique_lock g(FRoleLock);
+  // A pass of the socket thread only reads what is there and routes it.
+  FRoleCond.wait(g, [this] { return !FPassRunning; });
+  const auto me = std::this_thread::get_id();
+  if (FReaderDepth > 0 && FReader != me) return false;
+  // A role the main thread only keeps is free to take.
+  FRoleKept = false;
+  FReader = me;
+  ++FReaderDepth;
+  return true;
+}
+
+void TBaseThreadedSocket::EndWaiterReading() noexcept {
+  TMainThread& main = TMainThread::Instance();
+  bool queue = false;
+  {
+    std::lock_guard g(FRoleLock);
+    if (--FReaderDepth > 0) return;
+    // The main thread mostly sends its next command at once: it keeps the
+    // role until it next runs its queued work, instead of waking the socket
+    // thread after every command. Whatever the socket thread would learn
+    // meanwhile it could only post to the main thread anyway.
+    if (main.IsMainThread()) {
+      FRoleKept = true;
+      queue = !std::exchange(FGiveBackQueued, true);
+    } else {
+      FReader = std::thread::id();
+    }
+  }
+  if (queue) {
+    try {
+      main.Queue([alive = std::weak_ptr<TBaseThreadedSocket*>(FAlive)] {
+        if (auto socket = alive.lock()) (*socket)->GiveBackKeptRole();
+      });
+      return;
+    } catch (...) {
+      // Not queued: handed back now, at the cost of waking the thread.
+      try {
+        LogCaughtException("Keeping the connection's reading until the next command");
+      } catch (...) {
+      }
+      GiveBackKeptRole();
+      return;
+    }
+  }
+  // What arrived after the waiter's last read is the socket thread's again.
+  if (!main.IsMainThread()) WakeUp();
+}
+
+void TBaseThreadedSocket::GiveBackKeptRole() {
+  {
+    std::lock_guard g(FRoleLock);
+    FGiveBackQueued = false;
+    if (FReaderDepth > 0 || !FRoleKept) return;
+    FRoleKept = false;
+    FReader = std::thread::id();
+  }
+  // What arrived after the last wait's last read is the socket thread's.
+  WakeUp();
+}
+
+bool TBaseThreadedSocket::WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until) {
+  using namespace std::chrono;
+  Event.WakeThrough(FReaderWakeFd);
+  struct TEndWake {
+    TAutoResetEvent& E;
+    ~TEndWake() { E.WakeThrough(-1); }
+  } endWake{Event};
+  for (;;) {
+    if (Event.TryTake()) return true;
+    if (FMoreToRead) {
+      ReadData();
+      continue;
+    }
+    const auto now = steady_clock::now();
+    if (now >= Until) return false;
+    pollfd fds[2] = {{FReaderWakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t count = 1;
+    if (GetConnected()) {
+      std::shared_lock s(FSocketLock);
+      fds[1].fd = FClient.GetHandle();
+      if (fds[1].fd >= 0) count = 2;
+    }
+    const auto left = duration_cast<nanoseconds>(Until - now).count();
+    const timespec ts{time_t(left / 1000000000), long(left % 1000000000)};
+    if (::ppoll(fds, count, &ts, nullptr) < 0) continue;  // EINTR: the time left is taken again
+    if (fds[0].revents & POLLIN) {
+      uint64_t wakes;
+      while (::read(FReaderWakeFd, &wakes, sizeof wakes) > 0) {
+      }
+    }
+    // A socket closed meanwhile reads as not connected and is left.
+    if (count == 2 && fds[1].revents != 0) ReadData();
+  }
 }
 
 void TBaseThreadedSocket::ReadData() {
+  try {
+    ReadAndHandOn();
+  } catch (const std::exception& e) {
+    // Closed by the reader that met the failure, before anyone reads a line
+    // after it.
+    FailConnection(e);
+  }
+}
+
+void TBaseThreadedSocket::ReadAndHandOn() {
   std::vector<std::string> lines;
   std::optional<std::string> closed;
   std::exception_ptr fatal;
@@ -420,7 +567,7 @@ void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
   }
   AddCommandToResponseQueue(Command);
   WriteLineNow(line);
-  Command->Synchroniser->ProcessResponses();
+  Command->Synchroniser->ProcessResponses(this);
 }
 
 void TThreadCommandSocket::AddCommandToResponseQueue(TMarloCommand* Command) {
@@ -443,31 +590,49 @@ void TThreadCommandSocket::StopCommand(TMarloCommand* Command, const std::string
 void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
   std::lock_guard g(FPendingLock);
   if (FPending.empty()) return;
-  // Each command woken once for the batch, and while the list is held: a
-  // command taken off it may be freed at once.
-  struct TWaker {
-    std::vector<TThreadCommandSynchroniser*> Woken;
-    ~TWaker() {
-      for (auto* s : Woken) s->Yieldwait();
+  // Each command takes its lines of the batch under one lock and is woken
+  // once, while the list is held: a command taken off it may be freed at once.
+  struct TDelivery {
+    TThreadCommandSynchroniser* To;
+    std::vector<TCommandResponse> Lines;
+  };
+  std::vector<TDelivery> deliveries;
+  const auto linesFor = [&deliveries, &Lines](TMarloCommand* Command) -> std::vector<TCommandResponse>& {
+    TThreadCommandSynchroniser* to = Command->Synchroniser.get();
+    for (auto& d : deliveries)
+      if (d.To == to) return d.Lines;
+    auto& lines = deliveries.emplace_back(TDelivery{to, {}}).Lines;
+    if (deliveries.size() == 1) lines.reserve(Lines.size());
+    return lines;
+  };
+  const auto deliver = [&deliveries] {
+    for (auto& d : deliveries) {
+      d.To->QueueResponses(d.Lines);
+      d.To->Yieldwait();
     }
-  } waker;
-  for (auto& line : Lines) {
-    int32_t id = 0;
-    TCommandResponse r;
-    // The line's storage becomes the reply's and then the command's.
-    if (!ParseReplyLine(std::move(line), id, r)) continue;
-    TMarloCommand* target = nullptr;
-    for (TMarloCommand* c : FPending) {
-      if (c->CommandID != id) continue;
-      // Identifiers are unique, so a second command of the same identifier
-      // is no case to optimise: it gets its own copy.
-      if (target) target->Synchroniser->QueueResponse(r);
-      target = c;
-      if (std::find(waker.Woken.begin(), waker.Woken.end(), c->Synchroniser.get()) == waker.Woken.end())
-        waker.Woken.push_back(c->Synchroniser.get());
+  };
+  try {
+    for (auto& line : Lines) {
+      int32_t id = 0;
+      TCommandResponse r;
+      // The line's storage becomes the reply's and then the command's.
+      if (!ParseReplyLine(std::move(line), id, r)) continue;
+      TMarloCommand* target = nullptr;
+      for (TMarloCommand* c : FPending) {
+        if (c->CommandID != id) continue;
+        // Identifiers are unique, so a second command of the same identifier
+        // is no case to optimise: it gets its own copy.
+        if (target) linesFor(target).push_back(r);
+        target = c;
+      }
+      if (target) linesFor(target).push_back(std::move(r));
     }
-    if (target) target->Synchroniser->QueueResponse(std::move(r));
+  } catch (...) {
+    // What came before a malformed line still reaches its command.
+    deliver();
+    throw;
   }
+  deliver();
 }
 
 void TThreadCommandSocket::AbortWaits(const std::string& Reason) {

@@ -2,13 +2,17 @@
 // has data or the main thread wakes it (a queued line, a connect, the end),
 // then writes every queued line and reads every whole line there is; it
 // reaches the main thread only through posted messages and synchronised calls.
+// While a command waits for its reply, the waiting thread reads the command
+// connection itself and the socket thread leaves the socket alone.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -89,7 +93,14 @@ protected:
   virtual void ConnectionLost(const std::string&) {}
 
   bool Terminated() const { return FTerminated; }
+  // Reads every whole line there is and hands it on; a failure of the
+  // connection or of a line closes the connection. Called by whoever reads.
   void ReadData();
+  // The reading role, for a thread that waits for replies on this
+  // connection (TReplyReader).
+  bool BeginWaiterReading();
+  void EndWaiterReading() noexcept;
+  bool WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until);
   // Runs Method in the main thread and waits for it; returns false without
   // running it when the thread is told to end first.
   bool CallSynchronize(const std::function<void()>& Method);
@@ -109,6 +120,16 @@ protected:
 
 private:
   void WaitForWork();
+  // Socket thread: one read pass, unless a waiting thread reads.
+  void ReadPass();
+  // A waiting thread holds the role, or the main thread keeps it between
+  // its commands.
+  bool WaiterReads() const;
+  // Main thread, from its queue: the role kept since the last wait goes
+  // back to the socket thread unless a wait holds it again.
+  void GiveBackKeptRole();
+  void FailConnection(const std::exception& E);
+  void ReadAndHandOn();
   // True when it was connected; marks it closed.
   bool TakeConnected();
 
@@ -122,8 +143,24 @@ private:
   std::atomic<bool> FRemoteClosed{false};
   // A batch stopped at its limit: more may wait inside the TLS layer, where
   // the socket does not show it.
-  bool FMoreToRead = false;
+  std::atomic<bool> FMoreToRead{false};
   int FWakeFd = -1;
+  // Who reads the socket: the socket thread during a pass, or waiting
+  // threads (one at a time, its calls nested) between BeginWaiterReading
+  // and EndWaiterReading.
+  mutable std::mutex FRoleLock;
+  std::condition_variable FRoleCond;
+  bool FPassRunning = false;
+  std::thread::id FReader;
+  int FReaderDepth = 0;
+  // The main thread's last wait has ended and it still holds the role; a
+  // job queued for it (FGiveBackQueued) hands the role back.
+  bool FRoleKept = false;
+  bool FGiveBackQueued = false;
+  // What the queued job finds gone once the connection is destroyed.
+  std::shared_ptr<TBaseThreadedSocket*> FAlive;
+  // Wakes a waiting reader whose event another thread set.
+  int FReaderWakeFd = -1;
   std::thread FThread;
   // Wakes a thread waiting in CallSynchronize when it is told to end.
   std::mutex FSyncLock;
@@ -173,7 +210,7 @@ private:
   std::mutex FWriteOrderLock;
 };
 
-class TThreadCommandSocket : public TBaseThreadWriteSocket {
+class TThreadCommandSocket : public TBaseThreadWriteSocket, public TReplyReader {
 public:
   using TBaseThreadWriteSocket::TBaseThreadWriteSocket;
   ~TThreadCommandSocket() override;
@@ -183,6 +220,13 @@ public:
   void AddCommandToResponseQueue(TMarloCommand* Command);
   void RemoveCommand(TMarloCommand* Command);
   void StopCommand(TMarloCommand* Command, const std::string& Reason);
+
+  // The waiting thread's reading of its replies.
+  bool BeginReading() override { return BeginWaiterReading(); }
+  void EndReading() noexcept override { EndWaiterReading(); }
+  bool ReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until) override {
+    return WaiterReadUntil(Event, Until);
+  }
 
 protected:
   void LinesReceived(std::vector<std::string>& Lines) override;
