@@ -1,11 +1,7 @@
 #include "MarloCommand.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <iterator>
 #include <string_view>
-#include <utility>
 
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "MarloCommunicator.h"
@@ -177,26 +173,8 @@ void TAutoResetEvent::SetEvent() {
   {
     std::lock_guard g(FLock);
     FSignalled = true;
-    // Written under the lock: the waiter ends the wake-up under it too, so
-    // the descriptor is still its own. The waiting thread itself sees the
-    // flag before it waits again and needs no wake.
-    if (FWakeFd >= 0 && FWaiter != std::this_thread::get_id()) {
-      const uint64_t one = 1;
-      [[maybe_unused]] const ssize_t n = ::write(FWakeFd, &one, sizeof one);
-    }
   }
   FCond.notify_one();
-}
-
-bool TAutoResetEvent::TryTake() {
-  std::lock_guard g(FLock);
-  return std::exchange(FSignalled, false);
-}
-
-void TAutoResetEvent::WakeThrough(int WakeFd) {
-  std::lock_guard g(FLock);
-  FWakeFd = WakeFd;
-  FWaiter = WakeFd >= 0 ? std::this_thread::get_id() : std::thread::id();
 }
 
 void TAutoResetEvent::ResetEvent() {
@@ -210,7 +188,11 @@ bool TAutoResetEvent::WaitFor(uint32_t Milliseconds) {
 
 bool TAutoResetEvent::WaitUntil(std::chrono::steady_clock::time_point Until) {
   std::unique_lock g(FLock);
-  if (!FCond.wait_until(g, Until, [this] { return FSignalled; })) return false;
+  if (!FSignalled) {
+    // A look without waiting (a time already past) costs no system call.
+    if (Until <= std::chrono::steady_clock::now()) return false;
+    if (!FCond.wait_until(g, Until, [this] { return FSignalled; })) return false;
+  }
   FSignalled = false;
   return true;
 }
@@ -222,18 +204,6 @@ TThreadCommandSynchroniser::TThreadCommandSynchroniser(TMarloCommand* ACommand) 
 void TThreadCommandSynchroniser::QueueResponse(TCommandResponse Response) {
   std::unique_lock g(FLock);
   FResponses.push_back(std::move(Response));
-}
-
-void TThreadCommandSynchroniser::QueueResponses(std::vector<TCommandResponse>& Batch) {
-  {
-    std::unique_lock g(FLock);
-    if (FResponses.empty()) {
-      FResponses.swap(Batch);
-    } else {
-      FResponses.insert(FResponses.end(), std::make_move_iterator(Batch.begin()), std::make_move_iterator(Batch.end()));
-    }
-  }
-  Batch.clear();
 }
 
 void TThreadCommandSynchroniser::AddResponse(TCommandResponse Response) {
@@ -269,12 +239,14 @@ void TThreadCommandSynchroniser::SetInternalError() {
   FCommand->SetRealExceptionToRaise(EThreadedSocketException(reason));
 }
 
-bool TThreadCommandSynchroniser::WaitForEvent(TReplyReader* Reader) {
-  // Sleeps (or reads the connection) until the reply comes, the command's
-  // time-out is reached, or the window is due its repaint (or a long action
-  // its events); false at the time-out only.
+bool TThreadCommandSynchroniser::WaitForEvent() {
+  // Sleeps (or reads the command connection, when this thread holds its
+  // reading) until the reply comes, the command's time-out is reached, or the
+  // window is due its repaint (or a long action its events); false at the
+  // time-out only.
   using namespace std::chrono;
   TMainThread& main = TMainThread::Instance();
+  TThreadCommandSocket* reader = TThreadCommandSocket::ReadByThisThread();
   for (;;) {
     // Read again each time: handling a reply may have restarted the count.
     const uint32_t elapsed = GetTickCount() - FCommand->StartTick;
@@ -283,30 +255,19 @@ bool TThreadCommandSynchroniser::WaitForEvent(TReplyReader* Reader) {
     const auto timeOut = now + milliseconds(int64_t(FCommand->TimeOut - elapsed) + 1);
     const auto tick = main.NextBlockedWaitTick();
     const auto until = std::min(timeOut, tick);
-    if (Reader ? Reader->ReadUntil(FEvent, until) : FEvent.WaitUntil(until)) return true;
+    if (reader ? reader->WaiterReadUntil(FEvent, until) : FEvent.WaitUntil(until)) return true;
     if (tick <= timeOut) main.BlockedWaitTick();
   }
 }
 
-void TThreadCommandSynchroniser::ProcessResponses(TReplyReader* Reader) {
+void TThreadCommandSynchroniser::ProcessResponses() {
   TMainThread::TBlockedWait blocked;
-  // The role is given back before the blocked wait ends, so the
-  // connection's own thread reads again while the window catches up.
-  struct TReading {
-    TReplyReader* Reader;
-    explicit TReading(TReplyReader* R) : Reader(R && R->BeginReading() ? R : nullptr) {}
-    ~TReading() {
-      if (Reader) Reader->EndReading();
-    }
-    TReading(const TReading&) = delete;
-    TReading& operator=(const TReading&) = delete;
-  } reading(Reader);
   for (;;) {
     if (WaitState == wsAborted) {
       SetInternalError();
       return;
     }
-    if (WaitForEvent(reading.Reader)) {
+    if (WaitForEvent()) {
       uint8_t expected = wsSent;
       WaitState.compare_exchange_strong(expected, wsReceiving);
       if (WaitState == wsReceiving) {

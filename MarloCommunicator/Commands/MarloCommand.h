@@ -14,7 +14,6 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "QVA_Exception.h"
@@ -105,36 +104,11 @@ public:
   bool WaitFor(uint32_t Milliseconds);
   // True when signalled before Until (and resets it).
   bool WaitUntil(std::chrono::steady_clock::time_point Until);
-  // True when signalled (and resets it), without waiting.
-  bool TryTake();
-  // While the calling thread waits on a descriptor instead of the event,
-  // SetEvent from any other thread also writes to WakeFd (an eventfd); -1
-  // ends it. The caller keeps WakeFd open until it has ended it.
-  void WakeThrough(int WakeFd);
 
 private:
   std::mutex FLock;
   std::condition_variable FCond;
   bool FSignalled = false;
-  int FWakeFd = -1;
-  std::thread::id FWaiter;
-};
-
-// A connection whose replies the thread waiting for them reads itself, so a
-// reply costs no hand-over from the connection's own thread.
-class TReplyReader {
-public:
-  // Makes the calling thread the connection's reader until EndReading
-  // (calls nest). False when another waiting thread reads: the caller then
-  // waits on its event, filled by that reader.
-  virtual bool BeginReading() = 0;
-  virtual void EndReading() noexcept = 0;
-  // As the reader: reads and routes what arrives until Event is signalled
-  // (true, and resets it) or Until passes (false).
-  virtual bool ReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until) = 0;
-
-protected:
-  ~TReplyReader() = default;
 };
 
 // The reply queue of one command, filled by the socket thread and emptied by
@@ -151,14 +125,11 @@ public:
   // As AddResponse, without waking the wait: the socket thread queues a
   // whole batch and wakes the command once.
   void QueueResponse(TCommandResponse Response);
-  // Queues every line of Batch, in order, under one lock; Batch is left empty.
-  void QueueResponses(std::vector<TCommandResponse>& Batch);
   // Ends the wait at once; the command fails with EThreadedSocketException
   // carrying Reason.
   void Abort(const std::string& Reason);
-  // Main thread: waits until the command ends, reading its replies through
-  // Reader when one is given.
-  void ProcessResponses(TReplyReader* Reader = nullptr);
+  // Main thread: waits until the command ends.
+  void ProcessResponses();
   void Yieldwait() { FEvent.SetEvent(); }
   // Main thread, before each execution: nothing of an earlier one is left.
   void Reset();
@@ -169,9 +140,9 @@ private:
   // False when the wait should end.
   bool ProcessData();
   void SetInternalError();
-  // True when the event came before the command's time-out; the main
+  // True when the event came within one time-out step (500 ms); the main
   // thread's windows are kept alive meanwhile.
-  bool WaitForEvent(TReplyReader* Reader);
+  bool WaitForEvent();
 
   std::shared_mutex FLock;
   TAutoResetEvent FEvent;

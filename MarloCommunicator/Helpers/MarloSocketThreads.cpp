@@ -21,6 +21,8 @@
 
 namespace {
 const char* const InternalError = "Internal error occured processing command";
+// The connection the calling thread's innermost command wait reads.
+thread_local TThreadCommandSocket* GReadBy = nullptr;
 
 void LogConnectionFailure(const std::string& Where, const std::string& What) {
   TZippedLog& log = LogManager().GetLog();
@@ -385,15 +387,20 @@ void TBaseThreadedSocket::GiveBackKeptRole() {
   WakeUp();
 }
 
+void TBaseThreadedSocket::WakeReader() {
+  {
+    std::lock_guard g(FRoleLock);
+    if (FReaderDepth == 0 || FReader == std::this_thread::get_id()) return;
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(FReaderWakeFd, &one, sizeof one);
+}
+
 bool TBaseThreadedSocket::WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until) {
   using namespace std::chrono;
-  Event.WakeThrough(FReaderWakeFd);
-  struct TEndWake {
-    TAutoResetEvent& E;
-    ~TEndWake() { E.WakeThrough(-1); }
-  } endWake{Event};
   for (;;) {
-    if (Event.TryTake()) return true;
+    // A time already past: only looks.
+    if (Event.WaitUntil(steady_clock::time_point::min())) return true;
     if (FMoreToRead) {
       ReadData();
       continue;
@@ -558,6 +565,8 @@ void TBaseThreadWriteSocket::WriteData() {
 
 TThreadCommandSocket::~TThreadCommandSocket() { TerminateAndWait(); }
 
+TThreadCommandSocket* TThreadCommandSocket::ReadByThisThread() { return GReadBy; }
+
 void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
   const std::string line = Command->BuildCommandLine();
   if (Command->NoWait) {
@@ -567,7 +576,23 @@ void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
   }
   AddCommandToResponseQueue(Command);
   WriteLineNow(line);
-  Command->Synchroniser->ProcessResponses(this);
+  // The wait reads its reply itself, unless another waiting thread reads this
+  // connection: that one then hands the reply over.
+  struct TReading {
+    TThreadCommandSocket* Self;
+    TThreadCommandSocket* Outer = GReadBy;
+    bool Held;
+    explicit TReading(TThreadCommandSocket* S) : Self(S), Held(S->BeginWaiterReading()) {
+      GReadBy = Held ? S : nullptr;
+    }
+    ~TReading() {
+      GReadBy = Outer;
+      if (Held) Self->EndWaiterReading();
+    }
+    TReading(const TReading&) = delete;
+    TReading& operator=(const TReading&) = delete;
+  } reading(this);
+  Command->Synchroniser->ProcessResponses();
 }
 
 void TThreadCommandSocket::AddCommandToResponseQueue(TMarloCommand* Command) {
@@ -590,54 +615,40 @@ void TThreadCommandSocket::StopCommand(TMarloCommand* Command, const std::string
 void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
   std::lock_guard g(FPendingLock);
   if (FPending.empty()) return;
-  // Each command takes its lines of the batch under one lock and is woken
-  // once, while the list is held: a command taken off it may be freed at once.
-  struct TDelivery {
-    TThreadCommandSynchroniser* To;
-    std::vector<TCommandResponse> Lines;
-  };
-  std::vector<TDelivery> deliveries;
-  const auto linesFor = [&deliveries, &Lines](TMarloCommand* Command) -> std::vector<TCommandResponse>& {
-    TThreadCommandSynchroniser* to = Command->Synchroniser.get();
-    for (auto& d : deliveries)
-      if (d.To == to) return d.Lines;
-    auto& lines = deliveries.emplace_back(TDelivery{to, {}}).Lines;
-    if (deliveries.size() == 1) lines.reserve(Lines.size());
-    return lines;
-  };
-  const auto deliver = [&deliveries] {
-    for (auto& d : deliveries) {
-      d.To->QueueResponses(d.Lines);
-      d.To->Yieldwait();
+  // Each command woken once for the batch, and while the list is held: a
+  // command taken off it may be freed at once.
+  struct TWaker {
+    std::vector<TThreadCommandSynchroniser*> Woken;
+    ~TWaker() {
+      for (auto* s : Woken) s->Yieldwait();
     }
-  };
-  try {
-    for (auto& line : Lines) {
-      int32_t id = 0;
-      TCommandResponse r;
-      // The line's storage becomes the reply's and then the command's.
-      if (!ParseReplyLine(std::move(line), id, r)) continue;
-      TMarloCommand* target = nullptr;
-      for (TMarloCommand* c : FPending) {
-        if (c->CommandID != id) continue;
-        // Identifiers are unique, so a second command of the same identifier
-        // is no case to optimise: it gets its own copy.
-        if (target) linesFor(target).push_back(r);
-        target = c;
-      }
-      if (target) linesFor(target).push_back(std::move(r));
+  } waker;
+  for (auto& line : Lines) {
+    int32_t id = 0;
+    TCommandResponse r;
+    // The line's storage becomes the reply's and then the command's.
+    if (!ParseReplyLine(std::move(line), id, r)) continue;
+    TMarloCommand* target = nullptr;
+    for (TMarloCommand* c : FPending) {
+      if (c->CommandID != id) continue;
+      // Identifiers are unique, so a second command of the same identifier
+      // is no case to optimise: it gets its own copy.
+      if (target) target->Synchroniser->QueueResponse(r);
+      target = c;
+      if (std::find(waker.Woken.begin(), waker.Woken.end(), c->Synchroniser.get()) == waker.Woken.end())
+        waker.Woken.push_back(c->Synchroniser.get());
     }
-  } catch (...) {
-    // What came before a malformed line still reaches its command.
-    deliver();
-    throw;
+    if (target) target->Synchroniser->QueueResponse(std::move(r));
   }
-  deliver();
 }
 
 void TThreadCommandSocket::AbortWaits(const std::string& Reason) {
-  std::lock_guard g(FPendingLock);
-  for (TMarloCommand* c : FPending) c->Synchroniser->Abort(Reason);
+  {
+    std::lock_guard g(FPendingLock);
+    for (TMarloCommand* c : FPending) c->Synchroniser->Abort(Reason);
+  }
+  // A wait reading the socket sleeps on the socket, not on its event.
+  WakeReader();
 }
 
 void TThreadCommandSocket::BeforeSynchronize() { AbortWaits(InternalError); }

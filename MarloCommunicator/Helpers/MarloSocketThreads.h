@@ -78,6 +78,11 @@ public:
   // Any thread: makes the thread look at its queue and its socket again.
   void WakeUp();
 
+  // As the holder of the reading role (BeginWaiterReading): reads and hands
+  // on what arrives until Event is signalled (true, and resets it) or Until
+  // passes (false).
+  bool WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until);
+
 protected:
   virtual void Execute();
   // Logs the RX line.
@@ -97,10 +102,12 @@ protected:
   // connection or of a line closes the connection. Called by whoever reads.
   void ReadData();
   // The reading role, for a thread that waits for replies on this
-  // connection (TReplyReader).
+  // connection: while it holds the role the socket thread leaves the socket
+  // alone. False when another waiting thread reads (calls nest).
   bool BeginWaiterReading();
   void EndWaiterReading() noexcept;
-  bool WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until);
+  // Wakes a waiting reader other than the calling thread, whose event was set.
+  void WakeReader();
   // Runs Method in the main thread and waits for it; returns false without
   // running it when the thread is told to end first.
   bool CallSynchronize(const std::function<void()>& Method);
@@ -210,7 +217,7 @@ private:
   std::mutex FWriteOrderLock;
 };
 
-class TThreadCommandSocket : public TBaseThreadWriteSocket, public TReplyReader {
+class TThreadCommandSocket : public TBaseThreadWriteSocket {
 public:
   using TBaseThreadWriteSocket::TBaseThreadWriteSocket;
   ~TThreadCommandSocket() override;
@@ -221,12 +228,9 @@ public:
   void RemoveCommand(TMarloCommand* Command);
   void StopCommand(TMarloCommand* Command, const std::string& Reason);
 
-  // The waiting thread's reading of its replies.
-  bool BeginReading() override { return BeginWaiterReading(); }
-  void EndReading() noexcept override { EndWaiterReading(); }
-  bool ReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until) override {
-    return WaiterReadUntil(Event, Until);
-  }
+  // The connection whose replies the calling thread's innermost command wait
+  // reads itself; null when it reads none.
+  static TThreadCommandSocket* ReadByThisThread();
 
 protected:
   void LinesReceived(std::vector<std::string>& Lines) override;

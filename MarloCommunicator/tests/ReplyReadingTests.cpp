@@ -132,8 +132,8 @@ TEST_F(ReplyReading, LinesAfterAWaitAreReadByTheConnectionsOwnThread) {
     }
 }
 
-// The wait that reads the socket still ends when another thread ends it, as
-// the connection's own thread does when its write of a queued line fails.
+// The wait that reads the socket still ends when another thread aborts its
+// command.
 TEST_F(ReplyReading, AWaitReadingTheSocketEndsWhenAnotherThreadAbortsIt) {
   StartSim("127.0.39.3");
   ConnectOrFail(true);
