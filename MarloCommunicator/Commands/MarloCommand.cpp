@@ -188,7 +188,11 @@ bool TAutoResetEvent::WaitFor(uint32_t Milliseconds) {
 
 bool TAutoResetEvent::WaitUntil(std::chrono::steady_clock::time_point Until) {
   std::unique_lock g(FLock);
-  if (!FCond.wait_until(g, Until, [this] { return FSignalled; })) return false;
+  if (!FSignalled) {
+    // A look without waiting (a time already past) costs no system call.
+    if (Until <= std::chrono::steady_clock::now()) return false;
+    if (!FCond.wait_until(g, Until, [this] { return FSignalled; })) return false;
+  }
   FSignalled = false;
   return true;
 }
@@ -236,11 +240,13 @@ void TThreadCommandSynchroniser::SetInternalError() {
 }
 
 bool TThreadCommandSynchroniser::WaitForEvent() {
-  // Sleeps until the reply comes, the command's time-out is reached, or the
+  // Sleeps (or reads the command connection, when this thread holds its
+  // reading) until the reply comes, the command's time-out is reached, or the
   // window is due its repaint (or a long action its events); false at the
   // time-out only.
   using namespace std::chrono;
   TMainThread& main = TMainThread::Instance();
+  TThreadCommandSocket* reader = TThreadCommandSocket::ReadByThisThread();
   for (;;) {
     // Read again each time: handling a reply may have restarted the count.
     const uint32_t elapsed = GetTickCount() - FCommand->StartTick;
@@ -248,7 +254,8 @@ bool TThreadCommandSynchroniser::WaitForEvent() {
     const auto now = steady_clock::now();
     const auto timeOut = now + milliseconds(int64_t(FCommand->TimeOut - elapsed) + 1);
     const auto tick = main.NextBlockedWaitTick();
-    if (FEvent.WaitUntil(std::min(timeOut, tick))) return true;
+    const auto until = std::min(timeOut, tick);
+    if (reader ? reader->WaiterReadUntil(FEvent, until) : FEvent.WaitUntil(until)) return true;
     if (tick <= timeOut) main.BlockedWaitTick();
   }
 }

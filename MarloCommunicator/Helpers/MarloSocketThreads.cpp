@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "QVA_Log.h"
@@ -19,6 +21,8 @@
 
 namespace {
 const char* const InternalError = "Internal error occured processing command";
+// The connection the calling thread's innermost command wait reads.
+thread_local TThreadCommandSocket* GReadBy = nullptr;
 
 void LogConnectionFailure(const std::string& Where, const std::string& What) {
   TZippedLog& log = LogManager().GetLog();
@@ -37,13 +41,21 @@ TBaseThreadedSocket::TBaseThreadedSocket(TMarloCommunicatorHelper* Owner) {
   FWindow = Owner->GetWindow();
   FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (FWakeFd < 0) throw EThreadedSocketException("Cannot make the wake-up of a socket thread");
+  FReaderWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (FReaderWakeFd < 0) {
+    ::close(FWakeFd);
+    throw EThreadedSocketException("Cannot make the wake-up of a socket thread");
+  }
   FClient.OnConnected = [this] { OnThreadConnect(); };
   FClient.OnDisconnected = [this] { OnThreadDisconnect(); };
+  FAlive = std::make_shared<TBaseThreadedSocket*>(this);
 }
 
 TBaseThreadedSocket::~TBaseThreadedSocket() {
+  FAlive.reset();
   TerminateAndWait();
   ::close(FWakeFd);
+  ::close(FReaderWakeFd);
 }
 
 void TBaseThreadedSocket::Start() {
@@ -155,12 +167,14 @@ void TBaseThreadedSocket::CloseAfterFailure(const std::string& ErrorClass, const
 void TBaseThreadedSocket::WaitForWork() {
   pollfd fds[2] = {{FWakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
   nfds_t count = 1;
-  if (GetConnected()) {
+  // A waiting thread that reads wakes this one when it gives the role back.
+  const bool waiterReads = WaiterReads();
+  if (GetConnected() && !waiterReads) {
     std::shared_lock s(FSocketLock);
     fds[1].fd = FClient.GetHandle();
     if (fds[1].fd >= 0) count = 2;
   }
-  const int timeout = FMoreToRead ? 0 : -1;
+  const int timeout = FMoreToRead && !waiterReads ? 0 : -1;
   while (::poll(fds, count, timeout) < 0 && errno == EINTR) {
   }
   // The wake-up is emptied only when it was written: a wake by the socket
@@ -185,10 +199,7 @@ void TBaseThreadedSocket::Execute() {
     try {
       PerformTask();
     } catch (const std::exception& e) {
-      // A malformed or over-long line, or a handler that raised: this
-      // connection cannot go on, but the thread stays for the next connect.
-      const auto* qe = dynamic_cast<const Exception*>(&e);
-      CloseAfterFailure(qe ? qe->ClassName() : typeid(e).name(), e.what());
+      FailConnection(e);
     }
   }
   std::unique_lock s(FSocketLock);
@@ -280,10 +291,153 @@ void TBaseThreadedSocket::NotifySynchronizeWaiter() {
 void TBaseThreadedSocket::DataReceived(const std::string& Line) { LogMarloLine("RX", Line); }
 
 void TBaseThreadedSocket::PerformTask() {
-  if (GetConnected()) ReadData();
+  if (GetConnected()) ReadPass();
+}
+
+void TBaseThreadedSocket::FailConnection(const std::exception& E) {
+  // A malformed or over-long line, or a handler that raised: this
+  // connection cannot go on, but the thread stays for the next connect.
+  const auto* qe = dynamic_cast<const Exception*>(&E);
+  CloseAfterFailure(qe ? qe->ClassName() : typeid(E).name(), E.what());
+}
+
+bool TBaseThreadedSocket::WaiterReads() const {
+  std::lock_guard g(FRoleLock);
+  return FReaderDepth > 0 || FRoleKept;
+}
+
+void TBaseThreadedSocket::ReadPass() {
+  {
+    std::lock_guard g(FRoleLock);
+    if (FReaderDepth > 0 || FRoleKept) return;
+    FPassRunning = true;
+  }
+  struct TEndPass {
+    TBaseThreadedSocket* Self;
+    ~TEndPass() {
+      {
+        std::lock_guard g(Self->FRoleLock);
+        Self->FPassRunning = false;
+      }
+      Self->FRoleCond.notify_all();
+    }
+  } end{this};
+  ReadData();
+}
+
+bool TBaseThreadedSocket::BeginWaiterReading() {
+  std::unique_lock g(FRoleLock);
+  // A pass of the socket thread only reads what is there and routes it.
+  FRoleCond.wait(g, [this] { return !FPassRunning; });
+  const auto me = std::this_thread::get_id();
+  if (FReaderDepth > 0 && FReader != me) return false;
+  // A role the main thread only keeps is free to take.
+  FRoleKept = false;
+  FReader = me;
+  ++FReaderDepth;
+  return true;
+}
+
+void TBaseThreadedSocket::EndWaiterReading() noexcept {
+  TMainThread& main = TMainThread::Instance();
+  bool queue = false;
+  {
+    std::lock_guard g(FRoleLock);
+    if (--FReaderDepth > 0) return;
+    // The main thread mostly sends its next command at once: it keeps the
+    // role until it next runs its queued work, instead of waking the socket
+    // thread after every command. Whatever the socket thread would learn
+    // meanwhile it could only post to the main thread anyway.
+    if (main.IsMainThread()) {
+      FRoleKept = true;
+      queue = !std::exchange(FGiveBackQueued, true);
+    } else {
+      FReader = std::thread::id();
+    }
+  }
+  if (queue) {
+    try {
+      main.Queue([alive = std::weak_ptr<TBaseThreadedSocket*>(FAlive)] {
+        if (auto socket = alive.lock()) (*socket)->GiveBackKeptRole();
+      });
+      return;
+    } catch (...) {
+      // Not queued: handed back now, at the cost of waking the thread.
+      try {
+        LogCaughtException("Keeping the connection's reading until the next command");
+      } catch (...) {
+      }
+      GiveBackKeptRole();
+      return;
+    }
+  }
+  // What arrived after the waiter's last read is the socket thread's again.
+  if (!main.IsMainThread()) WakeUp();
+}
+
+void TBaseThreadedSocket::GiveBackKeptRole() {
+  {
+    std::lock_guard g(FRoleLock);
+    FGiveBackQueued = false;
+    if (FReaderDepth > 0 || !FRoleKept) return;
+    FRoleKept = false;
+    FReader = std::thread::id();
+  }
+  // What arrived after the last wait's last read is the socket thread's.
+  WakeUp();
+}
+
+void TBaseThreadedSocket::WakeReader() {
+  {
+    std::lock_guard g(FRoleLock);
+    if (FReaderDepth == 0 || FReader == std::this_thread::get_id()) return;
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(FReaderWakeFd, &one, sizeof one);
+}
+
+bool TBaseThreadedSocket::WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until) {
+  using namespace std::chrono;
+  for (;;) {
+    // A time already past: only looks.
+    if (Event.WaitUntil(steady_clock::time_point::min())) return true;
+    if (FMoreToRead) {
+      ReadData();
+      continue;
+    }
+    const auto now = steady_clock::now();
+    if (now >= Until) return false;
+    pollfd fds[2] = {{FReaderWakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t count = 1;
+    if (GetConnected()) {
+      std::shared_lock s(FSocketLock);
+      fds[1].fd = FClient.GetHandle();
+      if (fds[1].fd >= 0) count = 2;
+    }
+    const auto left = duration_cast<nanoseconds>(Until - now).count();
+    const timespec ts{time_t(left / 1000000000), long(left % 1000000000)};
+    if (::ppoll(fds, count, &ts, nullptr) < 0) continue;  // EINTR: the time left is taken again
+    if (fds[0].revents & POLLIN) {
+      uint64_t wakes;
+      while (::read(FReaderWakeFd, &wakes, sizeof wakes) > 0) {
+      }
+    }
+    // A socket closed meanwhile reads as not connected and is left.
+    if (count == 2 && fds[1].revents != 0) ReadData();
+  }
 }
 
 void TBaseThreadedSocket::ReadData() {
+  try {
+    ReadAndHandOn();
+  } catch (const std::exception& e) {
+    // Closed by the reader that met the failure, before anyone reads a line
+    // after it.
+    FailConnection(e);
+  }
+}
+
+void TBaseThreadedSocket::ReadAndHandOn() {
   std::vector<std::string> lines;
   std::optional<std::string> closed;
   std::exception_ptr fatal;
@@ -411,6 +565,8 @@ void TBaseThreadWriteSocket::WriteData() {
 
 TThreadCommandSocket::~TThreadCommandSocket() { TerminateAndWait(); }
 
+TThreadCommandSocket* TThreadCommandSocket::ReadByThisThread() { return GReadBy; }
+
 void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
   const std::string line = Command->BuildCommandLine();
   if (Command->NoWait) {
@@ -420,6 +576,22 @@ void TThreadCommandSocket::ProcessCommand(TMarloCommand* Command) {
   }
   AddCommandToResponseQueue(Command);
   WriteLineNow(line);
+  // The wait reads its reply itself, unless another waiting thread reads this
+  // connection: that one then hands the reply over.
+  struct TReading {
+    TThreadCommandSocket* Self;
+    TThreadCommandSocket* Outer = GReadBy;
+    bool Held;
+    explicit TReading(TThreadCommandSocket* S) : Self(S), Held(S->BeginWaiterReading()) {
+      GReadBy = Held ? S : nullptr;
+    }
+    ~TReading() {
+      GReadBy = Outer;
+      if (Held) Self->EndWaiterReading();
+    }
+    TReading(const TReading&) = delete;
+    TReading& operator=(const TReading&) = delete;
+  } reading(this);
   Command->Synchroniser->ProcessResponses();
 }
 
@@ -471,8 +643,12 @@ void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
 }
 
 void TThreadCommandSocket::AbortWaits(const std::string& Reason) {
-  std::lock_guard g(FPendingLock);
-  for (TMarloCommand* c : FPending) c->Synchroniser->Abort(Reason);
+  {
+    std::lock_guard g(FPendingLock);
+    for (TMarloCommand* c : FPending) c->Synchroniser->Abort(Reason);
+  }
+  // A wait reading the socket sleeps on the socket, not on its event.
+  WakeReader();
 }
 
 void TThreadCommandSocket::BeforeSynchronize() { AbortWaits(InternalError); }

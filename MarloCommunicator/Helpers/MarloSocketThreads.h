@@ -2,13 +2,17 @@
 // has data or the main thread wakes it (a queued line, a connect, the end),
 // then writes every queued line and reads every whole line there is; it
 // reaches the main thread only through posted messages and synchronised calls.
+// While a command waits for its reply, the waiting thread reads the command
+// connection itself and the socket thread leaves the socket alone.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -74,6 +78,11 @@ public:
   // Any thread: makes the thread look at its queue and its socket again.
   void WakeUp();
 
+  // As the holder of the reading role (BeginWaiterReading): reads and hands
+  // on what arrives until Event is signalled (true, and resets it) or Until
+  // passes (false).
+  bool WaiterReadUntil(TAutoResetEvent& Event, std::chrono::steady_clock::time_point Until);
+
 protected:
   virtual void Execute();
   // Logs the RX line.
@@ -89,7 +98,16 @@ protected:
   virtual void ConnectionLost(const std::string&) {}
 
   bool Terminated() const { return FTerminated; }
+  // Reads every whole line there is and hands it on; a failure of the
+  // connection or of a line closes the connection. Called by whoever reads.
   void ReadData();
+  // The reading role, for a thread that waits for replies on this
+  // connection: while it holds the role the socket thread leaves the socket
+  // alone. False when another waiting thread reads (calls nest).
+  bool BeginWaiterReading();
+  void EndWaiterReading() noexcept;
+  // Wakes a waiting reader other than the calling thread, whose event was set.
+  void WakeReader();
   // Runs Method in the main thread and waits for it; returns false without
   // running it when the thread is told to end first.
   bool CallSynchronize(const std::function<void()>& Method);
@@ -109,6 +127,16 @@ protected:
 
 private:
   void WaitForWork();
+  // Socket thread: one read pass, unless a waiting thread reads.
+  void ReadPass();
+  // A waiting thread holds the role, or the main thread keeps it between
+  // its commands.
+  bool WaiterReads() const;
+  // Main thread, from its queue: the role kept since the last wait goes
+  // back to the socket thread unless a wait holds it again.
+  void GiveBackKeptRole();
+  void FailConnection(const std::exception& E);
+  void ReadAndHandOn();
   // True when it was connected; marks it closed.
   bool TakeConnected();
 
@@ -122,8 +150,24 @@ private:
   std::atomic<bool> FRemoteClosed{false};
   // A batch stopped at its limit: more may wait inside the TLS layer, where
   // the socket does not show it.
-  bool FMoreToRead = false;
+  std::atomic<bool> FMoreToRead{false};
   int FWakeFd = -1;
+  // Who reads the socket: the socket thread during a pass, or waiting
+  // threads (one at a time, its calls nested) between BeginWaiterReading
+  // and EndWaiterReading.
+  mutable std::mutex FRoleLock;
+  std::condition_variable FRoleCond;
+  bool FPassRunning = false;
+  std::thread::id FReader;
+  int FReaderDepth = 0;
+  // The main thread's last wait has ended and it still holds the role; a
+  // job queued for it (FGiveBackQueued) hands the role back.
+  bool FRoleKept = false;
+  bool FGiveBackQueued = false;
+  // What the queued job finds gone once the connection is destroyed.
+  std::shared_ptr<TBaseThreadedSocket*> FAlive;
+  // Wakes a waiting reader whose event another thread set.
+  int FReaderWakeFd = -1;
   std::thread FThread;
   // Wakes a thread waiting in CallSynchronize when it is told to end.
   std::mutex FSyncLock;
@@ -183,6 +227,10 @@ public:
   void AddCommandToResponseQueue(TMarloCommand* Command);
   void RemoveCommand(TMarloCommand* Command);
   void StopCommand(TMarloCommand* Command, const std::string& Reason);
+
+  // The connection whose replies the calling thread's innermost command wait
+  // reads itself; null when it reads none.
+  static TThreadCommandSocket* ReadByThisThread();
 
 protected:
   void LinesReceived(std::vector<std::string>& Lines) override;

@@ -1,0 +1,155 @@
+// A waiting command reads the command connection itself; the connection's
+// own thread reads it whenever nobody waits. Every line must reach its
+// command whoever reads it, and nothing that arrives at a hand-over is left.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Commands/TmrcGeneric.h"
+#include "Helpers/MarloSocketThreads.h"
+#include "SimFixture.h"
+
+using namespace std::chrono_literals;
+using marlosim::PortKind;
+
+namespace {
+
+class ReplyReading : public TSimTest {
+protected:
+  // A command the simulator never answers: the test sends its reply lines.
+  std::unique_ptr<TmrcGeneric> Unanswered(const std::string& Text) {
+    Sim->DropReply("^" + Text + "$");
+    auto c = std::make_unique<TmrcGeneric>(Comm.get());
+    c->CommandTextToSend = Text;
+    c->SetTimeOut(20000);
+    return c;
+  }
+  std::vector<std::string> ResultsOf(const TMarloCommand& C) { return C.Results.Lines(); }
+  // How often the simulator saw the command connection end.
+  size_t CommandConnectionsEnded() {
+    size_t n = 0;
+    for (const auto& e : Sim->ConnectionEvents())
+      if (e.Port == PortKind::Tls && !e.Opened) ++n;
+    return n;
+  }
+};
+
+// The nested command reads both replies of one write: the outer one's goes
+// to the outer command, which ends with it once the nested one returns.
+TEST_F(ReplyReading, RepliesOfAnOuterAndANestedCommandInOneWriteReachEach) {
+  StartSim("127.0.39.1");
+  ConnectOrFail(true);
+  for (const bool outerFirst : {true, false}) {
+    SCOPED_TRACE(outerFirst ? "outer's reply first" : "nested command's reply first");
+    Sim->ClearReceivedLines();
+    auto outer = Unanswered("outer job");
+    auto inner = Unanswered("inner job");
+    const std::string outerDone = "[" + std::to_string(outer->CommandID) + "] 200 OK";
+    const std::string innerDone = "[" + std::to_string(inner->CommandID) + "] 200 OK";
+    const std::string write = outerFirst ? outerDone + "\r\n" + innerDone : innerDone + "\r\n" + outerDone;
+    std::thread server([&] {
+      if (!Sim->WaitForLine("\\]outer job$", 3000ms)) return;
+      Sim->Push(PortKind::Tls, "[" + std::to_string(outer->CommandID) + "] 120-working");
+      if (Sim->WaitForLine("\\]inner job$", 3000ms)) Sim->Push(PortKind::Tls, write);
+    });
+    int waits = 0;
+    uint8_t innerResult = TMarloCommand::ceNotCompleted;
+    outer->OnWait = [&](TObject*, bool&) {
+      ++waits;
+      innerResult = inner->CommandExecute();
+    };
+    try {
+      EXPECT_EQ(outer->CommandExecute(), TMarloCommand::ceCompleted);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+    }
+    server.join();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+    EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"200 OK"}));
+    EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "200 OK"}));
+  }
+  // The connection was never given up.
+  EXPECT_EQ(CommandConnectionsEnded(), 0u);
+}
+
+// A line that comes while the command's last reply is being handled is past
+// the waiting thread's last read, as is one that comes when nobody waits:
+// once the main thread runs its queued work the connection's own thread
+// reads the socket again, and the next command reads it itself. A stray reply
+// is dropped; a line over the length limit closes the connection, which is
+// made again; the server closing takes the site down.
+TEST_F(ReplyReading, LinesAfterAWaitAreReadByTheConnectionsOwnThread) {
+  StartSim("127.0.39.2");
+  ConnectOrFail(true);
+  auto* admin = Comm->GetConnectionAdministrator();
+  enum TWhat { Stray, OverLong, Close };
+  const std::string tooLong = "[1] 200-" + std::string(MarloMaxLineLength + 10, 'x');
+  for (const bool duringTheLastReply : {false, true})
+    for (const TWhat what : {Stray, OverLong, Close}) {
+      SCOPED_TRACE(std::string(duringTheLastReply ? "during the last reply, " : "after the wait, ") +
+                   (what == Stray ? "a stray reply" : what == OverLong ? "an over-long line" : "the server closing"));
+      if (!Comm->GetConnected()) ConnectOrFail(true);
+      const size_t ended = CommandConnectionsEnded();
+      const auto send = [&] {
+        if (what == Close)
+          Sim->CloseConnections(PortKind::Tls);
+        else
+          Sim->Push(PortKind::Tls, what == Stray ? "[1] 200 OK" : tooLong);
+      };
+      TmrcGeneric noop(Comm.get());
+      noop.CommandTextToSend = "noop";
+      noop.OnPartialResults = [&](const std::string&) {
+        if (duringTheLastReply) send();
+      };
+      ASSERT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
+      if (!duringTheLastReply) send();
+      switch (what) {
+        case Stray: {
+          TmrcNoop next(Comm.get());
+          EXPECT_EQ(next.CommandExecute(), TMarloCommand::ceCompleted);
+          EXPECT_EQ(CommandConnectionsEnded(), ended);
+          break;
+        }
+        case OverLong: {
+          // Only a refused line makes the connection again by itself.
+          EXPECT_TRUE(PumpUntil([&] {
+            return CommandConnectionsEnded() > ended && admin->GetConnected() &&
+                   Sim->ConnectionCount(PortKind::Tls) == 1;
+          }));
+          EXPECT_TRUE(Comm->GetConnected());
+          TmrcNoop next(Comm.get());
+          EXPECT_EQ(next.CommandExecute(), TMarloCommand::ceCompleted);
+          break;
+        }
+        case Close:
+          EXPECT_TRUE(PumpUntil([&] { return !Comm->GetConnected(); }));
+          break;
+      }
+    }
+}
+
+// The wait that reads the socket still ends when another thread aborts its
+// command.
+TEST_F(ReplyReading, AWaitReadingTheSocketEndsWhenAnotherThreadAbortsIt) {
+  StartSim("127.0.39.3");
+  ConnectOrFail(true);
+  auto job = Unanswered("long job");
+  std::thread other([&] {
+    if (Sim->WaitForLine("\\]long job$", 3000ms)) job->Synchroniser->Abort("The write of a queued line failed");
+  });
+  try {
+    job->CommandExecute();
+    ADD_FAILURE() << "the wait outlived its abort";
+  } catch (const EThreadedSocketException& e) {
+    EXPECT_EQ(e.Message, "The write of a queued line failed");
+  }
+  other.join();
+  TmrcNoop next(Comm.get());
+  EXPECT_EQ(next.CommandExecute(), TMarloCommand::ceCompleted);
+}
+
+}  // namespace
