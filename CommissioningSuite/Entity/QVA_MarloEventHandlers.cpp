@@ -1,5 +1,7 @@
 #include "QVA_MarloEventHandlers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <vector>
@@ -190,36 +192,55 @@ TKELVOApplication* FindApplicationInInstallation(const std::string& Target, int3
 }
 
 namespace {
-// A level as "%3.3d" writes it ("005", "-012"), without a formatter's cost
-// on every logged line.
-std::string AtLeastThreeDigits(int32_t Value) {
-  std::string digits = std::to_string(Value < 0 ? -int64_t(Value) : int64_t(Value));
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return Value < 0 ? "-" + digits : digits;
+void AppendDecimal(std::string& Out, int64_t Value) {
+  char text[24];
+  Out.append(text, std::to_chars(text, text + sizeof text, Value).ptr);
 }
 
-// As "%3.3s": at most three characters, right-aligned in three.
-std::string RightInThree(std::string Text) {
-  if (Text.size() > 3) Text.resize(3);
-  Text.insert(0, 3 - Text.size(), ' ');
-  return Text;
+// A level as "%3.3d" writes it ("005", "-012"), without a formatter's cost
+// on every logged line.
+void AppendAtLeastThreeDigits(std::string& Out, int32_t Value) {
+  char digits[24];
+  const int64_t magnitude = Value < 0 ? -int64_t(Value) : int64_t(Value);
+  const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  if (Value < 0) Out += '-';
+  if (n < 3) Out.append(3 - n, '0');
+  Out.append(digits, n);
+}
+
+// The decimal text as "%3.3s" writes it: at most three characters,
+// right-aligned in three.
+void AppendRightInThree(std::string& Out, int32_t Value) {
+  char text[24];
+  const size_t n = std::min<size_t>(size_t(std::to_chars(text, text + sizeof text, Value).ptr - text), 3);
+  Out.append(3 - n, ' ');
+  Out.append(text, n);
 }
 }  // namespace
 
 std::string LoadChangeEventText(const TLoadChangeLine& Change, TKelvoGroup* Group) {
-  const std::string value = IntToStr(Change.Value);
   switch (Change.Kind) {
     case lckOn:
       return "Group on";
     case lckOff:
       return "Group off";
-    case lckRamp:
-      return "Group ramped to " + AtLeastThreeDigits(Change.Value) + " (" +
-             RightInThree(IntToStr(LevelToPercent(Change.Value))) + "%) over " + IntToStr(Change.Seconds) +
-             " seconds";
+    case lckRamp: {
+      // The line most pushed: written into one string.
+      std::string text;
+      text.reserve(64);
+      text += "Group ramped to ";
+      AppendAtLeastThreeDigits(text, Change.Value);
+      text += " (";
+      AppendRightInThree(text, LevelToPercent(Change.Value));
+      text += "%) over ";
+      AppendDecimal(text, Change.Seconds);
+      text += " seconds";
+      return text;
+    }
     case lckRampTerminated:
       return "Group ramp terminated";
     case lckTrigger: {
+      const std::string value = IntToStr(Change.Value);
       TLevel* level = Group ? Group->Levels->FindBySimpleAddress(Change.Value) : nullptr;
       if (level) return "Action Selector triggered : " + value + ", " + QuotedText(level->GetAsString());
       return "Action Selector triggered : " + value;
@@ -227,7 +248,7 @@ std::string LoadChangeEventText(const TLoadChangeLine& Change, TKelvoGroup* Grou
     case lckNetworkVariable:
       if (Change.Value == 255) return "Network Variable set on";
       if (Change.Value == 0) return "Network Variable set off";
-      return "Network Variable set to " + value;
+      return "Network Variable set to " + IntToStr(Change.Value);
     case lckUnrecognised:
       break;
   }

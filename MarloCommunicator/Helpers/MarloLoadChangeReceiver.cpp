@@ -1,6 +1,8 @@
 #include "MarloLoadChangeReceiver.h"
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <string_view>
 
 #include "MarloCommunicator.h"
@@ -12,8 +14,14 @@ QVA_CONSTRUCTOR(TmrLoadChangeReceiver, TMarloCommunicatorSocketHelper, TMarloCom
 
 namespace {
 
-std::string From(const std::string& Text, size_t Start, size_t Count = std::string::npos) {
-  return Start >= Text.size() ? std::string() : Text.substr(Start, Count);
+// Count characters of Text from Start, blanks and control characters at
+// both ends left out (as Trim does), without a copy.
+std::string_view TrimmedPart(std::string_view Text, size_t Start, size_t Count) {
+  if (Start >= Text.size()) return {};
+  std::string_view part = Text.substr(Start, Count);
+  while (!part.empty() && static_cast<unsigned char>(part.front()) <= ' ') part.remove_prefix(1);
+  while (!part.empty() && static_cast<unsigned char>(part.back()) <= ' ') part.remove_suffix(1);
+  return part;
 }
 
 // The text after Key up to the next blank; empty without Key.
@@ -56,11 +64,35 @@ struct TForm {
   bool TargetOnly;
 };
 
-TBooleanPreference* FindOrRegister(const char* Name, const char* Description) {
+// The preference's name as GetPreferenceName gives it, without a copy.
+const std::string& NameOf(const TQVAPreference& Preference) {
+  return Preference.Name.empty() ? Preference.Caption : Preference.Name;
+}
+
+// The registered Boolean preference of that name, or null. Each pushed line
+// asks for two of them, so the place where a name was found last is looked at
+// before the whole list (a place kept for each of a few names).
+TBooleanPreference* FindBoolean(std::string_view Name) {
+  static std::array<std::atomic<int>, 8> lastFoundOf{-1, -1, -1, -1, -1, -1, -1, -1};
+  std::atomic<int>& lastFound = lastFoundOf[std::hash<std::string_view>{}(Name) % lastFoundOf.size()];
   TPreferenceManager& preferences = PreferenceManager();
-  for (int i = 0; i < preferences.GetCount(); ++i)
+  const int count = preferences.GetCount();
+  const int hint = lastFound.load(std::memory_order_relaxed);
+  if (hint >= 0 && hint < count)
+    if (auto* p = dynamic_cast<TBooleanPreference*>(preferences.GetItem(hint)))
+      if (SameText(NameOf(*p), Name)) return p;
+  for (int i = 0; i < count; ++i)
     if (auto* p = dynamic_cast<TBooleanPreference*>(preferences.GetItem(i)))
-      if (SameText(p->GetPreferenceName(), Name)) return p;
+      if (SameText(NameOf(*p), Name)) {
+        lastFound.store(i, std::memory_order_relaxed);
+        return p;
+      }
+  return nullptr;
+}
+
+TBooleanPreference* FindOrRegister(const char* Name, const char* Description) {
+  if (TBooleanPreference* p = FindBoolean(Name)) return p;
+  TPreferenceManager& preferences = PreferenceManager();
   auto* p = new TBooleanPreference();
   p->Name = Name;
   p->Caption = Description;
@@ -87,7 +119,7 @@ TLoadChangeLine ParseLoadChangeLine(const std::string& Line) {
     if (at == std::string::npos) continue;
     if (form.TargetOnly) {
       change.Kind = form.Kind;
-      const std::string target = Trim(From(Line, at + std::string_view(form.Keyword).size(), 255));
+      const std::string_view target = TrimmedPart(Line, at + std::string_view(form.Keyword).size(), 255);
       change.Target = target.substr(0, target.find(' '));
       break;
     }
@@ -143,10 +175,7 @@ TBooleanPreference* ApplicationLogDisablePreference() {
   return FindOrRegister("ApplicationLogDisable", "Disable the Appliction Log");
 }
 
-bool BooleanPreferenceValue(const std::string& Name) {
-  TPreferenceManager& preferences = PreferenceManager();
-  for (int i = 0; i < preferences.GetCount(); ++i)
-    if (auto* p = dynamic_cast<TBooleanPreference*>(preferences.GetItem(i)))
-      if (SameText(p->GetPreferenceName(), Name)) return p->Value;
-  return false;
+bool BooleanPreferenceValue(std::string_view Name) {
+  const TBooleanPreference* p = FindBoolean(Name);
+  return p && p->Value;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "QVA_Preferences.h"
@@ -64,4 +65,4 @@ public:
 TBooleanPreference* LoadChangePortDisablePreference();
 TBooleanPreference* ApplicationLogDisablePreference();
 // The value of a registered Boolean preference; false when none is registered.
-bool BooleanPreferenceValue(const std::string& Name);
+bool BooleanPreferenceValue(std::string_view Name);

@@ -43,6 +43,9 @@ TEST(LoadChangeLines, FormsAreReadAsTheServerWritesThem) {
       {"something else entirely", lckUnrecognised, "", 0, 0},
       // The first keyword of the list decides, wherever it stands.
       {"heating on //A/1/2/3 lighting off //B/1/2/3", lckOff, "//B/1/2/3", 0, 0},
+      // Blanks and control characters around the target are not part of it.
+      {"lighting on  \t//HOME/254/56/1\t", lckOn, "//HOME/254/56/1", 0, 0},
+      {"lighting off ", lckOff, "", 0, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -82,6 +85,37 @@ TEST(PushLinePreferences, AreRegisteredOnceWhoeverAsksFirst) {
   EXPECT_TRUE(BooleanPreferenceValue("loadchangeportdisable"));
   port->Value = false;
   EXPECT_FALSE(BooleanPreferenceValue("NoSuchPreference"));
+}
+
+// The values are asked for on every pushed line and found quickly where they
+// were found before; preferences registered, removed or moved since never
+// give another preference's value.
+TEST(PushLinePreferences, ValuesFollowTheirPreferenceWhenTheListChanges) {
+  TPreferenceManager& preferences = PreferenceManager();
+  auto add = [&](const char* Name, bool Value) {
+    auto* p = new TBooleanPreference();
+    p->Name = Name;
+    p->Value = Value;
+    preferences.AddObject(p);
+    return p;
+  };
+  TBooleanPreference* first = add("PushTestFirst", false);
+  TBooleanPreference* second = add("PushTestSecond", true);
+  EXPECT_FALSE(BooleanPreferenceValue("PushTestFirst"));
+  EXPECT_TRUE(BooleanPreferenceValue("PushTestSecond"));
+
+  // Every preference after the first moves down one place.
+  preferences.RemoveObject(first);
+  EXPECT_FALSE(BooleanPreferenceValue("PushTestFirst"));
+  EXPECT_TRUE(BooleanPreferenceValue("PushTestSecond"));
+  TBooleanPreference* third = add("PushTestThird", true);
+  preferences.RemoveObject(second);
+  EXPECT_FALSE(BooleanPreferenceValue("PushTestSecond"));
+  EXPECT_TRUE(BooleanPreferenceValue("PushTestThird"));
+  third->Value = false;
+  EXPECT_FALSE(BooleanPreferenceValue("PushTestThird"));
+  preferences.RemoveObject(third);
+  EXPECT_FALSE(BooleanPreferenceValue("PushTestThird"));
 }
 
 // Raises on every line, as a model setter refusing a value would.
