@@ -4,7 +4,12 @@
 // the framework XML loader, against the same load at 1,000 units.
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -326,11 +331,89 @@ void BM_PushedLevelLineModel(benchmark::State& State) {
   TMainThread::Instance().ProcessMessages();
 }
 
+// The floor under that figure: the same 10,000 lines, pushed the same way by
+// a reference server in a child process, read by the least a reader can do
+// (a blocking plain socket, each line found and counted, nothing parsed or
+// applied). Its CPU a line is what the kernel's delivery of a line costs a
+// reader on this machine.
+void BM_PushedLevelLineBareFloor(benchmark::State& State) {
+  std::vector<std::string> lines;
+  lines.reserve(PushedModelLines);
+  for (int64_t i = 0; i < PushedModelLines; ++i)
+    lines.push_back("lighting ramp //HOME/254/56/1 " + std::to_string(i % 256) + " 4 OID=7340033 #sourceunit=12");
+  TChildReferenceServer server(
+      "127.0.4.234", [] { return TChildReferenceServer::TReplies{}; },
+      [&lines](TReferenceServer& Server) {
+        for (const auto& l : lines) Server.Push(uint16_t(MarloLoadChangePort), l);
+      });
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  Check(fd >= 0, "socket failed");
+  struct TClose {
+    int Fd;
+    ~TClose() { ::close(Fd); }
+  } closer{fd};
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(uint16_t(MarloLoadChangePort));
+  ::inet_pton(AF_INET, "127.0.4.234", &addr.sin_addr);
+  Check(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0, "connect failed");
+
+  std::string buffer(65536, '\0');
+  std::string pending;
+  int64_t received = 0;
+  // Reads until Count lines have come; false when nothing comes for Wait.
+  auto readLines = [&](int64_t Count, int Wait) {
+    while (received < Count) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, Wait) <= 0) return false;
+      const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+      if (n <= 0) return false;
+      pending.append(buffer.data(), size_t(n));
+      size_t start = 0;
+      for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) ++received;
+      pending.erase(0, start);
+    }
+    return true;
+  };
+  // As for our client: a push before the server has taken the connection
+  // reaches nobody, so the first is asked again.
+  auto pushAll = [&] {
+    received = 0;
+    for (int attempt = 0; attempt < 20 && received == 0; ++attempt) {
+      server.Request();
+      readLines(1, 500);
+    }
+    return received > 0 && readLines(PushedModelLines, 10000);
+  };
+  Check(pushAll(), "the warm-up lines did not all arrive");
+
+  double cpu = 0, wall = 0;
+  for (auto _ : State) {
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = TBenchClock::now();
+    if (!pushAll()) {
+      State.SkipWithError("the pushed lines did not all arrive");
+      break;
+    }
+    const double w = SecondsSince(start);
+    cpu += ProcessCpuSeconds() - cpuStart;
+    wall += w;
+    State.SetIterationTime(w);
+  }
+  const double items = static_cast<double>(State.iterations()) * static_cast<double>(PushedModelLines);
+  if (items > 0) {
+    State.counters["cpu_us_per_line"] = cpu / items * 1e6;
+    State.counters["wall_us_per_line"] = wall / items * 1e6;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(Guarded<BM_NetworkRead250>)
     ->Name("NetworkRead250Units")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Guarded<BM_PushedLevelLineModel>)
     ->Name("PushedLevelLineModel")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Guarded<BM_PushedLevelLineBareFloor>)
+    ->Name("PushedLevelLineBareFloor")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Guarded<BM_ProjectXMLLoad>)
     ->Name("ProjectXMLLoad")->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
