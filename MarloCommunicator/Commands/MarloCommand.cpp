@@ -137,7 +137,14 @@ bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Pars
   const std::string& response = Parsed.Response;
   const size_t sep = response.find_first_of(" -");
   const size_t codeLength = sep == std::string::npos ? response.size() : sep;
-  Parsed.Code = StrToIntDef(std::string_view(response).substr(0, codeLength), 0);
+  const std::string_view code = std::string_view(response).substr(0, codeLength);
+  // A reply code is a few digits; anything else takes the general reading.
+  if (code.size() <= 9 && AllDigits(code)) {
+    Parsed.Code = 0;
+    for (const char c : code) Parsed.Code = Parsed.Code * 10 + (c - '0');
+  } else {
+    Parsed.Code = StrToIntDef(code, 0);
+  }
   if (sep == std::string::npos) {
     Parsed.Final = true;
     Parsed.FTextStart = response.size();
@@ -204,6 +211,16 @@ TThreadCommandSynchroniser::TThreadCommandSynchroniser(TMarloCommand* ACommand) 
 void TThreadCommandSynchroniser::QueueResponse(TCommandResponse Response) {
   std::unique_lock g(FLock);
   FResponses.push_back(std::move(Response));
+}
+
+void TThreadCommandSynchroniser::QueueResponses(std::vector<TCommandResponse>&& Responses) {
+  std::unique_lock g(FLock);
+  if (FResponses.empty()) {
+    FResponses.swap(Responses);
+    return;
+  }
+  FResponses.insert(FResponses.end(), std::make_move_iterator(Responses.begin()),
+                    std::make_move_iterator(Responses.end()));
 }
 
 void TThreadCommandSynchroniser::AddResponse(TCommandResponse Response) {
@@ -296,12 +313,9 @@ bool TThreadCommandSynchroniser::ProcessData() {
   // A command that has ended takes no more lines, even of the same batch:
   // what follows its last line is not its reply any more. Each line handled
   // moves into Results, also when its handler raises.
-  // Its line joins Results and leaves the batch at once, so a large reply
-  // is held about once, not once in the batch and again in Results.
-  const auto keep = [this](TCommandResponse& Line) {
-    FCommand->Results.Add(Line.Response);
-    std::string().swap(Line.Response);
-  };
+  // Its line moves into Results, so a large reply is held once and a line
+  // costs no copy.
+  const auto keep = [this](TCommandResponse& Line) { FCommand->Results.Add(std::move(Line.Response)); };
   for (auto& r : batch) {
     try {
       FCommand->OnProcessResults(FCommand, r.Response, &r);

@@ -125,6 +125,8 @@ public:
   // As AddResponse, without waking the wait: the socket thread queues a
   // whole batch and wakes the command once.
   void QueueResponse(TCommandResponse Response);
+  // The lines of one batch for this command, in order, under one lock.
+  void QueueResponses(std::vector<TCommandResponse>&& Responses);
   // Ends the wait at once; the command fails with EThreadedSocketException
   // carrying Reason.
   void Abort(const std::string& Reason);

@@ -116,13 +116,13 @@ void TmrcPPGet::OnProcessResults(TObject* Sender, const std::string& Response, T
   if (StartsWith(Response, "315")) {
     QVAAssert(Agent != nullptr, "No agent to receive the parameters");
     ++Count;
-    std::string name, value;
-    ExtractNameAndValueFromParameter(Response, name, value);
-    value = RemoveIllegalCharsFromString(value, true);
-    SetSingleParameterREsult(value);
+    std::string_view rawName, rawValue;
+    SplitParameterLine(Response, rawName, rawValue);
+    const std::string name(rawName);
+    SingleParameterResult = RemoveIllegalCharsFromString(rawValue, true);
     auto* receiver = dynamic_cast<IMarloParameterReceiver*>(Agent);
     if (!receiver) throw Exception("Unsupported class type " + Agent->ClassName());
-    receiver->SetParameter(name, value);
+    receiver->SetParameter(name, SingleParameterResult);
     if (OnProgress) OnProgress(this, Count);
     if (OnParameterLine) OnParameterLine(Response);
     if (StartsWith(Response, "315 ")) {
@@ -160,8 +160,8 @@ void TmrcppQuickGet::OnProcessResults(TObject* Sender, const std::string& Respon
                                       TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (StartsWith(Response, "315")) {
-    std::string name, value;
-    ExtractNameAndValueFromParameter(Response, name, value);
+    std::string_view name, value;
+    SplitParameterLine(Response, name, value);
     SetSingleParameterREsult(RemoveIllegalCharsFromString(value, true));
     if (StartsWith(Response, "315 ")) SetCompleted(true);
     return;

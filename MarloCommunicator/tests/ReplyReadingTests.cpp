@@ -76,6 +76,41 @@ TEST_F(ReplyReading, RepliesOfAnOuterAndANestedCommandInOneWriteReachEach) {
   EXPECT_EQ(CommandConnectionsEnded(), 0u);
 }
 
+// One write holding the lines of two waiting commands, interleaved: each
+// command gets its own lines, in the order sent, and none of the other's.
+TEST_F(ReplyReading, InterleavedLinesOfTwoCommandsInOneWriteReachEachInOrder) {
+  StartSim("127.0.40.21");
+  ConnectOrFail(true);
+  auto outer = Unanswered("outer job");
+  auto inner = Unanswered("inner job");
+  const std::string o = "[" + std::to_string(outer->CommandID) + "] ";
+  const std::string i = "[" + std::to_string(inner->CommandID) + "] ";
+  std::thread server([&] {
+    if (!Sim->WaitForLine("\\]outer job$", 3000ms)) return;
+    Sim->Push(PortKind::Tls, o + "120-working");
+    if (Sim->WaitForLine("\\]inner job$", 3000ms))
+      Sim->Push(PortKind::Tls, o + "315-A=1\r\n" + i + "315-X=1\r\n" + o + "315-B=2\r\n" + i + "315-Y=2\r\n" +
+                                   i + "200 OK\r\n" + o + "315-C=3\r\n" + o + "200 OK");
+  });
+  int waits = 0;
+  uint8_t innerResult = TMarloCommand::ceNotCompleted;
+  outer->OnWait = [&](TObject*, bool&) {
+    ++waits;
+    innerResult = inner->CommandExecute();
+  };
+  try {
+    EXPECT_EQ(outer->CommandExecute(), TMarloCommand::ceCompleted);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+  }
+  server.join();
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+  EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"315-X=1", "315-Y=2", "200 OK"}));
+  EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "315-A=1", "315-B=2", "315-C=3", "200 OK"}));
+  EXPECT_EQ(CommandConnectionsEnded(), 0u);
+}
+
 // A line that comes while the command's last reply is being handled is past
 // the waiting thread's last read, as is one that comes when nobody waits:
 // once the main thread runs its queued work the connection's own thread
