@@ -232,6 +232,9 @@ private:
   void RemoveFromPending();
   void InternalSendCommand();
 
+  // Set while the synchroniser hands this command a batch of reply lines.
+  bool FHandlingBatch = false;
+  bool FRestartAfterBatch = false;
   std::exception_ptr FRealException;
   std::string FRealExceptionClass;
   std::string FRealExceptionMessage;

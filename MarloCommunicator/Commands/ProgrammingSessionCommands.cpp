@@ -107,6 +107,8 @@ void TmrcPPLoad::OnProcessResults(TObject* Sender, const std::string& Response, 
 
 void TmrcPPGet::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
+  FReceiverOf = nullptr;
+  FReceiver = nullptr;
   CommandText = "pp get " + SessionName + " " + (ParameterToGet.empty() ? std::string("*") : ParameterToGet);
 }
 
@@ -120,9 +122,13 @@ void TmrcPPGet::OnProcessResults(TObject* Sender, const std::string& Response, T
     SplitParameterLine(Response, rawName, rawValue);
     const std::string name(rawName);
     SingleParameterResult = RemoveIllegalCharsFromString(rawValue, true);
-    auto* receiver = dynamic_cast<IMarloParameterReceiver*>(Agent);
-    if (!receiver) throw Exception("Unsupported class type " + Agent->ClassName());
-    receiver->SetParameter(name, SingleParameterResult);
+    // Looked up once an execution, not once a line.
+    if (FReceiverOf != Agent) {
+      FReceiver = dynamic_cast<IMarloParameterReceiver*>(Agent);
+      FReceiverOf = Agent;
+    }
+    if (!FReceiver) throw Exception("Unsupported class type " + Agent->ClassName());
+    FReceiver->SetParameter(name, SingleParameterResult);
     if (OnProgress) OnProgress(this, Count);
     if (OnParameterLine) OnParameterLine(Response);
     if (StartsWith(Response, "315 ")) {

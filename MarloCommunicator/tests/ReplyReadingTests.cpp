@@ -3,6 +3,7 @@
 // command whoever reads it, and nothing that arrives at a hand-over is left.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -109,6 +110,35 @@ TEST_F(ReplyReading, InterleavedLinesOfTwoCommandsInOneWriteReachEachInOrder) {
   EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"315-X=1", "315-Y=2", "200 OK"}));
   EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "315-A=1", "315-B=2", "315-C=3", "200 OK"}));
   EXPECT_EQ(CommandConnectionsEnded(), 0u);
+}
+
+// Each line restarts the command's time-out: a batch whose handling outlasts
+// the time-out leaves the command waiting for the rest of its reply, the
+// count starting again once the batch is done.
+TEST_F(ReplyReading, ABatchHandledSlowlyRestartsTheTimeOutWhenItIsDone) {
+  StartSim("127.0.40.22");
+  ConnectOrFail(true);
+  auto job = Unanswered("slow job");
+  job->SetTimeOut(250);
+  const std::string j = "[" + std::to_string(job->CommandID) + "] ";
+  std::atomic<bool> batchDone{false};
+  job->OnPartialResults = [&](const std::string& Line) {
+    if (Line == "120-first") std::this_thread::sleep_for(400ms);
+    if (Line == "120-second") batchDone = true;
+  };
+  std::thread server([&] {
+    if (!Sim->WaitForLine("\\]slow job$", 3000ms)) return;
+    Sim->Push(PortKind::Tls, j + "120-first\r\n" + j + "120-second");
+    for (int i = 0; i < 300 && !batchDone; ++i) std::this_thread::sleep_for(10ms);
+    Sim->Push(PortKind::Tls, j + "200 OK");
+  });
+  try {
+    EXPECT_EQ(job->CommandExecute(), TMarloCommand::ceCompleted);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+  }
+  server.join();
+  EXPECT_EQ(ResultsOf(*job), (std::vector<std::string>{"120-first", "120-second", "200 OK"}));
 }
 
 // A line that comes while the command's last reply is being handled is past
