@@ -29,6 +29,30 @@ protected:
     return c;
   }
   std::vector<std::string> ResultsOf(const TMarloCommand& C) { return C.Results.Lines(); }
+  // Runs Outer; the server answers it "120-working", Outer's wait then runs
+  // Inner, and once Inner is sent the server sends Write. Both must complete,
+  // Inner within Outer's one wait.
+  void RunNested(TmrcGeneric& Outer, TmrcGeneric& Inner, const std::string& Write) {
+    std::thread server([&] {
+      if (!Sim->WaitForLine("\\]" + Outer.CommandTextToSend + "$", 3000ms)) return;
+      Sim->Push(PortKind::Tls, "[" + std::to_string(Outer.CommandID) + "] 120-working");
+      if (Sim->WaitForLine("\\]" + Inner.CommandTextToSend + "$", 3000ms)) Sim->Push(PortKind::Tls, Write);
+    });
+    int waits = 0;
+    uint8_t innerResult = TMarloCommand::ceNotCompleted;
+    Outer.OnWait = [&](TObject*, bool&) {
+      ++waits;
+      innerResult = Inner.CommandExecute();
+    };
+    try {
+      EXPECT_EQ(Outer.CommandExecute(), TMarloCommand::ceCompleted);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+    }
+    server.join();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+  }
   // How often the simulator saw the command connection end.
   size_t CommandConnectionsEnded() {
     size_t n = 0;
@@ -50,26 +74,7 @@ TEST_F(ReplyReading, RepliesOfAnOuterAndANestedCommandInOneWriteReachEach) {
     auto inner = Unanswered("inner job");
     const std::string outerDone = "[" + std::to_string(outer->CommandID) + "] 200 OK";
     const std::string innerDone = "[" + std::to_string(inner->CommandID) + "] 200 OK";
-    const std::string write = outerFirst ? outerDone + "\r\n" + innerDone : innerDone + "\r\n" + outerDone;
-    std::thread server([&] {
-      if (!Sim->WaitForLine("\\]outer job$", 3000ms)) return;
-      Sim->Push(PortKind::Tls, "[" + std::to_string(outer->CommandID) + "] 120-working");
-      if (Sim->WaitForLine("\\]inner job$", 3000ms)) Sim->Push(PortKind::Tls, write);
-    });
-    int waits = 0;
-    uint8_t innerResult = TMarloCommand::ceNotCompleted;
-    outer->OnWait = [&](TObject*, bool&) {
-      ++waits;
-      innerResult = inner->CommandExecute();
-    };
-    try {
-      EXPECT_EQ(outer->CommandExecute(), TMarloCommand::ceCompleted);
-    } catch (const Exception& e) {
-      ADD_FAILURE() << e.ClassName() << ": " << e.Message;
-    }
-    server.join();
-    EXPECT_EQ(waits, 1);
-    EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+    RunNested(*outer, *inner, outerFirst ? outerDone + "\r\n" + innerDone : innerDone + "\r\n" + outerDone);
     EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"200 OK"}));
     EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "200 OK"}));
   }
@@ -86,27 +91,9 @@ TEST_F(ReplyReading, InterleavedLinesOfTwoCommandsInOneWriteReachEachInOrder) {
   auto inner = Unanswered("inner job");
   const std::string o = "[" + std::to_string(outer->CommandID) + "] ";
   const std::string i = "[" + std::to_string(inner->CommandID) + "] ";
-  std::thread server([&] {
-    if (!Sim->WaitForLine("\\]outer job$", 3000ms)) return;
-    Sim->Push(PortKind::Tls, o + "120-working");
-    if (Sim->WaitForLine("\\]inner job$", 3000ms))
-      Sim->Push(PortKind::Tls, o + "315-A=1\r\n" + i + "315-X=1\r\n" + o + "315-B=2\r\n" + i + "315-Y=2\r\n" +
-                                   i + "200 OK\r\n" + o + "315-C=3\r\n" + o + "200 OK");
-  });
-  int waits = 0;
-  uint8_t innerResult = TMarloCommand::ceNotCompleted;
-  outer->OnWait = [&](TObject*, bool&) {
-    ++waits;
-    innerResult = inner->CommandExecute();
-  };
-  try {
-    EXPECT_EQ(outer->CommandExecute(), TMarloCommand::ceCompleted);
-  } catch (const Exception& e) {
-    ADD_FAILURE() << e.ClassName() << ": " << e.Message;
-  }
-  server.join();
-  EXPECT_EQ(waits, 1);
-  EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+  RunNested(*outer, *inner,
+            o + "315-A=1\r\n" + i + "315-X=1\r\n" + o + "315-B=2\r\n" + i + "315-Y=2\r\n" + i + "200 OK\r\n" + o +
+                "315-C=3\r\n" + o + "200 OK");
   EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"315-X=1", "315-Y=2", "200 OK"}));
   EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "315-A=1", "315-B=2", "315-C=3", "200 OK"}));
   EXPECT_EQ(CommandConnectionsEnded(), 0u);
