@@ -2,9 +2,12 @@
 // on the wire cost. Every iteration runs the same exchange twice against the
 // same simulator: once through a bare client (the yardstick) and once through
 // our stack. The figure to read is the ratio of the two, which a busy machine
-// slows alike; the Time column is our stack's time per iteration.
+// slows alike; the Time column is our stack's time per iteration. The
+// FastServer exchanges face, instead of the simulator, a reference server in
+// a child process that answers from replies recorded from the simulator.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -14,6 +17,7 @@
 
 #include "BenchGuard.h"
 #include "BenchSite.h"
+#include "ChildReferenceServer.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
 #include "Helpers/MarloCommunicatorHelper.h"
@@ -29,10 +33,15 @@ class TSideBySide {
 public:
   explicit TSideBySide(benchmark::State& State) : FState(State) {}
 
-  void Baseline(const std::function<void()>& Run) { FBaseline += Time(Run); }
+  void Baseline(const std::function<void()>& Run) {
+    const double t = Time(Run);
+    FBaseline += t;
+    FBaselineTimes.push_back(t);
+  }
   void Ours(const std::function<void()>& Run) {
     const double t = Time(Run);
     FOurs += t;
+    FOursTimes.push_back(t);
     FState.SetIterationTime(t);
   }
 
@@ -44,6 +53,7 @@ public:
     FState.counters[std::string("ours_") + Unit] = FOurs / n * Scale;
     FState.counters[std::string("overhead_") + Unit] = (FOurs - FBaseline) / n * Scale;
     FState.counters["ratio"] = FBaseline > 0 ? FOurs / FBaseline : 0;
+    FState.counters["ratio_median"] = MedianRatio();
     if (ItemsPerIteration > 0) {
       const double items = n * static_cast<double>(ItemsPerIteration);
       FState.counters["baseline_us_per_line"] = FBaseline / items * 1e6;
@@ -56,6 +66,21 @@ public:
   bool BaselineFirst() { return (FTurn++ % 2) == 0; }
 
 private:
+  // The median of each iteration's ours over its own baseline, run back to
+  // back: one iteration slowed by the machine moves the ratio of the sums,
+  // not this one.
+  double MedianRatio() const {
+    std::vector<double> ratios;
+    const size_t n = std::min(FBaselineTimes.size(), FOursTimes.size());
+    for (size_t i = 0; i < n; ++i)
+      if (FBaselineTimes[i] > 0) ratios.push_back(FOursTimes[i] / FBaselineTimes[i]);
+    if (ratios.empty()) return 0;
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    if (ratios.size() % 2 == 1) return *middle;
+    return (*middle + *std::max_element(ratios.begin(), middle)) / 2;
+  }
+
   static double Time(const std::function<void()>& Run) {
     const auto start = TBenchClock::now();
     Run();
@@ -65,6 +90,8 @@ private:
   benchmark::State& FState;
   double FBaseline = 0;
   double FOurs = 0;
+  std::vector<double> FBaselineTimes;
+  std::vector<double> FOursTimes;
   uint64_t FTurn = 0;
 };
 
@@ -325,14 +352,19 @@ std::map<std::string, std::vector<std::string>> RecordReplies(TBenchSite& Site, 
 
 struct TFastSite {
   TFastSite(const std::string& SimAddress, std::string AFastAddress)
-      : Site(SimAddress), FastAddress(std::move(AFastAddress)) {}
+      : Site(std::make_unique<TBenchSite>(SimAddress)), FastAddress(std::move(AFastAddress)) {}
   // Records what Ours is answered by the simulator, starts the reference
-  // server with it and connects both clients to that server.
+  // server with it in a process of its own and connects both clients to
+  // that server. The server's threads then share neither this process's
+  // allocator nor its scheduling with the clients measured, and both
+  // clients face it the same way.
   void Start(const TOursRun& Ours) {
-    Server = std::make_unique<TReferenceServer>(FastAddress, RecordReplies(Site, Ours),
-                                                marlosim::CertDir() + "/server.pem",
-                                                marlosim::CertDir() + "/server.key");
-    Baseline.Connect(FastAddress, uint16_t(MarloSecureCommandPort), Site.CACertFile());
+    const TChildReferenceServer::TReplies replies = RecordReplies(*Site, Ours);
+    const std::string caFile = Site->CACertFile();
+    // The simulator has done its part: its threads end before the fork.
+    Site.reset();
+    Server = std::make_unique<TChildReferenceServer>(FastAddress, [&replies] { return replies; });
+    Baseline.Connect(FastAddress, uint16_t(MarloSecureCommandPort), caFile);
     Baseline.Exchange("project use HOME");
     Comm = TBenchSite::ConnectCommunicator(FastAddress);
   }
@@ -342,9 +374,9 @@ struct TFastSite {
     TMainThread::Instance().ProcessMessages();
   }
 
-  TBenchSite Site;
+  std::unique_ptr<TBenchSite> Site;
   const std::string FastAddress;
-  std::unique_ptr<TReferenceServer> Server;
+  std::unique_ptr<TChildReferenceServer> Server;
   TBareLineClient Baseline;
   std::unique_ptr<TMarloCommunicator> Comm;
 };
@@ -384,7 +416,7 @@ void BM_UnitRead200Fast(benchmark::State& State) {
   };
   TFastSite site("127.0.4.204", "127.0.4.205");
   // The names are the simulator's, so the recorded texts are the ones sent.
-  names = {std::string("!") + site.Site.Sim->Oid("//HOME/254"), std::string("!") + site.Site.Sim->Oid("//HOME/254/p/40")};
+  names = {std::string("!") + site.Site->Sim->Oid("//HOME/254"), std::string("!") + site.Site->Sim->Oid("//HOME/254/p/40")};
   site.Start(ours);
   const auto texts = UnitReadTexts(names);
   TSideBySide sides(State);
@@ -409,7 +441,7 @@ BENCHMARK(Guarded<BM_PushedLevelLines>)
 BENCHMARK(Guarded<BM_NoopRoundTripFast>)
     ->Name("NoopRoundTripFastServer")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(Guarded<BM_UnitRead200Fast>)
-    ->Name("UnitRead200ParametersFastServer")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+    ->Name("UnitRead200ParametersFastServer")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 int main(int argc, char** argv) {
   TBenchEnvironment environment;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "QVA_Exception.h"
 #include "QVA_SysUtils.h"
@@ -46,9 +47,12 @@ void TStringList::PutObject(int Index, TObject* O) {
   FItems[static_cast<size_t>(Index)].O = O;
 }
 
-int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
+int TStringList::Add(const std::string& S) { return AddItem(S, nullptr); }
+int TStringList::Add(std::string&& S) { return AddItem(std::move(S), nullptr); }
+int TStringList::AddObject(const std::string& S, TObject* O) { return AddItem(S, O); }
+int TStringList::AddObject(std::string&& S, TObject* O) { return AddItem(std::move(S), O); }
 
-int TStringList::AddObject(const std::string& S, TObject* O) {
+int TStringList::AddItem(std::string S, TObject* O) {
   int Index = Count();
   if (FSorted) {
     if (Find(S, Index)) {
@@ -56,7 +60,7 @@ int TStringList::AddObject(const std::string& S, TObject* O) {
       if (Duplicates == dupError) throw EStringListError("String list does not allow duplicates");
     }
   }
-  FItems.insert(FItems.begin() + Index, Item{S, O});
+  FItems.insert(FItems.begin() + Index, Item{std::move(S), O});
   Changed();
   return Index;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "MarloCommunicator.h"
@@ -17,6 +18,15 @@ bool AllDigits(std::string_view S) {
   if (S.empty()) return false;
   for (char c : S)
     if (c < '0' || c > '9') return false;
+  return true;
+}
+// Digits read as a number, as every identifier and code of a reply is
+// written; false when they do not fit.
+bool ReadDigits(std::string_view Digits, int32_t& Value) {
+  if (Digits.size() > 9) return TryStrToInt(Digits, Value);
+  int32_t v = 0;
+  for (const char c : Digits) v = v * 10 + (c - '0');
+  Value = v;
   return true;
 }
 }  // namespace
@@ -126,7 +136,7 @@ bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Pars
   const size_t close = Line.find(']');
   const std::string_view id =
       std::string_view(Line).substr(1, close == std::string::npos ? std::string::npos : close - 1);
-  if (!AllDigits(id) || !TryStrToInt(id, CommandID))
+  if (!AllDigits(id) || !ReadDigits(id, CommandID))
     throw EThreadedSocketException("Invalid reponse from server [Bad Command ID] = " + Line);
   if (close + 1 >= Line.size() || Line[close + 1] != ' ')
     throw EThreadedSocketException("Invalid reponse from server [Incorrectly terminated command ID] = " + Line);
@@ -137,7 +147,9 @@ bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Pars
   const std::string& response = Parsed.Response;
   const size_t sep = response.find_first_of(" -");
   const size_t codeLength = sep == std::string::npos ? response.size() : sep;
-  Parsed.Code = StrToIntDef(std::string_view(response).substr(0, codeLength), 0);
+  const std::string_view code = std::string_view(response).substr(0, codeLength);
+  // A reply code is a few digits; anything else takes the general reading.
+  if (!AllDigits(code) || !ReadDigits(code, Parsed.Code)) Parsed.Code = StrToIntDef(code, 0);
   if (sep == std::string::npos) {
     Parsed.Final = true;
     Parsed.FTextStart = response.size();
@@ -204,6 +216,16 @@ TThreadCommandSynchroniser::TThreadCommandSynchroniser(TMarloCommand* ACommand) 
 void TThreadCommandSynchroniser::QueueResponse(TCommandResponse Response) {
   std::unique_lock g(FLock);
   FResponses.push_back(std::move(Response));
+}
+
+void TThreadCommandSynchroniser::QueueResponses(std::vector<TCommandResponse>&& Responses) {
+  std::unique_lock g(FLock);
+  if (FResponses.empty()) {
+    FResponses.swap(Responses);
+    return;
+  }
+  FResponses.insert(FResponses.end(), std::make_move_iterator(Responses.begin()),
+                    std::make_move_iterator(Responses.end()));
 }
 
 void TThreadCommandSynchroniser::AddResponse(TCommandResponse Response) {
@@ -296,21 +318,31 @@ bool TThreadCommandSynchroniser::ProcessData() {
   // A command that has ended takes no more lines, even of the same batch:
   // what follows its last line is not its reply any more. Each line handled
   // moves into Results, also when its handler raises.
-  // Its line joins Results and leaves the batch at once, so a large reply
-  // is held about once, not once in the batch and again in Results.
-  const auto keep = [this](TCommandResponse& Line) {
-    FCommand->Results.Add(Line.Response);
-    std::string().swap(Line.Response);
-  };
-  for (auto& r : batch) {
-    try {
-      FCommand->OnProcessResults(FCommand, r.Response, &r);
-    } catch (...) {
-      keep(r);
-      throw;
+  // Its line moves into Results, so a large reply is held once and a line
+  // costs no copy.
+  const auto keep = [this](TCommandResponse& Line) { FCommand->Results.Add(std::move(Line.Response)); };
+  struct TBatch {
+    TMarloCommand* Command;
+    explicit TBatch(TMarloCommand* C) : Command(C) { Command->FHandlingBatch = true; }
+    ~TBatch() {
+      Command->FHandlingBatch = false;
+      if (std::exchange(Command->FRestartAfterBatch, false)) Command->StartTick = GetTickCount();
     }
-    keep(r);
-    if (FCommand->GetCompleted()) break;
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+  };
+  {
+    const TBatch handling(FCommand);
+    for (auto& r : batch) {
+      try {
+        FCommand->OnProcessResults(FCommand, r.Response, &r);
+      } catch (...) {
+        keep(r);
+        throw;
+      }
+      keep(r);
+      if (FCommand->GetCompleted()) break;
+    }
   }
   // Work queued for the main thread runs between batches, not between lines.
   ProcessMessages();
@@ -377,7 +409,15 @@ void TMarloCommand::RemoveFromPending() {
   if (auto* admin = Communicator->GetConnectionAdministrator()) admin->RemoveCommand(this);
 }
 
-void TMarloCommand::ResetCommandTimeOut() { StartTick = GetTickCount(); }
+void TMarloCommand::ResetCommandTimeOut() {
+  // Within a batch of reply lines the count restarts once, when the batch
+  // has been handled: a clock read a batch instead of a line, and never
+  // earlier than a restart at the line itself.
+  if (FHandlingBatch)
+    FRestartAfterBatch = true;
+  else
+    StartTick = GetTickCount();
+}
 
 bool TMarloCommand::TimeOutExpired() const { return uint32_t(GetTickCount() - StartTick) > TimeOut; }
 

@@ -125,6 +125,8 @@ public:
   // As AddResponse, without waking the wait: the socket thread queues a
   // whole batch and wakes the command once.
   void QueueResponse(TCommandResponse Response);
+  // The lines of one batch for this command, in order, under one lock.
+  void QueueResponses(std::vector<TCommandResponse>&& Responses);
   // Ends the wait at once; the command fails with EThreadedSocketException
   // carrying Reason.
   void Abort(const std::string& Reason);
@@ -230,6 +232,9 @@ private:
   void RemoveFromPending();
   void InternalSendCommand();
 
+  // Set while the synchroniser hands this command a batch of reply lines.
+  bool FHandlingBatch = false;
+  bool FRestartAfterBatch = false;
   std::exception_ptr FRealException;
   std::string FRealExceptionClass;
   std::string FRealExceptionMessage;

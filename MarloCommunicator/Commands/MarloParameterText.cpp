@@ -1,5 +1,7 @@
 #include "Commands/MarloParameterText.h"
 
+#include <algorithm>
+
 #include "QVA_SysUtils.h"
 
 namespace {
@@ -14,13 +16,17 @@ std::string_view Trimmed(std::string_view S) {
 }  // namespace
 
 std::string RemoveIllegalCharsFromString(std::string_view Text, bool StopAt255) {
+  if (StopAt255) Text = Text.substr(0, Text.find('\xff'));
+  const auto legal = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 32 && c <= 127;
+  };
+  // Values mostly hold nothing to remove: the text is then taken in one piece.
+  if (std::all_of(Text.begin(), Text.end(), legal)) return std::string(Trimmed(Text));
   std::string out;
   out.reserve(Text.size());
-  for (const char ch : Text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (StopAt255 && c == 255) break;
-    if (c >= 32 && c <= 127) out.push_back(ch);
-  }
+  for (const char ch : Text)
+    if (legal(ch)) out.push_back(ch);
   const std::string_view kept = Trimmed(out);
   const size_t from = static_cast<size_t>(kept.data() - out.data());
   const size_t length = kept.size();
@@ -29,12 +35,15 @@ std::string RemoveIllegalCharsFromString(std::string_view Text, bool StopAt255) 
   return out;
 }
 
-void ExtractNameAndValueFromParameter(const std::string& Line, std::string& Name, std::string& Value) {
-  Name.clear();
-  Value.clear();
-  const size_t bracket = Line.find(']');
-  const std::string_view text =
-      Trimmed(bracket == std::string::npos ? std::string_view(Line) : std::string_view(Line).substr(bracket + 1));
+void SplitParameterLine(std::string_view Line, std::string_view& Name, std::string_view& Value) {
+  Name = {};
+  Value = {};
+  std::string_view text = Trimmed(Line);
+  // Only a leading "[id]" is cut off: a "]" inside the value is the value's.
+  if (!text.empty() && text.front() == '[') {
+    const size_t bracket = text.find(']');
+    if (bracket != std::string_view::npos) text = Trimmed(text.substr(bracket + 1));
+  }
   const size_t sep = text.find_first_of("- ");
   if (sep == std::string_view::npos) return;
   const std::string_view rest = text.substr(sep + 1);
@@ -45,4 +54,11 @@ void ExtractNameAndValueFromParameter(const std::string& Line, std::string& Name
   }
   Name = rest.substr(0, eq);
   Value = rest.substr(eq + 1);
+}
+
+void ExtractNameAndValueFromParameter(const std::string& Line, std::string& Name, std::string& Value) {
+  std::string_view name, value;
+  SplitParameterLine(Line, name, value);
+  Name = name;
+  Value = value;
 }

@@ -107,6 +107,8 @@ void TmrcPPLoad::OnProcessResults(TObject* Sender, const std::string& Response, 
 
 void TmrcPPGet::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
+  FReceiverOf = nullptr;
+  FReceiver = nullptr;
   CommandText = "pp get " + SessionName + " " + (ParameterToGet.empty() ? std::string("*") : ParameterToGet);
 }
 
@@ -116,13 +118,17 @@ void TmrcPPGet::OnProcessResults(TObject* Sender, const std::string& Response, T
   if (StartsWith(Response, "315")) {
     QVAAssert(Agent != nullptr, "No agent to receive the parameters");
     ++Count;
-    std::string name, value;
-    ExtractNameAndValueFromParameter(Response, name, value);
-    value = RemoveIllegalCharsFromString(value, true);
-    SetSingleParameterREsult(value);
-    auto* receiver = dynamic_cast<IMarloParameterReceiver*>(Agent);
-    if (!receiver) throw Exception("Unsupported class type " + Agent->ClassName());
-    receiver->SetParameter(name, value);
+    std::string_view rawName, rawValue;
+    SplitParameterLine(Response, rawName, rawValue);
+    const std::string name(rawName);
+    SingleParameterResult = RemoveIllegalCharsFromString(rawValue, true);
+    // Looked up once an execution, not once a line.
+    if (FReceiverOf != Agent) {
+      FReceiver = dynamic_cast<IMarloParameterReceiver*>(Agent);
+      FReceiverOf = Agent;
+    }
+    if (!FReceiver) throw Exception("Unsupported class type " + Agent->ClassName());
+    FReceiver->SetParameter(name, SingleParameterResult);
     if (OnProgress) OnProgress(this, Count);
     if (OnParameterLine) OnParameterLine(Response);
     if (StartsWith(Response, "315 ")) {
@@ -160,8 +166,8 @@ void TmrcppQuickGet::OnProcessResults(TObject* Sender, const std::string& Respon
                                       TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (StartsWith(Response, "315")) {
-    std::string name, value;
-    ExtractNameAndValueFromParameter(Response, name, value);
+    std::string_view name, value;
+    SplitParameterLine(Response, name, value);
     SetSingleParameterREsult(RemoveIllegalCharsFromString(value, true));
     if (StartsWith(Response, "315 ")) SetCompleted(true);
     return;

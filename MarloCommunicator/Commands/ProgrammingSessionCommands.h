@@ -90,6 +90,10 @@ public:
   TStringList FormatErrorParameters;
   TStringList EmptyParameters;
   std::string SingleParameterResult;
+
+private:
+  TObject* FReceiverOf = nullptr;
+  IMarloParameterReceiver* FReceiver = nullptr;
 };
 
 class TmrcppQuickGet : public TMarloCoreCommand {

@@ -615,31 +615,62 @@ void TThreadCommandSocket::StopCommand(TMarloCommand* Command, const std::string
 void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
   std::lock_guard g(FPendingLock);
   if (FPending.empty()) return;
-  // Each command woken once for the batch, and while the list is held: a
-  // command taken off it may be freed at once.
-  struct TWaker {
-    std::vector<TThreadCommandSynchroniser*> Woken;
-    ~TWaker() {
-      for (auto* s : Woken) s->Yieldwait();
+  // A command's lines of the batch reach it under one lock and it is woken
+  // once, while the list is held: a command taken off it may be freed at once.
+  struct TDelivery {
+    TThreadCommandSynchroniser* To;
+    std::vector<TCommandResponse> Lines;
+  };
+  // At most one delivery a pending command: the list never grows past its
+  // reserve, so the references into it stay valid.
+  std::vector<TDelivery> deliveries;
+  deliveries.reserve(FPending.size());
+  const auto linesFor = [&deliveries, &Lines](TThreadCommandSynchroniser* To) -> std::vector<TCommandResponse>& {
+    for (auto& d : deliveries)
+      if (d.To == To) return d.Lines;
+    auto& lines = deliveries.emplace_back(TDelivery{To, {}}).Lines;
+    // A batch mostly belongs to one command.
+    if (deliveries.size() == 1) lines.reserve(Lines.size());
+    return lines;
+  };
+  const auto deliver = [&deliveries] {
+    for (auto& d : deliveries) d.To->QueueResponses(std::move(d.Lines));
+    for (auto& d : deliveries) d.To->Yieldwait();
+  };
+  std::vector<TCommandResponse>* last = nullptr;
+  int32_t lastID = 0;
+  try {
+    for (auto& line : Lines) {
+      int32_t id = 0;
+      TCommandResponse r;
+      // The line's storage becomes the reply's and then the command's.
+      if (!ParseReplyLine(std::move(line), id, r)) continue;
+      // Most lines of a batch belong to the command of the line before.
+      if (last && id == lastID) {
+        last->push_back(std::move(r));
+        continue;
+      }
+      std::vector<TCommandResponse>* target = nullptr;
+      int32_t targets = 0;
+      for (TMarloCommand* c : FPending) {
+        if (c->CommandID != id) continue;
+        // Identifiers are unique, so a second command of the same identifier
+        // is no case to optimise: it gets its own copy.
+        if (target) target->push_back(r);
+        target = &linesFor(c->Synchroniser.get());
+        ++targets;
+      }
+      if (!target) continue;
+      target->push_back(std::move(r));
+      last = targets == 1 ? target : nullptr;
+      lastID = id;
     }
-  } waker;
-  for (auto& line : Lines) {
-    int32_t id = 0;
-    TCommandResponse r;
-    // The line's storage becomes the reply's and then the command's.
-    if (!ParseReplyLine(std::move(line), id, r)) continue;
-    TMarloCommand* target = nullptr;
-    for (TMarloCommand* c : FPending) {
-      if (c->CommandID != id) continue;
-      // Identifiers are unique, so a second command of the same identifier
-      // is no case to optimise: it gets its own copy.
-      if (target) target->Synchroniser->QueueResponse(r);
-      target = c;
-      if (std::find(waker.Woken.begin(), waker.Woken.end(), c->Synchroniser.get()) == waker.Woken.end())
-        waker.Woken.push_back(c->Synchroniser.get());
-    }
-    if (target) target->Synchroniser->QueueResponse(std::move(r));
+  } catch (...) {
+    // What came before a malformed line still reaches its command.
+    deliver();
+    throw;
   }
+  deliver();
 }
 
 void TThreadCommandSocket::AbortWaits(const std::string& Reason) {

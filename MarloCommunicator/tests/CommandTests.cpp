@@ -73,6 +73,9 @@ TEST(ParameterLine, NameValueAndCleanedValue) {
       {"315-NoEquals", "", "NoEquals"},
       {"315", "", ""},
       {"315-A=b=c", "A", "b=c"},
+      // Only a leading identifier is cut off; a "]" in the value stays.
+      {"315-Label=Hall [east]", "Label", "Hall [east]"},
+      {"[4] 315-Range=a]b", "Range", "a]b"},
   };
   for (const auto& c : cases) {
     std::string name = "old", value = "old";
@@ -83,6 +86,8 @@ TEST(ParameterLine, NameValueAndCleanedValue) {
   EXPECT_EQ(RemoveIllegalCharsFromString(" \x01" "a\x80" "b c\x7f ", false), "ab c\x7f");
   EXPECT_EQ(RemoveIllegalCharsFromString("ab\xff cd", true), "ab");
   EXPECT_EQ(RemoveIllegalCharsFromString("   ", true), "");
+  EXPECT_EQ(RemoveIllegalCharsFromString("  plain value \xff\x01 rest", true), "plain value");
+  EXPECT_EQ(RemoveIllegalCharsFromString(" tab\tinside ", false), "tabinside");
 }
 
 TEST(ReplyLine, IgnoresBannersAndRefusesMalformedIdentifiers) {

@@ -3,6 +3,7 @@
 // command whoever reads it, and nothing that arrives at a hand-over is left.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -28,6 +29,30 @@ protected:
     return c;
   }
   std::vector<std::string> ResultsOf(const TMarloCommand& C) { return C.Results.Lines(); }
+  // Runs Outer; the server answers it "120-working", Outer's wait then runs
+  // Inner, and once Inner is sent the server sends Write. Both must complete,
+  // Inner within Outer's one wait.
+  void RunNested(TmrcGeneric& Outer, TmrcGeneric& Inner, const std::string& Write) {
+    std::thread server([&] {
+      if (!Sim->WaitForLine("\\]" + Outer.CommandTextToSend + "$", 3000ms)) return;
+      Sim->Push(PortKind::Tls, "[" + std::to_string(Outer.CommandID) + "] 120-working");
+      if (Sim->WaitForLine("\\]" + Inner.CommandTextToSend + "$", 3000ms)) Sim->Push(PortKind::Tls, Write);
+    });
+    int waits = 0;
+    uint8_t innerResult = TMarloCommand::ceNotCompleted;
+    Outer.OnWait = [&](TObject*, bool&) {
+      ++waits;
+      innerResult = Inner.CommandExecute();
+    };
+    try {
+      EXPECT_EQ(Outer.CommandExecute(), TMarloCommand::ceCompleted);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+    }
+    server.join();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+  }
   // How often the simulator saw the command connection end.
   size_t CommandConnectionsEnded() {
     size_t n = 0;
@@ -49,31 +74,58 @@ TEST_F(ReplyReading, RepliesOfAnOuterAndANestedCommandInOneWriteReachEach) {
     auto inner = Unanswered("inner job");
     const std::string outerDone = "[" + std::to_string(outer->CommandID) + "] 200 OK";
     const std::string innerDone = "[" + std::to_string(inner->CommandID) + "] 200 OK";
-    const std::string write = outerFirst ? outerDone + "\r\n" + innerDone : innerDone + "\r\n" + outerDone;
-    std::thread server([&] {
-      if (!Sim->WaitForLine("\\]outer job$", 3000ms)) return;
-      Sim->Push(PortKind::Tls, "[" + std::to_string(outer->CommandID) + "] 120-working");
-      if (Sim->WaitForLine("\\]inner job$", 3000ms)) Sim->Push(PortKind::Tls, write);
-    });
-    int waits = 0;
-    uint8_t innerResult = TMarloCommand::ceNotCompleted;
-    outer->OnWait = [&](TObject*, bool&) {
-      ++waits;
-      innerResult = inner->CommandExecute();
-    };
-    try {
-      EXPECT_EQ(outer->CommandExecute(), TMarloCommand::ceCompleted);
-    } catch (const Exception& e) {
-      ADD_FAILURE() << e.ClassName() << ": " << e.Message;
-    }
-    server.join();
-    EXPECT_EQ(waits, 1);
-    EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+    RunNested(*outer, *inner, outerFirst ? outerDone + "\r\n" + innerDone : innerDone + "\r\n" + outerDone);
     EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"200 OK"}));
     EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "200 OK"}));
   }
   // The connection was never given up.
   EXPECT_EQ(CommandConnectionsEnded(), 0u);
+}
+
+// One write holding the lines of two waiting commands, interleaved: each
+// command gets its own lines, in the order sent, and none of the other's.
+TEST_F(ReplyReading, InterleavedLinesOfTwoCommandsInOneWriteReachEachInOrder) {
+  StartSim("127.0.40.21");
+  ConnectOrFail(true);
+  auto outer = Unanswered("outer job");
+  auto inner = Unanswered("inner job");
+  const std::string o = "[" + std::to_string(outer->CommandID) + "] ";
+  const std::string i = "[" + std::to_string(inner->CommandID) + "] ";
+  RunNested(*outer, *inner,
+            o + "315-A=1\r\n" + i + "315-X=1\r\n" + o + "315-B=2\r\n" + i + "315-Y=2\r\n" + i + "200 OK\r\n" + o +
+                "315-C=3\r\n" + o + "200 OK");
+  EXPECT_EQ(ResultsOf(*inner), (std::vector<std::string>{"315-X=1", "315-Y=2", "200 OK"}));
+  EXPECT_EQ(ResultsOf(*outer), (std::vector<std::string>{"120-working", "315-A=1", "315-B=2", "315-C=3", "200 OK"}));
+  EXPECT_EQ(CommandConnectionsEnded(), 0u);
+}
+
+// Each line restarts the command's time-out: a batch whose handling outlasts
+// the time-out leaves the command waiting for the rest of its reply, the
+// count starting again once the batch is done.
+TEST_F(ReplyReading, ABatchHandledSlowlyRestartsTheTimeOutWhenItIsDone) {
+  StartSim("127.0.40.22");
+  ConnectOrFail(true);
+  auto job = Unanswered("slow job");
+  job->SetTimeOut(250);
+  const std::string j = "[" + std::to_string(job->CommandID) + "] ";
+  std::atomic<bool> batchDone{false};
+  job->OnPartialResults = [&](const std::string& Line) {
+    if (Line == "120-first") std::this_thread::sleep_for(400ms);
+    if (Line == "120-second") batchDone = true;
+  };
+  std::thread server([&] {
+    if (!Sim->WaitForLine("\\]slow job$", 3000ms)) return;
+    Sim->Push(PortKind::Tls, j + "120-first\r\n" + j + "120-second");
+    for (int i = 0; i < 300 && !batchDone; ++i) std::this_thread::sleep_for(10ms);
+    Sim->Push(PortKind::Tls, j + "200 OK");
+  });
+  try {
+    EXPECT_EQ(job->CommandExecute(), TMarloCommand::ceCompleted);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+  }
+  server.join();
+  EXPECT_EQ(ResultsOf(*job), (std::vector<std::string>{"120-first", "120-second", "200 OK"}));
 }
 
 // A line that comes while the command's last reply is being handled is past

@@ -99,6 +99,29 @@ TEST(StringList, SortedDuplicatesAndValues) {
   EXPECT_THROW(v.Get(5), EStringListError);
 }
 
+// A string handed over takes its storage into the list, and is placed and
+// counted as a copied one would be.
+TEST(StringList, AMovedStringKeepsItsStorageAndItsPlace) {
+  TStringList l;
+  int changes = 0;
+  l.OnChange = [&changes](TStringList*) { ++changes; };
+  std::string line(1000, 'x');
+  const char* storage = line.data();
+  EXPECT_EQ(l.Add(std::move(line)), 0);
+  EXPECT_EQ(l[0].data(), storage);
+  TObject tag;
+  std::string named = "b=2";
+  EXPECT_EQ(l.AddObject(std::move(named), &tag), 1);
+  EXPECT_EQ(l.Objects(1), &tag);
+  EXPECT_EQ(changes, 2);
+
+  TStringList sorted;
+  sorted.SetSorted(true);
+  sorted.Duplicates = dupIgnore;
+  for (std::string s : {"c", "a", "b", "A"}) sorted.Add(std::move(s));
+  EXPECT_EQ(sorted.Lines(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST(StringList, TextAndDelimitedForms) {
   TStringList l;
   l.SetText("one\r\ntwo\nthree\r");
