@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -347,6 +348,11 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
     if (c != "noop") texts.push_back(c);
   Check(failed == 0, std::to_string(failed) + " units failed to read, " + firstFailure);
   Check(texts.size() >= size_t(NetworkUnits) * 4, "our read sent only " + std::to_string(texts.size()) + " commands");
+  // The lines of one read, for comparing what two builds send.
+  if (const char* file = ::getenv("KELVO_BENCH_COMMANDS_FILE")) {
+    std::ofstream out(std::string(file) + "." + std::to_string(State.range(0)));
+    for (const std::string& t : texts) out << t << '\n';
+  }
 
   TBareLineClient bare;
   bare.Connect(SimAddress, marlosim::Options{}.TlsPort, marlosim::CertDir() + "/cacert.pem");

@@ -1,7 +1,10 @@
 #include "QVA_MarloAttributes.h"
 
+#include <atomic>
+
 #include "QVA_Exception.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TKELVOUnit.h"
 
 namespace {
 
@@ -50,9 +53,28 @@ std::string TMarloAddressAttribute::GetDisplayAddress() {
   return Format("%3.3d", GetSimpleDecimalAddress());
 }
 
+namespace {
+std::atomic<uint64_t> UnitAddressChanges{0};
+
+// Only units are looked up in an address index; the addresses of other
+// objects (a network's, written again as its state is read) concern none.
+void CountChangeOf(TMarloAddressAttribute* Address) {
+  if (dynamic_cast<TKELVOUnit*>(Address->GetParent())) UnitAddressChanges.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+uint64_t TMarloAddressAttribute::ChangeCount() { return UnitAddressChanges.load(std::memory_order_relaxed); }
+
 void TMarloAddressAttribute::InternalClear() {
   FStale = true;
+  CountChangeOf(this);
   TStringAttribute::InternalClear();
+}
+
+void TMarloAddressAttribute::Changed() {
+  // A text is written only when it differs, and then announced here.
+  CountChangeOf(this);
+  TStringAttribute::Changed();
 }
 
 void TMarloAddressAttribute::InternalSetAsString(const std::string& Value) {

@@ -23,6 +23,10 @@ public:
   // At least three digits, or "Undefined" when there is no text.
   std::string GetDisplayAddress();
   void InternalClear() override;
+  void Changed() override;
+  // How many times a unit's address changed: the unit lists indexed by
+  // address compare it to know their index still holds.
+  static uint64_t ChangeCount();
 
 protected:
   void InternalSetAsString(const std::string& Value) override;

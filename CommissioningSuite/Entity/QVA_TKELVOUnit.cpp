@@ -1,6 +1,10 @@
 #include "QVA_TKELVOUnit.h"
 
+#include <algorithm>
+
 #include "QVA_FrameXMLLoader.h"
+#include "QVA_LongAction.h"
+#include "QVA_MarloAttributes.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
@@ -300,7 +304,54 @@ int32_t TKELVOUnitManager::GetNextAvailableAddress() {
   return -1;
 }
 
+void TKELVOUnitManager::Changed() {
+  ++FChanges;
+  TMarloObjectManager::Changed();
+}
+
+bool TKELVOUnitManager::UnitsAtAddress(int32_t Address, const TAddressEntry*& First, const TAddressEntry*& Last) {
+  // Reading the list first resolves what it holds, which may change it.
+  const int count = GetCount();
+  if (count > 0) GetItem(0);
+  const uint64_t changes = FChanges;
+  const uint64_t addressChanges = TMarloAddressAttribute::ChangeCount();
+  if (changes != FIndexedChanges || addressChanges != FIndexedAddressChanges || GetCount() != FIndexedCount) {
+    FIndexedChanges = FIndexedAddressChanges = ~uint64_t(0);
+    FIndexedCount = -1;
+    FAddressIndex.clear();
+    try {
+      for (int i = 0; i < GetCount(); ++i) {
+        // The first look at a unit makes its model from the project's
+        // record, which takes a while: in a long action the window gets its
+        // events.
+        TLongAction::PumpIfDue();
+        if (TKELVOUnit* unit = GetItem(i)) FAddressIndex.push_back({unit->GetAddressAsInteger(), i, unit});
+      }
+    } catch (const EConvertError&) {
+      // An address that is no number: the walk of the list meets it where
+      // the old order of the units puts it.
+      FAddressIndex.clear();
+      return false;
+    }
+    if (FChanges != changes || TMarloAddressAttribute::ChangeCount() != addressChanges) return false;
+    std::stable_sort(FAddressIndex.begin(), FAddressIndex.end(),
+                     [](const TAddressEntry& A, const TAddressEntry& B) { return A.Address < B.Address; });
+    FIndexedChanges = changes;
+    FIndexedAddressChanges = addressChanges;
+    FIndexedCount = GetCount();
+  }
+  const auto range = std::equal_range(
+      FAddressIndex.begin(), FAddressIndex.end(), TAddressEntry{Address, 0, nullptr},
+      [](const TAddressEntry& A, const TAddressEntry& B) { return A.Address < B.Address; });
+  First = FAddressIndex.data() + (range.first - FAddressIndex.begin());
+  Last = FAddressIndex.data() + (range.second - FAddressIndex.begin());
+  return true;
+}
+
 int TKELVOUnitManager::ItemByAddress(int32_t Address) {
+  if (GetCount() == 0) return -1;
+  const TAddressEntry *first = nullptr, *last = nullptr;
+  if (UnitsAtAddress(Address, first, last)) return first != last ? first->Index : -1;
   for (int i = 0; i < GetCount(); ++i)
     if (GetItem(i)->GetAddressAsInteger() == Address) return i;
   return -1;
@@ -311,6 +362,22 @@ TKELVOUnit* TKELVOUnitManager::UnitByAddress(int32_t Address) {
   return i >= 0 ? GetItem(i) : nullptr;
 }
 
+bool TKELVOUnitManager::HasOtherUnitAtAddress(TKELVOUnit* Unit) {
+  if (!Unit || GetCount() == 0) return false;
+  const int32_t address = Unit->GetAddressAsInteger();
+  const TAddressEntry *first = nullptr, *last = nullptr;
+  if (UnitsAtAddress(address, first, last)) {
+    for (const TAddressEntry* e = first; e != last; ++e)
+      if (e->Unit != Unit) return true;
+    return false;
+  }
+  for (int i = 0; i < GetCount(); ++i) {
+    TLongAction::PumpIfDue();
+    if (TKELVOUnit* other = GetItem(i); other != Unit && other->GetAddressAsInteger() == address) return true;
+  }
+  return false;
+}
+
 TKELVOUnit* TKELVOUnitManager::UnitBySerialNumber(const std::string& Text) {
   if (Text == "0000 0000 0000" || Text == "N/A") return nullptr;
   for (int i = 0; i < GetCount(); ++i)
@@ -319,9 +386,17 @@ TKELVOUnit* TKELVOUnitManager::UnitBySerialNumber(const std::string& Text) {
 }
 
 bool TKELVOUnitManager::HasMatchingUnitByAddressAndType(TKELVOUnit* Unit) {
+  if (GetCount() == 0) return false;
+  const int32_t address = Unit->GetAddressAsInteger();
+  const TAddressEntry *first = nullptr, *last = nullptr;
+  if (UnitsAtAddress(address, first, last)) {
+    for (const TAddressEntry* e = first; e != last; ++e)
+      if (e->Unit->IsCompatibleWith(Unit)) return true;
+    return false;
+  }
   for (int i = 0; i < GetCount(); ++i) {
     TKELVOUnit* u = GetItem(i);
-    if (u->GetAddressAsInteger() == Unit->GetAddressAsInteger() && u->IsCompatibleWith(Unit)) return true;
+    if (u->GetAddressAsInteger() == address && u->IsCompatibleWith(Unit)) return true;
   }
   return false;
 }

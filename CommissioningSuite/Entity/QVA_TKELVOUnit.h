@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "QVA_ObjectAttribute.h"
 #include "QVA_TMarloObject.h"
@@ -229,6 +230,8 @@ public:
   int32_t GetNextAvailableAddress();
   int ItemByAddress(int32_t Address);
   TKELVOUnit* UnitByAddress(int32_t Address);
+  // Whether a unit other than Unit stands at Unit's address.
+  bool HasOtherUnitAtAddress(TKELVOUnit* Unit);
   TKELVOUnit* UnitBySerialNumber(const std::string& Text);
   bool HasMatchingUnitByAddressAndType(TKELVOUnit* Unit);
   bool HasMatchingUnitBySerialNumberAndType(TKELVOUnit* Unit);
@@ -237,6 +240,29 @@ public:
   TKELVOUnit* MatchingUnitBySerialNumberAndType(TKELVOUnit* Unit);
   int NewCount();
   void AsCSV(TStringList& Lines);
+
+  void Changed() override;
+
+private:
+  struct TAddressEntry {
+    int32_t Address;
+    int Index;
+    TKELVOUnit* Unit;
+  };
+  // The units at Address in list order, looked up in the address index; false
+  // when the index cannot be had (a unit's address is no number, or the list
+  // changed while it was being made): the caller then walks the list.
+  bool UnitsAtAddress(int32_t Address, const TAddressEntry*& First, const TAddressEntry*& Last);
+
+  // A unit's rows ask for the units at its address on every change of the
+  // unit, and a network holds hundreds: the index spares a walk of the whole
+  // list each time. It is made again after a change of the list or of any
+  // object's address.
+  std::vector<TAddressEntry> FAddressIndex;
+  uint64_t FChanges = 0;
+  uint64_t FIndexedChanges = ~uint64_t(0);
+  uint64_t FIndexedAddressChanges = ~uint64_t(0);
+  int FIndexedCount = -1;
 };
 
 // Small part classes.

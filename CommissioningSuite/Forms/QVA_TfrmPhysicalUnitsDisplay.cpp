@@ -105,6 +105,8 @@ TfrmPhysicalUnitsDisplay::TfrmPhysicalUnitsDisplay(QWidget* Parent) : TfrmHint(P
   lsvUnits->setSelectionBehavior(QAbstractItemView::SelectRows);
   lsvUnits->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lsvUnits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // One line a unit: a row whose text changes is not measured again.
+  lsvUnits->setUniformRowHeights(true);
   DrawMarkup(lsvUnits);
   QStringList captions = {"Unit Type", "Serial No.",       "Address",           "Part Name",
                           "Prim Application", "Sec Application", "Exists in Database"};

@@ -24,6 +24,7 @@
 #include "QVA_TKelvoUnitMarloAgent.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TfrmProject.h"
+#include "QVA_TnmKelvoUnit.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
   lsvUnits->setRootIsDecorated(false);
   lsvUnits->setSelectionBehavior(QAbstractItemView::SelectRows);
   lsvUnits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // One line a unit: a row whose text changes is not measured again.
+  lsvUnits->setUniformRowHeights(true);
   lsvUnits->setHeaderLabels({"Transfer", "Unit Type", "Tag", "Address", "Serial No.", "Transfer Action"});
   lsvUnits->headerItem()->setText(colTransfer, QString());
   const int widths[] = {40, 80, 115, 45, 90, 220};
@@ -187,12 +190,12 @@ void TfrmUnitsTransfer::DisplayUnits() {
 void TfrmUnitsTransfer::PopulateListItem(QTreeWidgetItem* Row, TKELVOUnit* Unit, const std::string& Status) {
   const bool wasPopulating = Populating;
   Populating = true;
-  Row->setText(colType, QString::fromStdString(Unit->GetUnitType()));
+  TnmKelvoUnit::SetCellText(Row, colType, Unit->GetUnitType());
   std::string tag = Unit->TagName->GetAsString();
   if (tag.empty()) tag = Unit->GetUnitName();
-  Row->setText(colTag, QString::fromStdString(tag));
-  Row->setText(colAddress, QString::number(Unit->GetAddressAsInteger()));
-  Row->setText(colSerial, QString::fromStdString(Unit->DisplayableSerialNumber()));
+  TnmKelvoUnit::SetCellText(Row, colTag, tag);
+  TnmKelvoUnit::SetCellText(Row, colAddress, IntToStr(Unit->GetAddressAsInteger()));
+  TnmKelvoUnit::SetCellText(Row, colSerial, Unit->DisplayableSerialNumber());
   std::string status = Status;
   if (status.empty()) {
     bool tick = false;
@@ -207,7 +210,7 @@ void TfrmUnitsTransfer::PopulateListItem(QTreeWidgetItem* Row, TKELVOUnit* Unit,
     }
     Row->setCheckState(colTransfer, tick ? Qt::Checked : Qt::Unchecked);
   }
-  Row->setText(colAction, QString::fromStdString(status));
+  TnmKelvoUnit::SetCellText(Row, colAction, status);
   Populating = wasPopulating;
 }
 
@@ -264,16 +267,20 @@ QTreeWidgetItem* TfrmUnitsTransfer::RowOf(TKELVOUnit* Unit) const {
 void TfrmUnitsTransfer::SetTransferStatus(TKELVOUnit* Unit, const std::string& Status) {
   QTreeWidgetItem* row = RowOf(Unit);
   if (!row) return;
-  lsvUnits->clearSelection();
+  // Only what changes is written, and the list repaints only those rows: a
+  // repaint of the whole list lays out every visible row's markup, and a run
+  // passes each unit's row twice.
+  if (!row->isSelected() || lsvUnits->selectedItems().size() != 1) {
+    lsvUnits->clearSelection();
+    row->setSelected(true);
+    lsvUnits->scrollToItem(row);
+  }
   PopulateListItem(row, Unit, Status);
-  row->setSelected(true);
-  lsvUnits->scrollToItem(row);
   if (Status == TransferCompletedText) {
     Populating = true;
     row->setCheckState(colTransfer, Qt::Unchecked);
     Populating = false;
   }
-  lsvUnits->viewport()->update();
 }
 
 bool TfrmUnitsTransfer::ConfirmBusTiming() {

@@ -526,6 +526,48 @@ TEST_F(PhysicalUnitDialogs, NetworkToDatabaseAddsAUnitWithoutATwinAndTransfersTh
   EXPECT_EQ(Network->Units->UnitByAddress(9), nullptr);
 }
 
+// The units list shows what each transferred unit holds once the run is
+// over, and the dialog's rows each unit's outcome, with the last one chosen.
+TEST_F(PhysicalUnitDialogs, AfterATransferTheRowsShowEachUnitsFinalState) {
+  // Unit 12 on the bus holds three groups its database record lacks.
+  std::string fixture = Fixture();
+  const std::string twelve12 = "unit 12 type=PADM4 fw=1.0 serial=12.12 name=TWELVE tag=Twelve\n";
+  fixture.insert(fixture.find(twelve12) + twelve12.size(), "liveparam GroupAddress=1 2 3 255\n");
+  TnmUnits* node = OpenUnitsNode("127.0.40.41", fixture);
+  ASSERT_NE(node, nullptr);
+  Network = node->GetNetwork();
+  Network->PhysicalUnits->Clear();
+  Scan();
+  QTreeWidgetItem* twelve = UnitRow(12);
+  ASSERT_NE(twelve, nullptr);
+  std::vector<std::string> groupsBefore;
+  for (int c = 9; c < 12; ++c) groupsBefore.push_back(twelve->text(c).toStdString());
+  std::vector<std::string> statusAfter, selectedAfter;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    QTreeWidget* list = form->lsvUnits;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (Row(list, i)[3] != "12") ToggleTick(list, i);
+    form->btnTransfer->click();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      statusAfter.push_back(Row(list, i)[3] + " " + Row(list, i)[5] + (Ticked(list, i) ? " ticked" : ""));
+      if (list->topLevelItem(i)->isSelected()) selectedAfter.push_back(Row(list, i)[3]);
+    }
+    form->btnClose->click();
+  });
+  EXPECT_TRUE(ShowUnitsTransferDialog(Network, TUnitsTransferType::NetworkToDatabase));
+  ASSERT_TRUE(Acted);
+  const std::string added = AddColourTag("No matching unit, unit will be added", Qt::blue);
+  EXPECT_EQ(statusAfter, (std::vector<std::string>{"2 " + added, "9 " + added, "12 Transfer completed",
+                                                   "20 Ready to Transfer", "40 " + added}));
+  EXPECT_EQ(selectedAfter, std::vector<std::string>{"12"});
+  twelve = UnitRow(12);
+  ASSERT_NE(twelve, nullptr);
+  std::vector<std::string> groupsAfter;
+  for (int c = 9; c < 12; ++c) groupsAfter.push_back(twelve->text(c).toStdString());
+  EXPECT_EQ(groupsBefore, (std::vector<std::string>(3, AddColourTag("Unused", QColor(192, 192, 192)))));
+  EXPECT_EQ(groupsAfter, (std::vector<std::string>{"Group 1", "Group 2", "Group 3"}));
+}
+
 TEST_F(PhysicalUnitDialogs, StoppingATransferReportsTheAbortOnceAndNoSummary) {
   ASSERT_NO_FATAL_FAILURE(Open("127.0.11.11"));
   Scan();

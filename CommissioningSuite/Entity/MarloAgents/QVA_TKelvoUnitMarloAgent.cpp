@@ -931,10 +931,19 @@ void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
     TKelvoNetwork* network = Network();
     if (network->Units->HasMatchingUnitByAddressAndType(unit)) {
       if (TKELVOUnit* dbUnit = network->Units->UnitByAddress(unit->GetAddressAsInteger()); dbUnit && dbUnit != unit) {
-        dbUnit->Groups->Clear();
-        for (int i = 0; i < unit->Groups->GetCount(); ++i) dbUnit->Groups->Append(unit->Groups->GetItem(i));
-        dbUnit->SetApplicationObject(unit->GetApplicationObject());
-        dbUnit->SetApplication2Object(unit->GetApplication2Object());
+        // Announced once, when the copy is whole: each group written would
+        // otherwise refresh whatever shows the unit.
+        dbUnit->BeginUpdate();
+        try {
+          dbUnit->Groups->Clear();
+          for (int i = 0; i < unit->Groups->GetCount(); ++i) dbUnit->Groups->Append(unit->Groups->GetItem(i));
+          dbUnit->SetApplicationObject(unit->GetApplicationObject());
+          dbUnit->SetApplication2Object(unit->GetApplication2Object());
+        } catch (...) {
+          dbUnit->EndUpdate();
+          throw;
+        }
+        dbUnit->EndUpdate();
       }
     }
   } catch (...) {

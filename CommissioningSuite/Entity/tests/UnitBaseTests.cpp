@@ -1,5 +1,7 @@
 // The unit base: serial numbers, addresses, matching, the CSV listing, the
 // unit slots that only refer to groups, and units read from XML.
+#include <algorithm>
+
 #include "BusModelTestSupport.h"
 #include "QVA_Tick.h"
 
@@ -50,6 +52,53 @@ TEST_F(BusModel, UnitAddressesAndPaths) {
   TKelvoNetwork* full = AddNetwork(253);
   for (int32_t a = 2; a <= 255; ++a) AddUnit(full, a, "PADM4");
   EXPECT_EQ(full->Units->GetNextAvailableAddress(), -1);
+}
+
+// The lookups by address follow every change of the list and of a unit's
+// address, and keep the list's order where two units share an address.
+TEST_F(BusModel, UnitsAreFoundByAddressAfterEveryChange) {
+  TKelvoNetwork* network = AddNetwork(254);
+  TKELVOUnitManager* units = network->Units;
+  TKELVOUnit* a = AddUnit(network, 2, "PADM4");
+  TKELVOUnit* b = AddUnit(network, 3, "PADM4");
+  TKELVOUnit* c = AddUnit(network, 5, "RELAY4");
+  // A unit on the bus, matched by address and type.
+  TKELVOUnit* probe = network->PhysicalUnits->Add();
+  probe->SetUnitType("PADM4");
+  struct TAt {
+    int32_t Address;
+    TKELVOUnit* First;
+    bool PADM4There;
+  };
+  auto expect = [&](const char* Step, std::vector<TAt> At, std::vector<TKELVOUnit*> Sharing, int32_t NextFree) {
+    SCOPED_TRACE(Step);
+    for (const TAt& at : At) {
+      EXPECT_EQ(units->UnitByAddress(at.Address), at.First) << at.Address;
+      EXPECT_EQ(units->ItemByAddress(at.Address), at.First ? units->IndexOf(at.First) : -1) << at.Address;
+      probe->SetAddressAsInteger(at.Address);
+      EXPECT_EQ(units->HasMatchingUnitByAddressAndType(probe), at.PADM4There) << at.Address;
+    }
+    for (int i = 0; i < units->GetCount(); ++i) {
+      TKELVOUnit* unit = units->GetItem(i);
+      const bool sharing = std::find(Sharing.begin(), Sharing.end(), unit) != Sharing.end();
+      EXPECT_EQ(units->HasOtherUnitAtAddress(unit), sharing) << unit->GetAddressAsInteger();
+    }
+    EXPECT_EQ(units->GetNextAvailableAddress(), NextFree);
+  };
+  expect("listed", {{2, a, true}, {3, b, true}, {4, nullptr, false}, {5, c, false}}, {}, 4);
+  b->SetAddressAsInteger(2);
+  expect("readdressed onto another", {{2, a, true}, {3, nullptr, false}, {5, c, false}}, {a, b}, 3);
+  a->Free();
+  expect("one of two removed", {{2, b, true}, {3, nullptr, false}, {5, c, false}}, {}, 3);
+  TKELVOUnit* d = AddUnit(network, 5, "PADM4");
+  expect("added onto another", {{2, b, true}, {5, c, true}}, {c, d}, 3);
+  units->ChangePosition(units->IndexOf(d), 0);
+  expect("moved before it", {{2, b, true}, {5, d, true}}, {c, d}, 3);
+  units->Extract(c);
+  c->Free();
+  expect("taken out", {{2, b, true}, {5, d, true}}, {}, 3);
+  d->SetUnitType("RELAY4");
+  expect("another type", {{5, d, false}}, {}, 3);
 }
 
 TEST_F(BusModel, UnitsMatchBySerialNumberAndType) {
