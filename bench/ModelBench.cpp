@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -229,6 +230,31 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Times PushAll (all the lines pushed and taken in) once an iteration, after
+// one untimed warm-up, and reports the process CPU and the wall time a line.
+void MeasurePushes(benchmark::State& State, const std::function<bool()>& PushAll) {
+  Check(PushAll(), "the warm-up lines did not all arrive");
+
+  double cpu = 0, wall = 0;
+  for (auto _ : State) {
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = TBenchClock::now();
+    if (!PushAll()) {
+      State.SkipWithError("the pushed lines did not all arrive");
+      break;
+    }
+    const double w = SecondsSince(start);
+    cpu += ProcessCpuSeconds() - cpuStart;
+    wall += w;
+    State.SetIterationTime(w);
+  }
+  const double items = static_cast<double>(State.iterations()) * static_cast<double>(PushedModelLines);
+  if (items > 0) {
+    State.counters["cpu_us_per_line"] = cpu / items * 1e6;
+    State.counters["wall_us_per_line"] = wall / items * 1e6;
+  }
+}
+
 // range(0): 1 with the application's log written (as the program runs by
 // default), 0 with the log switched off by its preference, which leaves the
 // parsing and the group's level.
@@ -296,26 +322,7 @@ void BM_PushedLevelLineModel(benchmark::State& State) {
     return TMainThread::Instance().ProcessMessagesUntil([&] { return applied >= PushedModelLines; },
                                                        std::chrono::minutes(2));
   };
-  Check(pushAll(), "the warm-up lines did not all arrive");
-
-  double cpu = 0, wall = 0;
-  for (auto _ : State) {
-    const double cpuStart = ProcessCpuSeconds();
-    const auto start = TBenchClock::now();
-    if (!pushAll()) {
-      State.SkipWithError("the pushed lines did not all arrive");
-      break;
-    }
-    const double w = SecondsSince(start);
-    cpu += ProcessCpuSeconds() - cpuStart;
-    wall += w;
-    State.SetIterationTime(w);
-  }
-  const double items = static_cast<double>(State.iterations()) * static_cast<double>(PushedModelLines);
-  if (items > 0) {
-    State.counters["cpu_us_per_line"] = cpu / items * 1e6;
-    State.counters["wall_us_per_line"] = wall / items * 1e6;
-  }
+  MeasurePushes(State, pushAll);
   State.counters["level_after"] = group->GetCurrentLevel() ? group->GetCurrentLevel()->GetValue() : -1;
   if (State.range(0) == 1) {
     // The log keeps its entries as records until it is read: the first read
@@ -385,26 +392,7 @@ void BM_PushedLevelLineBareFloor(benchmark::State& State) {
     }
     return received > 0 && readLines(PushedModelLines, 10000);
   };
-  Check(pushAll(), "the warm-up lines did not all arrive");
-
-  double cpu = 0, wall = 0;
-  for (auto _ : State) {
-    const double cpuStart = ProcessCpuSeconds();
-    const auto start = TBenchClock::now();
-    if (!pushAll()) {
-      State.SkipWithError("the pushed lines did not all arrive");
-      break;
-    }
-    const double w = SecondsSince(start);
-    cpu += ProcessCpuSeconds() - cpuStart;
-    wall += w;
-    State.SetIterationTime(w);
-  }
-  const double items = static_cast<double>(State.iterations()) * static_cast<double>(PushedModelLines);
-  if (items > 0) {
-    State.counters["cpu_us_per_line"] = cpu / items * 1e6;
-    State.counters["wall_us_per_line"] = wall / items * 1e6;
-  }
+  MeasurePushes(State, pushAll);
 }
 
 }  // namespace
