@@ -55,10 +55,3 @@ void SplitParameterLine(std::string_view Line, std::string_view& Name, std::stri
   Name = rest.substr(0, eq);
   Value = rest.substr(eq + 1);
 }
-
-void ExtractNameAndValueFromParameter(const std::string& Line, std::string& Name, std::string& Value) {
-  std::string_view name, value;
-  SplitParameterLine(Line, name, value);
-  Name = name;
-  Value = value;
-}

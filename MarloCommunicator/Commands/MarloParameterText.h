@@ -14,7 +14,6 @@ std::string RemoveIllegalCharsFromString(std::string_view Text, bool StopAt255);
 // "KITCHEN": the text after the code's "-" or blank, split at its first "=";
 // only a leading "[<id>]" is taken for the identifier.
 // Without "=" the name is empty and the value is that whole text; without a
-// "-" or blank both are empty.
-void ExtractNameAndValueFromParameter(const std::string& Line, std::string& Name, std::string& Value);
-// The same split as views into Line, for a reader that copies only what it keeps.
+// "-" or blank both are empty. Name and Value are views into Line, so a
+// reader copies only what it keeps.
 void SplitParameterLine(std::string_view Line, std::string_view& Name, std::string_view& Value);

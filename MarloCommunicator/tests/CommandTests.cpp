@@ -78,8 +78,8 @@ TEST(ParameterLine, NameValueAndCleanedValue) {
       {"[4] 315-Range=a]b", "Range", "a]b"},
   };
   for (const auto& c : cases) {
-    std::string name = "old", value = "old";
-    ExtractNameAndValueFromParameter(c.Line, name, value);
+    std::string_view name = "old", value = "old";
+    SplitParameterLine(c.Line, name, value);
     EXPECT_EQ(name, c.Name) << c.Line;
     EXPECT_EQ(value, c.Value) << c.Line;
   }
