@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -230,14 +231,46 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The process's user and system CPU and its voluntary context switches (a
+// thread going to sleep to wait: a wake-up each) so far.
+struct TProcessUsage {
+  double User = 0, System = 0, Sleeps = 0;
+  static TProcessUsage Now() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& T) { return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6; };
+    return {seconds(u.ru_utime), seconds(u.ru_stime), static_cast<double>(u.ru_nvcsw)};
+  }
+};
+
+// How the reference server pushes Lines: a write (so a TCP segment) a line,
+// as a server writes lines that come one at a time; or, with Together, all of
+// them in one write, as a server with a backlog of lines sends them, which
+// leaves out the kernel's work a segment and shows what a line costs the
+// reader itself.
+void PushLines(TReferenceServer& Server, const std::vector<std::string>& Lines, bool Together) {
+  if (!Together) {
+    for (const auto& l : Lines) Server.Push(uint16_t(MarloLoadChangePort), l);
+    return;
+  }
+  std::string all;
+  for (const auto& l : Lines) {
+    if (!all.empty()) all += "\r\n";
+    all += l;
+  }
+  Server.Push(uint16_t(MarloLoadChangePort), all);
+}
+
 // Times PushAll (all the lines pushed and taken in) once an iteration, after
-// one untimed warm-up, and reports the process CPU and the wall time a line.
+// one untimed warm-up, and reports the process CPU and the wall time a line,
+// the CPU split into user and system time, and the wake-ups a line.
 void MeasurePushes(benchmark::State& State, const std::function<bool()>& PushAll) {
   Check(PushAll(), "the warm-up lines did not all arrive");
 
-  double cpu = 0, wall = 0;
+  double cpu = 0, wall = 0, user = 0, system = 0, sleeps = 0;
   for (auto _ : State) {
     const double cpuStart = ProcessCpuSeconds();
+    const TProcessUsage usageStart = TProcessUsage::Now();
     const auto start = TBenchClock::now();
     if (!PushAll()) {
       State.SkipWithError("the pushed lines did not all arrive");
@@ -245,6 +278,10 @@ void MeasurePushes(benchmark::State& State, const std::function<bool()>& PushAll
     }
     const double w = SecondsSince(start);
     cpu += ProcessCpuSeconds() - cpuStart;
+    const TProcessUsage usageEnd = TProcessUsage::Now();
+    user += usageEnd.User - usageStart.User;
+    system += usageEnd.System - usageStart.System;
+    sleeps += usageEnd.Sleeps - usageStart.Sleeps;
     wall += w;
     State.SetIterationTime(w);
   }
@@ -252,12 +289,16 @@ void MeasurePushes(benchmark::State& State, const std::function<bool()>& PushAll
   if (items > 0) {
     State.counters["cpu_us_per_line"] = cpu / items * 1e6;
     State.counters["wall_us_per_line"] = wall / items * 1e6;
+    State.counters["user_us_per_line"] = user / items * 1e6;
+    State.counters["sys_us_per_line"] = system / items * 1e6;
+    State.counters["sleeps_per_line"] = sleeps / items;
   }
 }
 
 // range(0): 1 with the application's log written (as the program runs by
 // default), 0 with the log switched off by its preference, which leaves the
-// parsing and the group's level.
+// parsing and the group's level. range(1): 1 with the lines pushed in one
+// write, 0 with a write a line (see PushLines).
 void BM_PushedLevelLineModel(benchmark::State& State) {
   struct TLogPreference {
     const bool Previous = ApplicationLogDisablePreference()->Value;
@@ -272,9 +313,7 @@ void BM_PushedLevelLineModel(benchmark::State& State) {
                     " #sourceunit=12");
   TChildReferenceServer server(
       "127.0.4.217", [] { return TChildReferenceServer::TReplies{{"project use HOME", {"200 OK"}}}; },
-      [&lines](TReferenceServer& Server) {
-        for (const auto& l : lines) Server.Push(uint16_t(MarloLoadChangePort), l);
-      });
+      [&lines, together = State.range(1) == 1](TReferenceServer& Server) { PushLines(Server, lines, together); });
 
   RegisterMarloLineReceivers();
   const TLoadChangeProcessor program = LoadChangeProcessor();
@@ -350,9 +389,7 @@ void BM_PushedLevelLineBareFloor(benchmark::State& State) {
     lines.push_back("lighting ramp //HOME/254/56/1 " + std::to_string(i % 256) + " 4 OID=7340033 #sourceunit=12");
   TChildReferenceServer server(
       "127.0.4.234", [] { return TChildReferenceServer::TReplies{}; },
-      [&lines](TReferenceServer& Server) {
-        for (const auto& l : lines) Server.Push(uint16_t(MarloLoadChangePort), l);
-      });
+      [&lines, together = State.range(0) == 1](TReferenceServer& Server) { PushLines(Server, lines, together); });
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   Check(fd >= 0, "socket failed");
   struct TClose {
@@ -400,8 +437,8 @@ void BM_PushedLevelLineBareFloor(benchmark::State& State) {
 BENCHMARK(Guarded<BM_NetworkRead250>)
     ->Name("NetworkRead250Units")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Guarded<BM_PushedLevelLineModel>)
-    ->Name("PushedLevelLineModel")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Name("PushedLevelLineModel")->ArgsProduct({{1, 0}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Guarded<BM_PushedLevelLineBareFloor>)
-    ->Name("PushedLevelLineBareFloor")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Name("PushedLevelLineBareFloor")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Guarded<BM_ProjectXMLLoad>)
     ->Name("ProjectXMLLoad")->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
