@@ -64,7 +64,14 @@ std::string TrimRight(std::string_view S) {
   return std::string(S.substr(0, n));
 }
 
-std::string Trim(std::string_view S) { return TrimRight(TrimLeft(S)); }
+std::string_view TrimmedView(std::string_view S) {
+  size_t from = 0, to = S.size();
+  while (from < to && static_cast<unsigned char>(S[from]) <= ' ') ++from;
+  while (to > from && static_cast<unsigned char>(S[to - 1]) <= ' ') --to;
+  return S.substr(from, to - from);
+}
+
+std::string Trim(std::string_view S) { return std::string(TrimmedView(S)); }
 
 int Pos(std::string_view Sub, std::string_view S, int Offset) {
   if (Sub.empty() || Offset < 1 || static_cast<size_t>(Offset) > S.size()) return 0;

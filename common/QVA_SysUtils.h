@@ -16,6 +16,8 @@ bool EndsText(std::string_view Sub, std::string_view S);
 
 // Trim removes blanks and control characters (<= ' ') at both ends.
 std::string Trim(std::string_view S);
+// Trim's rule without a copy: the part of S that Trim would keep.
+std::string_view TrimmedView(std::string_view S);
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
 

@@ -47,12 +47,9 @@ void TStringList::PutObject(int Index, TObject* O) {
   FItems[static_cast<size_t>(Index)].O = O;
 }
 
-int TStringList::Add(const std::string& S) { return AddItem(S, nullptr); }
-int TStringList::Add(std::string&& S) { return AddItem(std::move(S), nullptr); }
-int TStringList::AddObject(const std::string& S, TObject* O) { return AddItem(S, O); }
-int TStringList::AddObject(std::string&& S, TObject* O) { return AddItem(std::move(S), O); }
+int TStringList::Add(std::string S) { return AddObject(std::move(S), nullptr); }
 
-int TStringList::AddItem(std::string S, TObject* O) {
+int TStringList::AddObject(std::string S, TObject* O) {
   int Index = Count();
   if (FSorted) {
     if (Find(S, Index)) {

@@ -25,12 +25,10 @@ public:
   TObject* Objects(int Index) const;
   void PutObject(int Index, TObject* O);
 
-  // Add keeps sort order and applies Duplicates when Sorted.
-  int Add(const std::string& S);
-  // Takes S's storage over: a line handed on once costs no copy.
-  int Add(std::string&& S);
-  int AddObject(const std::string& S, TObject* O);
-  int AddObject(std::string&& S, TObject* O);
+  // Add keeps sort order and applies Duplicates when Sorted. A string moved
+  // in keeps its storage: a line handed on once costs no copy.
+  int Add(std::string S);
+  int AddObject(std::string S, TObject* O);
   void AddStrings(const TStringList& Other);
   void Insert(int Index, const std::string& S);
   void InsertObject(int Index, const std::string& S, TObject* O);
@@ -91,7 +89,6 @@ private:
   };
   int CompareStrings(const std::string& A, const std::string& B) const;
   void CheckIndex(int Index) const;
-  int AddItem(std::string S, TObject* O);
   void Changed();
   void QuickSortItems();
 

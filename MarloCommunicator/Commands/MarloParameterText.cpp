@@ -4,16 +4,6 @@
 
 #include "QVA_SysUtils.h"
 
-namespace {
-// Trim's rule (characters up to the blank off both ends), without a copy:
-// every parameter line of a reply passes here.
-std::string_view Trimmed(std::string_view S) {
-  size_t from = 0, to = S.size();
-  while (from < to && static_cast<unsigned char>(S[from]) <= ' ') ++from;
-  while (to > from && static_cast<unsigned char>(S[to - 1]) <= ' ') --to;
-  return S.substr(from, to - from);
-}
-}  // namespace
 
 std::string RemoveIllegalCharsFromString(std::string_view Text, bool StopAt255) {
   if (StopAt255) Text = Text.substr(0, Text.find('\xff'));
@@ -22,12 +12,12 @@ std::string RemoveIllegalCharsFromString(std::string_view Text, bool StopAt255) 
     return c >= 32 && c <= 127;
   };
   // Values mostly hold nothing to remove: the text is then taken in one piece.
-  if (std::all_of(Text.begin(), Text.end(), legal)) return std::string(Trimmed(Text));
+  if (std::all_of(Text.begin(), Text.end(), legal)) return std::string(TrimmedView(Text));
   std::string out;
   out.reserve(Text.size());
   for (const char ch : Text)
     if (legal(ch)) out.push_back(ch);
-  const std::string_view kept = Trimmed(out);
+  const std::string_view kept = TrimmedView(out);
   const size_t from = static_cast<size_t>(kept.data() - out.data());
   const size_t length = kept.size();
   out.erase(from + length);
@@ -38,11 +28,11 @@ std::string RemoveIllegalCharsFromString(std::string_view Text, bool StopAt255) 
 void SplitParameterLine(std::string_view Line, std::string_view& Name, std::string_view& Value) {
   Name = {};
   Value = {};
-  std::string_view text = Trimmed(Line);
+  std::string_view text = TrimmedView(Line);
   // Only a leading "[id]" is cut off: a "]" inside the value is the value's.
   if (!text.empty() && text.front() == '[') {
     const size_t bracket = text.find(']');
-    if (bracket != std::string_view::npos) text = Trimmed(text.substr(bracket + 1));
+    if (bracket != std::string_view::npos) text = TrimmedView(text.substr(bracket + 1));
   }
   const size_t sep = text.find_first_of("- ");
   if (sep == std::string_view::npos) return;

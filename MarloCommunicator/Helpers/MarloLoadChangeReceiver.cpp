@@ -17,11 +17,7 @@ namespace {
 // Count characters of Text from Start, blanks and control characters at
 // both ends left out (as Trim does), without a copy.
 std::string_view TrimmedPart(std::string_view Text, size_t Start, size_t Count) {
-  if (Start >= Text.size()) return {};
-  std::string_view part = Text.substr(Start, Count);
-  while (!part.empty() && static_cast<unsigned char>(part.front()) <= ' ') part.remove_prefix(1);
-  while (!part.empty() && static_cast<unsigned char>(part.back()) <= ' ') part.remove_suffix(1);
-  return part;
+  return Start >= Text.size() ? std::string_view() : TrimmedView(Text.substr(Start, Count));
 }
 
 // The text after Key up to the next blank; empty without Key.

@@ -933,17 +933,11 @@ void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
       if (TKELVOUnit* dbUnit = network->Units->UnitByAddress(unit->GetAddressAsInteger()); dbUnit && dbUnit != unit) {
         // Announced once, when the copy is whole: each group written would
         // otherwise refresh whatever shows the unit.
-        dbUnit->BeginUpdate();
-        try {
-          dbUnit->Groups->Clear();
-          for (int i = 0; i < unit->Groups->GetCount(); ++i) dbUnit->Groups->Append(unit->Groups->GetItem(i));
-          dbUnit->SetApplicationObject(unit->GetApplicationObject());
-          dbUnit->SetApplication2Object(unit->GetApplication2Object());
-        } catch (...) {
-          dbUnit->EndUpdate();
-          throw;
-        }
-        dbUnit->EndUpdate();
+        const TUpdateScope copying(dbUnit);
+        dbUnit->Groups->Clear();
+        for (int i = 0; i < unit->Groups->GetCount(); ++i) dbUnit->Groups->Append(unit->Groups->GetItem(i));
+        dbUnit->SetApplicationObject(unit->GetApplicationObject());
+        dbUnit->SetApplication2Object(unit->GetApplication2Object());
       }
     }
   } catch (...) {
