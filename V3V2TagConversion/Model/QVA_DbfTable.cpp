@@ -51,6 +51,7 @@ TDbfTable TDbfTable::Open(const std::string& FileName) {
   if (headerSize < 33 || (headerSize - 33) % 32 != 0 || headerSize > b.size())
     Fail(FileName, "the header size does not fit the file");
   const size_t fieldCount = (headerSize - 33) / 32;
+  if (fieldCount == 0) Fail(FileName, "the table has no fields");
   if (static_cast<uint8_t>(b[headerSize - 1]) != 0x0D) Fail(FileName, "the field list does not end where the header says");
   size_t width = 1;
   for (size_t i = 0; i < fieldCount; ++i) {
@@ -61,6 +62,8 @@ TDbfTable TDbfTable::Open(const std::string& FileName) {
     f.Name = f.Name.substr(0, f.Name.find('\0'));
     f.Width = static_cast<uint8_t>(b[at + 16]);
     if (b[at + 11] != 'C') Fail(FileName, "the field " + f.Name + " is not a character field");
+    // A field of no width holds nothing, yet would cost a text per record.
+    if (f.Width == 0) Fail(FileName, "the field " + f.Name + " has no width");
     width += f.Width;
     t.FFields.push_back(f);
   }

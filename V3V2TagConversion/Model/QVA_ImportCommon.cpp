@@ -60,7 +60,7 @@ namespace {
 // The first bridge entry that names the key, as (key A, key B, which matched).
 bool FindBridge(const std::string& Project, const std::string& NetworkKey, std::string& Other) {
   if (!Kelvo2IniExists()) return false;
-  const std::string folder = V2ProjectFolder(GetKelvoV2ProjectsDir(), Project);
+  const std::string folder = V2ProjectFolder(V2ProjectsDir(), Project);
   const TStringList entries = ReadIniSection(FindV2File(folder, Project + ".TOP"), "Bridges");
   const std::string key = Trim(NetworkKey);
   for (int i = 0; i < entries.Count(); ++i) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
+#include <sys/stat.h>
 
 #include "QVA_KelvoConversions.h"
 #include "QVA_Maths.h"
@@ -36,22 +39,21 @@ struct TProjectFiles {
 
 TProjectFiles Files(const std::string& P) {
   TProjectFiles f;
-  f.Folder = V2ProjectFolder(GetKelvoV2ProjectsDir(), P);
+  f.Folder = V2ProjectFolder(V2ProjectsDir(), P);
   f.Tag = V2TagFileName(f.Folder, P);
   f.Trn = V2TrnFileName(f.Folder, P);
   return f;
 }
 
 // The tag file's records with the transactions added since.
-TV2TagContents Load(const std::string& P) {
-  const TProjectFiles f = Files(P);
-  TV2TagContents c = ReadV2TagContents(ReadV2TextLines(f.Tag), f.Tag);
+TV2TagContents Read(const TProjectFiles& F) {
+  TV2TagContents c = ReadV2TagContents(ReadV2TextLines(F.Tag), F.Tag);
   std::error_code ec;
-  if (!fs::exists(f.Trn, ec)) return c;
-  const TV2Lines lines = ReadV2TextLines(f.Trn);
+  if (!fs::exists(F.Trn, ec)) return c;
+  const TV2Lines lines = ReadV2TextLines(F.Trn);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (V2LineIsBlank(lines[i])) continue;
-    const TTrnRecord r = ParseTrnRecord(lines[i], f.Trn, static_cast<int>(i) + 1);
+    const TTrnRecord r = ParseTrnRecord(lines[i], F.Trn, static_cast<int>(i) + 1, &c.Networks);
     std::string key;
     for (const auto& n : c.Networks)
       if (SameName(n.Name, r.NetworkName)) {
@@ -71,36 +73,118 @@ TV2TagContents Load(const std::string& P) {
   return c;
 }
 
+// What identifies a version of a file without reading it; a missing file
+// has a stamp of its own.
+struct TFileStamp {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  bool operator==(const TFileStamp& O) const {
+    return Exists == O.Exists && Device == O.Device && Inode == O.Inode && Size == O.Size &&
+           Modified.tv_sec == O.Modified.tv_sec && Modified.tv_nsec == O.Modified.tv_nsec;
+  }
+};
+
+TFileStamp StampOf(const std::string& FileName) {
+  struct stat st {};
+  TFileStamp s;
+  if (::stat(FileName.c_str(), &st) != 0) return s;
+  s.Exists = true, s.Device = st.st_dev, s.Inode = st.st_ino, s.Size = st.st_size, s.Modified = st.st_mtim;
+  return s;
+}
+
+// An import asks the library a few questions per group and level: the files
+// are read again only when they changed, so a run stays linear in their
+// size. The library forgets them at every start and end of a run and at
+// every write of its own.
+// Items in file order and, for a name, the first item that bears it.
+template <typename T>
+struct TNamedList {
+  std::vector<T> Items;
+  std::unordered_map<std::string, size_t> ByName;
+  void Add(const T& Item) {
+    ByName.emplace(UpperCase(Trim(Item.Name)), Items.size());
+    Items.push_back(Item);
+  }
+};
+
+std::string ListKey(const std::string& Key, int32_t Application, int32_t Group = -1) {
+  return Key + "|" + IntToStr(Application) + (Group < 0 ? "" : "|" + IntToStr(Group));
+}
+
+struct TLoaded {
+  std::string Tag, Trn;
+  TFileStamp TagStamp, TrnStamp;
+  TV2TagContents Contents;
+  // By network key and application, and for levels by group as well.
+  std::unordered_map<std::string, TNamedList<TV2TagGroup>> Groups;
+  std::unordered_map<std::string, TNamedList<TV2TagLevel>> LevelsOfApplication, LevelsOfGroup;
+};
+std::optional<TLoaded>& Loaded() {
+  static std::optional<TLoaded> loaded;
+  return loaded;
+}
+void Forget() { Loaded().reset(); }
+
+int32_t AddressOf(const std::string& Text) { return SafeStrHexToInt(Trim(Text)); }
+
+const TLoaded& Load(const std::string& P) {
+  const TProjectFiles f = Files(P);
+  const TFileStamp tag = StampOf(f.Tag), trn = StampOf(f.Trn);
+  std::optional<TLoaded>& loaded = Loaded();
+  if (loaded && loaded->Tag == f.Tag && loaded->Trn == f.Trn && loaded->TagStamp == tag && loaded->TrnStamp == trn)
+    return *loaded;
+  loaded.reset();
+  TLoaded l{f.Tag, f.Trn, tag, trn, Read(f), {}, {}, {}};
+  for (const auto& g : l.Contents.Groups)
+    if (const int32_t a = AddressOf(g.Application); a >= 0) l.Groups[ListKey(g.Key, a)].Add(g);
+  for (const auto& v : l.Contents.Levels) {
+    const int32_t a = AddressOf(v.Application);
+    if (a < 0) continue;
+    l.LevelsOfApplication[ListKey(v.Key, a)].Add(v);
+    if (const int32_t g = AddressOf(v.Group); g >= 0) l.LevelsOfGroup[ListKey(v.Key, a, g)].Add(v);
+  }
+  loaded = std::move(l);
+  return *loaded;
+}
+
 std::string NetworkKey(const TV2TagContents& C, const std::string& N) {
   for (const auto& n : C.Networks)
     if (SameName(n.Name, N)) return n.Key;
   return {};
 }
 
+template <typename T>
+const TNamedList<T>& Found(const std::unordered_map<std::string, TNamedList<T>>& Lists, const std::string& Key) {
+  static const TNamedList<T> none;
+  const auto it = Lists.find(Key);
+  return it == Lists.end() ? none : it->second;
+}
+
+const TNamedList<TV2TagGroup>& GroupsOf(const TLoaded& L, const std::string& N, const std::string& A) {
+  const int32_t a = AddressOf(A);
+  if (a < 0) return Found(L.Groups, "");
+  return Found(L.Groups, ListKey(NetworkKey(L.Contents, N), a));
+}
+
+const TNamedList<TV2TagLevel>& LevelsOf(const TLoaded& L, const std::string& N, const std::string& A,
+                                        const std::string* G) {
+  const int32_t a = AddressOf(A), g = G ? AddressOf(*G) : -1;
+  if (a < 0 || (G && g < 0)) return Found(L.LevelsOfGroup, "");
+  const std::string key = NetworkKey(L.Contents, N);
+  return G ? Found(L.LevelsOfGroup, ListKey(key, a, g)) : Found(L.LevelsOfApplication, ListKey(key, a));
+}
+
 void AppendTrn(const std::string& P, const TTrnRecord& Record) {
+  Forget();
   const TProjectFiles f = Files(P);
   TV2Lines lines;
   std::error_code ec;
   if (fs::exists(f.Trn, ec)) lines = ReadV2TextLines(f.Trn);
   lines.push_back(TrnRecordLine(Record));
   WriteV2TextLines(f.Trn, lines);
-}
-
-std::vector<TV2TagGroup> GroupsOf(const TV2TagContents& C, const std::string& N, const std::string& A) {
-  const std::string key = NetworkKey(C, N);
-  std::vector<TV2TagGroup> out;
-  for (const auto& g : C.Groups)
-    if (g.Key == key && SameAddress(g.Application, A)) out.push_back(g);
-  return out;
-}
-
-std::vector<TV2TagLevel> LevelsOf(const TV2TagContents& C, const std::string& N, const std::string& A,
-                                  const std::string* G) {
-  const std::string key = NetworkKey(C, N);
-  std::vector<TV2TagLevel> out;
-  for (const auto& l : C.Levels)
-    if (l.Key == key && SameAddress(l.Application, A) && (!G || SameAddress(l.Group, *G))) out.push_back(l);
-  return out;
 }
 
 // The name of the item at Index (0 and an empty name when there is none),
@@ -110,6 +194,20 @@ int32_t NameAt(const std::vector<T>& Items, int32_t Index, std::string& Name) {
   Name.clear();
   if (Index < 0 || Index >= static_cast<int32_t>(Items.size())) return 0;
   Out(Name, Items[static_cast<size_t>(Index)].Name);
+  return 1;
+}
+
+template <typename T>
+int32_t NameAt(const TNamedList<T>& List, int32_t Index, std::string& Name) {
+  return NameAt(List.Items, Index, Name);
+}
+
+template <typename T, typename TField>
+int32_t FieldOf(const TNamedList<T>& List, const std::string& Name, TField Field, std::string& Value) {
+  Value.clear();
+  const auto it = List.ByName.find(UpperCase(Trim(Name)));
+  if (it == List.ByName.end()) return 0;
+  Out(Value, List.Items[it->second].*Field);
   return 1;
 }
 
@@ -142,11 +240,18 @@ std::vector<std::string> ProjectNames() {
 
 }  // namespace
 
-int32_t Alias_Initialise2(int32_t) { return 1; }
-int32_t Alias_Close2(int32_t) { return 1; }
+int32_t Alias_Initialise2(int32_t) {
+  Forget();
+  return 1;
+}
+int32_t Alias_Close2(int32_t) {
+  Forget();
+  return 1;
+}
 
 int32_t Alias_SetProject(const std::string& P) {
-  const std::string dir = GetKelvoV2ProjectsDir();
+  Forget();
+  const std::string dir = V2ProjectsDir();
   CheckPlainV2Name(P, "project name");
   std::string folder = FindV2File(dir, P);
   std::error_code ec;
@@ -172,32 +277,32 @@ int32_t Alias_GetProjectByIndex(int32_t Index, std::string& Name) {
   return 1;
 }
 
-int32_t Alias_GetNetworkCount(const std::string& P) { return static_cast<int32_t>(Load(P).Networks.size()); }
+int32_t Alias_GetNetworkCount(const std::string& P) { return static_cast<int32_t>(Load(P).Contents.Networks.size()); }
 
 int32_t Alias_GetNetDescByIndex(const std::string& P, int32_t Index, std::string& N) {
-  return NameAt(Load(P).Networks, Index, N);
+  return NameAt(Load(P).Contents.Networks, Index, N);
 }
 
 int32_t Alias_GetNetworkAddress(const std::string& P, const std::string& N, std::string& Address) {
-  return FieldOf(Load(P).Networks, N, &TV2TagNetwork::Address, Address);
+  return FieldOf(Load(P).Contents.Networks, N, &TV2TagNetwork::Address, Address);
 }
 
 int32_t Alias_GetNetKeyByDesc(const std::string& P, const std::string& N) {
-  return StrToIntDef(NetworkKey(Load(P), N), 0);
+  return StrToIntDef(NetworkKey(Load(P).Contents, N), 0);
 }
 
-int32_t Alias_GetAppCount(const std::string& P) { return static_cast<int32_t>(Load(P).Applications.size()); }
+int32_t Alias_GetAppCount(const std::string& P) { return static_cast<int32_t>(Load(P).Contents.Applications.size()); }
 
 int32_t Alias_GetAppByIndex(const std::string& P, int32_t Index, std::string& Name) {
-  return NameAt(Load(P).Applications, Index, Name);
+  return NameAt(Load(P).Contents.Applications, Index, Name);
 }
 
 int32_t Alias_GetAppAdd(const std::string& P, const std::string& Name, std::string& Address) {
-  return FieldOf(Load(P).Applications, Name, &TV2TagApplication::Address, Address);
+  return FieldOf(Load(P).Contents.Applications, Name, &TV2TagApplication::Address, Address);
 }
 
 int32_t Alias_GetGroupCount(const std::string& P, const std::string& N, const std::string& A) {
-  return static_cast<int32_t>(GroupsOf(Load(P), N, A).size());
+  return static_cast<int32_t>(GroupsOf(Load(P), N, A).Items.size());
 }
 
 int32_t Alias_GetGroupDescByIndex(const std::string& P, const std::string& N, const std::string& A, int32_t Index,
@@ -212,7 +317,7 @@ int32_t Alias_GetGroupAddress(const std::string& P, const std::string& N, const 
 
 int32_t Alias_GetGroupLevelCount(const std::string& P, const std::string& N, const std::string& A,
                                  const std::string& G) {
-  return static_cast<int32_t>(LevelsOf(Load(P), N, A, &G).size());
+  return static_cast<int32_t>(LevelsOf(Load(P), N, A, &G).Items.size());
 }
 
 int32_t Alias_GetGroupLevelDescByIndex(const std::string& P, const std::string& N, const std::string& A,
@@ -227,6 +332,7 @@ int32_t Alias_GetLevelAddress(const std::string& P, const std::string& N, const 
 
 int32_t Alias_AddNetwork(const std::string& P, int32_t Address, const std::string& N, const std::string& Path,
                          int32_t Key, int32_t Number) {
+  Forget();
   const TProjectFiles f = Files(P);
   TV2Lines lines = ReadV2TextLines(f.Tag);
   ReadV2TagContents(lines, f.Tag);  // the file is checked before it changes
@@ -247,7 +353,7 @@ int32_t Alias_AddNetwork(const std::string& P, int32_t Address, const std::strin
 }
 
 int32_t Alias_AppAddExists(const std::string& P, const std::string& A) {
-  const auto c = Load(P);
+  const auto& c = Load(P).Contents;
   return std::any_of(c.Applications.begin(), c.Applications.end(),
                      [&](const auto& a) { return SameAddress(a.Address, A); })
              ? 1
@@ -255,7 +361,7 @@ int32_t Alias_AppAddExists(const std::string& P, const std::string& A) {
 }
 
 int32_t Alias_GroupAddExists(const std::string& P, const std::string& N, const std::string& A, const std::string& G) {
-  const auto groups = GroupsOf(Load(P), N, A);
+  const auto& groups = GroupsOf(Load(P), N, A).Items;
   return std::any_of(groups.begin(), groups.end(), [&](const auto& g) { return SameAddress(g.Group, G); }) ? 1 : 0;
 }
 

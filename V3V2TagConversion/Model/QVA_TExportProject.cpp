@@ -18,6 +18,7 @@
 #include "QVA_TMarloAgent.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TProjectMarloAgent.h"
+#include "QVA_CaughtExceptions.h"
 #include "QVA_TagDLLWrapper.h"
 #include "QVA_V2Files.h"
 #include "QVA_V2TagFile.h"
@@ -61,25 +62,43 @@ std::string TExportProject::ExportFolder(const std::string& ProjectName) {
   return GetKelvoV2ProjectsDir() + shortName + "/";
 }
 
-std::string TExportProject::Folder() const { return GetKelvoV2ProjectsDir() + ShortName + "/"; }
+std::string TExportProject::Folder() const { return V2ProjectsDir() + ShortName + "/"; }
 
 void TExportProject::Execute() {
   ShortName = UpperCase(ProjectName.substr(0, 8));
   CheckAndLoadTagDLL(ErrorText);
   if (!ErrorText.empty()) return;
+  std::string apart;
   try {
-    // The name becomes a folder that Overwrite deletes: only a folder of
+    // The name becomes a folder that Overwrite replaces: only a folder of
     // its own in the projects folder will do.
     CheckPlainV2Name(ShortName, "project name");
+    const std::string projects = GetKelvoV2ProjectsDir();
     std::error_code ec;
-    if (Overwrite && fs::is_directory(GetKelvoV2ProjectsDir() + ShortName, ec))
-      RemoveDirAndFiles(GetKelvoV2ProjectsDir() + ShortName);
-    Alias_Initialise2(0);
-    InternalRun();
-    Alias_Close2(0);
-    UpdateV2TagFile();
+    if (!Overwrite && fs::exists(projects + ShortName, ec))
+      throw Exception(Format("Kelvo 2 project \"%s\" already exists", ShortName.c_str()));
+    // The project is written apart and moved among the others once whole:
+    // a failed export leaves nothing that blocks the next one or that an
+    // import would take for a project. The name is no version-2 project
+    // name, so nothing lists it.
+    apart = projects + "~" + ShortName + ".export/";
+    fs::remove_all(apart, ec);
+    if (!fs::create_directory(apart, ec) || ec) throw Exception(Format("Cannot create the folder %s", apart.c_str()));
+    {
+      TV2ProjectsDirOverride writeApart(apart);
+      Alias_Initialise2(0);
+      InternalRun();
+      Alias_Close2(0);
+      UpdateV2TagFile();
+    }
+    MoveIntoPlace(apart, projects);
   } catch (const std::exception& e) {
     ErrorText = std::string(e.what()).substr(0, 255);
+  }
+  if (!apart.empty()) {
+    std::error_code ec;
+    fs::remove_all(apart, ec);
+    if (ec) LogCaughtException("Removing the folder " + apart + " an export wrote its project in");
   }
   TagDLLWrapper().UnloadTagDLL();
   if (Project) {
@@ -89,9 +108,24 @@ void TExportProject::Execute() {
   }
 }
 
+void TExportProject::MoveIntoPlace(const std::string& Apart, const std::string& Projects) {
+  const std::string target = Projects + ShortName, previous = Apart + "~previous";
+  std::error_code ec;
+  const bool replacing = fs::exists(target, ec);
+  if (replacing) {
+    fs::rename(target, previous, ec);
+    if (ec) throw Exception(Format("Cannot replace the folder %s: %s", target.c_str(), ec.message().c_str()));
+  }
+  fs::rename(Apart + ShortName, target, ec);
+  if (!ec) return;
+  const std::string reason = ec.message();
+  if (replacing) fs::rename(previous, target, ec);
+  throw Exception(Format("Cannot move the exported project into %s: %s", target.c_str(), reason.c_str()));
+}
+
 void TExportProject::InternalRun() {
   std::error_code ec;
-  if (!fs::create_directory(GetKelvoV2ProjectsDir() + ShortName, ec) || ec)
+  if (!fs::create_directory(V2ProjectsDir() + ShortName, ec) || ec)
     throw Exception(Format("Kelvo 2 project \"%s\" already exists", ShortName.c_str()));
   OpenV3Project();
   CreateProject();
@@ -232,7 +266,7 @@ void TExportProject::CreateLevels(TKelvoGroup* Group, const std::string& A, cons
   }
 }
 
-void TExportProject::LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* Unit, std::string& Block1,
+bool TExportProject::LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* Unit, std::string& Block1,
                                  std::string& Block2) {
   const std::string t = UpperCase(Unit->GetUnitType());
   const auto has = [&](const char* S) { return t.find(S) != std::string::npos; };
@@ -241,12 +275,15 @@ void TExportProject::LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* U
   const bool cue = has("PADCUE4");
   const int32_t count = wide || keys || cue ? 254 : 112;
   Helper.Unit = Unit;
-  Helper.StartPPSession();
+  if (!Helper.StartPPSession()) return false;
   std::string data;
+  bool loaded = false;
   try {
-    Helper.LoadUnit();
-    Helper.LoadAllParameters();
-    Helper.GetRawData(0, count, data);
+    loaded = Helper.LoadUnit();
+    if (loaded) {
+      Helper.LoadAllParameters();
+      Helper.GetRawData(0, count, data);
+    }
   } catch (...) {
     Helper.EndPPSession();
     throw;
@@ -255,11 +292,15 @@ void TExportProject::LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* U
   if (data.find_first_not_of("0123456789ABCDEF") != std::string::npos)
     throw Exception(Format("The memory of unit %s on network %s read from the server is not hexadecimal",
                            Unit->GetAddressAsStringHex().c_str(), NetworkName.c_str()));
+  // A refused read gives no data and a short one part of it: neither is
+  // the unit's memory.
+  if (!loaded || data.size() < 2 * static_cast<size_t>(count)) return false;
   const auto chars = [&](size_t From, size_t To) { return From <= data.size() ? data.substr(From - 1, To - From + 1) : std::string(); };
   if (wide) Block1 = chars(1, 224), Block2 = chars(225, 448);
   else if (keys) Block1 = chars(1, 254), Block2 = chars(256, 509);
   else if (cue) Block1 = chars(1, 224), Block2 = chars(343, 494);
   else Block1 = data, Block2.clear();
+  return true;
 }
 
 void TExportProject::CreateUnits() {
@@ -275,6 +316,7 @@ void TExportProject::CreateUnits() {
   };
   TImportExportMarloHelper helper;
   helper.Marlo = WorkSpace->Communicator.get();
+  TStringList unread;
   for (int n = 0; n < Project->Networks->GetCount(); ++n) {
     TKelvoNetwork* network = Project->Networks->GetItem(n);
     network->StorageLoad({"NETLOADDB"});
@@ -286,12 +328,16 @@ void TExportProject::CreateUnits() {
         TKELVOUnit* unit = network->Units->GetItem(u);
         if (!isKnown(unit->GetUnitType())) continue;
         std::string block1, block2;
-        LoadRawData(helper, unit, block1, block2);
+        const bool read = LoadRawData(helper, unit, block1, block2);
         if (TMarloUnitCatalog::IsBridge(unit->GetUnitType())) {
           TV2NetworkBridge* bridge = FTopologyGenerator->Bridges.Add();
           bridge->NetworkA = NetworkName;
           TKelvoNetwork* far = Project->Networks->NetworkByNetworkNumber(unit->GetAddressAsInteger());
           bridge->NetworkB = far ? V2Name(far) : std::string();
+        }
+        if (!read) {
+          unread.Add(Format("unit %s on network %s", unit->GetAddressAsStringHex().c_str(), NetworkName.c_str()));
+          continue;
         }
         table.Append({{"PROJECT", ShortName},
                       {"NETDESC", GetNetworkKey(ShortName, NetworkName)},
@@ -306,6 +352,12 @@ void TExportProject::CreateUnits() {
       throw;
     }
     helper.UnlockNetwork();
+  }
+  if (unread.Count() > 0) {
+    std::string names;
+    for (int i = 0; i < unread.Count(); ++i) names += (i ? ", " : "") + unread[i];
+    ErrorText += "The server did not give the memory of " + names + ": the unit table has no record of " +
+                 (unread.Count() == 1 ? "it" : "them") + ".\r\n";
   }
   table.AddIndex({"SEEK_NETW0", "NETDESC"});
   table.AddIndex({"SEEK_UNIT", "NETDESC+UNITADD"});

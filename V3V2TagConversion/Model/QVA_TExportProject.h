@@ -55,7 +55,9 @@ private:
   void CreateGroups(TKELVOApplication* Application, const std::string& A);
   void CreateLevels(TKelvoGroup* Group, const std::string& A, const std::string& G);
   void CreateUnits();
-  void LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* Unit, std::string& Block1, std::string& Block2);
+  // false when the server gives no whole memory for the unit.
+  bool LoadRawData(TImportExportMarloHelper& Helper, TKELVOUnit* Unit, std::string& Block1, std::string& Block2);
+  void MoveIntoPlace(const std::string& Apart, const std::string& Projects);
   void GetNetworkKeys();
   void GenerateTopology();
   void ConvertTrnToTag();

@@ -192,12 +192,25 @@ bool TImportLauncher::RunLoop(const TStringList& Chosen, int32_t State, bool Res
   // The window stays alive; Cancel stops between two projects, each project
   // being imported or exported whole once begun.
   TLongAction action(import ? "Import Projects" : "Export Projects");
+  TStringList done;
+  // A run ended early says where, and which projects went through and
+  // which did not, beside the errors met before it.
+  const auto stopped = [&](const char* Where, const std::string& Name) {
+    std::string through, rest;
+    for (int k = 0; k < Chosen.Count(); ++k) {
+      std::string& list = done.IndexOf(Chosen[k]) >= 0 ? through : rest;
+      list += (list.empty() ? "\"" : ", \"") + Chosen[k] + "\"";
+    }
+    const std::string text = Format("The %s was cancelled %s project \"%s\".", import ? "import" : "export", Where,
+                                    Name.c_str()) +
+                             (import ? " Imported: " : " Exported: ") + (through.empty() ? "none" : through) +
+                             (import ? ". Not imported: " : ". Not exported: ") + (rest.empty() ? "none" : rest) + ".";
+    (Result ? Warnings : Errors).Add(text);
+  };
   for (int i = 0; i < Chosen.Count(); ++i) {
     const std::string& name = Chosen[i];
     if (action.Cancelled()) {
-      Warnings.Add(Format(import ? "The import was cancelled before project \"%s\"." :
-                                   "The export was cancelled before project \"%s\".",
-                          name.c_str()));
+      stopped("before", name);
       break;
     }
     action.SetItem("Project " + name, i + 1, Chosen.Count());
@@ -215,7 +228,10 @@ bool TImportLauncher::RunLoop(const TStringList& Chosen, int32_t State, bool Res
     }
     // A cancel ends the run with the result it had: errors met before it
     // are still reported.
-    if (State == ssStop) break;
+    if (State == ssStop) {
+      stopped("at", name);
+      break;
+    }
     const bool overwrite = State == ssGoOn || State == ssYes || State == ssYesToAll;
     TLongAction::TNoCancel whole;
     std::string errors, warnings;
@@ -225,6 +241,8 @@ bool TImportLauncher::RunLoop(const TStringList& Chosen, int32_t State, bool Res
       Errors.Add(Format(import ? "Error importing project \"%s\": " : "Error exporting project \"%s\": ", name.c_str()) +
                  errors);
       Result = false;
+    } else {
+      done.Add(name);
     }
     if (!warnings.empty()) Warnings.Add(Format("Warning for project \"%s\": ", name.c_str()) + warnings);
   }

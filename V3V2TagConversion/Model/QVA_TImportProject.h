@@ -8,6 +8,7 @@
 #include <string>
 
 #include "QVA_TBaseImport.h"
+#include "QVA_TStringList.h"
 
 class TProject;
 class TKelvoNetwork;
@@ -34,15 +35,24 @@ private:
   void CreateLevels(TKelvoNetwork* Network, TKELVOApplication* Application, TKelvoGroup* Group);
   void AddNonLightingApplications(TKelvoNetwork* Network);
   void UpdateNetworkInterface();
-  std::string CreateUnits();
-  void FinaliseProject();
-  void PopulateUnitsForNetwork(TKelvoNetwork* Network);
+  // Network, application and group addresses of one byte, no network
+  // address twice; raises naming the tag file and the item.
+  void CheckTagAddresses();
+  void CreateUnits();
+  // Uploads the project file and writes the units' memory; Replaced says
+  // the server's old project was deleted for it, which a failure reports.
+  void FinaliseProject(const std::string& XML, bool Replaced);
+  // Units whose memory could not be written join Unwritten.
+  void PopulateUnitsForNetwork(TKelvoNetwork* Network, TStringList& Unwritten);
+  // Takes the project built for the file out of the installation.
+  void DropProject();
 
   std::string ProjectFolder() const;
   std::string TableFileName() const;
 
   struct TUnitRecord {
     std::string NetDesc, UnitAdd, UnitType, Name, Data;
+    int32_t Key = 0, Address = 0;
   };
   bool FTableFound = false;
   std::vector<TUnitRecord> FUnits;

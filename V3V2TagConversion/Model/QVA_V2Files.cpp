@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "QVA_KelvoConversions.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
@@ -74,6 +75,30 @@ std::string Utf8ToWindows1252(std::string_view Text) {
   return out;
 }
 
+bool IsUtf8Text(std::string_view Text) {
+  for (size_t i = 0; i < Text.size();) {
+    const auto b = static_cast<uint8_t>(Text[i]);
+    size_t extra = 0;
+    char32_t cp = b;
+    if (b < 0x80) extra = 0;
+    else if (b >= 0xC2 && b <= 0xDF) extra = 1, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF) extra = 2, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4) extra = 3, cp = b & 0x07;
+    else return false;
+    if (i + extra >= Text.size() + (extra == 0 ? 1 : 0)) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto c = static_cast<uint8_t>(Text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last code point.
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 std::vector<std::string> ReadV2TextLines(const std::string& FileName) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) throw EInOutError(Format("Cannot read the file %s", FileName.c_str()));
@@ -117,6 +142,23 @@ std::string FindV2File(const std::string& Folder, const std::string& Name) {
   }
   return Folder + Name;
 }
+
+namespace {
+
+std::string& ProjectsDirOverride() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace
+
+std::string V2ProjectsDir() { return ProjectsDirOverride().empty() ? GetKelvoV2ProjectsDir() : ProjectsDirOverride(); }
+
+TV2ProjectsDirOverride::TV2ProjectsDirOverride(const std::string& Folder) : FPrevious(ProjectsDirOverride()) {
+  ProjectsDirOverride() = Folder;
+}
+
+TV2ProjectsDirOverride::~TV2ProjectsDirOverride() { ProjectsDirOverride() = FPrevious; }
 
 void CheckPlainV2Name(const std::string& Name, const std::string& What) {
   const bool unsafe = Trim(Name).empty() || Name == "." || Name == ".." ||

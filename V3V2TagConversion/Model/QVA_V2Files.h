@@ -17,6 +17,9 @@ std::string Windows1252ToUtf8(std::string_view Text);
 // Characters the code page lacks become "?".
 std::string Utf8ToWindows1252(std::string_view Text);
 
+// Whether Text is well-formed UTF-8 (names from the file system may not be).
+bool IsUtf8Text(std::string_view Text);
+
 // The file's lines (CR LF, LF or CR), converted to UTF-8; raises
 // EInOutError naming the file when it cannot be read.
 std::vector<std::string> ReadV2TextLines(const std::string& FileName);
@@ -30,6 +33,21 @@ void WriteFileReplacing(const std::string& FileName, const std::string& Data);
 // without regard to case, the exact name first; Folder + Name when there is
 // none, so a new file gets the caller's spelling.
 std::string FindV2File(const std::string& Folder, const std::string& Name);
+
+// The projects folder the tag library works in: the one "Kelvo.ini" names,
+// or, while a TV2ProjectsDirOverride lives, its folder (an export builds a
+// project apart and moves it among the others once it is whole).
+std::string V2ProjectsDir();
+class TV2ProjectsDirOverride {
+public:
+  explicit TV2ProjectsDirOverride(const std::string& Folder);
+  ~TV2ProjectsDirOverride();
+  TV2ProjectsDirOverride(const TV2ProjectsDirOverride&) = delete;
+  TV2ProjectsDirOverride& operator=(const TV2ProjectsDirOverride&) = delete;
+
+private:
+  std::string FPrevious;
+};
 
 // A folder name of its own: not empty, no separator, no drive, not "." or
 // "..". Raises EV2UnsafeName naming What otherwise.

@@ -29,7 +29,8 @@ namespace {
 // The name between the record's letter and its "=", and the "|" fields after it.
 std::vector<std::string> SplitRecord(const std::string& Record, size_t MinFields, std::string& Name,
                                      const std::string& FileName, int Line) {
-  const size_t eq = Record.find('=');
+  // The fields never hold "=", the name may: the last "=" ends the name.
+  const size_t eq = Record.rfind('=');
   if (eq == std::string::npos || Record.size() < 2) Fail(FileName, Line, "the record \"" + Record + "\" has no \"=\"");
   Name = Record.substr(1, eq - 1);
   std::vector<std::string> fields;
@@ -58,7 +59,7 @@ TV2TagNetwork ParseV2NetworkRecord(const std::string& Record, const std::string&
 TV2TagApplication ParseV2ApplicationRecord(const std::string& Record, const std::string& FileName, int Line) {
   TV2TagApplication a;
   SplitRecord(Record, 1, a.Name, FileName, Line);
-  a.Address = Record.substr(Record.find('=') + 1);
+  a.Address = Record.substr(Record.rfind('=') + 1);
   return a;
 }
 
@@ -112,7 +113,8 @@ TV2TagContents ReadV2TagContents(const TV2Lines& Lines, const std::string& FileN
   return c;
 }
 
-TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, int LineNumber) {
+TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, int LineNumber,
+                          const std::vector<TV2TagNetwork>* Networks) {
   std::vector<std::string> f;
   for (size_t start = 0;;) {
     const size_t comma = Line.find(',', start);
@@ -128,6 +130,23 @@ TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, 
   else if (type == "60") r.RecordType = trtLevel, need = 7;
   else Fail(FileName, LineNumber, "the transaction type \"" + type + "\" is unknown");
   if (f.size() < need) Fail(FileName, LineNumber, "the transaction \"" + Line + "\" has too few fields");
+  // A network name holding "," spans several fields: the known name they
+  // make together is taken, the fields after it keeping their places.
+  if (Networks && r.RecordType != trtApplication) {
+    const auto known = [&](const std::string& Name) {
+      for (const auto& n : *Networks)
+        if (SameText(Trim(n.Name), Trim(Name))) return true;
+      return false;
+    };
+    std::string joined = f[2];
+    for (size_t last = 3; !known(f[2]) && last + (need - 3) < f.size(); ++last) {
+      joined += "," + f[last];
+      if (!known(joined)) continue;
+      f[2] = joined;
+      f.erase(f.begin() + 3, f.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+      break;
+    }
+  }
   std::string name = f[need - 1];
   for (size_t i = need; i < f.size(); ++i) name += "," + f[i];
   r.Project = f[1];

@@ -71,7 +71,10 @@ struct TTrnRecord {
   std::string Project, ApplicationAddress, NetworkName, ApplicationName, GroupAddress, GroupName, LevelName,
       LevelValue;
 };
-TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, int LineNumber);
+// Networks, when given, are the tag file's: a network name holding "," is
+// read whole when it is one of them.
+TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, int LineNumber,
+                          const std::vector<TV2TagNetwork>* Networks = nullptr);
 // The transaction line of a record (the library writes them).
 std::string TrnRecordLine(const TTrnRecord& Record);
 // Application and group names lose "<" and ">" on their way into the tag file.

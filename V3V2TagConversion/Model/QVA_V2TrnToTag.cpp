@@ -26,14 +26,14 @@ void TV2TrnToTag::LoadTrn() {
   if (!std::filesystem::exists(FTrnFileName, ec)) return;
   const TV2Lines lines = ReadV2TextLines(FTrnFileName);
   for (size_t i = 0; i < lines.size(); ++i)
-    if (!V2LineIsBlank(lines[i])) FTrn.push_back(ParseTrnRecord(lines[i], FTrnFileName, static_cast<int>(i) + 1));
+    if (!V2LineIsBlank(lines[i])) FTrn.push_back(ParseTrnRecord(lines[i], FTrnFileName, static_cast<int>(i) + 1, &FNetworks));
 }
 
 bool TV2TrnToTag::TagApplicationExists(const std::string& Address) const {
   const int header = V2FindSection(FTag, "#Applications");
   if (header < 0) return false;
   for (size_t i = static_cast<size_t>(header) + 1; i < FTag.size() && !V2LineIsBlank(FTag[i]); ++i) {
-    const size_t eq = FTag[i].find('=');
+    const size_t eq = FTag[i].rfind('=');
     if (eq != std::string::npos && FTag[i].substr(eq + 1) == Address) return true;
   }
   return false;

@@ -77,3 +77,27 @@ TEST_F(UnitTable, ADamagedTableIsRefusedWhole) {
   partial.Post();
   EXPECT_THROW(TDbfTable::Open(File().string()).RequireFields({"NETDESC", "UNITADD", "UNITTYPE"}), EDbfTableError);
 }
+
+// Fields of no width, or none at all, hold nothing a unit table needs, yet
+// each would cost a text per record: such a table is refused before a
+// record is read.
+TEST_F(UnitTable, ATableOfFieldsWithoutWidthIsRefused) {
+  struct TCase {
+    std::vector<TDbfField> Fields;
+    std::string Error;
+  };
+  std::vector<TDbfField> hollow(200, TDbfField{"HOLLOW", 0});
+  hollow.push_back({"UNITADD", 2});
+  const std::vector<TCase> cases = {{hollow, "the field HOLLOW has no width"}, {{}, "the table has no fields"}};
+  for (const auto& c : cases) {
+    TDbfTable table = TDbfTable::Create(File().string(), c.Fields);
+    for (int r = 0; r < 1000; ++r) table.Append({});
+    table.Post();
+    try {
+      TDbfTable::Open(File().string());
+      ADD_FAILURE() << c.Error;
+    } catch (const EDbfTableError& e) {
+      EXPECT_EQ(e.Message, "The table " + File().string() + " is damaged: " + c.Error);
+    }
+  }
+}

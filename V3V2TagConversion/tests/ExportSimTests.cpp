@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 #include "QVA_DbfTable.h"
 #include "QVA_IniFile.h"
 #include "QVA_TExportProject.h"
+#include "QVA_TImportLauncher.h"
+#include "QVA_TImportProject.h"
 #include "SimXml.h"
 #include "V2SimTestSupport.h"
 
@@ -32,16 +38,22 @@ const char* const ThreeNetworks =
 
 class V2Export : public V2SimTest {
 protected:
-  void Start(const std::string& Address, const std::string& Fixture) {
-    Install.WriteIni("[KelvoV2]\r\nProjects=" + Install.ProjectsDir() +
-                     "\r\n[Unit Templates]\r\nDETLL=\r\nLNKR2N=\r\n[Type Compatibility]\r\nLNKR2F=\r\n");
+  void Start(const std::string& Address, const std::string& Fixture,
+             const std::string& Types = "DETLL=\r\nLNKR2N=\r\n[Type Compatibility]\r\nLNKR2F=\r\n") {
+    Install.WriteIni("[KelvoV2]\r\nProjects=" + Install.ProjectsDir() + "\r\n[Unit Templates]\r\n" + Types);
     StartSim(Address, Fixture);
-    // The server keeps each project as its file; the export downloads it.
     Sim->WithState([](marlosim::Installation& i) {
       marlosim::Project* p = i.FindProject("home");
-      i.Files[marlosim::Installation::FileKey("tag\\home.xml")] = {"tag\\home.xml", marlosim::ProjectXml(i, *p)};
-      marlosim::DbRecord* detll = i.DbUnit(*p, 254, 10);
-      detll->Raw = std::string(224, 'A');
+      if (marlosim::DbRecord* detll = i.DbUnit(*p, 254, 10)) detll->Raw = std::string(224, 'A');
+      return 0;
+    });
+    KeepProjectFile("home");
+  }
+  // The server keeps each project as its file; the export downloads it.
+  void KeepProjectFile(const std::string& Project) {
+    Sim->WithState([&](marlosim::Installation& i) {
+      const std::string file = "tag\\" + Project + ".xml";
+      i.Files[marlosim::Installation::FileKey(file)] = {file, marlosim::ProjectXml(i, *i.FindProject(Project))};
       return 0;
     });
   }
@@ -112,4 +124,117 @@ TEST_F(V2Export, AnExistingFolderOrBadMemoryStopsTheExport) {
   Sim->OverrideReply("^pp get_raw_data", {"[{id}] 316 data=12XZ"}, 0);
   EXPECT_EQ(Export(true), "The memory of unit 0A on network Local Network read from the server is not hexadecimal");
   EXPECT_FALSE(fs::exists(Folder() / "HOME.DBF"));
+}
+
+TEST_F(V2Export, AUnitWhoseMemoryTheServerRefusesIsNamedAndHasNoRecord) {
+  Start("127.0.44.20", "project home\nnetwork 254 tag=Main itype=Serial iaddr=COM1\nunit 10 type=DETLL fw=1\n"
+                       "unit 11 type=DETLL fw=1\n");
+  Sim->OverrideReply("^pp get_raw_data", {"[{id}] 408 Operation failed"}, 1);
+  EXPECT_EQ(Export(),
+            "The server did not give the memory of unit 0A on network Local Network: the unit table has no record of "
+            "it.\r\n");
+  const TDbfTable table = TDbfTable::Open((Folder() / "HOME.DBF").string());
+  ASSERT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.Value(0, "UNITADD"), "0B");
+}
+
+// A failed export leaves nothing behind: no folder a later export trips
+// over, none an import would offer; a failed overwrite keeps the old one.
+TEST_F(V2Export, AFailedExportLeavesNoHalfWrittenProject) {
+  Start("127.0.44.21", ThreeNetworks);
+  const int garbled = Sim->OverrideReply("^pp get_raw_data", {"[{id}] 316 data=12XZ"}, 0);
+  EXPECT_NE(Export(), "");
+  EXPECT_TRUE(fs::is_empty(Install.Projects)) << "nothing left in the projects folder";
+  std::string list, error;
+  LoadProjectsList(list, error);
+  EXPECT_EQ(list, "");
+
+  Sim->RemoveHook(garbled);
+  Export();
+  ASSERT_TRUE(fs::exists(Folder() / "HOME.DBF"));
+  const std::string tag = ReadBytes(Folder() / "HOME.tag");
+  Sim->OverrideReply("^pp get_raw_data", {"[{id}] 316 data=12XZ"}, 0);
+  EXPECT_NE(Export(true), "");
+  EXPECT_EQ(ReadBytes(Folder() / "HOME.tag"), tag);
+  EXPECT_TRUE(fs::exists(Folder() / "HOME.DBF"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Install.Projects), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+// The project's networks, applications, groups, levels and units as lines
+// of addresses and names, in order.
+std::vector<std::string> ProjectItems(marlosim::Installation& I, const std::string& Project) {
+  std::vector<std::string> lines;
+  const std::function<void(const marlosim::DbRecord&, const std::string&)> walk = [&](const marlosim::DbRecord& R,
+                                                                                     const std::string& Path) {
+    for (const std::string& oid : R.Children) {
+      const marlosim::DbRecord* c = I.Record(oid);
+      if (!c) continue;
+      const auto value = [&](const char* Name) { return c->Values.Get(Name).value_or(""); };
+      std::string line = Path;
+      if (c->Class == "Network") line += "/network " + value("NetworkNumber") + " " + value("TagName");
+      else if (c->Class == "Application") line += "/application " + value("Address") + " " + value("TagName");
+      else if (c->Class == "Group") line += "/group " + value("Address") + " " + value("TagName");
+      else if (c->Class == "Level") line += "/level " + value("Address") + " " + value("TagName");
+      else if (c->Class == "Unit") line += "/unit " + value("Address") + " " + value("UnitType");
+      else {
+        walk(*c, Path);
+        continue;
+      }
+      lines.push_back(line);
+      walk(*c, line);
+    }
+  };
+  marlosim::Project* p = I.FindProject(Project);
+  if (const marlosim::DbRecord* root = p ? I.Record(p->RootOid) : nullptr) walk(*root, "");
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// Names the version-2 files cannot hold as written, a group's "=" and a
+// network's ",", come back from an export and an import under a new name.
+TEST_F(V2Export, AProjectExportedAndImportedUnderANewNameKeepsItsItems) {
+  Start("127.0.44.22", ReadBytes(std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture"),
+        "PADM4=\r\nSWTDN12=\r\nGENIM8=\r\nPSU2=\r\n");
+  Sim->WithState([](marlosim::Installation& i) {
+    marlosim::Project* p = i.FindProject("home");
+    i.DbGroup(*p, 254, 56, 1)->Values.Set("TagName", "Kitchen=East");
+    i.DbNetwork(*p, 253)->Values.Set("TagName", "Garden, North");
+    return 0;
+  });
+  KeepProjectFile("home");
+  const std::string errors = Export();
+  EXPECT_EQ(errors.find("Error"), std::string::npos) << errors;
+
+  for (const auto& entry : fs::directory_iterator(Folder())) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("HOME", 0) == 0) name = "TWIN" + name.substr(4);
+    WriteBytes(Install.Projects / "TWIN" / name, ReadBytes(entry.path()));
+  }
+  std::string importErrors, warnings;
+  ImportProject("twin", importErrors, warnings, WorkSpace.get(), false);
+  EXPECT_EQ(importErrors, "");
+  const auto items = [&](const std::string& Project) {
+    return Sim->WithState([&](marlosim::Installation& i) { return ProjectItems(i, Project); });
+  };
+  // Version 2 keeps applications for the whole project: each network comes
+  // back with all of them, those it did not have holding only the unused
+  // group, and the unused application is named without brackets.
+  std::vector<std::string> home = items("home"), twin = items("twin"), lost, added;
+  for (std::string& line : home) line = StringReplaceAll(line, "application 255 <Unused>", "application 255 Unused");
+  std::sort(home.begin(), home.end());
+  std::set_difference(home.begin(), home.end(), twin.begin(), twin.end(), std::back_inserter(lost));
+  std::set_difference(twin.begin(), twin.end(), home.begin(), home.end(), std::back_inserter(added));
+  EXPECT_GT(home.size(), 20u);
+  EXPECT_EQ(lost, std::vector<std::string>{});
+  for (const std::string& line : added) {
+    const size_t application = line.find("/application ");
+    const bool onlyAnApplication = application != std::string::npos &&
+                                   (line.find('/', application + 1) == std::string::npos ||
+                                    line.substr(line.find('/', application + 1)) == "/group 255 <Unused>");
+    EXPECT_TRUE(onlyAnApplication) << line;
+  }
 }

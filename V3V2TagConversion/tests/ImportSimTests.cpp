@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "QVA_DbfTable.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_TImportProject.h"
@@ -139,4 +141,116 @@ TEST_F(V2Import, BadVersionTwoFilesFailTheProjectBeforeTheServerHearsOfIt) {
   Import(errors, warnings);
   EXPECT_NE(errors.find("has no \"#Networks\" section"), std::string::npos) << errors;
   EXPECT_TRUE(Commands().empty());
+}
+
+// An overwrite deletes the server's project only once the new one is built
+// and its file written: a step that fails before leaves the old project as
+// it was, one that fails after says what is left.
+TEST_F(V2Import, AnOverwriteKeepsTheServersProjectUntilTheNewOneIsReady) {
+  StartSim("127.0.44.1", std::string(ServerFixture) + "project home\nnetwork 9 tag=Old itype=Serial iaddr=COM4\n");
+  AddProject("home");
+  WriteTable({{{"NETDESC", "17479"}, {"UNITADD", "0A"}, {"UNITTYPE", "DETLL"}, {"BLOCK1", Block1("A")}}});
+  // The server goes away while it lists its ports.
+  std::thread server([&] {
+    if (Sim->WaitForLine("port list", std::chrono::seconds(20))) Sim->CloseConnections(marlosim::PortKind::Tls);
+  });
+  std::string errors, warnings;
+  Import(errors, warnings, true);
+  server.join();
+  EXPECT_NE(errors, "");
+  EXPECT_EQ(CountOf(Commands(), "project delete"), 0u) << ::testing::PrintToString(Commands());
+  EXPECT_EQ(Sim->WithState([](marlosim::Installation& i) {
+              marlosim::Project* p = i.FindProject("home");
+              return p && i.DbNetwork(*p, 9) != nullptr;
+            }),
+            true);
+  ASSERT_NE(Installation->Projects->ItemByTagName("home"), nullptr);
+  EXPECT_EQ(Installation->Projects->GetCount(), 1) << "the project built for the file is gone";
+}
+
+TEST_F(V2Import, AnOverwriteWhoseUploadFailsSaysTheOldProjectIsGone) {
+  StartSim("127.0.44.2", std::string(ServerFixture) + "project home\nnetwork 9 tag=Old itype=Serial iaddr=COM4\n");
+  AddProject("home");
+  Sim->OverrideReply("^file upload", {"[{id}] 408 Operation failed"}, 0);
+  std::string errors, warnings;
+  Import(errors, warnings, true);
+  EXPECT_EQ(errors.rfind("The old project home was deleted from the server and the imported one was not uploaded", 0), 0u)
+      << errors;
+  EXPECT_EQ(Installation->Projects->GetCount(), 0) << "neither project is left to show";
+}
+
+// Keys and addresses of the unit table are numbers, however they are
+// written; a unit whose memory could not be written is named.
+TEST_F(V2Import, EveryUnitGetsItsMemoryOrIsNamed) {
+  StartSim("127.0.44.3", ServerFixture);
+  WriteTable({{{"NETDESC", "017479"}, {"UNITADD", "0c"}, {"UNITTYPE", "DETLL"}, {"BLOCK1", Block1("LOW")}},
+              {{"NETDESC", "9489"}, {"UNITADD", "05"}, {"UNITTYPE", "DETLL"}, {"BLOCK1", Block1("FIVE")}}});
+  Sim->OverrideReply("^project save", {"[{id}] 200 OK"}, 0);
+  std::string errors, warnings;
+  Import(errors, warnings);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(Raw(254, 12), Block1("LOW"));
+  EXPECT_EQ(Raw(10, 5), Block1("FIVE"));
+
+  Sim->OverrideReply("^pp load", {"[{id}] 408 no such address"}, 1);
+  Import(errors, warnings, true);
+  EXPECT_EQ(errors, "The project home is on the server, but the memory of unit 0C of network FE was not written.");
+  EXPECT_EQ(Raw(10, 5), Block1("FIVE"));
+}
+
+TEST_F(V2Import, AddressesAreCheckedBeforeTheServerHearsOfTheProject) {
+  StartSim("127.0.44.4", ServerFixture);
+  const std::string tail = "\r\n\r\n#Applications\r\nALighting=38\r\n\r\n#Groups\r\n";
+  struct TCase {
+    std::string Tag, Error;
+  };
+  const std::vector<TCase> cases = {
+      {"#Networks\r\nNLocal Network=ZZ||17479|1" + tail,
+       "network \"Local Network\" has the address \"ZZ\", which is not a network address (00 to FF)"},
+      {"#Networks\r\nNLocal Network=1FF||17479|1" + tail, "network \"Local Network\" has the address \"1FF\""},
+      {"#Networks\r\nNLocal Network=FE||17479|1\r\nNPlant=FE|FE|9489|2" + tail,
+       "networks \"Local Network\" and \"Plant\" have the same address FE"},
+      {"#Networks\r\nNLocal Network=FE||17479|1" + tail + "GHall=17479|301|0|38\r\n\r\n",
+       "group \"Hall\" of application \"Lighting\" on network \"Local Network\" has the address \"301\""},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Folder() / "HOME.tag", c.Tag);
+    Sim->ClearReceivedLines();
+    std::string errors, warnings;
+    Import(errors, warnings);
+    EXPECT_NE(errors.find((Folder() / "HOME.tag").string() + ": " + c.Error), std::string::npos) << errors;
+    EXPECT_TRUE(Commands().empty()) << c.Error << ::testing::PrintToString(Commands());
+  }
+  SetUp();
+  WriteTable({{{"NETDESC", "17479"}, {"UNITADD", "0A"}, {"UNITTYPE", "DETLL"}, {"BLOCK1", Block1("A")}},
+              {{"NETDESC", "17479"}, {"UNITADD", "0a"}, {"UNITTYPE", "DETLL"}, {"BLOCK1", Block1("B")}}});
+  std::string errors, warnings;
+  Import(errors, warnings);
+  EXPECT_NE(errors.find("HOME.DBF, record 2: unit 0A of network key 17479 is in record 1 already"), std::string::npos)
+      << errors;
+  EXPECT_TRUE(Commands().empty()) << ::testing::PrintToString(Commands());
+}
+
+TEST_F(V2Import, AMemoryTooShortForTheNameIsImportedWithAWarning) {
+  StartSim("127.0.44.5", ServerFixture);
+  WriteTable({{{"NETDESC", "17479"}, {"UNITADD", "0A"}, {"UNITTYPE", "DETLL"}, {"BLOCK1", std::string(40, '1')}}});
+  Sim->OverrideReply("^project save", {"[{id}] 200 OK"}, 0);
+  std::string errors, warnings;
+  Import(errors, warnings);
+  EXPECT_EQ(errors, "");
+  EXPECT_NE(warnings.find("HOME.DBF, record 1: the memory of unit 0A of network key 17479 is too short to hold the "
+                          "unit's name"),
+            std::string::npos)
+      << warnings;
+  EXPECT_EQ(Raw(254, 10), std::string(40, '1'));
+}
+
+TEST_F(V2Import, AFolderNamedInEightBitTextIsRefusedBeforeTheUpload) {
+  StartSim("127.0.44.6", ServerFixture);
+  fs::rename(Folder() / "HOME.tag", Install.Projects / "HOME" / "CAF\xC9.tag");
+  fs::rename(Folder(), Install.Projects / "CAF\xC9");
+  std::string errors, warnings;
+  ImportProject("caf\xC9", errors, warnings, WorkSpace.get(), false);
+  EXPECT_EQ(errors, "The name of the project folder \"caf\xC3\x89\" is not UTF-8 text: rename the folder to import it");
+  EXPECT_TRUE(Commands().empty()) << ::testing::PrintToString(Commands());
 }

@@ -214,6 +214,20 @@ TEST_F(V2Launcher, ACancelKeepsTheErrorsMetBeforeIt) {
   EXPECT_EQ(Count("file upload"), 0) << "the run ended at the cancel";
 }
 
+TEST_F(V2Launcher, ACancelAtTheOverwriteQuestionSaysNothingWasImported) {
+  V2Project("BETA");
+  V2Project("CCLAST");
+  TnmInstallation* manager = Open("127.0.44.30");
+  ASSERT_NE(manager, nullptr);
+  dialogs.AnswerNextErrorDialog(5);  // Cancel, asked for BETA
+  Choose({"BETA", "CCLAST"});
+  Trigger(manager, "&Import Projects...");
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{MsgProjectExistsOfMany, MsgImportExportWarnings}));
+  EXPECT_EQ(LastText(), "The import was cancelled at project \"BETA\". Imported: none. Not imported: \"BETA\", "
+                        "\"CCLAST\".\r\n");
+  EXPECT_EQ(Count("file upload"), 0);
+}
+
 // An import of several projects is a long action: its progress names each
 // project, n of m, and Cancel stops it before the next project, the one
 // under way being imported whole; the summary says where it stopped.
