@@ -20,6 +20,12 @@ function(kelvo_add_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  # CTest starts a test program once for every test case. Linked at a fixed
+  # address, the program starts without the loader first rewriting millions
+  # of pointers in its data (most of them the sanitizers' own records of
+  # globals and checks), which was half of what a test's process cost.
+  # The program's own code still builds as position-independent code.
+  target_link_options(${target} PRIVATE -no-pie)
   # Test helpers every test program may use (registry folders of a test's own).
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/common/tests)
   set(props TIMEOUT ${ARG_TIMEOUT})

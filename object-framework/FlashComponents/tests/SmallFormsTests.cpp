@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "QtTestEnvironment.h"
@@ -202,8 +203,8 @@ TEST(SmallForms, BarcodeFormClosesShortlyAfterTheScannerStops) {
   TfrmBarcode form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 2000));
-  QTest::qWait(20);  // the form puts the focus on its hidden edit once shown
-  ASSERT_TRUE(form.Edit1->hasFocus());
+  // The form puts the focus on its hidden edit once shown.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Edit1->hasFocus(); }, 2000));
 
   QElapsedTimer sinceLastKey;
   QTest::keyClicks(form.Edit1, "12345");
@@ -219,7 +220,10 @@ TEST(SmallForms, BarcodeFormWithoutKeysStaysOpenUntilCancelled) {
   TfrmBarcode form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 2000));
-  QTest::qWait(300);
+  // The form's pause check has run a few times with nothing scanned.
+  int checks = 0;
+  QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++checks; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checks >= 3; }, 2000));
   EXPECT_TRUE(form.isVisible());
   QTest::keyClick(form.Edit1, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
