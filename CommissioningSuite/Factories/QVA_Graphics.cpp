@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -42,11 +43,17 @@ void SetSpeedButtonGlyph(QAbstractButton* Button, const std::string& SetName, co
 }
 
 void DrawWirelessLogo(QWidget* Control) {
-  if (!Control) return;
+  // Once a page, however often its dialog takes a unit.
+  if (!Control || Control->findChild<QFrame*>("pnlWirelessLogo", Qt::FindDirectChildrenOnly)) return;
   auto* panel = new QFrame(Control);
   panel->setObjectName("pnlWirelessLogo");
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  panel->setGeometry(Control->width() - 115 - 12, Control->height() - 52 - 10, 115, 52);
+  panel->setFixedSize(115, 52);
+  // A laid-out page keeps it in its bottom right corner, clear of the rest.
+  if (auto* box = qobject_cast<QBoxLayout*>(Control->layout()))
+    box->addWidget(panel, 0, Qt::AlignRight | Qt::AlignBottom);
+  else
+    panel->move(Control->width() - 115 - 12, Control->height() - 52 - 10);
   auto* image = new QLabel(panel);
   image->setObjectName("imgWirelessLogo");
   image->setGeometry(0, 0, 115, 52);

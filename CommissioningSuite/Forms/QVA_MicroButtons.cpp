@@ -118,10 +118,15 @@ TComponentMicroButtons::TComponentMicroButtons(QWidget* Control, bool AAbove)
     : TMicroButtons(Control ? Control->parentWidget() : nullptr), Above(AAbove), FControl(Control) {
   PopupMenu = new QMenu(this);
   if (Control) Control->installEventFilter(this);
+  if (Control && Control->isHidden() && Control->testAttribute(Qt::WA_WState_ExplicitShowHide)) hide();
 }
 
 bool TComponentMicroButtons::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FControl && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize)) Reposition();
+  // A chooser taken off its form takes its buttons along; left behind they
+  // would stand wherever the chooser last was.
+  if (Watched == FControl && Event->type() == QEvent::HideToParent) hide();
+  if (Watched == FControl && Event->type() == QEvent::ShowToParent) show();
   return TMicroButtons::eventFilter(Watched, Event);
 }
 

@@ -156,11 +156,12 @@ TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Paren
   cmbArea = combo("cmbArea", y, ApplicationObjectLink, "Groups", "", "Unused");
   y += RowStep;
   lblTagName = MakeLabel(this, "lblTagName", "Tag Name", lx, y);
-  lblTagNameDBSuffix = MakeLabel(this, "lblTagNameDBSuffix", "(db)", 80, y);
+  lblTagNameDBSuffix = MakeLabel(this, "lblTagNameDBSuffix", "(db)", std::max(80, lx + lblTagName->width() + 4), y);
   edtTagname = edit("edtTagname", y, "TagName", 32, false);
   y += RowStep;
   lblDescription = MakeLabel(this, "lblDescription", "Notes", lx, y);
-  lblDescriptionDBSuffix = MakeLabel(this, "lblDescriptionDBSuffix", "(db)", 80, y);
+  lblDescriptionDBSuffix =
+      MakeLabel(this, "lblDescriptionDBSuffix", "(db)", std::max(80, lx + lblDescription->width() + 4), y);
   edtDescription = edit("edtDescription", y, "Description", 255, false);
 
   // The right column: where the unit is and what it is, clear of the micro
@@ -209,6 +210,14 @@ TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Paren
   lblScanSeconds = MakeLabel(pnlScan, "lblScanSeconds", "10", 0, 18);
   lblScanMessage2 = MakeLabel(pnlScan, "lblScanMessage2", "seconds remaining", 20, 18);
   lblScanHint = MakeLabel(pnlScan, "lblScanHint", "Press F10 to scan a Product Barcode", 0, 36);
+  // Its lines a line of the font apart, and as wide as the longest.
+  const int line = fontMetrics().height() + 2;
+  lblScanSeconds->move(0, line);
+  lblScanMessage2->move(lblScanSeconds->width() + 6, line);
+  lblScanHint->move(0, 2 * line);
+  int scanWidth = 250;
+  for (QLabel* l : {lblScanMessage, lblScanHint}) scanWidth = std::max(scanWidth, l->width() + 4);
+  pnlScan->resize(scanWidth, std::max(60, 3 * line + 4));
   for (QLabel* l : {lblScanMessage, lblScanSeconds, lblScanMessage2, lblScanHint}) l->hide();
 
   actSupport = new QAction("Support", this);
@@ -332,6 +341,7 @@ void TfrmUnitIdentification::HideApplication() {
 
 void TfrmUnitIdentification::ShowApplication2() {
   lblApplication->setText("Primary Application");
+  lblApplication->adjustSize();
   for (QWidget* w : std::initializer_list<QWidget*>{edtUnitName, cmbApplication, cmbApplication2, cmbArea,
                                                     edtTagname, edtDescription})
     MoveBy(w, 40, 0);
@@ -574,6 +584,13 @@ void TfSkerryBaseGUI::SetAdvanced(bool Value) {
     btnAdvanced->setText("&Advanced >>");
     btnAdvanced->setToolTip("Show advanced programming features for the unit");
     setFixedHeight(NormalHeight() + ButtonsHeight());
+  }
+  // A height of its own keeps the layout from setting the window's least
+  // width: the window is made as wide as its panels and pages need.
+  if (layout()) {
+    const int least = layout()->totalMinimumSize().width();
+    if (minimumWidth() < least) setMinimumWidth(least);
+    if (width() < least) resize(least, height());
   }
 }
 

@@ -108,10 +108,7 @@ void TcdOrvinKeyMicroFunctions::Initialise(QWidget* Host, TWirelessInputKeyColle
 void TcdOrvinKeyMicroFunctions::CreateSubForm(QWidget* Host) {
   FForm = new TfrmOrvinKeyMicroFunctions(Host);
   InitialiseFormAsTab(FForm);
-  if (Host) {
-    Host->setVisible(true);
-    FForm->setGeometry(0, 0, Host->width(), Host->height());
-  }
+  if (Host) Host->setVisible(true);
 }
 
 // A unit may report more keys than its model has; only the model's keys
@@ -189,8 +186,6 @@ void TcdOrvinKeyMicroFunctions::SetupGridLayout() {
   }
   grid->FixedRows = 1;
   grid->FixedCols = 1;
-  const int cols = grid->GetColCount();
-  grid->resize(grid->ColWidths(0) + grid->ColWidths(1) * (cols - 1) + cols - keys + 3, grid->height());
   grid->ContractAll();
   for (int row : expanded) grid->ExpandNode(row);
   grid->EndUpdate();

@@ -31,10 +31,7 @@ void TcdOrvinSceneGroups::Initialise(QWidget* Host, TKelvoWirelessInputUnit* Uni
   FUnit = Unit;
   FForm = new TfrmOrvinSceneGroups(Host);
   InitialiseFormAsTab(FForm);
-  if (Host) {
-    Host->setVisible(true);
-    FForm->setGeometry(0, 0, Host->width(), Host->height());
-  }
+  if (Host) Host->setVisible(true);
   FUnitLink->SetFlashObject(FUnit);
   FForm->OnGetCellTexts = [this](int Col, int Row, std::string& Group, std::string& Level) {
     Group = GroupText(Col, Row);

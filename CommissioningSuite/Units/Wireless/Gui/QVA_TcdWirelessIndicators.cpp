@@ -97,8 +97,7 @@ void TcdWirelessIndicators::InitIndicatorsGrid() {
   const int keys = GetKeyCount();
   grid->SetColCount(keys + 1);
   for (int c = 0; c <= keys; ++c) grid->SetColWidths(c, TForm::DefaultColWidth);
-  const int cols = grid->GetColCount();
-  grid->resize(cols * TForm::DefaultColWidth + cols - keys + 6, grid->height());
+  FitGridToCells(grid);
 }
 
 void TcdWirelessIndicators::SetupComponents() {

@@ -55,11 +55,7 @@ TcdWirelessInputUnitGroups::TcdWirelessInputUnitGroups()
       FSecondaryTemplates(std::make_unique<TFlashCollectionVariable>()) {}
 
 TcdWirelessInputUnitGroups::~TcdWirelessInputUnitGroups() {
-  if (FUnit) {
-    FUnit->OnApplicationChanged = nullptr;
-    FUnit->OnApplication2Changed = nullptr;
-    for (int i = 0; i < FUnit->InputKeys->GetCount(); ++i) FUnit->InputKeys->GetItem(i)->OnSceneChange = nullptr;
-  }
+  ReleaseUnit();
   if (FForm) {
     FForm->OnFunctionExtension = nullptr;
     FForm->OnResizeFinished = nullptr;
@@ -92,6 +88,13 @@ TWirelessInputKey* TcdWirelessInputUnitGroups::KeyOfRow(int N) const {
   TWirelessKeySet* set = FUnit ? FUnit->GetSelectedKeySet() : nullptr;
   if (!set || N < 1 || N > set->AssociatedKeys->GetCount()) return nullptr;
   return set->AssociatedKeys->GetItem(N - 1);
+}
+
+void TcdWirelessInputUnitGroups::ReleaseUnit() {
+  if (!FUnit) return;
+  FUnit->OnApplicationChanged = nullptr;
+  FUnit->OnApplication2Changed = nullptr;
+  for (int i = 0; i < FUnit->InputKeys->GetCount(); ++i) FUnit->InputKeys->GetItem(i)->OnSceneChange = nullptr;
 }
 
 int TcdWirelessInputUnitGroups::RowOfKey(TWirelessInputKey* Key) const {
@@ -306,23 +309,9 @@ void TcdWirelessInputUnitGroups::ShowDetailsButton(int N) {
 }
 
 void TcdWirelessInputUnitGroups::LayoutChannelRows() {
-  const int lastLeft = std::max(1, FInstalledKeys - 1);
-  const int y = FForm->KeyGroupCombo(lastLeft)->geometry().bottom() + 1;
-  FForm->BevelLeft->move(FForm->BevelLeft->x(), y + 11);
-  FForm->BevelRight->move(FForm->BevelRight->x(), y + 11);
-  FForm->lblChannelGroupsHeader1->move(FForm->lblChannelGroupsHeader1->x(), y + 19);
-  FForm->lblChannelGroupsHeader2->move(FForm->lblChannelGroupsHeader2->x(), y + 19);
+  // The panel's own layout places the rows; only a second column of
+  // channels needs its heading.
   FForm->lblChannelGroupsHeader2->setVisible(FInstalledChannels >= 2);
-  const int top = y + FForm->lblChannelGroupsHeader1->height() + 24;
-  for (int n = 1; n <= TfrmWirelessKeyGroups::ChannelRows; ++n) {
-    const int rowY = top + ((n - 1) / 2) * 28;
-    TFlashComboBox* combo = FForm->ChannelGroupCombo(n);
-    combo->move(combo->x(), rowY);
-    FForm->ChannelGroupLabel(n)->move(FForm->ChannelGroupLabel(n)->x(), rowY + 3);
-    FForm->ChannelGroupApplicationPanel(n)->move(FForm->ChannelGroupApplicationPanel(n)->x(), rowY - 2);
-    if (n - 1 < int(FChannelMicroButtons.size()) && FChannelMicroButtons[size_t(n - 1)])
-      FChannelMicroButtons[size_t(n - 1)]->move(FChannelMicroButtons[size_t(n - 1)]->x(), rowY + 5);
-  }
 }
 
 void TcdWirelessInputUnitGroups::RelabelPlugInKeys() {
@@ -349,13 +338,6 @@ void TcdWirelessInputUnitGroups::UpdateKeySetNo(int Number) {
 }
 
 void TcdWirelessInputUnitGroups::EnableKeySetChange(bool Enabled) { FForm->EnableKeySetNumberLabel(Enabled); }
-
-void TcdWirelessInputUnitGroups::AdjustSizeAndPosition() {
-  const int used = FForm->KeyFunctionExtensionButton(2)->geometry().right() + 1 - FForm->KeyGroupLabel(1)->x();
-  const int shift = (FForm->width() - used) / 2 - FForm->KeyGroupLabel(1)->x();
-  for (QObject* child : FForm->children())
-    if (auto* widget = qobject_cast<QWidget*>(child)) widget->move(widget->x() + shift, widget->y());
-}
 
 void TcdWirelessInputUnitGroups::HandleKeyFunctionChange(int N) {
   TWirelessInputKey* key = KeyOfRow(N);

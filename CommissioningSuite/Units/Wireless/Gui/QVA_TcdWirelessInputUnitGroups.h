@@ -64,9 +64,10 @@ public:
   TcdWirelessInputUnitGroups& operator=(const TcdWirelessInputUnitGroups&) = delete;
 
   void Initialise(TfrmWirelessKeyGroups* Form, TKelvoWirelessInputUnit* Unit);
+  // The page stops following the unit's applications and scenes.
+  void ReleaseUnit();
   void UpdateKeySetNo(int Number);
   void EnableKeySetChange(bool Enabled);
-  void AdjustSizeAndPosition();
   // The blocks page changed blocks: keys take their group from them again.
   void UpdateKeys();
 

@@ -103,8 +103,6 @@ void TcdWirelessKeyInputBlocks8::SetupGridLayout() {
   grid->Editing = true;
   FForm->SetInputKeysCount(FKeyCount);
   FForm->SetInputIndicatorsCount(FLedCount);
-  if (QWidget* host = FForm->parentWidget())
-    grid->resize(std::max(0, host->width() - 6), std::max(0, host->height() - 21));
   const int cols = grid->GetColCount();
   FRecall1Col = cols - 5;
   FRecall2Col = cols - 4;

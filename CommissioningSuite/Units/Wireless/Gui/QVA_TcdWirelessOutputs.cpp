@@ -34,9 +34,8 @@ void BindLevel(TFlashListComboBox* Combo, TFlashLink* Link, const char* Attribut
   Combo->Loaded();
 }
 
-void PlaceInside(QWidget* Form, QWidget* Host) {
+void PlaceInside(QWidget* Form) {
   TcdBase::InitialiseFormAsTab(Form);
-  Form->setGeometry(0, 0, Host->width(), Host->height());
   Form->setVisible(true);
 }
 
@@ -62,7 +61,7 @@ void TcdWirelessChannel::Initialise(QGroupBox* Box, TKelvoWirelessInputUnit* Uni
   FUnitLink->SetFlashObject(FUnit);
   FGroupListLink->GetFlashController()->SetRootLink(FUnitLink);
   FForm = new TfrmWirelessChannel(Box);
-  PlaceInside(FForm, Box);
+  PlaceInside(FForm);
   SetupComponents();
   ComponentReadOnly(FForm->edtChannelOutputType, true);
 }
@@ -124,7 +123,7 @@ void TcdWirelessOutputs::Initialise(QWidget* Host, TKelvoWirelessInputUnit* Unit
   FNetworkLink->GetFlashController()->SetExpression("NetworkObject");
   FNetworkLink->Loaded();
   FForm = new TfrmWirelessOutputs(Host);
-  if (Host) PlaceInside(FForm, Host);
+  if (Host) PlaceInside(FForm);
   SetupChannels();
   SetupComponents();
   PopulateControls();

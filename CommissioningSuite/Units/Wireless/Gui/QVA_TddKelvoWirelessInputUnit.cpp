@@ -83,7 +83,6 @@ TddKelvoWirelessInputUnit::~TddKelvoWirelessInputUnit() {
   TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
   if (form) {
     form->OnAfterShow = nullptr;
-    form->OnResizeFinished = nullptr;
     if (FIndicatorsShowFilter) form->tsIndicators->removeEventFilter(FIndicatorsShowFilter);
   }
   delete FIndicatorsShowFilter;
@@ -102,6 +101,13 @@ TddKelvoWirelessInputUnit::~TddKelvoWirelessInputUnit() {
   FGroups.reset();
   FOutputs.reset();
   FGlobal.reset();
+}
+
+void TddKelvoWirelessInputUnit::OnDirectorFinished() {
+  // A dialog left without saving reads the unit's applications back: that
+  // is no change of the user's, so nothing asks to create groups for it.
+  if (FGroups) FGroups->ReleaseUnit();
+  TddKelvoUnit::OnDirectorFinished();
 }
 
 TfrmWirelessInputUnit* TddKelvoWirelessInputUnit::GetWirelessInputUnitForm() const {
@@ -146,17 +152,15 @@ void TddKelvoWirelessInputUnit::PlaceKeysPanel() {
 
 void TddKelvoWirelessInputUnit::SetFormSize() {
   TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
-  TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
-  TfrmWirelessKeyGroups* panel = FGroupsForm;
-  const int pitch = panel->KeyGroupCombo(3)->y() - panel->KeyGroupCombo(1)->y();
-  const int rows = panel->KeyGroupCombo(1)->y() + (unit->GetKeyCount() / 2) * pitch +
-                   2 * panel->ChannelGroupCombo(1)->height() + panel->lblChannelGroupsHeader1->height();
-  const int picture = panel->imgGraphic->height() + 2 * panel->imgGraphic->y();
+  // The keys panel is as high as the rows the unit shows need in the
+  // user's font; the window grows or shrinks by what it changed.
+  FGroupsForm->layout()->activate();
+  const int height = FGroupsForm->sizeHint().height();
   QWidget* upper = form->pnlNormal;
   const int old = upper->maximumHeight() < QWIDGETSIZE_MAX ? upper->maximumHeight() : upper->height();
-  const int height = std::max(rows, picture);
+  if (height == old) return;
   upper->setFixedHeight(height);
-  const int least = form->height() + (height - old) + 1;
+  const int least = form->height() + (height - old);
   form->setMinimumHeight(least);
   form->resize(form->width(), least);
 }
@@ -174,7 +178,6 @@ void TddKelvoWirelessInputUnit::SetEvents() {
   TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
   if (!form) return;
   form->OnAfterShow = [this](QWidget*) { HandleIOFormAfterShow(); };
-  form->OnResizeFinished = [this](QObject*) { HandleIOFormResize(); };
   if (!FIndicatorsShowFilter) {
     FIndicatorsShowFilter = new TShowFilter([this] { RefreshIndicatorsTab(); });
     form->tsIndicators->installEventFilter(FIndicatorsShowFilter);
@@ -224,6 +227,7 @@ void TddKelvoWirelessInputUnit::SetValues() {
   FBlocks->OnBlockChanged = [this](TWirelessInputKey*) { HandleBlockChanged(); };
   FRemotes->OnRemoteControlAdded = [this](TKELVOUnit*) { HandleRemoteControlAdded(); };
   WireKeysPanel();
+  SetFormSize();
   form->SetAdvanced(true);
   ApplyHintHidePause();
 }
@@ -324,10 +328,6 @@ void TddKelvoWirelessInputUnit::HandleBlockChanged() {
 void TddKelvoWirelessInputUnit::HandleRemoteControlAdded() {
   // The main window lists the new remote when it refreshes its node.
   RequestExplorerRefresh();
-}
-
-void TddKelvoWirelessInputUnit::HandleIOFormResize() {
-  if (FGroups) FGroups->AdjustSizeAndPosition();
 }
 
 bool TddKelvoWirelessInputUnit::HandleShowKeyDetailDialog(TWirelessKeyDetailRequest& Request) {

@@ -36,6 +36,7 @@ public:
 
   void SetEvents() override;
   void SetValues() override;
+  void OnDirectorFinished() override;
   void Initialise() override;
   bool ValidateProgramming() override;
   void UnitInformationGather() override;
@@ -67,7 +68,6 @@ public:
   void HandleEnableRestoreKeySetChange(bool Enabled);
   void HandleBlockChanged();
   void HandleRemoteControlAdded();
-  void HandleIOFormResize();
   // Once, after the form first shows: the unit's reported counts, then the
   // key set the unit on the bus is using.
   void HandleIOFormAfterShow();

@@ -3,47 +3,59 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QResizeEvent>
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include <algorithm>
 
-#include "QVA_GUI.h"
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 
 namespace {
-constexpr int BoxHeight = 84;
+
+template <class T>
+T* Named(T* Control, const char* Name) {
+  Control->setObjectName(Name);
+  return Control;
 }
+
+}  // namespace
 
 TfrmOrvinKeyMicroFunctions::TfrmOrvinKeyMicroFunctions(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmOrvinKeyMicroFunctions");
-  resize(640, 440);
-  grdOrvinKeyMicroFunctions = PlaceControl(new TAdvStringGrid(this), "grdOrvinKeyMicroFunctions", 8, 8, 620, 340);
-  gbKeySetsManagement =
-      PlaceControl(new QGroupBox("Key Sets Management", this), "gbKeySetsManagement", 8, 440 - BoxHeight - 4, 620,
-                   BoxHeight);
-  chkEnableKeySets = PlaceControl(new TFlashCheckBox(gbKeySetsManagement), "chkEnableKeySets", 10, 22, 140, 20);
+  grdOrvinKeyMicroFunctions = Named(new TAdvStringGrid(this), "grdOrvinKeyMicroFunctions");
+  gbKeySetsManagement = Named(new QGroupBox("Key Sets Management", this), "gbKeySetsManagement");
+  chkEnableKeySets = Named(new TFlashCheckBox(gbKeySetsManagement), "chkEnableKeySets");
   chkEnableKeySets->setText("Enable Key Sets");
-  chkRestoreKeySetOnPowerUp =
-      PlaceControl(new TFlashCheckBox(gbKeySetsManagement), "chkRestoreKeySetOnPowerUp", 10, 50, 160, 20);
+  chkRestoreKeySetOnPowerUp = Named(new TFlashCheckBox(gbKeySetsManagement), "chkRestoreKeySetOnPowerUp");
   chkRestoreKeySetOnPowerUp->setText("Restore On Power Up");
-  lblCurrentKeySet = PlaceControl(new QLabel("Key Set On Power Up", gbKeySetsManagement), "lblCurrentKeySet", 190, 52,
-                                  130, 17);
-  cmbKeySetOnPowerUp = PlaceControl(new TFlashComboBox(gbKeySetsManagement), "cmbKeySetOnPowerUp", 320, 50, 110, 22);
-  Label1 = PlaceControl(new QLabel("Selected Key Set", gbKeySetsManagement), "Label1", 190, 24, 130, 17);
-  cmbSelectedKeySet = PlaceControl(new QComboBox(gbKeySetsManagement), "cmbSelectedKeySet", 320, 22, 110, 22);
+  lblCurrentKeySet = Named(new QLabel("Key Set On Power Up", gbKeySetsManagement), "lblCurrentKeySet");
+  cmbKeySetOnPowerUp = Named(new TFlashComboBox(gbKeySetsManagement), "cmbKeySetOnPowerUp");
+  Label1 = Named(new QLabel("Selected Key Set", gbKeySetsManagement), "Label1");
+  cmbSelectedKeySet = Named(new QComboBox(gbKeySetsManagement), "cmbSelectedKeySet");
+  for (QComboBox* combo : {static_cast<QComboBox*>(cmbKeySetOnPowerUp), cmbSelectedKeySet}) combo->setMinimumWidth(110);
+  auto* box = new QGridLayout(gbKeySetsManagement);
+  box->setHorizontalSpacing(12);
+  box->addWidget(chkEnableKeySets, 0, 0);
+  box->addWidget(Label1, 0, 1);
+  box->addWidget(cmbSelectedKeySet, 0, 2);
+  box->addWidget(chkRestoreKeySetOnPowerUp, 1, 0);
+  box->addWidget(lblCurrentKeySet, 1, 1);
+  box->addWidget(cmbKeySetOnPowerUp, 1, 2);
+  box->setColumnStretch(3, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 4);
+  layout->addWidget(grdOrvinKeyMicroFunctions, 1);
+  layout->addStretch(0);
+  layout->addWidget(gbKeySetsManagement);
 }
 
 void TfrmOrvinKeyMicroFunctions::grdOrvinKeyMicroFunctionsResize() {
+  // The grid is no higher than its unfolded rows; the page's layout keeps
+  // it above the key sets' box.
   TAdvStringGrid* grid = grdOrvinKeyMicroFunctions;
-  int shown = 0;
+  int rows = 0;
   for (int r = 0; r < grid->GetRowCount(); ++r)
-    if (!grid->IsRowFolded(r)) ++shown;
-  grid->resize(grid->width(), std::max(0, std::min(shown * RowHeight + 4, height() - gbKeySetsManagement->height() - 15)));
-}
-
-void TfrmOrvinKeyMicroFunctions::resizeEvent(QResizeEvent* Event) {
-  TfrmTab::resizeEvent(Event);
-  gbKeySetsManagement->move(gbKeySetsManagement->x(), height() - gbKeySetsManagement->height() - 4);
-  grdOrvinKeyMicroFunctionsResize();
+    if (!grid->IsRowFolded(r)) rows += grid->rowHeight(r) > 0 ? grid->rowHeight(r) : RowHeight;
+  grid->setMaximumHeight(rows + 2 * grid->frameWidth() + 2);
 }

@@ -30,7 +30,4 @@ public:
   TFlashCheckBox* chkRestoreKeySetOnPowerUp;
   TFlashComboBox* cmbKeySetOnPowerUp;
   QComboBox* cmbSelectedKeySet;
-
-protected:
-  void resizeEvent(QResizeEvent* Event) override;
 };

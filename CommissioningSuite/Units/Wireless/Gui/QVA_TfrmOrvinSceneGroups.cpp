@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QBoxLayout>
+#include <algorithm>
 
-#include "QVA_GUI.h"
 #include "QVA_GUI_AdvGrid.h"
 
 namespace {
-
-constexpr int BottomHeight = 36;
 
 // Paints a command cell as its two texts; every other cell as the grid does.
 class TSceneCellDelegate : public TAdvGridDelegate {
@@ -48,24 +46,32 @@ private:
 
 TfrmOrvinSceneGroups::TfrmOrvinSceneGroups(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmOrvinSceneGroups");
-  resize(640, 340);
-  pnlMain = PlaceControl(new QWidget(this), "pnlMain", 0, 0, 640, 340 - BottomHeight);
-  grdSceneSummary = PlaceControl(new TAdvStringGrid(pnlMain), "grdSceneSummary", 4, 4, 632, 340 - BottomHeight - 8);
+  pnlMain = new QWidget(this);
+  pnlMain->setObjectName("pnlMain");
+  grdSceneSummary = new TAdvStringGrid(pnlMain);
+  grdSceneSummary->setObjectName("grdSceneSummary");
   grdSceneSummary->FixedRows = 1;
   grdSceneSummary->FixedCols = 1;
   grdSceneSummary->Editing = false;
   grdSceneSummary->setItemDelegate(new TSceneCellDelegate(grdSceneSummary, this));
-  grdSceneSummary->verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
-  pnlBottom = PlaceControl(new QWidget(this), "pnlBottom", 0, 340 - BottomHeight, 640, BottomHeight);
-  lblTotalSceneMemoryUsage = PlaceControl(new QLabel(pnlBottom), "lblTotalSceneMemoryUsage", 8, 10, 400, 17);
-  btnEditScenes = PlaceControl(new QPushButton("Edit Scenes", pnlBottom), "btnEditScenes", 540, 6, 92, 25);
-}
-
-void TfrmOrvinSceneGroups::resizeEvent(QResizeEvent* Event) {
-  TfrmTab::resizeEvent(Event);
-  const int w = width(), h = height();
-  pnlMain->setGeometry(0, 0, w, h - BottomHeight);
-  grdSceneSummary->setGeometry(4, 4, w - 8, h - BottomHeight - 8);
-  pnlBottom->setGeometry(0, h - BottomHeight, w, BottomHeight);
-  btnEditScenes->move(w - btnEditScenes->width() - 8, 6);
+  grdSceneSummary->verticalHeader()->setDefaultSectionSize(
+      std::max(int(DefaultRowHeight), 2 * QFontMetrics(grdSceneSummary->font()).height() - 4));
+  auto* main = new QVBoxLayout(pnlMain);
+  main->setContentsMargins(4, 4, 4, 4);
+  main->addWidget(grdSceneSummary);
+  pnlBottom = new QWidget(this);
+  pnlBottom->setObjectName("pnlBottom");
+  lblTotalSceneMemoryUsage = new QLabel(pnlBottom);
+  lblTotalSceneMemoryUsage->setObjectName("lblTotalSceneMemoryUsage");
+  btnEditScenes = new QPushButton("Edit Scenes", pnlBottom);
+  btnEditScenes->setObjectName("btnEditScenes");
+  auto* bottom = new QHBoxLayout(pnlBottom);
+  bottom->setContentsMargins(8, 4, 8, 4);
+  bottom->addWidget(lblTotalSceneMemoryUsage, 1);
+  bottom->addWidget(btnEditScenes);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pnlMain, 1);
+  layout->addWidget(pnlBottom);
 }

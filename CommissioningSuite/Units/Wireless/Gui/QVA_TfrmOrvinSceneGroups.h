@@ -29,7 +29,4 @@ public:
   QPushButton* btnEditScenes;
   QWidget* pnlMain;
   TAdvStringGrid* grdSceneSummary;
-
-protected:
-  void resizeEvent(QResizeEvent* Event) override;
 };

@@ -1,62 +1,70 @@
 #include "QVA_TfrmWirelessIndicators.h"
 
 #include <QComboBox>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 
-#include "QVA_GUI.h"
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashComboBox.h"
 #include "TFlashTrackBar.h"
 
 namespace {
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int X, int Y) {
-  auto* label = new QLabel(Text, Parent);
-  label->setObjectName(Name);
-  label->move(X, Y + 3);
-  label->adjustSize();
-  return label;
+template <class T>
+T* Named(T* Control, const char* Name) {
+  Control->setObjectName(Name);
+  return Control;
 }
 
 // One brightness box: its group combo, its level bar and the bar's label.
-QGroupBox* MakeBrightnessBox(QWidget* Parent, const char* Name, const char* Title, int Y, TFlashComboBox*& Group,
+QGroupBox* MakeBrightnessBox(QWidget* Parent, const char* Name, const char* Title, TFlashComboBox*& Group,
                              const char* GroupName, TFlashTrackBar*& Level, const char* LevelName, QLabel*& Percent,
                              const char* PercentName, int Initial) {
-  auto* box = PlaceControl(new QGroupBox(Title, Parent), Name, 8, Y, 600, 56);
-  MakeLabel(box, "", "Enable by Group", 10, 22);
-  Group = PlaceControl(new TFlashComboBox(box), GroupName, 110, 22, 150, 21);
-  MakeLabel(box, "", "Level", 290, 22);
-  Level = PlaceControl(new TFlashTrackBar(box), LevelName, 330, 18, 150, 28);
+  auto* box = Named(new QGroupBox(Title, Parent), Name);
+  auto* grid = new QGridLayout(box);
+  grid->setHorizontalSpacing(8);
+  grid->addWidget(new QLabel("Enable by Group", box), 0, 0);
+  Group = Named(new TFlashComboBox(box), GroupName);
+  Group->setMinimumWidth(150);
+  grid->addWidget(Group, 0, 1);
+  grid->addWidget(new QLabel("Level", box), 0, 2, Qt::AlignRight);
+  Level = Named(new TFlashTrackBar(box), LevelName);
+  Level->setMinimumWidth(150);
   Level->SetMinValue(0);
   Level->SetMaxValue(100);
   Level->SetPosition(Initial);
-  Percent = MakeLabel(box, PercentName, QString::number(Initial) + "%", 486, 22);
+  grid->addWidget(Level, 0, 3);
+  Percent = Named(new QLabel(QString::number(Initial) + "%", box), PercentName);
+  Percent->setMinimumWidth(Percent->fontMetrics().horizontalAdvance("100%") + 2);
+  grid->addWidget(Percent, 0, 4);
+  grid->setColumnStretch(5, 1);
   return box;
 }
 
-void ShowPercent(TFlashTrackBar* Bar, QLabel* Label) {
-  Label->setText(QString::number(Bar->GetPosition()) + "%");
-  Label->adjustSize();
-}
+void ShowPercent(TFlashTrackBar* Bar, QLabel* Label) { Label->setText(QString::number(Bar->GetPosition()) + "%"); }
 
 }  // namespace
 
 TfrmWirelessIndicators::TfrmWirelessIndicators(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmWirelessIndicators");
-  resize(620, 330);
-  gbActivity = MakeBrightnessBox(this, "gbActivity", "Activity Brightness", 8, cmbIndicatorActivityGroup,
+  gbActivity = MakeBrightnessBox(this, "gbActivity", "Activity Brightness", cmbIndicatorActivityGroup,
                                  "cmbIndicatorActivityGroup", tbIndicatorActivityLevel, "tbIndicatorActivityLevel",
                                  lblPercActivityBrightness, "lblPercActivityBrightness", 100);
-  gbActivity->resize(600, 84);
-  MakeLabel(gbActivity, "", "Timeout", 10, 52);
-  cmbIndicatorActivityTimeout = PlaceControl(new QComboBox(gbActivity), "cmbIndicatorActivityTimeout", 110, 52, 70, 21);
-  MakeLabel(gbActivity, "", "seconds", 186, 52);
-  gbBackground = MakeBrightnessBox(this, "gbBackground", "Background Brightness", 98, cmbIndicatorBackgroundGroup,
+  auto* activity = static_cast<QGridLayout*>(gbActivity->layout());
+  activity->addWidget(new QLabel("Timeout", gbActivity), 1, 0);
+  cmbIndicatorActivityTimeout = Named(new QComboBox(gbActivity), "cmbIndicatorActivityTimeout");
+  auto* timeout = new QHBoxLayout();
+  timeout->addWidget(cmbIndicatorActivityTimeout);
+  timeout->addWidget(new QLabel("seconds", gbActivity));
+  timeout->addStretch(1);
+  activity->addLayout(timeout, 1, 1);
+  gbBackground = MakeBrightnessBox(this, "gbBackground", "Background Brightness", cmbIndicatorBackgroundGroup,
                                    "cmbIndicatorBackgroundGroup", tbIndicatorBackgroundLevel,
                                    "tbIndicatorBackgroundLevel", lblPercBackgroundBrightness,
                                    "lblPercBackgroundBrightness", 20);
-  gbNightlight = MakeBrightnessBox(this, "gbNightlight", "Nightlight Brightness", 160, cmbIndicatorNightlightGroup,
+  gbNightlight = MakeBrightnessBox(this, "gbNightlight", "Nightlight Brightness", cmbIndicatorNightlightGroup,
                                    "cmbIndicatorNightlightGroup", tbIndicatorNightlightLevel,
                                    "tbIndicatorNightlightLevel", lblPercNightlightBrightness,
                                    "lblPercNightlightBrightness", 1);
@@ -64,13 +72,18 @@ TfrmWirelessIndicators::TfrmWirelessIndicators(QWidget* Parent) : TfrmTab(Parent
   tbIndicatorBackgroundLevel->OnChange = [this](QObject*) { tbIndicatorBackgroundLevelChange(); };
   tbIndicatorNightlightLevel->OnChange = [this](QObject*) { tbIndicatorNightlightLevelChange(); };
 
-  grdIndicators = PlaceControl(new TAdvStringGrid(this), "grdIndicators", 8, 226, 600, 4 * 21 + 4);
+  grdIndicators = Named(new TAdvStringGrid(this), "grdIndicators");
   grdIndicators->FixedCols = 1;
   grdIndicators->FixedRows = 1;
   grdIndicators->SetRowCount(4);
   grdIndicators->SetColCount(2);
   const char* rows[3] = {"Mode", "Upper Threshold", "Lower Threshold"};
   for (int r = rowMode; r <= rowLower; ++r) grdIndicators->SetCells(0, r, rows[r - 1]);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  for (QGroupBox* box : {gbActivity, gbBackground, gbNightlight}) layout->addWidget(box);
+  layout->addWidget(grdIndicators, 0, Qt::AlignLeft);
+  layout->addStretch(1);
 }
 
 void TfrmWirelessIndicators::tbIndicatorActivityLevelChange() {

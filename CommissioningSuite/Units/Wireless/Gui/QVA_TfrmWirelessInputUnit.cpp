@@ -108,6 +108,8 @@ void TfrmWirelessInputUnit::AfterShow() {
 
 void TfrmWirelessInputUnit::resizeEvent(QResizeEvent* Event) {
   TfrmWirelessUnit::resizeEvent(Event);
+  // The size grip keeps to the bottom right corner, clear of the buttons.
+  pnlSizeGrip->setGeometry(pnlButtons->width() - 16, pnlButtons->height() - 16, 16, 16);
   if (OnResizeFinished) OnResizeFinished(nullptr);
 }
 

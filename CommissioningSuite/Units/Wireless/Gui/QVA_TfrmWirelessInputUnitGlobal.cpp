@@ -127,4 +127,6 @@ TfrmWirelessUnitGlobalKeySet::TfrmWirelessUnitGlobalKeySet(QWidget* Parent) : Tf
     grid->addWidget(lblKeySetSelector[i], row, 0);
     grid->addWidget(cmbKeySetSelector[i], row, 1);
   }
+  // The choosers' micro buttons stand right of them.
+  grid->setColumnMinimumWidth(2, 30);
 }

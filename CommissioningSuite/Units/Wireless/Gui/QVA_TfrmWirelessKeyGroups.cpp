@@ -1,24 +1,42 @@
 #include "QVA_TfrmWirelessKeyGroups.h"
 
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QRadioButton>
 #include <QToolButton>
 
 #include "QVA_Exception.h"
-#include "QVA_GUI.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
 
 namespace {
 
-constexpr int RowHeight = 28, TopRow = 24, RightColumn = 400;
+// A side of the panel: key number, group chooser, room for the chooser's
+// micro buttons, primary/secondary buttons, function and details button.
+enum TColumn { colLabel, colGroup, colMicro, colApplication, colFunction, colDetails, colGap, SideColumns };
+constexpr int MicroButtonsRoom = 30, SideGap = 16;
 
-// Two buttons without captions: primary, secondary.
+// Two buttons without captions side by side: primary, secondary.
 TFlashRadioGroup* MakeApplicationGroup(QWidget* Panel, const std::string& Name) {
-  auto* group = PlaceControl(new TFlashRadioGroup(Panel), Name, 0, 0, Panel->width(), Panel->height());
+  auto* group = new TFlashRadioGroup(Panel);
+  group->setObjectName(QString::fromStdString(Name));
   group->SetBorderStyle(bsNone);
   group->SetItems({"", ""});
+  if (auto* buttons = qobject_cast<QBoxLayout*>(group->layout())) {
+    buttons->setDirection(QBoxLayout::LeftToRight);
+    buttons->setContentsMargins(0, 0, 0, 0);
+  }
+  auto* fill = new QHBoxLayout(Panel);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(group);
   return group;
+}
+
+template <class T>
+T* Named(T* Control, const std::string& Name) {
+  Control->setObjectName(QString::fromStdString(Name));
+  return Control;
 }
 
 }  // namespace
@@ -30,53 +48,90 @@ void TDblClickLabel::mouseDoubleClickEvent(QMouseEvent* Event) {
 
 TfrmWirelessKeyGroups::TfrmWirelessKeyGroups(QWidget* Parent) : QWidget(Parent) {
   setObjectName("pnlNormal");
-  resize(800, 300);
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(4);
   for (int side = 0; side < 2; ++side) {
-    const int x = side * RightColumn + 10;
-    const char* headings[4] = {"Key Groups", "Application", "Prim  Sec", "Functions"};
-    const int offsets[4] = {24, 190, 190, 250};
-    for (int h = 0; h < 4; ++h) {
-      auto* label = new QLabel(headings[h], this);
-      label->move(x + offsets[h], h == 2 ? 12 : 0);
-    }
+    const int c = side * SideColumns;
+    grid->setColumnMinimumWidth(c + colMicro, MicroButtonsRoom);
+    grid->setColumnStretch(c + colGroup, 1);
+    grid->setColumnStretch(c + colFunction, 1);
+    grid->addWidget(new QLabel("Key Groups", this), 0, c + colGroup, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(new QLabel("Application", this), 0, c + colApplication, Qt::AlignCenter);
+    grid->addWidget(new QLabel("Prim  Sec", this), 1, c + colApplication, Qt::AlignCenter);
+    grid->addWidget(new QLabel("Functions", this), 0, c + colFunction, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
   }
+  grid->setColumnMinimumWidth(colGap, SideGap);
+  const int firstKeyRow = 2;
   for (int n = 1; n <= KeyRows; ++n) {
     const std::string s = std::to_string(n);
-    const int x = ((n - 1) % 2) * RightColumn + 10, y = TopRow + ((n - 1) / 2) * RowHeight;
+    const int c = ((n - 1) % 2) * SideColumns, r = firstKeyRow + (n - 1) / 2;
     // The first key's controls keep the names of the single-key panels.
     const std::string stem = n == 1 ? "Pad1" : "Key" + s;
     TKeyRow& row = FKeys[n - 1];
-    row.Label = PlaceControl(new QLabel(this), "lbl" + stem + "Group", x, y + 3, 20, 17);
-    row.Group = PlaceControl(new TFlashComboBox(this), "cmb" + stem + "Group", x + 24, y, 130, 21);
-    row.Panel = PlaceControl(new QWidget(this), "pnlKeyGroupApplication" + s, x + 186, y - 2, 48, 24);
+    row.Label = Named(new QLabel(this), "lbl" + stem + "Group");
+    row.Label->setMinimumWidth(fontMetrics().horizontalAdvance("88"));
+    row.Group = Named(new TFlashComboBox(this), "cmb" + stem + "Group");
+    row.Group->setMinimumWidth(130);
+    row.Panel = Named(new QWidget(this), "pnlKeyGroupApplication" + s);
     row.Application = MakeApplicationGroup(row.Panel, "rgKeyGroupApplication" + s);
-    row.Function = PlaceControl(new TFlashComboBox(this), "cmb" + stem + "MacroFunction", x + 240, y, 120, 21);
+    row.Function = Named(new TFlashComboBox(this), "cmb" + stem + "MacroFunction");
+    row.Function->setMinimumWidth(120);
     row.Function->setToolTip(QString::fromStdString("Select the Function invoked by Key " + s));
-    row.Details = PlaceControl(new QToolButton(this), "btnKeyFunctionExtension" + s, x + 364, y, 22, 21);
+    row.Details = Named(new QToolButton(this), "btnKeyFunctionExtension" + s);
     row.Details->setAutoRaise(true);
     QObject::connect(row.Details, &QToolButton::clicked, this, [this, n] {
       if (OnFunctionExtension) OnFunctionExtension(n);
     });
+    grid->addWidget(row.Label, r, c + colLabel);
+    grid->addWidget(row.Group, r, c + colGroup);
+    grid->addWidget(row.Panel, r, c + colApplication, Qt::AlignCenter);
+    grid->addWidget(row.Function, r, c + colFunction);
+    grid->addWidget(row.Details, r, c + colDetails);
   }
-  BevelLeft = PlaceControl(new QFrame(this), "BevelLeft", 10, 0, RightColumn - 20, 2);
-  BevelRight = PlaceControl(new QFrame(this), "BevelRight", RightColumn + 10, 0, RightColumn - 20, 2);
+  const int bevelRow = firstKeyRow + KeyRows / 2, headerRow = bevelRow + 1, firstChannelRow = headerRow + 1;
+  BevelLeft = Named(new QFrame(this), "BevelLeft");
+  BevelRight = Named(new QFrame(this), "BevelRight");
   for (QFrame* bevel : {BevelLeft, BevelRight}) bevel->setFrameShape(QFrame::HLine);
-  lblChannelGroupsHeader1 = PlaceControl(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader1", 34, 0, 200, 17);
-  lblChannelGroupsHeader2 =
-      PlaceControl(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader2", RightColumn + 34, 0, 200, 17);
+  grid->addWidget(BevelLeft, bevelRow, colLabel, 1, colGap);
+  grid->addWidget(BevelRight, bevelRow, SideColumns + colLabel, 1, colGap);
+  lblChannelGroupsHeader1 = Named(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader1");
+  lblChannelGroupsHeader2 = Named(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader2");
+  grid->addWidget(lblChannelGroupsHeader1, headerRow, colGroup, 1, colGap - colGroup);
+  grid->addWidget(lblChannelGroupsHeader2, headerRow, SideColumns + colGroup, 1, colGap - colGroup);
   for (int n = 1; n <= ChannelRows; ++n) {
     const std::string s = std::to_string(n);
-    const int x = ((n - 1) % 2) * RightColumn + 10;
+    const int c = ((n - 1) % 2) * SideColumns, r = firstChannelRow + (n - 1) / 2;
     TChannelRow& row = FChannels[n - 1];
-    row.Label = PlaceControl(new QLabel(this), "lblChannel" + s + "Group", x, 0, 20, 17);
-    row.Group = PlaceControl(new TFlashComboBox(this), "cmbChannel" + s + "Group", x + 24, 0, 130, 21);
-    row.Panel = PlaceControl(new QWidget(this), "pnlChGroupApplication" + s, x + 186, 0, 48, 24);
+    row.Label = Named(new QLabel(this), "lblChannel" + s + "Group");
+    row.Group = Named(new TFlashComboBox(this), "cmbChannel" + s + "Group");
+    row.Group->setMinimumWidth(130);
+    row.Panel = Named(new QWidget(this), "pnlChGroupApplication" + s);
     row.Application = MakeApplicationGroup(row.Panel, "rgChGroupApplication" + s);
+    grid->addWidget(row.Label, r, c + colLabel);
+    grid->addWidget(row.Group, r, c + colGroup);
+    grid->addWidget(row.Panel, r, c + colApplication, Qt::AlignCenter);
   }
-  imgGraphic = PlaceControl(new TDblClickLabel(this), "imgGraphic", 2 * RightColumn - 10, 10, 64, 96);
-  lblKeySetNo = PlaceControl(new TDblClickLabel(this), "lblKeySetNo", 2 * RightColumn + 16, 110, 20, 17);
-  lblAQPTopKey = PlaceControl(new QLabel(this), "lblAQPTopKey", 2 * RightColumn - 10, 130, 60, 17);
-  lblAQPBottomKey = PlaceControl(new QLabel(this), "lblAQPBottomKey", 2 * RightColumn - 10, 150, 60, 17);
+  // The unit's picture and the key set's number beside the rows.
+  imgGraphic = Named(new TDblClickLabel(this), "imgGraphic");
+  imgGraphic->setAlignment(Qt::AlignCenter);
+  imgGraphic->setMinimumSize(64, 96);
+  lblKeySetNo = Named(new TDblClickLabel(this), "lblKeySetNo");
+  lblKeySetNo->setAlignment(Qt::AlignCenter);
+  lblAQPTopKey = Named(new QLabel(this), "lblAQPTopKey");
+  lblAQPBottomKey = Named(new QLabel(this), "lblAQPBottomKey");
+  auto* picture = new QVBoxLayout();
+  picture->setSpacing(4);
+  picture->addWidget(imgGraphic, 0, Qt::AlignHCenter);
+  picture->addWidget(lblKeySetNo);
+  picture->addWidget(lblAQPTopKey);
+  picture->addWidget(lblAQPBottomKey);
+  picture->addStretch(1);
+  auto* whole = new QHBoxLayout(this);
+  whole->setContentsMargins(8, 6, 8, 6);
+  whole->setSpacing(12);
+  whole->addLayout(grid, 1);
+  whole->addLayout(picture);
 }
 
 const TfrmWirelessKeyGroups::TKeyRow& TfrmWirelessKeyGroups::Key(int N) const {

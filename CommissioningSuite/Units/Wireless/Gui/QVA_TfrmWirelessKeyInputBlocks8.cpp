@@ -1,5 +1,6 @@
 #include "QVA_TfrmWirelessKeyInputBlocks8.h"
 
+#include <QVBoxLayout>
 #include <algorithm>
 #include <string>
 
@@ -14,10 +15,11 @@ std::string ColumnNumber(int Number) { return (Number < 10 ? " " : "") + std::to
 
 TfrmWirelessKeyInputBlocks8::TfrmWirelessKeyInputBlocks8(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmWirelessKeyInputBlocks8");
-  resize(720, 360);
   grdBlocks = new TAdvStringGrid(this);
   grdBlocks->setObjectName("grdBlocks");
-  grdBlocks->setGeometry(0, 0, 714, 339);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(3, 3, 3, 3);
+  layout->addWidget(grdBlocks);
   grdBlocks->FixedCols = 1;
   grdBlocks->FixedRows = 2;
   grdBlocks->Editing = true;
@@ -68,8 +70,9 @@ void TfrmWirelessKeyInputBlocks8::RefreshColumnHeaders() {
   }
   const char* titles[5] = {"Recall 1", "Recall 2", "Expiry Command", "Param 1", "Param 2"};
   const int widths[5] = {43, 43, 87, 50, 50};
+  const QFontMetrics metrics(grid->font());
   for (int i = 0; i < 5; ++i) {
     grid->SetCells(recall + i, 1, titles[i]);
-    grid->SetColWidths(recall + i, widths[i]);
+    grid->SetColWidths(recall + i, std::max(widths[i], metrics.horizontalAdvance(titles[i]) + 10));
   }
 }

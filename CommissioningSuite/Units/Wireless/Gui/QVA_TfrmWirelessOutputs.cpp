@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <algorithm>
+#include <utility>
 
 #include "QVA_Exception.h"
-#include "QVA_GUI.h"
 #include "QVA_SysUtils.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -16,20 +19,46 @@
 
 namespace {
 
-constexpr int BoxTop = 28, BoxHeight = 50, BoxPitch = 54;
-// Where each column of the channel rows starts; the headings above line up.
-constexpr int ColType = 8, ColApplication = 100, ColGroup = 180, ColCurve = 320, ColMinimum = 420, ColMaximum = 490,
-              ColSaved = 560;
+// The columns of the channel rows; the headings above line up with them.
+enum TColumn { colType, colApplication, colGroup, colCurve, colMinimum, colMaximum, colSaved, Columns };
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int X, int Y) {
-  auto* label = PlaceControl(new QLabel(Text, Parent), Name, X, Y, 90, 17);
-  label->adjustSize();
+// A column is as wide as the longest word of its heading or its control
+// (designed for text 13 px high), the wider, in the form's font.
+int ColumnWidth(int Column, const QFontMetrics& Metrics) {
+  static const char* const headings[Columns] = {"Output Type",   "Output Application", "Output Group", "Dimming Curve",
+                                                "Turn-On Threshold", "Maximum Level", "Saved Level"};
+  static const int designed[Columns] = {84, 100, 130, 92, 60, 60, 60};
+  int widest = 0;
+  for (const QString& word : QString(headings[Column]).split(' ')) widest = std::max(widest, Metrics.horizontalAdvance(word));
+  return std::max(widest + 8, designed[Column] * Metrics.height() / 13);
+}
+
+// The group chooser's micro buttons stand right of it, between the columns.
+constexpr int MicroButtonsRoom = 30;
+
+void SetColumnWidths(QGridLayout* Grid, const QFontMetrics& Metrics) {
+  for (int c = 0; c < Columns; ++c)
+    Grid->setColumnMinimumWidth(c, ColumnWidth(c, Metrics) + (c == colGroup ? MicroButtonsRoom : 0));
+  Grid->setColumnStretch(Columns, 1);
+}
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+  auto* label = new QLabel(Text, Parent);
+  label->setObjectName(Name);
+  return label;
+}
+
+QLabel* MakeHeading(QWidget* Parent, const char* Name, const char* Text) {
+  QLabel* label = MakeLabel(Parent, Name, Text);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   return label;
 }
 
 // Levels are typed as numbers of at most four digits.
-TFlashListComboBox* MakeLevelCombo(QWidget* Parent, const char* Name, int X, int From, int IndexOffset) {
-  auto* combo = PlaceControl(new TFlashListComboBox(Parent), Name, X, 16, 60, 22);
+TFlashListComboBox* MakeLevelCombo(QWidget* Parent, const char* Name, int From, int IndexOffset) {
+  auto* combo = new TFlashListComboBox(Parent);
+  combo->setObjectName(Name);
   for (int v = From; v <= 255; ++v) combo->addItem(QString::number(v));
   combo->IndexOffset = IndexOffset;
   combo->lineEdit()->setMaxLength(4);
@@ -54,26 +83,55 @@ int LevelOf(TFlashListComboBox* Combo) { return StrToIntDef(Trim(Combo->currentT
 
 TfrmWirelessOutputs::TfrmWirelessOutputs(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmWirelessOutputs");
-  resize(640, 340);
-  lblOutputType = MakeLabel(this, "lblOutputType", "Output Type", ColType + 10, 8);
-  lblOutputApplication = MakeLabel(this, "lblOutputApplication", "Output Application", ColApplication + 10, 8);
-  lblOutputGroup = MakeLabel(this, "lblOutputGroup", "Output Group", ColGroup + 10, 8);
-  lblDimmingCurve = MakeLabel(this, "lblDimmingCurve", "Dimming Curve", ColCurve + 10, 8);
-  lblMinimumLevel = MakeLabel(this, "lblMinimumLevel", "Minimum Level", ColMinimum + 10, 8);
-  lblTurnOnThreshold = MakeLabel(this, "lblTurnOnThreshold", "Turn-On Threshold", ColMinimum + 10, 8);
-  lblMaximumLevel = MakeLabel(this, "lblMaximumLevel", "Maximum Level", ColMaximum + 10, 8);
-  lblSavedLevel = MakeLabel(this, "lblSavedLevel", "Saved Level", ColSaved + 10, 8);
+  lblOutputType = MakeHeading(this, "lblOutputType", "Output Type");
+  lblOutputApplication = MakeHeading(this, "lblOutputApplication", "Output Application");
+  lblOutputGroup = MakeHeading(this, "lblOutputGroup", "Output Group");
+  lblDimmingCurve = MakeHeading(this, "lblDimmingCurve", "Dimming Curve");
+  lblMinimumLevel = MakeHeading(this, "lblMinimumLevel", "Minimum Level");
+  lblTurnOnThreshold = MakeHeading(this, "lblTurnOnThreshold", "Turn-On Threshold");
+  lblMaximumLevel = MakeHeading(this, "lblMaximumLevel", "Maximum Level");
+  lblSavedLevel = MakeHeading(this, "lblSavedLevel", "Saved Level");
+  auto* headings = new QGridLayout();
+  headings->setHorizontalSpacing(6);
+  // In line with the rows inside the channel boxes.
+  headings->setContentsMargins(10, 0, 10, 0);
+  SetColumnWidths(headings, fontMetrics());
+  const std::pair<QLabel*, int> placed[] = {{lblOutputType, colType},       {lblOutputApplication, colApplication},
+                                            {lblOutputGroup, colGroup},     {lblDimmingCurve, colCurve},
+                                            {lblMinimumLevel, colMinimum},  {lblTurnOnThreshold, colMinimum},
+                                            {lblMaximumLevel, colMaximum},  {lblSavedLevel, colSaved}};
+  for (const auto& [label, column] : placed) headings->addWidget(label, 0, column);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(4);
+  layout->addLayout(headings);
   QGroupBox** boxes[ChannelBoxes] = {&gbChannel1, &gbChannel2, &gbChannel3, &gbChannel4};
-  for (int n = 1; n <= ChannelBoxes; ++n)
-    *boxes[n - 1] = PlaceControl(new QGroupBox("Channel " + QString::number(n), this), "gbChannel" + std::to_string(n),
-                                 8, BoxTop + (n - 1) * BoxPitch, 630, BoxHeight);
-  const int checks = BoxTop + ChannelBoxes * BoxPitch + 6;
-  chkSaveLevel = PlaceControl(new TFlashCheckBox(this), "chkSaveLevel", 16, checks, 120, 20);
+  for (int n = 1; n <= ChannelBoxes; ++n) {
+    *boxes[n - 1] = new QGroupBox("Channel " + QString::number(n), this);
+    (*boxes[n - 1])->setObjectName(QString("gbChannel%1").arg(n));
+    layout->addWidget(*boxes[n - 1]);
+  }
+  chkSaveLevel = new TFlashCheckBox(this);
+  chkSaveLevel->setObjectName("chkSaveLevel");
   chkSaveLevel->setText("Save Level");
-  chkRestoreOnPowerUp = PlaceControl(new TFlashCheckBox(this), "chkRestoreOnPowerUp", 150, checks, 160, 20);
+  chkRestoreOnPowerUp = new TFlashCheckBox(this);
+  chkRestoreOnPowerUp->setObjectName("chkRestoreOnPowerUp");
   chkRestoreOnPowerUp->setText("Restore On Power Up");
-  lblLevelSaveStatus = MakeLabel(this, "lblLevelSaveStatus", "Save Levels Status:", 16, checks + 26);
-  lblLevelSaveInfo = PlaceControl(new QLabel(this), "lblLevelSaveInfo", 130, checks + 26, 500, 17);
+  auto* checks = new QHBoxLayout();
+  checks->setSpacing(16);
+  checks->addWidget(chkSaveLevel);
+  checks->addWidget(chkRestoreOnPowerUp);
+  checks->addStretch(1);
+  layout->addSpacing(6);
+  layout->addLayout(checks);
+  lblLevelSaveStatus = MakeLabel(this, "lblLevelSaveStatus", "Save Levels Status:");
+  lblLevelSaveInfo = MakeLabel(this, "lblLevelSaveInfo", "");
+  lblLevelSaveInfo->setWordWrap(true);
+  auto* status = new QHBoxLayout();
+  status->addWidget(lblLevelSaveStatus, 0, Qt::AlignTop);
+  status->addWidget(lblLevelSaveInfo, 1);
+  layout->addLayout(status);
+  layout->addStretch(1);
   connect(chkSaveLevel, &QCheckBox::clicked, this, [this] { chkSaveLevelClick(); });
   connect(chkRestoreOnPowerUp, &QCheckBox::clicked, this, [this] { chkRestoreOnPowerUpClick(); });
   UpdateStatusInfo();
@@ -122,17 +180,37 @@ void TfrmWirelessOutputs::showEvent(QShowEvent* Event) {
 
 TfrmWirelessChannel::TfrmWirelessChannel(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmWirelessChannel");
-  resize(630, BoxHeight);
-  edtChannelOutputType = PlaceControl(new TFlashEdit(this), "edtChannelOutputType", ColType, 16, 84, 22);
-  rgChGroupApplication = PlaceControl(new TFlashRadioGroup(this), "rgChGroupApplication", ColApplication, 10, 76, 34);
+  edtChannelOutputType = new TFlashEdit(this);
+  edtChannelOutputType->setObjectName("edtChannelOutputType");
+  rgChGroupApplication = new TFlashRadioGroup(this);
+  rgChGroupApplication->setObjectName("rgChGroupApplication");
   rgChGroupApplication->SetBorderStyle(bsNone);
   rgChGroupApplication->SetItems({"Prim", "Sec"});
-  cmbChannelGroup = PlaceControl(new TFlashComboBox(this), "cmbChannelGroup", ColGroup, 16, 130, 22);
-  cmbDimmingCurve = PlaceControl(new TFlashComboBox(this), "cmbDimmingCurve", ColCurve, 16, 92, 22);
-  cmbMinLevel = MakeLevelCombo(this, "cmbMinLevel", ColMinimum, 1, -1);
-  cmbTurnOnThreshold = MakeLevelCombo(this, "cmbTurnOnThreshold", ColMinimum, 1, -1);
-  cmbMaxLevel = MakeLevelCombo(this, "cmbMaxLevel", ColMaximum, 1, -1);
-  cmbSavedLevel = MakeLevelCombo(this, "cmbSavedLevel", ColSaved, 0, 0);
+  if (auto* buttons = qobject_cast<QBoxLayout*>(rgChGroupApplication->layout())) {
+    buttons->setDirection(QBoxLayout::LeftToRight);
+    buttons->setContentsMargins(0, 0, 0, 0);
+  }
+  cmbChannelGroup = new TFlashComboBox(this);
+  cmbChannelGroup->setObjectName("cmbChannelGroup");
+  cmbDimmingCurve = new TFlashComboBox(this);
+  cmbDimmingCurve->setObjectName("cmbDimmingCurve");
+  cmbMinLevel = MakeLevelCombo(this, "cmbMinLevel", 1, -1);
+  cmbTurnOnThreshold = MakeLevelCombo(this, "cmbTurnOnThreshold", 1, -1);
+  cmbMaxLevel = MakeLevelCombo(this, "cmbMaxLevel", 1, -1);
+  cmbSavedLevel = MakeLevelCombo(this, "cmbSavedLevel", 0, 0);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(2, 0, 2, 2);
+  grid->setHorizontalSpacing(6);
+  SetColumnWidths(grid, fontMetrics());
+  const std::pair<QWidget*, int> placed[] = {{edtChannelOutputType, colType}, {rgChGroupApplication, colApplication},
+                                             {cmbChannelGroup, colGroup},     {cmbDimmingCurve, colCurve},
+                                             {cmbMinLevel, colMinimum},       {cmbTurnOnThreshold, colMinimum},
+                                             {cmbMaxLevel, colMaximum},       {cmbSavedLevel, colSaved}};
+  for (const auto& [control, column] : placed) {
+    control->setMinimumWidth(0);
+    control->setMaximumWidth(ColumnWidth(column, fontMetrics()));
+    grid->addWidget(control, 0, column, Qt::AlignLeft);
+  }
   struct TExit {
     TFlashListComboBox* Combo;
     void (TfrmWirelessChannel::*Exit)();

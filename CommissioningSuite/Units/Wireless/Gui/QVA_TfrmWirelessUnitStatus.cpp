@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "Commands/MarloCommand.h"
@@ -79,7 +80,7 @@ TfrmWirelessUnitStatus::TfrmWirelessUnitStatus(QWidget* Parent) : TfrmHint(Paren
   for (QWidget* w : {static_cast<QWidget*>(lblParameters), static_cast<QWidget*>(grdParameters),
                      static_cast<QWidget*>(lblOpStats), static_cast<QWidget*>(grdOpStats)})
     layout->addWidget(w);
-  layout->setContentsMargins(8, 8, 8, ButtonHeight + 16);
+  layout->setContentsMargins(0, 0, 0, 0);
   pnlMessage = Named(new QWidget(this), "pnlMessage");
   pnlMessage->setAutoFillBackground(true);
   auto* messageLayout = new QVBoxLayout(pnlMessage);
@@ -90,10 +91,18 @@ TfrmWirelessUnitStatus::TfrmWirelessUnitStatus(QWidget* Parent) : TfrmHint(Paren
   btnUpdateStatus->setToolTip("Update Status parameters");
   btnResetOpStats = Named(new QPushButton("&Reset Statistics", this), "btnResetOpStats");
   btnResetOpStats->setToolTip("Reset Operation Statistics for this unit");
-  for (QPushButton* b : {btnUpdateStatus, btnResetOpStats}) {
-    b->resize(ButtonWidth, ButtonHeight);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  for (QPushButton* b : {btnResetOpStats, btnUpdateStatus}) {
+    b->setMinimumSize(ButtonWidth, ButtonHeight);
     b->setAutoDefault(false);
+    buttons->addWidget(b);
   }
+  // The message panel lies over the page; the labels and buttons are laid out.
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->addWidget(pnlLabels, 1);
+  page->addLayout(buttons);
 }
 
 std::string TfrmWirelessUnitStatus::Message() const {
@@ -186,12 +195,7 @@ void TcdWirelessUnitStatus::FillOpStats() {
 
 void TcdWirelessUnitStatus::ShowMessage() {
   TfrmWirelessUnitStatus* form = StatusForm;
-  auto bottomRight = [form](QPushButton* Button, int FromRight) {
-    Button->move(form->width() - FromRight - Button->width(), form->height() - 8 - Button->height());
-  };
   if (FOnline) {
-    bottomRight(form->btnUpdateStatus, 10);
-    bottomRight(form->btnResetOpStats, 100);
     form->btnUpdateStatus->show();
     form->btnResetOpStats->show();
     form->lblMessage->clear();
@@ -202,7 +206,6 @@ void TcdWirelessUnitStatus::ShowMessage() {
     form->lblMessage->setText(FLoadFailed ? "Failed to load status parameters from unit"
                                           : "Unit not found at this address on network");
   }
-  bottomRight(form->btnUpdateStatus, 10);
   if (!form->lblMessage->text().isEmpty()) {
     form->pnlMessage->setGeometry(form->rect());
     form->pnlMessage->show();

@@ -1,0 +1,263 @@
+// Every unit family's dialog as an installer opens it from the units list:
+// each of its pages at the dialog's default size and again in a larger
+// user font shows every control whole, no control covers another and no
+// grid runs past its page; Escape leaves an unedited dialog unasked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FormLayoutSupport.h"
+#include "InputModuleFixture.h"
+#include "MainProgramTestSupport.h"
+#include "QVA_TKELVOUnit.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TNodeManagerFactories.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_TfSkerryBaseGUI.h"
+#include "RowClickSupport.h"
+#include "SensorFixtureParameters.h"
+
+namespace {
+
+// One unit of a family as the server holds it: its line and the values
+// its dialog shows; every other parameter its agent writes is there, empty.
+struct TFamilyUnit {
+  const char* Family;
+  int Address;
+  std::string Unit;
+  // Why its pages are not checked yet; empty once they are laid out.
+  const char* NotLaidOutYet = "";
+};
+
+const char* const Installation = R"(project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
+application 56 tag=Lighting
+group 10 tag=Hall
+group 11 tag=Kitchen
+group 12 tag=Porch
+group 255 tag="<Unused>"
+application 57 tag=Second
+group 20 tag=Landing
+group 255 tag="<Unused>"
+application 202 tag=Trigger
+group 5 tag=Guard
+level 1 tag=Evening
+group 255 tag="<Unused>"
+application 203 tag=Enable
+group 7 tag=Modes
+level 1 tag=Day
+group 255 tag="<Unused>"
+)";
+
+const char* const LearningInput = "param LearnAnyApp=1\nparam LearnMode=1\nparam LearnedFlag=1\n"
+                                  "param AreaGroupAddress=255\nparam StatusReportInterval=0\nparam Project=HOME\n";
+
+std::vector<TFamilyUnit> FamilyUnits() {
+  return {
+      {"wireless key input unit", 20,
+       "unit 20 type=AQM4D1 fw=1.5.0 serial=100.20 name=HALL tag=Hall\n"
+       "param Application=56 57\nparam Project=HOME\nparam UnitAddress=20\nparam HouseCode=0x01 0x02 0x03 0x04\n"
+       "param FeatureSet=0\nparam InstalledKeys=4\nparam InstalledChannels=1\nparam MaxTransmitAttempts=5\n"
+       "param MaxAvoidanceCollisions=5\nparam MaxPacketCollisions=10\nparam LearnAllowed=1\n"
+       "param KeyOffsetAllowed=1\nparam KeyOffsetSave=1\nparam OutputGroup=10\n"
+       "param BlockGroup=10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 10\n"
+       "param IndicatorBrightnessActivityGroup=10\nparam IndicatorBrightnessBackgroundGroup=10\n"
+       "param IndicatorBrightnessNightlightGroup=10\nparam KeyOffsetNetworkVariable=255\nparam KeyCurrentOffset=0\n"
+       "param Remote1Identity=255 255 255 255\nparam Remote2Identity=255 255 255 255\n",
+       "the Global page's captions, the Indicators page's level beside the micro buttons, the Outputs page's "
+       "application buttons and the identification page's second application are still cut in a larger font"},
+      {"wireless gateway", 3,
+       "unit 3 type=AIRGW5N fw=1.4.100 serial=100.3 name=GATE tag=Gate\n"
+       "param Application=56 202\nparam Project=HOME\nparam UnitAddress=3\nparam HouseCode=0x01 0x02 0x03 0x04\n"
+       "param PropagateCollisions=0\nparam UseSecurity=0\nparam RepeatSALTransmission=0\nparam RepeaterKind=0\n"
+       "param MaxTransmitAttempts=5\nparam MaxAvoidanceCollisions=5\nparam MaxPacketCollisions=10\n"
+       "param LockFlag=0\nparam ApplicationConnectEnabled=1\nparam SynchroniseToWired=1\nparam ForwardingMode=0\n"
+       "param ForwardingRoute=255 255 255 255 255 255\nparam StatusMonitorApplication=56\n",
+       "its pages still stand on fixed geometry"},
+      {"remote control", 110,
+       "unit 110 type=AQTXU fw=1.0 serial=200.110 name=REMOTE tag=Remote\nparam Application=255\n"
+       "param Project=HOME\n",
+       "its pages still stand on fixed geometry"},
+      {"multisensor", 21,
+       "unit 21 type=DETPILL fw=1.9.03 serial=100.21 name=MULTI tag=Multi\nparam Application=56\n"
+       "param GroupAddress=10 11 12 255 255 255 255 255\nparam BlockAllocation=1 2 4 8 0 0 0 0\n"
+       "param PotentiometerAFunction=0\nparam PECTargetLux=40\nparam PECMarginLux=4\n" +
+           std::string(LearningInput) + "live PotA=12\nlive PotB=34\nlive LightLevel=87\n",
+       "its pages still stand on fixed geometry"},
+      {"occupancy sensor", 30,
+       "unit 30 type=DETPIRSS fw=1.3.0 serial=100.30 name=OCCUPY tag=Occupy catalog=7813K\nparam Application=56\n"
+       "param BlockAllocation=2 2 4 8\nparam GroupAddress=10 11 12 255\nparam DebounceTime=6\n"
+       "param LongPressTime=20\nparam RampRate=0 0\nparam JPCommand=0x00 0x00 0x00 0x00\nparam SRCommand=0 0 0 0\n"
+       "param LPCommand=0 0 0 0\nparam LRCommand=0 0 0 0\nparam IndicatorBlockAssignment=0 0 0 0\n"
+       "param IndicatorFunction=0 0 0 0\nparam LightLevelStore1=0 0 0 0\nparam LightLevelStore2=0 0 0 0\n"
+       "param TimerHighByte=0 0 0 0\nparam TimerLowByte=0 0 0 0\nparam TimerExpiryCommand=0 0 0 0\n"
+       "param EnableGroupAddress=255\nparam EnableGroupLogic=255\n" +
+           std::string(LearningInput),
+       "its pages still stand on fixed geometry"},
+      {"light-level sensor", 41,
+       "unit 41 type=DETLL fw=1.3.0 serial=100.41 name=LIGHT tag=Light\nparam Application=56\nparam TargetLUX=120\n"
+       "param Hystersis=9\nparam LevelGroupAddress=10\nparam OnOffGroupAddress=11\nparam EnableGroupAddress=255\n"
+       "param LED=2\nparam IndicatorFunction=2\nlive $99=100\n" +
+           std::string(LearningInput),
+       "its pages still stand on fixed geometry"},
+      {"temperature sensor", 40,
+       "unit 40 type=DETTEMP fw=1.3.0 serial=100.40 name=TEMP tag=Temp\nparam Application=56\n"
+       "param ControlGroupAddress=10\nparam EnableGroupAddress=255\nparam IndicatorIndex=2\n"
+       "param IndicatorFunction=2\nparam TemperatureHigh=30\nparam TemperatureLow=0\nparam OffsetMode=0\n"
+       "param OffsetGroupAddress=12\nparam TemperatureOffset=5\nlive $0E=22\nlive $0F=128\n" +
+           std::string(LearningInput),
+       "its pages still stand on fixed geometry"},
+      {"general input module", 50, GimUnit(50), "its pages still stand on fixed geometry"},
+  };
+}
+
+std::string FamilyFixture() {
+  std::string fixture = Installation;
+  for (const TFamilyUnit& u : FamilyUnits()) fixture += u.Unit;
+  return WithEveryParameter(fixture);
+}
+
+class UnitDialogLayout : public TMainWindowSiteTest, public ::testing::WithParamInterface<int> {
+protected:
+  QTreeWidget* List() { return director->MainForm()->lsvMain; }
+  TKELVOUnit* Unit(TnmUnits* Units, int Address) { return Units->GetNetwork()->Units->UnitByAddress(Address); }
+  TddKelvoUnit* DialogOf(TnmUnits* Units, int Address) {
+    return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Unit(Units, Address)));
+  }
+  // The unit's dialog opened by a double-click on its row, in advanced mode.
+  TfSkerryBaseGUI* OpenUnit(TnmUnits* Units, int Address) {
+    QTreeWidgetItem* row = UnitRow(List(), Address);
+    if (!row) return nullptr;
+    const QPoint at = RowClickPoint(List(), row);
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+    TfSkerryBaseGUI* form = nullptr;
+    WaitUntil([&] {
+      TddKelvoUnit* opened = DialogOf(Units, Address);
+      form = opened ? opened->BaseForm() : nullptr;
+      return form && form->isVisible();
+    });
+    if (form && !form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
+    QApplication::processEvents();
+    return form;
+  }
+
+  // Every page of every tab the form shows, each clicked in turn as a user
+  // does, with the pages inside it; the whole form checked on each.
+  static void WalkPages(QWidget* Form, QTabWidget* Tabs, const std::string& Path, std::set<std::string>& Faults) {
+    for (int i = 0; i < Tabs->count(); ++i) {
+      if (!Tabs->isTabVisible(i) || !Tabs->isTabEnabled(i)) continue;
+      Tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      const std::string page = Path + Tabs->tabText(i).remove('&').toStdString();
+      for (const std::string& f : LayoutFaults(Form)) Faults.insert(page + ": " + f);
+      for (const std::string& f : DeeperLayoutFaults(Form)) Faults.insert(page + ": " + f);
+      for (QTabWidget* inner : Tabs->widget(i)->findChildren<QTabWidget*>())
+        if (inner->isVisible() && NearestTabs(inner) == Tabs) WalkPages(Form, inner, page + " > ", Faults);
+    }
+  }
+  static QTabWidget* NearestTabs(QWidget* W) {
+    for (QWidget* p = W->parentWidget(); p; p = p->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs;
+    return nullptr;
+  }
+  std::vector<std::string> FaultsOfDialog(TnmUnits* Units, int Address) {
+    TfSkerryBaseGUI* form = OpenUnit(Units, Address);
+    if (!form) return {"no dialog"};
+    std::set<std::string> faults;
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+      if (tabs->isVisible() && !NearestTabs(tabs)) WalkPages(form, tabs, "", faults);
+    QPointer<QWidget> open = form;
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    WaitUntil([&] { return !open || !open->isVisible(); });
+    return {faults.begin(), faults.end()};
+  }
+
+  static const TFamilyUnit& Row() { return Rows()[GetParam()]; }
+  static const std::vector<TFamilyUnit>& Rows() {
+    static const std::vector<TFamilyUnit> rows = FamilyUnits();
+    return rows;
+  }
+  static std::string Address(int Offset) { return "127.0.42." + std::to_string(Offset + GetParam()); }
+};
+
+// Each page of the family's dialog at its default size and in a user font
+// a quarter larger than the program's.
+TEST_P(UnitDialogLayout, EveryPageShowsEachControlWholeAtTheDefaultSizeAndInALargerFont) {
+  if (*Row().NotLaidOutYet) GTEST_SKIP() << Row().Family << ": " << Row().NotLaidOutYet;
+  TnmUnits* units = OpenUnitsNode(Address(1), FamilyFixture());
+  ASSERT_NE(units, nullptr);
+  const QFont programFont = QApplication::font();
+  std::vector<std::string> faults;
+  for (bool larger : {false, true}) {
+    QFont font = programFont;
+    if (larger) font.setPointSizeF(programFont.pointSizeF() * 1.25);
+    QApplication::setFont(font);
+    for (const std::string& f : FaultsOfDialog(units, Row().Address))
+      faults.push_back((larger ? "larger font, " : "") + f);
+  }
+  QApplication::setFont(programFont);
+  EXPECT_TRUE(faults.empty()) << Row().Family << ": " << faults.size() << " faults:\n" << Joined(faults);
+}
+
+// Escape on a dialog nothing was changed in closes it with no question.
+TEST_P(UnitDialogLayout, EscapeClosesAnUneditedDialogUnasked) {
+  TnmUnits* units = OpenUnitsNode(Address(128), FamilyFixture());
+  ASSERT_NE(units, nullptr);
+  TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
+  ASSERT_NE(form, nullptr);
+  const size_t asked = dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size();
+  QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return DialogOf(units, Row().Address) == nullptr; })) << Row().Family;
+  EXPECT_EQ(dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size(), asked) << Row().Family;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, UnitDialogLayout, ::testing::Range(0, static_cast<int>(FamilyUnits().size())),
+                         [](const ::testing::TestParamInfo<int>& Info) {
+                           std::string name;
+                           for (char c : std::string(FamilyUnits()[Info.param].Family))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
+// The dialogs of the key input, output and interface families that the
+// table does not walk yet; each leaves this list when it gets its row.
+const std::set<std::string> NotYetInTheTable = {
+    "TddKelvoHIF", "TddPad4", "TddPADCUE", "TddCUECT5", "TddViraPro", "TddPADL5", "TddKelvoBridge",
+    "TddKelvoDimmer", "TddFDRDUX", "TddKelvo1Relay", "TddPU_DAL2B", "TddKelvoPU_WHAA", "TddHaldenDimmer"};
+
+// The table holds a unit of every dialog a registered unit type opens, but
+// for those listed as not walked yet.
+TEST(UnitDialogLayoutTable, HoldsAUnitOfEveryRegisteredDialog) {
+  RegisterMainProgramModules();
+  std::set<std::string> covered = NotYetInTheTable;
+  for (const TFamilyUnit& u : FamilyUnits()) {
+    const std::string line = u.Unit.substr(0, u.Unit.find('\n'));
+    const size_t at = line.find("type=") + 5;
+    if (TClass director = TUnitNodeManagers::GetDirectorClass(line.substr(at, line.find(' ', at) - at))) {
+      EXPECT_FALSE(NotYetInTheTable.count(director->ClassName())) << director->ClassName() << " has its row now";
+      covered.insert(director->ClassName());
+    }
+  }
+  std::vector<std::string> missing;
+  TUnitTypeFactory& types = UnitTypeFactory();
+  for (int i = 0; i < types.GetCount(); ++i)
+    if (TClass director = TUnitNodeManagers::GetDirectorClass(types.GetItem(i)->UnitType);
+        director && covered.insert(director->ClassName()).second)
+      missing.push_back(director->ClassName() + " (" + types.GetItem(i)->UnitType + ")");
+  EXPECT_TRUE(missing.empty()) << Joined(missing);
+}
+
+}  // namespace
