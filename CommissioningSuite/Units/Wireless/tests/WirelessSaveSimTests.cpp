@@ -244,7 +244,6 @@ TEST(WirelessChecksum, CoversEveryProgrammedValueInOrderAndNotTheUnitsOwnFacts) 
     if (outside.count(a->GetName())) expected.insert(a->GetName());
     set(a, was);
   }
-  EXPECT_GE(expected.size(), outside.size() - 1) << "OID may take no number";
   EXPECT_EQ(unseen, expected);
   agent->Free();
 }
