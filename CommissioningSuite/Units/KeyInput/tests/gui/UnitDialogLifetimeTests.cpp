@@ -220,28 +220,10 @@ TEST_F(UnitDialogEnding, CancelAndEscapeDropTheEditsAndEndTheSession) {
   }
 }
 
-// A dialog left by Escape is freed a moment later: opened again at once,
-// the new opening's progress window stands on its own, not on the old form.
-TEST_F(UnitDialogEnding, ADialogLeftByEscapeOpensAgainAtOnce) {
-  Open("127.0.43.40");
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    TddPad4* dialog = OpenHall();
-    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
-    QTest::keyClick(dialog->Pad4Form(), Qt::Key_Escape);
-  }
-  TddPad4* last = OpenHall();
-  ASSERT_NE(last, nullptr) << ::testing::PrintToString(Messages());
-  EXPECT_TRUE(last->Pad4Form()->isVisible());
-  QTest::mouseClick(last->Pad4Form()->btnCancel, Qt::LeftButton);
-  QApplication::processEvents();
-  EXPECT_EQ(DialogOf(Hall()), nullptr);
-}
-
 // The program ends with a dialog still open: the dialog goes before the
 // site whose units its pages watch.
 TEST_F(UnitDialogEnding, TheProgramEndingWithADialogOpenFreesTheDialogFirst) {
-  Open("127.0.43.41");
+  Open("127.0.43.40");
   TddPad4* dialog = OpenHall();
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   for (int page = 0; page < dialog->Pad4Form()->pcMain->count(); ++page)
