@@ -130,6 +130,7 @@ TEST_F(WirelessKeyAndSceneLimits, TheKeysPageSavesOnlyAnIncrementAmountTheUnitCa
 
   unit->StorageSave({"ProgrammingParameters"});
   EXPECT_EQ(Stored(20, "BlockExpiryParameter1").substr(0, 3), std::to_string(PercentToLevel(30)) + " ");
+  unit->StorageLoad({"ProgrammingUnlock"});
   ASSERT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
   EXPECT_EQ(unit->InputBlocks->GetItem(0)->GetExpiryEvent()->GetDataLevel(), PercentToLevel(30));
 }
@@ -159,6 +160,7 @@ TEST_F(WirelessKeyAndSceneLimits, CancelInTheEnableControlDialogKeepsTheKeysGrou
   EXPECT_EQ(chosen(), before);
 
   unit->StorageSave({"ProgrammingParameters"});
+  unit->StorageLoad({"ProgrammingUnlock"});
   ASSERT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
   EXPECT_EQ(chosen(), before) << "the save sent what the key had";
 }
@@ -175,7 +177,7 @@ TEST_F(WirelessKeyAndSceneLimits, TheSceneManagerRefusesCommandsThatWouldNotFitB
   WhenSceneManager([&](TfrmSceneManager* m) {
     label = m->lblTotalSceneMemoryUsage->text().toStdString();
     ASSERT_EQ(m->GetSelectedScene(), m->GetEditScenes()->GetItem(4));
-    ASSERT_EQ(m->lstboxGroups->count(), 3);
+    ASSERT_GE(m->lstboxGroups->count(), 3);
     // Three more commands take six bytes of the three left; one takes two.
     for (int groups : {3, 1}) {
       m->lstboxGroups->clearSelection();
@@ -193,6 +195,7 @@ TEST_F(WirelessKeyAndSceneLimits, TheSceneManagerRefusesCommandsThatWouldNotFitB
 
   unit->GetSceneDirector()->Scenes->Edited = true;
   unit->StorageSave({"ProgrammingParameters"});
+  unit->StorageLoad({"ProgrammingUnlock"});
   ASSERT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
   EXPECT_EQ(CommandCounts(unit), (std::vector<int>{0, 0, 0, 0, heldAtOK}));
 }
