@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_FreeDirectors.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
@@ -90,10 +91,18 @@ TApplicationManager::TApplicationManager() : RegistryKey("Software\\Norvane Rude
   };
 }
 
+void FreeOpenDirectors(TApplicationManager& Manager) {
+  // A director freed may free others: each is taken off the list first.
+  while (!Manager.Directors.empty()) {
+    TDialogDirector* d = Manager.Directors.back();
+    Manager.Directors.pop_back();
+    delete d;
+  }
+}
+
 TApplicationManager::~TApplicationManager() {
   TKelvoNetworkMarloAgent::ExtendedDelay() = nullptr;
-  for (auto it = Directors.rbegin(); it != Directors.rend(); ++it) delete *it;
-  Directors.clear();
+  FreeOpenDirectors(*this);
   ProgressForm.reset();
   DelayForm.reset();
   MainDirector.reset();
@@ -356,6 +365,7 @@ TamgSkerry::TamgSkerry() {
 
 TamgSkerry::~TamgSkerry() {
   LogManager().GetLog().Write();
+  FreeOpenDirectors(*this);
   // The main window's director holds the local site, which lives in the
   // sites workspace: it goes first.
   MainDirector.reset();

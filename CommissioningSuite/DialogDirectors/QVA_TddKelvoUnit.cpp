@@ -576,6 +576,11 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
       if (toUnit && toDatabase && action.Cancelled()) {
         unitSaved = false;
         FUnitSaveFailure = "the save was cancelled before anything was sent to it";
+      } else if (toUnit && !databaseSaved) {
+        // A refused side stops the save: the unit's side would write the
+        // record's names, and the user would hear the same refusal twice.
+        unitSaved = false;
+        FUnitSaveFailure = "the save stopped when the Database refused it, before anything was sent to it";
       } else if (toUnit) {
         TLongAction::Step("Saving to the physical unit");
         TLongAction::TNoCancel whole;

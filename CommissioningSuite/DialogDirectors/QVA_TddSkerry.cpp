@@ -30,6 +30,7 @@
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "QVA_SysUtils.h"
+#include "QVA_FreeDirectors.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TGuiController.h"
@@ -142,6 +143,8 @@ TddSkerry::TddSkerry() {
 
 TddSkerry::~TddSkerry() {
   ExplorerRefreshHook() = nullptr;
+  // The unit dialogs still open go before the sites whose units they show.
+  if (TamgSkerry* amg = amgSkerry()) FreeOpenDirectors(*amg);
   if (LocalSite) LocalSite->Free();
   LocalSite = nullptr;
   SiteMenuMap.reset();

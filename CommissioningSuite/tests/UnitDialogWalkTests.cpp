@@ -252,8 +252,9 @@ TEST_F(UnitDialogWalk, EveryUnitOfTheSampleSavesAndReopensWithTheEdit) {
 }
 
 // A save that fails on one side keeps the dialog open with the user's
-// edits, says in the server's words what was not saved and what was; the
-// same OK then saves once the server takes it, and closes the dialog.
+// edits, says in the server's words what was not saved and what was (a
+// refused database stops the save before the unit); the same OK then saves
+// once the server takes it, and closes the dialog.
 TEST_F(UnitDialogWalk, AFailedSaveKeepsTheDialogWithItsEditsAndSaysWhatWasSaved) {
   StartSampleServer("127.0.30.4");
   struct TCase {
@@ -264,7 +265,8 @@ TEST_F(UnitDialogWalk, AFailedSaveKeepsTheDialogWithItsEditsAndSaysWhatWasSaved)
       {"the unit", "^pp save TheLockSession_Net", "[{id}] 408 Operation failed: Unit save failed",
        "Saved to the Database.", "Not saved to the Physical Unit: 408 Operation failed: Unit save failed"},
       {"the database", "^pp set TheLockSession_Db\\S+ UnitName ", "[{id}] 460 No such parameter UnitName",
-       "Saved to the Physical Unit.", "Not saved to the Database: Parameter UnitName: 460 No such parameter UnitName"},
+       "Not saved to the Physical Unit: the save stopped when the Database refused it",
+       "Not saved to the Database: Parameter UnitName: 460 No such parameter UnitName"},
   };
   RunWindow("127.0.30.4", [&](TfrmSkerryMain*) {
     ASSERT_TRUE(ShowUnits());

@@ -8,13 +8,19 @@
 #include "TfrmProgressBar.h"
 
 TQtLongActionDisplay::TQtLongActionDisplay() = default;
-TQtLongActionDisplay::~TQtLongActionDisplay() = default;
+TQtLongActionDisplay::~TQtLongActionDisplay() { delete FForm.data(); }
+
+TfrmProgressBar* TQtLongActionDisplay::Form() const { return FForm.data(); }
 
 void TQtLongActionDisplay::Begin(const std::string& Title) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   QWidget* owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
-  FForm = std::make_unique<TfrmProgressBar>(owner);
+  // A window already closed (a dialog just left by Escape) is on its way to
+  // being freed: the progress window stands on its own then.
+  if (owner && !owner->isVisible()) owner = nullptr;
+  delete FForm.data();
+  FForm = new TfrmProgressBar(owner);
   FForm->setWindowTitle(QString::fromStdString(Title));
   FForm->SetCancellable(true);
   FForm->SetProgressPosition(0);
@@ -36,7 +42,7 @@ bool TQtLongActionDisplay::CancelRequested() { return FForm && FForm->CancelRequ
 void TQtLongActionDisplay::End() {
   if (!FForm) return;
   FForm->hide();
-  FForm.reset();
+  delete FForm.data();
 }
 
 void TQtLongActionDisplay::Pump() {

@@ -3,7 +3,7 @@
 // Cancel; events are processed while the action works.
 #pragma once
 
-#include <memory>
+#include <QPointer>
 
 #include "QVA_LongAction.h"
 
@@ -20,10 +20,12 @@ public:
   void Pump() override;
 
   // The window while an action runs, else nullptr.
-  TfrmProgressBar* Form() const { return FForm.get(); }
+  TfrmProgressBar* Form() const;
 
 private:
-  std::unique_ptr<TfrmProgressBar> FForm;
+  // Owned here, and by its owner window too: a window closed and freed while
+  // the action runs takes the progress window with it.
+  QPointer<TfrmProgressBar> FForm;
 };
 
 // Installs the program's display for the lifetime of the program.

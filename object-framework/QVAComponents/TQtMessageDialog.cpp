@@ -43,6 +43,8 @@ TQtMessageDialog::TQtMessageDialog(QWidget* Owner) : QDialog(Owner) {
   Text->setObjectName("Text");
   Text->setAlignment(Qt::AlignCenter);
   Text->setWordWrap(true);
+  Text->setTextFormat(Qt::PlainText);
+  Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Text->setFrameShape(QFrame::StyledPanel);  // the client edge
   IconPlace = new QLabel(this);
   IconPlace->setObjectName("IconPlace");
@@ -73,8 +75,10 @@ int TitleBarWidthFor(const QString& Title, const QFont& Font) {
 void TQtMessageDialog::Prepare(const TMessageBoxRequest& Request) {
   FRequest = Request;
   setWindowTitle(QString::fromStdString(Request.Caption));
-  // A path breaks after any of its slashes when it is wider than the box.
-  Text->setText(QString::fromStdString(Request.Text).replace('/', QStringLiteral("/\u200B")));
+  // The text stays exactly as given, so what is copied from the box is what
+  // was said: the label's word wrap already breaks a long path after its
+  // slashes.
+  Text->setText(QString::fromStdString(Request.Text));
 
   // The template's geometry in pixels of this font.
   FMetrics.ButtonWidth = DlgX(50);

@@ -197,7 +197,10 @@ TEST_F(QtDialogTest, AMessageDialogGrowsToShowItsWholeText) {
       auto* ok = dlg->findChild<QPushButton*>("btnOK");
       EXPECT_GE(ok->y(), box.bottom());
       EXPECT_TRUE(dlg->rect().contains(ok->geometry()));
-      EXPECT_EQ(dlg->Text->text().remove(QChar(0x200B)).toStdString(), text);
+      EXPECT_EQ(dlg->Text->text().toStdString(), text) << "shown as given, so a copied path is the path";
+      dlg->Text->setSelection(0, int(dlg->Text->text().size()));
+      // Lines are paragraphs of the label's document; the clipboard gets them as line breaks.
+      EXPECT_EQ(dlg->Text->selectedText().replace(QChar::ParagraphSeparator, '\n').toStdString(), text);
       Click(d, "btnOK");
     });
     EXPECT_EQ(APIShowMsg(nullptr, "Error", text, TMsgDlgButtons{mbOK}, mbOK, 3, 0), mbOK);

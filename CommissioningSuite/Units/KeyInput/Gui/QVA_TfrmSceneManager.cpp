@@ -708,6 +708,11 @@ void TfrmSceneManager::EditGroupExecute() {
 // Closing
 
 void TfrmSceneManager::OKExecute() {
+  // What the unit's memory cannot hold would be cut off by the save.
+  if (SceneStorageBytes(FFamily, CommandCounts()) > Capacity) {
+    QVAError(MemoryFullMessage);
+    return;
+  }
   for (int i = 0; i < FEditScenes->GetCount(); ++i) {
     TKELVOApplication* application = FEditScenes->GetItem(i)->GetApplication();
     if (application && application->GetAddressAsInteger() == UnusedAddress) {

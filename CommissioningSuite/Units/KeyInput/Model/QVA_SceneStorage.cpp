@@ -29,10 +29,9 @@ int32_t StoragePercentOf(int32_t Bytes, int32_t Capacity) {
 int32_t SceneStorageBytes(TSceneManagerFamily Family, const std::vector<int32_t>& CommandCounts) {
   const bool wireless = SceneFamilyLimits(Family).Wireless;
   int32_t total = 0;
-  for (int32_t commands : CommandCounts) {
-    total += 2 * commands;
-    if (wireless && total > 0) ++total;
-  }
+  // A wireless scene ends with a terminator byte, an empty one too: that is
+  // what the save writes.
+  for (int32_t commands : CommandCounts) total += 2 * commands + (wireless ? 1 : 0);
   return total;
 }
 
@@ -43,7 +42,7 @@ int32_t SceneStoragePercent(TSceneManagerFamily Family, const std::vector<int32_
 
 int32_t SceneStorageScenePercent(TSceneManagerFamily Family, int32_t Commands) {
   const TSceneFamilyLimits limits = SceneFamilyLimits(Family);
-  const int32_t bytes = 2 * Commands + (limits.Wireless && Commands > 0 ? 1 : 0);
+  const int32_t bytes = 2 * Commands + (limits.Wireless ? 1 : 0);
   return StoragePercentOf(bytes, limits.Capacity);
 }
 

@@ -1,7 +1,7 @@
 // What each family of scene-capable units allows in the Scene Manager, and
 // how much of a unit's scene memory its scenes take. A command costs two
-// bytes; the wireless units also spend one byte a scene from the first
-// scene with commands on, empty ones after it included.
+// bytes; the wireless units also spend one byte on every scene, an empty
+// one included, for the terminator that ends it in the unit's memory.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // How much of a unit's scene memory its scenes take, per family: two bytes
-// a command, and for the wireless units one byte more a scene from the
-// first scene with commands on.
+// a command, and for the wireless units one byte more on every scene, the
+// terminator the save writes after it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,7 +21,8 @@ TEST(SceneStorage, TheUnitsShareIsCountedPerFamily) {
       {smfViraPro, {10, 10, 10, 10, 0, 0, 0, 0}, 80, 100},
       {smfQMX, {40, 1}, 82, 102},  // more than the memory holds
       {smfOrvin, {3, 0, 2}, 13, 13},
-      {smfOrvin, {0, 0, 1}, 3, 3},  // empty scenes before the first used one are free
+      {smfOrvin, {0, 0, 1}, 5, 5},  // empty scenes take their terminator, before a used one too
+      {smfOrvin, {0, 0, 0, 0, 48}, 101, 101},  // more than the memory holds
       {smfOrvin, {49}, 99, 100},    // the last byte is no room for a command
       {smfOrvin, {}, 0, 0},
   };
@@ -34,7 +35,7 @@ TEST(SceneStorage, TheUnitsShareIsCountedPerFamily) {
 TEST(SceneStorage, OneScenesShareAndThatOfNewCommandsKeepNinetyNine) {
   EXPECT_EQ(SceneStorageScenePercent(smfVira, 3), 8);
   EXPECT_EQ(SceneStorageScenePercent(smfOrvin, 3), 7);
-  EXPECT_EQ(SceneStorageScenePercent(smfOrvin, 0), 0);
+  EXPECT_EQ(SceneStorageScenePercent(smfOrvin, 0), 1);
   EXPECT_EQ(SceneStorageScenePercent(smfOrvin, 49), 99);
   EXPECT_EQ(SceneStorageCommandsPercent(smfOrvin, 3), 6) << "new commands carry no scene byte";
   EXPECT_EQ(SceneStorageCommandsPercent(smfVira, 2), 5);

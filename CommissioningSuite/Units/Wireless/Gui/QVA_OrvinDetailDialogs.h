@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 #include "QVA_TfrmWhiteBoxForm.h"
@@ -22,6 +23,8 @@ void SelectRampRate(QComboBox* Combo, int Index);
 // An amount typed in per cent: digits only, 0 to 100, blanks around it
 // ignored. The trimmed text goes back into the combo.
 bool ValidPercentAmount(QComboBox* Combo);
+// The message OK shows for an amount ValidPercentAmount refuses.
+inline constexpr int32_t AmountOutOfRangeMessage = 4056;
 // The number written when there is one, else the chosen item (0 for none).
 int PercentAmount(QComboBox* Combo);
 // The ramp-rate combo beside an amount is of use only for an amount above 0;

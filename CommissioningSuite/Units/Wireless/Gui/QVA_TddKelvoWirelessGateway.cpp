@@ -153,10 +153,13 @@ void TddKelvoWirelessGateway::HandleApplicationComboGetFocus() {
 bool TddKelvoWirelessGateway::ValidateProgramming() {
   if (!TddKelvoUnit::ValidateProgramming()) return false;
   TKelvoWirelessGatewayUnit* unit = GetKelvoWirelessGatewayUnit();
-  for (const TWirelessRadioLimit* limit : {&MaxTransmitAttemptsLimit, &MaxAvoidanceCollisionsLimit,
-                                            &MaxPacketCollisionsLimit})
+  for (const TWirelessRadioLimit* limit : WirelessRadioLimits)
     if (!WirelessRadioLimitMet(*this, unit, *limit)) return false;
   return true;
+}
+
+void TddKelvoWirelessGateway::UnitInformationGather() {
+  NoteWirelessRadioValuesOutOfRange(*this, GetKelvoWirelessGatewayUnit());
 }
 
 TnmWirelessGateway::TnmWirelessGateway() { DirectorClass = TddKelvoWirelessGateway::StaticClass(); }

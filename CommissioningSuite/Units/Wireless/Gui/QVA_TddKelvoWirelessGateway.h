@@ -25,6 +25,7 @@ public:
   void SetValues() override;
   void Initialise() override;
   bool ValidateProgramming() override;
+  void UnitInformationGather() override;
 
   TfrmWirelessGateway* GetWirelessGatewayForm() const;
   TKelvoWirelessGatewayUnit* GetKelvoWirelessGatewayUnit() const;

@@ -32,6 +32,7 @@
 #include "QVA_TfrmWirelessInputUnitGlobal.h"
 #include "QVA_TfrmWirelessKeyGroups.h"
 #include "QVA_TfrmWirelessKeyInputBlocks8.h"
+#include "QVA_UserQuestions.h"
 #include "QVA_WirelessKeyDetailDialogs.h"
 #include "QVA_WirelessRadioLimits.h"
 #include "TFlashComboBox.h"
@@ -348,16 +349,21 @@ void TddKelvoWirelessInputUnit::HandleIOFormAfterShow() {
   if (!unit) return;
   if (unit->InstalledKeysMismatch) QVAError(KeyCountMismatchMessage);
   if (unit->InstalledChannelsMismatch) QVAError(ChannelCountMismatchMessage);
-  SelectActiveKeySet();
+  if (!SelectActiveKeySet() && unit->CurrentKeySetOffsetUnknown) TellFirstKeySetShown(unit->CurrentKeySetOffset);
 }
 
-void TddKelvoWirelessInputUnit::SelectActiveKeySet() {
+void TddKelvoWirelessInputUnit::TellFirstKeySetShown(int32_t Offset) {
+  ShowNotice("Key Sets", "The key set offset " + std::to_string(Offset) +
+                             " the unit holds is none of its key sets. Key Set 1 is shown.");
+}
+
+bool TddKelvoWirelessInputUnit::SelectActiveKeySet() {
   TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
   TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
-  if (!form || unit->RestoreKeySetOnPowerup->AsBoolean()) return;
+  if (!form || unit->RestoreKeySetOnPowerup->AsBoolean()) return false;
   // Only a unit on the bus can say which key set it is using.
   auto* source = unit->IsPhysicalUnit ? unit : dynamic_cast<TKelvoWirelessInputUnit*>(Counterpart());
-  if (!source) return;
+  if (!source) return false;
   TamgSkerry* amg = amgSkerry();
   form->SetEnabled(false);
   if (amg) {
@@ -373,17 +379,23 @@ void TddKelvoWirelessInputUnit::SelectActiveKeySet() {
     form->raise();
     form->activateWindow();
   };
+  bool unknown = false;
   try {
     source->LoadActiveKeySetFromNetwork();
-    unit->SetSelectedKeySet(unit->KeySetByOffset(source->CurrentKeySetOffset));
-    if (TWirelessKeySet* selected = unit->GetSelectedKeySet()) HandleKeySetChange(selected->KeySetNumber);
+    TWirelessKeySet* active = unit->KeySetByOffset(source->CurrentKeySetOffset);
+    unknown = !active && unit->KeySets->GetCount() > 0;
+    if (unknown) active = unit->KeySets->GetItem(0);
+    unit->SetSelectedKeySet(active);
+    if (active) HandleKeySetChange(active->KeySetNumber);
   } catch (...) {
     finish();
     // This runs from the form's queue: the user hears of it here.
     ReportCaughtException("Reading the key set the wireless unit is using");
-    return;
+    return true;
   }
   finish();
+  if (unknown) TellFirstKeySetShown(source->CurrentKeySetOffset);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -439,6 +451,7 @@ bool TddKelvoWirelessInputUnit::MaxPacketCollisionsWithinLimits() {
 }
 
 void TddKelvoWirelessInputUnit::UnitInformationGather() {
+  NoteWirelessRadioValuesOutOfRange(*this, GetKelvoWirelessInputUnit());
   if (IsLearnModeDisabled())
     UnitInformationAdd(
         "Learn options are disabled. This will prevent the unit from entering Learn Mode.\r\n"

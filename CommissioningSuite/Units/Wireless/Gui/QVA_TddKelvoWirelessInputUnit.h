@@ -96,7 +96,10 @@ private:
   void WireKeysPanel();
   void UnwireKeysPanel();
   void ApplyHintHidePause();
-  void SelectActiveKeySet();
+  // True when the unit on the bus was asked which key set it is using.
+  bool SelectActiveKeySet();
+  // The notice that the unit's key-set offset names none of its key sets.
+  void TellFirstKeySetShown(int32_t Offset);
 
   // The outputs, key functions and scenes pages, each on its panel of the
   // form, made once in SetValues in the order of the others.

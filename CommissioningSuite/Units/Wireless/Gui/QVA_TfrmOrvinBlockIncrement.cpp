@@ -9,10 +9,6 @@
 #include "QVA_GUI.h"
 #include "QVA_OrvinDetailDialogs.h"
 
-namespace {
-constexpr int32_t AmountOutOfRangeMessage = 4056;
-}
-
 TfrmOrvinBlockIncrement::TfrmOrvinBlockIncrement(QWidget* Parent) : TfrmOrvinDetailForm(Parent) {
   setObjectName("frmOrvinBlockIncrement");
   setWindowTitle("Increment Function");

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "QVA_BlockDialogSeam.h"
+#include "QVA_Dialogs.h"
 #include "QVA_GUI.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_KelvoTime.h"
@@ -142,7 +143,15 @@ TfrmOrvinBlockTimer::TfrmOrvinBlockTimer(QWidget* Parent) : TfrmOrvinDetailForm(
   actOK->setObjectName("actOK");
   connect(actOK, &QAction::triggered, btnOK, &QPushButton::click);
   OnCloseQuery = [this](QWidget*, bool& CanClose) {
-    if (CloseResult == QDialog::Accepted) CanClose = ValidateExpiryTimeEdit(teExpiryTime);
+    if (CloseResult != QDialog::Accepted) return;
+    CanClose = ValidateExpiryTimeEdit(teExpiryTime);
+    // The amount becomes a level byte of the unit: what the increment
+    // dialog refuses is refused here too, before anything is written.
+    if (!CanClose || pcExpiryFunctionControls->isHidden() ||
+        pcExpiryFunctionControls->currentWidget() != tsIncrement || ValidPercentAmount(cmbIncrementAmount))
+      return;
+    QVAError(AmountOutOfRangeMessage);
+    CanClose = false;
   };
 }
 

@@ -68,6 +68,9 @@ TfrmOrvinControlEnable::~TfrmOrvinControlEnable() {
 
 void TfrmOrvinControlEnable::Initialise(TKelvoWirelessInputUnit* Unit, TWirelessInputKey* Key) {
   FKey = Key;
+  TKeyEvent* jp = Key ? Key->GetJPEvent() : nullptr;
+  FInitialGroup = jp ? jp->GetDataGroup() : nullptr;
+  FInitialLevel = jp ? jp->GetDataGroupLevel() : nullptr;
   FUnitLink->SetFlashObject(Unit);
   FKeyLink->SetFlashObject(Key);
   TKelvoNetwork* network = Unit ? Unit->GetNetwork() : nullptr;
@@ -98,4 +101,13 @@ bool TfrmOrvinControlEnable::Validate() {
   for (int state = 0; FKey && state < OrvinKeyPressStateCount; ++state)
     if (TKeyEvent* event = FKey->GetEvent(state)) event->DataGroup->Edited = true;
   return ok;
+}
+
+void TfrmOrvinControlEnable::done(int Result) {
+  if (Result != QDialog::Accepted)
+    if (TKeyEvent* jp = FKey ? FKey->GetJPEvent() : nullptr) {
+      jp->SetDataGroup(FInitialGroup);
+      jp->SetDataGroupLevel(FInitialLevel);
+    }
+  TfrmOrvinDetailForm::done(Result);
 }

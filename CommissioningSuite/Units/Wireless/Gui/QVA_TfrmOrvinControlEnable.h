@@ -1,5 +1,6 @@
 // The enable control group and level a wireless enable-control key sends.
-// The choosers write into the key's events at once.
+// The choosers write into the key's events at once; Cancel gives the key
+// back the group and level it had.
 #pragma once
 
 #include "QVA_FlashComponent.h"
@@ -8,6 +9,8 @@
 class QLabel;
 class TFlashComboBox;
 class TFlashObjectLink;
+class TKelvoGroup;
+class TLevel;
 class TKelvoWirelessInputUnit;
 class TWirelessInputKey;
 class TcdGroupComboMicroButtons;
@@ -28,11 +31,16 @@ public:
   TcdGroupComboMicroButtons* GroupButtons;
   TcdLevelComboMicroButtons* LevelButtons;
 
+protected:
+  void done(int Result) override;
+
 private:
   void ControlEnableGroupChanged();
   bool Validate();
 
   TWirelessInputKey* FKey = nullptr;  // not owned
+  TKelvoGroup* FInitialGroup = nullptr;
+  TLevel* FInitialLevel = nullptr;
   TComponent FLinks;
   TFlashObjectLink* FUnitLink;
   TFlashObjectLink* FKeyLink;

@@ -4,19 +4,26 @@
 
 #include <cstdint>
 
+class TIntegerAttribute;
 class TKelvoWirelessUnit;
 class TddKelvoUnit;
 
 struct TWirelessRadioLimit {
   const char* Name;
-  int32_t (TKelvoWirelessUnit::*Value)();
+  TIntegerAttribute* TKelvoWirelessUnit::*Setting;
   int32_t Low, High;
 };
 
 extern const TWirelessRadioLimit MaxTransmitAttemptsLimit;
 extern const TWirelessRadioLimit MaxAvoidanceCollisionsLimit;
 extern const TWirelessRadioLimit MaxPacketCollisionsLimit;
+extern const TWirelessRadioLimit* const WirelessRadioLimits[3];
 
-// True when the unit's value is in range; otherwise the director's problem
-// list gets "Value for <Name> must be within range from <Low> to <High>".
+// False when the user changed the setting to a value out of range; the
+// director's problem list then gets "Value for <Name> must be within range
+// from <Low> to <High>". A value as the server reported it never stops a
+// save: the dialogs show it read-only, so the user could not correct it.
 bool WirelessRadioLimitMet(TddKelvoUnit& Director, TKelvoWirelessUnit* Unit, const TWirelessRadioLimit& Limit);
+// The lines the save's notice adds for the settings the server reported out
+// of range, which the save keeps as the server holds them.
+void NoteWirelessRadioValuesOutOfRange(TddKelvoUnit& Director, TKelvoWirelessUnit* Unit);

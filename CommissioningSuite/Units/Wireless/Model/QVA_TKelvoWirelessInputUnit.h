@@ -160,6 +160,9 @@ public:
   bool InstalledChannelsMismatch = false;
   // The unit's key-set offset as the agent last read it; the agent writes it back.
   int32_t CurrentKeySetOffset = 0;
+  // Set by the agent: the offset names none of the unit's key sets, so the
+  // first one is selected.
+  bool CurrentKeySetOffsetUnknown = false;
   std::function<void(TObject* Sender)> OnLearnedFlagChanged;
   std::function<void(TObject* Sender)> OnApplicationChanged;
   std::function<void(TObject* Sender)> OnApplication2Changed;

@@ -317,10 +317,18 @@ TKelvoGroup* GroupIn(TKELVOApplication* Application, int32_t Address) {
 void TKelvoWirelessInputUnitMarloAgent::LoadUnitSettings(TKelvoWirelessInputUnit* Unit) {
   Unit->SetInstalledKeys(InstalledKeys->AsInteger());
   Unit->InstalledKeysMismatch = Unit->GetInstalledKeys() != Unit->GetKeyCount();
-  Unit->SetInstalledChannels(InstalledChannels->AsInteger());
-  if (Unit->Channels->GetCount() != Unit->GetInstalledChannels()) {
-    Unit->Channels->SetCount(std::max(0, Unit->GetInstalledChannels()));
+  const int32_t channels = InstalledChannels->AsInteger();
+  if (channels < 0 || channels > WirelessChannelSlots) {
+    // More channels than the unit's lists hold: the model keeps its own,
+    // as it keeps its own keys, and the dialog says the unit is odd.
+    Unit->SetInstalledChannels(Unit->Channels->GetCount());
     Unit->InstalledChannelsMismatch = true;
+  } else {
+    Unit->SetInstalledChannels(channels);
+    if (Unit->Channels->GetCount() != channels) {
+      Unit->Channels->SetCount(channels);
+      Unit->InstalledChannelsMismatch = true;
+    }
   }
   Unit->Manufacturer->SetAsInteger(Manufacturer->AsInteger());
   Unit->ModelName->SetAsString(ModelName->GetAsString());
@@ -550,7 +558,10 @@ void TKelvoWirelessInputUnitMarloAgent::LoadKeySets(TKelvoWirelessInputUnit* Uni
     Unit->SetSelectedKeySet(Unit->KeySets->GetCount() > 0 ? Unit->KeySets->GetItem(0) : nullptr);
     Unit->KeySetOnPowerUp->SetFlashObject(current);
   } else {
-    Unit->SetSelectedKeySet(current);
+    // Keys are shown and programmed through a selected key set: an offset
+    // that names none opens on the first.
+    Unit->CurrentKeySetOffsetUnknown = !current && Unit->KeySets->GetCount() > 0;
+    Unit->SetSelectedKeySet(current ? current : (Unit->KeySets->GetCount() > 0 ? Unit->KeySets->GetItem(0) : nullptr));
     Unit->KeySetOnPowerUp->SetFlashObject(nullptr);
   }
 }
@@ -906,7 +917,7 @@ void TKelvoWirelessInputUnitMarloAgent::SaveIndicators(TKelvoWirelessInputUnit* 
 }
 
 void TKelvoWirelessInputUnitMarloAgent::SaveChannels(TKelvoWirelessInputUnit* Unit) {
-  constexpr int ListSize = 4;
+  constexpr int ListSize = WirelessChannelSlots;
   bool secondary = false, group = false, mapping = false, minimum = false, maximum = false, threshold = false,
        saved = false;
   const int installed = std::min(Unit->GetInstalledChannels(), Unit->Channels->GetCount());

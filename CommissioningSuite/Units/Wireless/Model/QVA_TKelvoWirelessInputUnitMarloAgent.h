@@ -31,6 +31,8 @@ public:
 
 
 inline constexpr int WirelessKeyEventCount = 6;
+// The output lists of a unit hold this many channels.
+inline constexpr int WirelessChannelSlots = 4;
 
 class TKelvoWirelessInputUnitMarloAgent : public TKelvoWirelessUnitMarloAgent {
   QVA_CLASS(TKelvoWirelessInputUnitMarloAgent, TKelvoWirelessUnitMarloAgent)

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Commands/MarloObjectExceptions.h"
+#include "QVA_Maths.h"
+#include "QVA_TKelvoRemoteControl.h"
+#include "QVA_TUnitTypeFactory.h"
 #include "WirelessSimSupport.h"
 
 using namespace wirelesssim;
@@ -200,4 +204,66 @@ TEST_F(WirelessSaveSim, AUnitInStepWithItsRecordIsBuiltFromTheRecordAndSavedChan
   EXPECT_FALSE(sent.count("DefaultDNCYCTimer"));
   EXPECT_FALSE(sent.count("Key1CommandLookup"));
   EXPECT_EQ(SetNames().front(), "InstallSWNumber");
+}
+
+// The checksum covers the programming, in the order the parameters are
+// made, and none of the facts a unit reports of itself: changing what it
+// covers would leave units and records out of step unseen.
+TEST(WirelessChecksum, CoversEveryProgrammedValueInOrderAndNotTheUnitsOwnFacts) {
+  RegisterWirelessModel();
+  auto* agent = NewFlash<TKelvoWirelessInputUnitMarloAgent>();
+  TAttributeManager* am = agent->GetAttributeManager();
+  const std::set<std::string> outside = {
+      "OID",          "SerialNo",          "FirmwareVersion",  "Manufacturer",      "ModelName",
+      "InstalledKeys", "InstalledChannels", "ChannelRelayMask", "ChannelRelayDelay", "AllowFactoryClear",
+      "FeatureSet",   "KeyControlModifier", "RepeaterKind",     "InstallSWNumber",   "HouseCode",
+      "KeyMacroPool", "OutputLevelSaved"};
+  // Every value is a number of its own, so that each shows in the text; an
+  // attribute that takes no number keeps what it has.
+  auto set = [](TQVAAttribute* Attribute, const std::string& Value) {
+    try {
+      Attribute->SetAsString(Value);
+    } catch (const std::exception&) {
+    }
+  };
+  for (int i = 0; i < am->GetCount(); ++i) set(am->GetItem(i), std::to_string(100 + i));
+  std::string covered;
+  for (int i = 0; i < am->GetCount(); ++i)
+    if (!outside.count(am->GetItem(i)->GetName())) covered += am->GetItem(i)->GetAsString();
+  const uint16_t checksum = agent->CalcCRC();
+  EXPECT_EQ(checksum, CalculateCRC(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(covered.data()),
+                                                            covered.size())));
+  std::set<std::string> unseen, expected;
+  for (int i = 0; i < am->GetCount(); ++i) {
+    TQVAAttribute* a = am->GetItem(i);
+    const std::string was = a->GetAsString();
+    set(a, "9" + was);
+    if (a->GetAsString() == was) set(a, "0");
+    if (a->GetAsString() == was) continue;
+    if (agent->CalcCRC() == checksum) unseen.insert(a->GetName());
+    if (outside.count(a->GetName())) expected.insert(a->GetName());
+    set(a, was);
+  }
+  EXPECT_EQ(unseen, expected);
+  agent->Free();
+}
+
+// A remote's key map names the input unit's keys from 0, at the positions
+// of the remote's own keys.
+TEST_F(WirelessSaveSim, ARemotesKeyMapNamesTheUnitsKeysFromZeroAtTheRemotesPositions) {
+  Start("127.0.43.20");
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  auto* remote = dynamic_cast<TKelvoRemoteControl*>(UnitTypeFactory().GetUnit("AQTXU", "1.0"));
+  ASSERT_NE(remote, nullptr);
+  remote->SerialNumber->SetAsString("200.110");
+  remote->SetAddressAsInteger(110);
+  Network->Units->Append(remote);
+  unit->SetRemote1(remote);
+  // Remote keys 1 and 2 (positions 4 and 3) work unit keys 3 and 1.
+  unit->SetRemote1KeyMap(0, unit->InputKeys->ItemByKeyNumber(3));
+  unit->SetRemote1KeyMap(1, unit->InputKeys->ItemByKeyNumber(1));
+  unit->StorageSave({"ProgrammingParameters"});
+  EXPECT_EQ(Stored(20, "Remote1KeyMap"), "255 255 255 0 2 255 255 255 255 255 255 255 255 255 255 255");
+  EXPECT_EQ(Stored(20, "Remote2KeyMap"), "255 255 255 255 255 255 255 255 255 255 255 255 255 255 255 255");
 }

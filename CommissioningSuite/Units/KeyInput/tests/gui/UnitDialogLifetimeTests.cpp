@@ -220,6 +220,20 @@ TEST_F(UnitDialogEnding, CancelAndEscapeDropTheEditsAndEndTheSession) {
   }
 }
 
+// The program ends with a dialog still open: the dialog goes before the
+// site whose units its pages watch.
+TEST_F(UnitDialogEnding, TheProgramEndingWithADialogOpenFreesTheDialogFirst) {
+  Open("127.0.43.40");
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  for (int page = 0; page < dialog->Pad4Form()->pcMain->count(); ++page)
+    ShowPage(dialog->Pad4Form(), dialog->Pad4Form()->pcMain->widget(page));
+  director.reset();
+  qva.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(amgSkerry(), nullptr);
+}
+
 TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithItsEdits) {
   Open("127.0.29.4");
   TddPad4* dialog = OpenHall();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <optional>
 #include <tuple>
 
 #include "QVA_TApplicationManager.h"
@@ -201,23 +202,27 @@ TEST_F(WirelessDialog, RadioLimitsOutOfRangeAreRefusedAndNothingIsSaved) {
   }
 }
 
-TEST_F(WirelessDialog, TheGatewayStandsOnTheWirelessFormAndItsGlobalPageChecksTheRadioLimits) {
+// The Global page shows the radio settings read-only: a value the server
+// holds out of range is said before the save and kept as it is, never a
+// reason to refuse the save of what the user changed.
+TEST_F(WirelessDialog, TheGatewayStandsOnTheWirelessFormAndItsGlobalPageNotesRadioValuesOutOfRange) {
   Open("127.0.33.1", RadioLimitsFixture());
   using TEdit = TFlashEdit* TfrmWirelessGlobalNetworking::*;
   struct TCase {
     int Address;
     TEdit Edit;
+    const char* Parameter;
     const char* Shown;
-    const char* Refusal;  // none: OK saves
+    const char* Note;  // none: nothing is said before the save
   };
   for (const TCase& c :
-       {TCase{5, &TfrmWirelessGlobalNetworking::edtMaxTransmitAttempts, "13",
-              "Value for Maximum Transmit Attempts must be within range from 0 to 12"},
-        TCase{6, &TfrmWirelessGlobalNetworking::edtMaxAvoidanceCollisions, "51",
-              "Value for Maximum Avoidance Collisions must be within range from 0 to 50"},
-        TCase{8, &TfrmWirelessGlobalNetworking::edtMaxPacketCollisions, "41",
-              "Value for Maximum Packet Collisions must be within range from 0 to 40"},
-        TCase{9, &TfrmWirelessGlobalNetworking::edtMaxPacketCollisions, "40", nullptr}}) {
+       {TCase{5, &TfrmWirelessGlobalNetworking::edtMaxTransmitAttempts, "MaxTransmitAttempts", "13",
+              "Maximum Transmit Attempts is 13, outside the range from 0 to 12."},
+        TCase{6, &TfrmWirelessGlobalNetworking::edtMaxAvoidanceCollisions, "MaxAvoidanceCollisions", "51",
+              "Maximum Avoidance Collisions is 51, outside the range from 0 to 50."},
+        TCase{8, &TfrmWirelessGlobalNetworking::edtMaxPacketCollisions, "MaxPacketCollisions", "41",
+              "Maximum Packet Collisions is 41, outside the range from 0 to 40."},
+        TCase{9, &TfrmWirelessGlobalNetworking::edtMaxPacketCollisions, "MaxPacketCollisions", "40", nullptr}}) {
     SCOPED_TRACE(c.Address);
     auto* dialog = OpenUnit<TddKelvoWirelessGateway>(c.Address);
     ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
@@ -242,25 +247,16 @@ TEST_F(WirelessDialog, TheGatewayStandsOnTheWirelessFormAndItsGlobalPageChecksTh
     EXPECT_TRUE(networking->chkRepeatTransmission->isEnabled());
 
     const size_t before = dialogs.ErrorDialogs().size();
-    if (!c.Refusal) {
-      PressOK(form);
-      EXPECT_EQ(dialogs.ErrorDialogs().size(), before) << ::testing::PrintToString(Messages());
-      EXPECT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(c.Address)), nullptr);
-      continue;
+    if (c.Note) dialogs.AnswerNextErrorDialog(1);
+    PressOK(form);
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), before + (c.Note ? 1 : 0)) << ::testing::PrintToString(Messages());
+    if (c.Note) {
+      EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 2067);
+      EXPECT_NE(dialogs.ErrorDialogs().back().Text.find(c.Note), std::string::npos)
+          << dialogs.ErrorDialogs().back().Text;
     }
-    QTest::mouseClick(form->btnOk, Qt::LeftButton);
-    QApplication::processEvents();
-    ASSERT_EQ(dialogs.ErrorDialogs().size(), before + 1);
-    EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 2066);
-    EXPECT_NE(dialogs.ErrorDialogs().back().Text.find(c.Refusal), std::string::npos)
-        << dialogs.ErrorDialogs().back().Text;
-    for (const std::string& command : sim->ReceivedCommands())
-      for (const char* save : {"pp set", "pp save", "dbset", "DBAdd", "project save"})
-        EXPECT_NE(command.rfind(save, 0), 0u) << "saved: " << command;
-    // The dialog stays open on the page with the values to correct.
-    ASSERT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(c.Address)), dialog);
-    EXPECT_EQ(edit->text().toStdString(), c.Shown);
-    Cancel(form);
+    EXPECT_EQ(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(c.Address)), nullptr);
+    EXPECT_EQ(sim->UnitParameter("HOME", 254, c.Address, c.Parameter), std::optional<std::string>(c.Shown));
   }
 }
 
