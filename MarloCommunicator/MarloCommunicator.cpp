@@ -1,5 +1,9 @@
 #include "MarloCommunicator.h"
 
+#include <vector>
+
+#include "MarloCommandConnectionNotices.h"
+
 #include <filesystem>
 
 #include "Agent/ServerMarloAgent.h"
@@ -19,6 +23,37 @@
 #include "QVA_TlsContext.h"
 
 QVA_CONSTRUCTOR(TMarloCommunicatorSocketHelper, TMarloCommunicatorSocketHelper, TMarloCommunicator*, bool, int32_t);
+
+namespace {
+
+struct TMadeAgainListener {
+  TMarloCommunicator* Communicator;
+  std::function<void()> Heard;
+};
+
+std::vector<std::weak_ptr<TMadeAgainListener>>& MadeAgainListeners() {
+  static std::vector<std::weak_ptr<TMadeAgainListener>> listeners;
+  return listeners;
+}
+
+}  // namespace
+
+std::shared_ptr<void> ListenCommandConnectionMadeAgain(TMarloCommunicator* Communicator,
+                                                       std::function<void()> Heard) {
+  auto listener = std::make_shared<TMadeAgainListener>(TMadeAgainListener{Communicator, std::move(Heard)});
+  auto& listeners = MadeAgainListeners();
+  std::erase_if(listeners, [](const auto& L) { return L.expired(); });
+  listeners.push_back(listener);
+  return listener;
+}
+
+void TellCommandConnectionMadeAgain(TMarloCommunicator* Communicator) {
+  // A listener may start or end listening while it hears.
+  std::vector<std::shared_ptr<TMadeAgainListener>> heard;
+  for (const auto& l : MadeAgainListeners())
+    if (auto listener = l.lock(); listener && listener->Communicator == Communicator) heard.push_back(listener);
+  for (const auto& listener : heard) listener->Heard();
+}
 
 namespace {
 std::unique_ptr<TMarloCommunicatorSocketHelper> MakeReceiver(TClass Class, TMarloCommunicator* Communicator,
@@ -331,8 +366,10 @@ void TMarloCommunicator::OnRemoteDisconnected(TObject* Sender) {
   // server: the server is still there, so the connection is made again.
   TmrConnectionAdministrator* command = FConnectionAdministrator.get();
   if (command && Sender == command && GetConnected() && !command->GetThread()->GetLastErrorClass().empty() &&
-      Reconnect(command, "command connection") && RestoreSession())
+      Reconnect(command, "command connection") && RestoreSession()) {
+    TellCommandConnectionMadeAgain(this);
     return;
+  }
   Disconnect();
 }
 

@@ -8,8 +8,11 @@
 #include <QPalette>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "Commands/MarloCommand.h"
@@ -108,6 +111,100 @@ int NumberOr(const std::string& Word, int Default) {
   }
 }
 
+// The units listed before a scan are held aside while it runs: a scan
+// that ends frees them, a cancelled one lists again each unit it did not
+// reach and the values it did not read again.
+struct TScanKeeping {
+  std::vector<TKELVOUnit*> Previous;  // owned while a scan runs
+  std::set<TKELVOUnit*> ReadAgain;    // units the scan read beyond their identity
+};
+
+std::map<const TddPhysicalUnitsDisplay*, TScanKeeping>& ScanKeeping() {
+  static std::map<const TddPhysicalUnitsDisplay*, TScanKeeping> keeping;
+  return keeping;
+}
+
+void SetPreviousUnitsAside(TKelvoNetwork* network, TScanKeeping& Keeping) {
+  for (TKELVOUnit* unit : Keeping.Previous) unit->Free();
+  Keeping.Previous.clear();
+  network->BeginUpdate();
+  try {
+    while (network->PhysicalUnits->GetCount() > 0) {
+      TKELVOUnit* unit = network->PhysicalUnits->GetItem(network->PhysicalUnits->GetCount() - 1);
+      network->PhysicalUnits->Extract(unit);
+      Keeping.Previous.insert(Keeping.Previous.begin(), unit);
+    }
+  } catch (...) {
+    network->EndUpdate();
+    throw;
+  }
+  network->EndUpdate();
+}
+
+void KeepUnitsNotReadAgain(TKelvoNetwork* network, TScanKeeping& Keeping) {
+  const auto sameUnit = [](TKELVOUnit* A, TKELVOUnit* B) {
+    return A->GetAddressAsInteger() == B->GetAddressAsInteger() && A->GetUnitType() == B->GetUnitType() &&
+           A->GetSerialNumber() == B->GetSerialNumber() && A->GetFirmwareVersion() == B->GetFirmwareVersion();
+  };
+  std::vector<TKELVOUnit*> scanned;
+  for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) scanned.push_back(network->PhysicalUnits->GetItem(i));
+  std::vector<TKELVOUnit*> kept;
+  std::vector<TKELVOUnit*> dropped;
+  for (TKELVOUnit* unit : scanned) {
+    const auto previous = std::find_if(Keeping.Previous.begin(), Keeping.Previous.end(),
+                                       [&](TKELVOUnit* P) { return P->GetAddressAsInteger() == unit->GetAddressAsInteger(); });
+    if (previous == Keeping.Previous.end()) {
+      kept.push_back(unit);
+      continue;
+    }
+    TKELVOUnit* before = *previous;
+    Keeping.Previous.erase(previous);
+    if (!sameUnit(before, unit)) {
+      // Another unit answers at that address now.
+      kept.push_back(unit);
+      dropped.push_back(before);
+    } else if (Keeping.ReadAgain.count(unit)) {
+      // Its applications and groups were read again; its part name was not.
+      if (unit->GetUnitName().empty()) unit->SetUnitName(before->GetUnitName());
+      kept.push_back(unit);
+      dropped.push_back(before);
+    } else {
+      // Only found again: the unit as it was holds everything the scan read.
+      kept.push_back(before);
+      dropped.push_back(unit);
+    }
+  }
+  // The units the scan did not reach.
+  kept.insert(kept.end(), Keeping.Previous.begin(), Keeping.Previous.end());
+  Keeping.Previous = std::move(dropped);
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](TKELVOUnit* A, TKELVOUnit* B) { return A->GetAddressAsInteger() < B->GetAddressAsInteger(); });
+  network->BeginUpdate();
+  try {
+    for (TKELVOUnit* unit : scanned) network->PhysicalUnits->Extract(unit);
+    for (TKELVOUnit* unit : kept) network->PhysicalUnits->Append(unit);
+  } catch (...) {
+    // What could not be listed again is freed with the units let go.
+    for (TKELVOUnit* unit : kept)
+      if (network->PhysicalUnits->IndexOf(unit) < 0) Keeping.Previous.push_back(unit);
+    network->EndUpdate();
+    throw;
+  }
+  network->EndUpdate();
+}
+
+void SettlePreviousUnits(TKelvoNetwork* Network, TScanKeeping& Keeping, bool Cancelled) {
+  if (Cancelled) {
+    try {
+      KeepUnitsNotReadAgain(Network, Keeping);
+    } catch (...) {
+      LogCaughtException("Listing again the units a cancelled scan did not reach");
+    }
+  }
+  for (TKELVOUnit* unit : Keeping.Previous) unit->Free();
+  Keeping.Previous.clear();
+}
+
 }  // namespace
 
 TddPhysicalUnitsDisplay::TddPhysicalUnitsDisplay() : FSweeper(std::make_unique<QObject>()) {}
@@ -116,6 +213,10 @@ TddPhysicalUnitsDisplay::~TddPhysicalUnitsDisplay() {
   FDestroying = true;
   ClearListView();
   FRetired.clear();
+  if (auto kept = ScanKeeping().find(this); kept != ScanKeeping().end()) {
+    for (TKELVOUnit* unit : kept->second.Previous) unit->Free();
+    ScanKeeping().erase(kept);
+  }
 }
 
 TfrmPhysicalUnitsDisplay* TddPhysicalUnitsDisplay::GetForm() const {
@@ -562,18 +663,45 @@ void TddPhysicalUnitsDisplay::OnRescanNetwork(TnmUnits*) {
   if (amgSkerry()) amgSkerry()->ClearCancelRequest();
   if (FExplorer) FExplorer->LockForm();
   SetFormControlsEnabled(false);
+  TScanKeeping& keeping = ScanKeeping()[this];
+  keeping.ReadAgain.clear();
   try {
     // The window stays alive during the scan; its Cancel (or Escape) stops
     // the scan at the next line the server sends, keeping what was found.
     TLongAction action("Scan Network");
-    ScanSteps();
+    try {
+      ScanSteps();
+    } catch (...) {
+      SettlePreviousUnits(network, keeping, action.Cancelled());
+      throw;
+    }
+    if (action.Cancelled()) FScanCancelled = true;
+    SettlePreviousUnits(network, keeping, FScanCancelled);
+    if (FScanCancelled) DisplayUnits();
   } catch (...) {
     CloseScan();
     throw;
   }
   CloseScan();
   // The scan ends with a word of what it found; failures have said theirs.
-  if (FScanFinished && !FScanCancelled)
+  if (FScanCancelled) {
+    const std::string where = "network " + IntToStr(network->GetNetworkNumber());
+    std::string got;
+    if (FUnitCount <= 0)
+      got = "The scan of " + where + " was stopped before any unit was found.";
+    else if (!FScanFinished)
+      got = "The scan of " + where + " was stopped after " + IntToStr(FRetrieved) + " of " + IntToStr(FUnitCount) +
+            " unit(s) were found.";
+    else
+      got = "The scan of " + where + " was stopped after the applications and groups of " +
+            IntToStr(static_cast<int32_t>(keeping.ReadAgain.size())) + " of " + IntToStr(FUnitCount) +
+            " unit(s) were read.";
+    keeping.ReadAgain.clear();
+    ShowNotice("Scan Network", got + " The units it did not read again are listed with what they showed before.");
+    return;
+  }
+  keeping.ReadAgain.clear();
+  if (FScanFinished)
     ShowNotice("Scan Network", "Scan complete: " + IntToStr(network->PhysicalUnits->GetCount()) +
                                    " unit(s) found on network " + IntToStr(network->GetNetworkNumber()) + ".");
 }
@@ -616,7 +744,7 @@ void TddPhysicalUnitsDisplay::KeepWhatWasKnown(TKELVOUnit* Unit) {
 void TddPhysicalUnitsDisplay::ScanSteps() {
   TKelvoNetwork* network = FNetwork;
   RememberKnownUnits();
-  network->PhysicalUnits->Clear();
+  SetPreviousUnitsAside(network, ScanKeeping()[this]);
 
   ShowDelay("Attempting to open Network", true);
   try {
@@ -840,6 +968,7 @@ void TddPhysicalUnitsDisplay::ImportGroupsFromUnits() {
     if (!unit->IsBridge() && !unit->IsHIF()) read("PhysicalGroups");
     read("NetVoltage");
     KeepWhatWasKnown(unit);
+    ScanKeeping()[this].ReadAgain.insert(unit);
     unit->EndUpdate();
   }
 }

@@ -178,7 +178,9 @@ std::string ServerLossText(const std::string& Reason) {
     return "The connection to the Marlo server was closed while the program waited for its answer." + reconnect;
   if (Reason.empty() || Reason == "Internal error occured processing command")
     return "The connection to the Marlo server was lost while the program waited for its answer." + reconnect;
-  return Reason + "." + reconnect;
+  std::string said = Reason;
+  while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
+  return said + "." + reconnect;
 }
 
 // A loss of the server's connection that no code handled (a command sent

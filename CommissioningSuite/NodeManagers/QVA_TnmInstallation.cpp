@@ -6,17 +6,20 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "Commands/MarloCommand.h"
+#include "MarloCommandConnectionNotices.h"
 #include "MarloCommunicator.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
 #include "QVA_ImportExportSeams.h"
 #include "QVA_Log.h"
+#include "QVA_MainThread.h"
 #include "QVA_NetworkStates.h"
 #include "QVA_OpenDialogs.h"
 #include "QVA_SkerryPreferences.h"
@@ -125,6 +128,46 @@ public:
   TKelvoNetworkMarloAgent* Agent;
 };
 
+// The site nodes that listen for their command connection made again.
+std::map<TnmInstallation*, std::shared_ptr<void>>& MadeAgainListening() {
+  static std::map<TnmInstallation*, std::shared_ptr<void>> listening;
+  return listening;
+}
+
+// Reads the site again from its projects down, as a first connect does. A
+// unit dialog that edits one of the projects keeps them: the nodes are then
+// read again as they are opened.
+void ReadSiteAgain(TnmInstallation* Site) {
+  TKelvoInstallation* installation = Site->Installation();
+  if (!installation) return;
+  for (int i = 0; i < installation->Projects->GetCount(); ++i)
+    installation->Projects->GetItem(i)->NetworksLoaded = false;
+  TExplorerManager* explorer = Site->ExplorerManager;
+  QTreeWidgetItem* node = Site->Node;
+  if (!node || !explorer || ShowDialogUnder(installation)) {
+    installation->ProjectsLoaded = false;
+    Site->UpdateNodeState();
+    if (node && explorer && explorer->TreeView && explorer->TreeView->currentItem() == node) Site->OnNodeFocus();
+    return;
+  }
+  // Selected first, so that no node about to go is the current one.
+  if (node->treeWidget() && node->treeWidget()->currentItem() != node) explorer->SelectNode(node);
+  explorer->ClearChildren(node);
+  installation->Projects->Clear();
+  installation->ProjectsLoaded = false;
+  Site->UpdateNodeState();
+  if (Site->LoadInstallation()) explorer->ExpandNode(node);
+}
+
+// The command connection was made again by the communicator itself: what a
+// read cut short by it left unread is read again.
+void ReadAgainWhatWasNotRead(TnmInstallation* Site) {
+  TKelvoInstallation* installation = Site->Installation();
+  if (!installation || installation->ProjectsLoaded || !Site->ConnectAttempted || !Site->InstallationIsConnected())
+    return;
+  ReadSiteAgain(Site);
+}
+
 }  // namespace
 
 TnmInstallation::TnmInstallation() {
@@ -143,6 +186,7 @@ TnmInstallation::TnmInstallation() {
 }
 
 TnmInstallation::~TnmInstallation() {
+  MadeAgainListening().erase(this);
   if (FConnectedWatcher) FConnectedWatcher->SetActive(false);
 }
 
@@ -150,6 +194,14 @@ void TnmInstallation::OnObjectAssigned() {
   FConnectedWatcher->SetActive(false);
   TMarloCommunicator* communicator = Communicator();
   if (!communicator) return;
+  TnmInstallation* self = this;
+  MadeAgainListening()[this] = ListenCommandConnectionMadeAgain(communicator, [self] {
+    // Read once the command that met the refused line has ended and said so;
+    // by then the node may be gone.
+    TMainThread::Instance().Queue([self] {
+      if (MadeAgainListening().count(self)) ReadAgainWhatWasNotRead(self);
+    });
+  });
   FConnectedWatcher->SetFlashObject(communicator);
   FConnectedWatcher->SetExpression("Connected");
   FConnectedWatcher->SetOnExpressionChange(
@@ -161,7 +213,8 @@ void TnmInstallation::HandleMarloConnectedChange(const std::string& Value) {
   TKelvoInstallationConnection* connection = Connection();
   if (ConnectAttempted && LowerCase(Value) == "false" && (!connection || !connection->Rejected) && !Connecting &&
       !Disconnecting) {
-    QVAError(3029);
+    // Marked before the message: a connect made while it is up finds the
+    // site lost and reads it again.
     FServerLost = true;
     if (ExplorerManager) {
       ExplorerManager->ClearListView();
@@ -171,18 +224,16 @@ void TnmInstallation::HandleMarloConnectedChange(const std::string& Value) {
       // another site or leave.
       if (ExplorerManager->DirectorPanel) ExplorerManager->DirectorPanel->setEnabled(false);
     }
-  } else if (FServerLost && LowerCase(Value) == "true") {
+    UpdateNodeState();
+    QVAError(3029);
+    return;
+  }
+  if (FServerLost && LowerCase(Value) == "true") {
     FServerLost = false;
     if (ExplorerManager && ExplorerManager->DirectorPanel) ExplorerManager->DirectorPanel->setEnabled(true);
-    // What the server holds may have changed while it was away.
-    if (TKelvoInstallation* installation = Installation()) {
-      for (int i = 0; i < installation->Projects->GetCount(); ++i)
-        installation->Projects->GetItem(i)->NetworksLoaded = false;
-      installation->ProjectsLoaded = false;
-    }
-    UpdateNodeState();
-    if (Node && ExplorerManager && ExplorerManager->TreeView && ExplorerManager->TreeView->currentItem() == Node)
-      OnNodeFocus();
+    // What the server holds may have changed while it was away, and what
+    // the tree shows was read from a server that is gone.
+    ReadSiteAgain(this);
     return;
   }
   UpdateNodeState();
@@ -223,6 +274,7 @@ void TnmInstallation::UpdateNodeState() {
     }
     Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
     Node->setData(0, Qt::UserRole + 1, ImageFactory().FindImageIndex("TreeNodes", "netbroke"));
+    if (ConnectAttempted) Node->setText(0, "Kelvo Projects (disconnected)");
     return;
   }
   Node->setData(0, Qt::UserRole + 1, ImageFactory().FindImageIndex("TreeNodes", "terminal16"));
@@ -300,6 +352,11 @@ bool TnmInstallation::LoadInstallation() {
     installation->StorageLoad({"InstallationLoadHostAttributes"});
   } catch (const EMarloServerException& E) {
     ShowPlainMessage(E.what());
+    return false;
+  } catch (const EThreadedSocketException& E) {
+    // The connection closed under the read: said as such; a connection made
+    // again reads the projects again.
+    ReportServerNotAnswering(E);
     return false;
   } catch (const EMarloCommand& E) {
     if (!ReportServerNotAnswering(E)) ShowPlainMessage(E.what());
@@ -849,6 +906,10 @@ void RegisterInstallationNodeErrors() {
       {"Open", "Rename", "Create", "Cancel"});
   add(3028, mtConfirmation, "Do you want to add a Network to the new Project?", {"Yes", "No"});
   add(3029, mtError, "Server disconnection detected", {});
+  if (TQVAError* lost = m.GetErrorByNumber(3029, false); lost && lost->ExtraLines.Count() == 0)
+    lost->ExtraLines.Add(
+        "The site is shown disconnected. Once the Marlo server runs again, connect with File > Connect to Local "
+        "Project Repository (Ctrl+L); the site is then read again.");
   add(3032, mtError, "An attempt to set the project name on the Network failed", {});
   add(13033, mtError, "Nominated project has no networks", {});
   RegisterProjectBackupErrors();

@@ -395,17 +395,18 @@ bool TnmKelvoUnit::TransferToNetwork(bool) {
     done = true;
   } catch (const EMarloNoUnitSpecAvailable&) {
     QVAError(20040);
-  } catch (const EMarloUnitFailedToSave&) {
-    QVAError(45127);
-  } catch (const EMarloCommandTimeOut&) {
-    QVAError(45127);
+  } catch (const EMarloUnitFailedToSave& e) {
+    QVAError(45127, {e.what()});
+  } catch (const EMarloCommandTimeOut& e) {
+    QVAError(45127, {"The Marlo server stopped answering while " +
+                     (e.Operation.empty() ? std::string("saving the unit") : e.Operation)});
   } catch (const EUnitProgrammingNotAllowed&) {
     QVAError(20050);
   } catch (const EMarloSessionAlreadyOpen&) {
     QVAError(8125);
   } catch (const std::exception& e) {
     LogCaught("Unit transfer", e);
-    QVAError(45127);
+    QVAError(45127, {e.what()});
   }
   finish();
   return done;
@@ -643,7 +644,7 @@ void RegisterUnitNodeErrors() {
   add(45124, mtError, "Failed to readdress new unit", {});
   add(45125, mtConfirmation, "New unit successfully installed", {});
   add(45126, mtError, "A unit at the same address as the selected Unit is already on the Network", {});
-  add(45127, mtError, "Unit Transfer failed", {});
+  add(45127, mtError, "Unit Transfer failed", {}, "%1");
   add(45128, mtError, "Copy Unit failed", {});
   add(45129, mtWarning,
       "Database and Network Units have different but compatible types.\r\nConvert Database Unit to the same type as "

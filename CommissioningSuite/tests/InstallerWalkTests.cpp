@@ -246,6 +246,77 @@ TEST_F(InstallerWalk, ALostServerLeavesTheMenusUsableAndCtrlLReconnectsOnceItIsB
   });
 }
 
+// A server killed and started again: the site is shown disconnected with
+// the way back named, and File > Connect to Local Project Repository, at
+// once, reads the site again from its projects down, so the units list
+// fills again and its rows are read from the new server.
+TEST_F(InstallerWalk, AServerStartedAgainIsReadAgainWholeByConnect) {
+  StartSim("127.0.45.20");
+  RunWindow("127.0.45.20", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    const auto unitsNode = [&] {
+      return ChildNode(ChildNode(ChildNode(Site(), "Project - HOME"), "Network (254)"), "Units (");
+    };
+    QTreeWidgetItem* units = unitsNode();
+    ASSERT_NE(units, nullptr);
+    ClickNode(Form->TreeView1, units);
+    const int rows = Form->lsvMain->topLevelItemCount();
+    ASSERT_GT(rows, 0);
+
+    sim->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    ASSERT_EQ(Shown(3029), 1);
+    const std::string lost = dialogs.ErrorDialogs().back().MessageText;
+    EXPECT_NE(lost.find("File > Connect to Local Project Repository (Ctrl+L)"), std::string::npos) << lost;
+    EXPECT_EQ(Site()->text(0), "Kelvo Projects (disconnected)");
+
+    StartSim("127.0.45.20");
+    FileMenuClick(Form, Form->tlbLoadLocalMarlo);
+    ASSERT_TRUE(communicator->GetConnected());
+    EXPECT_EQ(Shown(2116), 0);
+    EXPECT_EQ(Site()->text(0), "Kelvo Projects");
+    EXPECT_TRUE(Form->pnlDetail->isEnabled());
+    auto commands = sim->ReceivedCommands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "project dir"), commands.end()) << Joined(commands);
+    EXPECT_TRUE(Site()->isExpanded());
+    EXPECT_NE(Child(Site(), "Project - HOME"), nullptr);
+
+    units = unitsNode();
+    ASSERT_NE(units, nullptr);
+    sim->ClearReceivedLines();
+    ClickNode(Form->TreeView1, units);
+    EXPECT_EQ(Form->lsvMain->topLevelItemCount(), rows);
+    commands = sim->ReceivedCommands();
+    EXPECT_GT(std::count_if(commands.begin(), commands.end(),
+                            [](const std::string& c) { return c != "noop" && c != "get marlo version"; }),
+              0)
+        << Joined(commands);
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  });
+}
+
+// A reply line the program cannot read while the site reads its projects
+// at start closes the command connection, which is made again by itself:
+// the site then reads its projects again, so it shows them and Connect is
+// never needed.
+TEST_F(InstallerWalk, AProjectListCutShortByARefusedLineIsReadAgain) {
+  StartSim("127.0.45.21");
+  sim->OverrideReply("^project dir", {"[x] 200 OK"}, 1);
+  RunWindow("127.0.45.21", [&](TfrmSkerryMain*) {
+    ASSERT_NE(Site(), nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_NE(communicator, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Child(Site(), "Project - HOME") != nullptr; }));
+    EXPECT_TRUE(communicator->GetConnected());
+    EXPECT_EQ(Site()->text(0), "Kelvo Projects");
+    const auto commands = sim->ReceivedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "project dir"), 2) << Joined(commands);
+    EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  });
+}
+
 // File > Disconnect leaves the site disconnected and out of the tree
 // whatever state its connection is in, and never connects it again behind
 // the user's back; File > Connect to Local then opens the site as new: no

@@ -22,12 +22,14 @@
 #include <algorithm>
 #include <regex>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MainProgramTestSupport.h"
 #include "QVA_Graphics.h"
+#include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TddPhysicalUnitsDisplay.h"
@@ -278,7 +280,7 @@ TEST_F(PhysicalUnitsView, AScanListsEveryUnitFoundWithItsProgressAndLeavesTheWin
   EXPECT_EQ(twelve[3], "TWELVE");
 }
 
-TEST_F(PhysicalUnitsView, CancellingAfterTheThirdUnitKeepsThreeRowsAndUnlocksTheWindow) {
+TEST_F(PhysicalUnitsView, CancellingAfterTheThirdUnitKeepsEveryRowAndUnlocksTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Open("127.0.12.2", Fixture("unit 40 type=PADM4 fw=1.0 serial=40.40 db=no\n"
                                                      "unit 50 type=PADM4 fw=1.0 serial=50.50 db=no\n")));
   TDelayRecorder delay;
@@ -286,8 +288,8 @@ TEST_F(PhysicalUnitsView, CancellingAfterTheThirdUnitKeepsThreeRowsAndUnlocksThe
     if (Text == "Retrieving unit 3 of 5") QTest::keyClick(delay.ProgressWindow(), Qt::Key_Escape);
   };
   Click(Form->btnRescanNetwork);
-  EXPECT_EQ(Form->lsvUnits->topLevelItemCount(), 3);
-  EXPECT_EQ(Network->PhysicalUnits->GetCount(), 3);
+  EXPECT_EQ(Form->lsvUnits->topLevelItemCount(), 5);
+  EXPECT_EQ(Network->PhysicalUnits->GetCount(), 5);
   EXPECT_EQ(delay.Texts.back(), "Retrieving unit 3 of 5") << Joined(delay.Texts);
   EXPECT_TRUE(MainWindowUnlocked());
   EXPECT_EQ(amgSkerry()->HourGlassCount, 0);
@@ -365,9 +367,64 @@ TEST_P(ScanCancel, CancelStopsTheScanAtTheNextLineKeepingWhatWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, ScanCancel,
-                         ::testing::Values(TScanCancelCase{"Network", "127.0.37.2", false, "Retrieving unit 2 of 6", 2, 0},
+                         ::testing::Values(TScanCancelCase{"Network", "127.0.37.2", false, "Retrieving unit 2 of 6", 6, 0},
                                            TScanCancelCase{"New", "127.0.37.3", true, "New Unit Found at 40", 6, 3}),
                          [](const ::testing::TestParamInfo<TScanCancelCase>& Info) { return std::string(Info.param.Name); });
+
+// A scan stopped before its end keeps every unit listed before it, with
+// every value it did not read again (part name, applications, groups), and
+// says how far it got: stopped among the units found, or among the reads
+// of their applications and groups.
+TEST_F(PhysicalUnitsView, AStoppedScanKeepsEveryUnitAndWhatItDidNotReadAgain) {
+  std::string units = "group 1 tag=Kitchen\ngroup 2 tag=Lounge\n";
+  for (int a = 40; a < 48; ++a)
+    units += "unit " + std::to_string(a) + " type=PADM4 fw=1.0 serial=" + std::to_string(a) + ".1 name=PART" +
+             std::to_string(a) + " db=no\nlive Application=56\nlive Application2=255\nlive SlotGroups=1,2,255,255\n";
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.45.10", Fixture(units)));
+  Scan();
+  // What each unit shows: part name, primary application, groups.
+  const auto shown = [this] {
+    std::map<int, std::string> out;
+    for (int i = 0; i < Network->PhysicalUnits->GetCount(); ++i) {
+      TKELVOUnit* unit = Network->PhysicalUnits->GetItem(i);
+      TKELVOApplication* primary = unit->GetApplicationObject();
+      out[unit->GetAddressAsInteger()] = unit->GetUnitName() + " " +
+                                         (primary ? primary->TagName->GetAsString() : std::string("-")) + " " +
+                                         std::to_string(unit->Groups->GetCount());
+    }
+    return out;
+  };
+  const std::map<int, std::string> before = shown();
+  ASSERT_EQ(before.size(), 11u);
+  ASSERT_EQ(before.at(43).substr(0, 16), "PART43 Lighting ");
+  ASSERT_NE(before.at(43), "PART43 Lighting 0");
+  struct TCase {
+    const char* CancelAt;
+    const char* Told;
+  };
+  for (const TCase& c :
+       {TCase{"Retrieving unit 3 of 11", "stopped after 3 of 11 unit(s) were found"},
+        TCase{"Retrieving Groups from Unit (ESC to Cancel): PADM4 at address 43",
+              "stopped after the applications and groups of 6 of 11 unit(s) were read"}}) {
+    SCOPED_TRACE(c.CancelAt);
+    const size_t boxes = dialogs.MessageBoxes().size();
+    TDelayRecorder delay;
+    delay.Act = [&delay, &c](const std::string& Text) {
+      if (Text == c.CancelAt) QTest::keyClick(delay.ProgressWindow(), Qt::Key_Escape);
+    };
+    Click(Form->btnRescanNetwork);
+    ASSERT_NE(std::find(delay.Texts.begin(), delay.Texts.end(), c.CancelAt), delay.Texts.end()) << Joined(delay.Texts);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(Form->lsvUnits->topLevelItemCount(), 11);
+    EXPECT_EQ(Form->lblHeading->text().toStdString(), "Units on Network (11)");
+    EXPECT_EQ(Cells(43)[3], "PART43");
+    ASSERT_NE(Units->Node, nullptr);
+    EXPECT_EQ(Units->Node->text(0).toStdString(), "Units (1/11)");
+    ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1);
+    EXPECT_NE(dialogs.MessageBoxes().back().Text.find(c.Told), std::string::npos) << dialogs.MessageBoxes().back().Text;
+    EXPECT_TRUE(MainWindowUnlocked());
+  }
+}
 
 TEST_F(PhysicalUnitsView, ScanningWhileAUnitOnTheBusIsBeingEditedChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(Open("127.0.12.3"));

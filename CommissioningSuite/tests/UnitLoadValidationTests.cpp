@@ -203,3 +203,68 @@ TEST_F(UnitLoadValidation, ATreeRecordWithAnUnreadableApplicationIsSkippedAndNam
   EXPECT_NE(Notices().find("5x"), std::string::npos) << Notices();
   EXPECT_TRUE(dialogs.ErrorDialogs().empty());
 }
+
+// A unit on the bus is saved at the address it was opened at, whatever
+// address its programming reports: programming naming another unit of the
+// network is refused before anything is written, and one that holds no
+// address yet, or an address nobody has, opens and is saved where it was
+// read, the notice saying so.
+TEST_F(UnitLoadValidation, AUnitIsSavedAtTheAddressItWasOpenedAt) {
+  // Units on the bus only, each with the parameters its save writes back.
+  const auto busUnit = [](int Address, const char* Name, int Reported) {
+    return "unit " + std::to_string(Address) + " type=PAD4 fw=1.0 serial=1." + std::to_string(Address) + " name=" +
+           Name + " db=no\nliveparam Application=56\nliveparam Project=HOME\nliveparam GroupAddress=\n" +
+           "liveparam UnitAddress=" + std::to_string(Reported) + "\n";
+  };
+  TnmUnits* units = OpenUnitsNode("127.0.45.1", "project HOME status=loaded\n"
+                                                "network 254 state=ok interface=running\n"
+                                                "application 56 tag=Lighting\n" +
+                                                    busUnit(12, "TWELVE", 12) + busUnit(101, "OTHER", 12) +
+                                                    busUnit(3, "ADDED", 0) + busUnit(21, "MOVED", 22));
+  ASSERT_NE(units, nullptr);
+  TKelvoNetwork* network = units->GetNetwork();
+  ASSERT_NE(network, nullptr);
+  const auto unlock = [](TKELVOUnit* Unit) {
+    try {
+      Unit->StorageLoad({"ProgrammingUnlock"});
+    } catch (const Exception&) {
+      // The session may never have opened.
+    }
+  };
+
+  TKELVOUnit* other = network->PhysicalUnits->UnitByAddress(101);
+  ASSERT_NE(other, nullptr);
+  sim->ClearReceivedLines();
+  std::string failure = "(loaded)";
+  try {
+    other->StorageLoad({"ProgrammingParameters"});
+  } catch (const EMarloUnitParameterFormatError& e) {
+    failure = e.Message;
+  }
+  unlock(other);
+  EXPECT_NE(failure.find("unit at address 101 reports address 12, the address of another unit"), std::string::npos)
+      << failure;
+  EXPECT_EQ(Joined(Writes()), "");
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), "TWELVE");
+
+  struct TCase {
+    int Address;
+    const char* Told;
+  };
+  for (const TCase& c : {TCase{3, "read at address 3 holds no address yet. Its programming will be saved to address 3"},
+                         TCase{21, "read at address 21 reports address 22. Its programming will be saved to address 21"}}) {
+    SCOPED_TRACE(c.Address);
+    TKELVOUnit* unit = network->PhysicalUnits->UnitByAddress(c.Address);
+    ASSERT_NE(unit, nullptr);
+    const size_t told = dialogs.MessageBoxes().size();
+    sim->ClearReceivedLines();
+    ASSERT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
+    EXPECT_NE(Notices().find(c.Told), std::string::npos) << Notices();
+    // The save goes where the unit was read and writes that address.
+    EXPECT_EQ(unit->GetUnitAddress(), c.Address);
+    EXPECT_EQ(unit->GetAddressAsPathWithPFirst(), "p/254/" + std::to_string(c.Address));
+    unlock(unit);
+    EXPECT_GT(dialogs.MessageBoxes().size(), told);
+  }
+  EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitAddress"), "12");
+}

@@ -455,6 +455,11 @@ TEST_F(UnitsExplorer, ReinstallSaysTheNewUnitIsInstalledOnceItHoldsTheProgrammin
 
 TEST_F(UnitsExplorer, ReinstallReportsOnlyTheFailureWhenTheTransferFails) {
   EXPECT_EQ(ReinstallUnit20("127.0.28.51", true), std::vector<int>{45127});
+  // The failure names the server's reason beside the program's words.
+  ASSERT_FALSE(dialogs.ErrorDialogs().empty());
+  const TErrorDialogRequest failed = dialogs.ErrorDialogs().back();
+  ASSERT_EQ(failed.BulletLines.size(), 1u) << failed.MessageText;
+  EXPECT_FALSE(failed.BulletLines[0].empty()) << failed.MessageText;
 }
 
 TEST(UnitRows, ReaddressOffersFreeAddressesAndThoseOfTheSameModelOnly) {

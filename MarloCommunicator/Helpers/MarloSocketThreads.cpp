@@ -28,6 +28,24 @@ void LogConnectionFailure(const std::string& Where, const std::string& What) {
   TZippedLog& log = LogManager().GetLog();
   if (log.GetActive()) log.Add("Connection to " + Where + " closed: " + What);
 }
+
+// What was refused, in this program's words for the user; the line itself
+// is kept, so the server's side can be looked into.
+std::string RefusedInWords(const std::string& Message) {
+  static const std::pair<std::string, std::string> known[] = {
+      {"Invalid reponse from server [Bad Command ID] = ",
+       "a reply whose command identifier is not a number (Bad Command ID): "},
+      {"Invalid reponse from server [Incorrectly terminated command ID] = ",
+       "a reply whose command identifier is not followed by a blank: "},
+  };
+  for (const auto& [prefix, words] : known)
+    if (Message.rfind(prefix, 0) == 0) return words + Message.substr(prefix.size());
+  if (Message.rfind("Max line length exceeded", 0) == 0)
+    return "a line longer than " + std::to_string(MarloMaxLineLength) + " characters, the most one line may hold";
+  std::string what = Message;
+  while (!what.empty() && (what.back() == '.' || what.back() == ' ')) what.pop_back();
+  return what;
+}
 }  // namespace
 
 void LogMarloLine(const char* Direction, const std::string& Line) {
@@ -157,9 +175,7 @@ void TBaseThreadedSocket::CloseAfterFailure(const std::string& ErrorClass, const
   // Waiting commands return at once instead of running into their time-out,
   // with what was refused in words.
   FRemoteClosed = true;
-  std::string what = Message;
-  while (!what.empty() && (what.back() == '.' || what.back() == ' ')) what.pop_back();
-  ConnectionLost("The server sent a line this program cannot read (" + what +
+  ConnectionLost("The server sent a line this program cannot read (" + RefusedInWords(Message) +
                  "), so the command was ended and the connection closed");
   PostToOwner(WM_MARLO_REMOTE_DISCONNECT);
 }
@@ -465,8 +481,8 @@ void TBaseThreadedSocket::ReadAndHandOn() {
           break;
         }
       }
-    } catch (const ETcpClosedGracefully& e) {
-      closed = e.Message;
+    } catch (const ETcpClosedGracefully&) {
+      closed = "the server closed it";
     } catch (const ETcpSocketError& e) {
       closed = e.Message;
     } catch (...) {

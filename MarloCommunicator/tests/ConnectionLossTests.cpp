@@ -142,7 +142,7 @@ TEST_F(ConnectionLoss, ARefusedReplyLineReconnectsWithTheActiveProjectWithinABou
       {"[x] 200 OK"},
       {"[{id}] 200-working", "[12abc] 200 OK"},
   };
-  const char* words[] = {"Max line length exceeded", "Bad Command ID", "Bad Command ID"};
+  const char* words[] = {"a line longer than 10485750 characters", "Bad Command ID", "Bad Command ID"};
   for (size_t i = 0; i < std::size(refused); ++i) {
     SCOPED_TRACE(i);
     Sim->ClearReceivedLines();

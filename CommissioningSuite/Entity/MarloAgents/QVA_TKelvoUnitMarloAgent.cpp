@@ -791,8 +791,24 @@ void TKelvoUnitMarloAgent::SetUnitApplications() {
 
 void TKelvoUnitMarloAgent::CheckServerValues() {
   ApplicationNumbers();
-  // The address decides where a later save goes.
-  if (!Trim(UnitAddress->GetAsString()).empty()) ServerNumber("UnitAddress", UnitAddress->GetAsString(), 0, 255);
+  if (Trim(UnitAddress->GetAsString()).empty()) return;
+  const int32_t reported = ServerNumber("UnitAddress", UnitAddress->GetAsString(), 0, 255);
+  // A unit is saved at the address it was opened at, and its programming
+  // carries that address: programming that names another unit of the
+  // network may be that unit's, and is not opened as this one's.
+  TKELVOUnit* unit = GetKelvoUnit();
+  if (Trim(unit->Address->GetAsString()).empty() || reported == 0) return;
+  const int32_t own = unit->GetAddressAsInteger();
+  if (reported == own) return;
+  TKelvoNetwork* network = unit->GetNetwork();
+  if (!network) return;
+  TKELVOUnit* other = network->Units->UnitByAddress(reported);
+  if (!other || other == unit) other = network->PhysicalUnits->UnitByAddress(reported);
+  if (!other || other == unit) return;
+  throw EMarloUnitParameterFormatError("The unit at address " + IntToStr(own) + " reports address " +
+                                       IntToStr(reported) + ", the address of another unit (" +
+                                       other->GetUnitType() + " at " + IntToStr(reported) +
+                                       "). It was not opened, so that nothing is saved onto that unit.");
 }
 
 void TKelvoUnitMarloAgent::AfterLoadProgrammingInformation() {
@@ -800,15 +816,24 @@ void TKelvoUnitMarloAgent::AfterLoadProgrammingInformation() {
   TKELVOUnit* unit = GetKelvoUnit();
   SetUnitApplications();
   unit->SetProject(UpperCase(Project->GetAsString()));
-  unit->SetUnitAddress(UnitAddress->AsInteger());
-  // The unit takes the address it reports, and a later save goes there:
-  // the user hears of it before that happens.
-  if (!Trim(UnitAddress->GetAsString()).empty() && !Trim(unit->Address->GetAsString()).empty() &&
-      unit->GetAddressAsInteger() != unit->GetUnitAddress())
-    ShowNotice("Unit Address", "The unit read at address " + IntToStr(unit->GetAddressAsInteger()) +
-                                   " reports address " +
-                                   IntToStr(unit->GetUnitAddress()) + ". Its programming will be saved to address " +
-                                   IntToStr(unit->GetUnitAddress()) + ".");
+  // The unit keeps the address it was opened at, and a save writes that one
+  // into its programming; a unit whose list position is not known yet takes
+  // what it reports.
+  if (Trim(unit->Address->GetAsString()).empty()) {
+    unit->SetUnitAddress(UnitAddress->AsInteger());
+    return;
+  }
+  const int32_t own = unit->GetAddressAsInteger();
+  unit->SetUnitAddress(own);
+  if (Trim(UnitAddress->GetAsString()).empty()) return;
+  const int32_t reported = ServerNumber("UnitAddress", UnitAddress->GetAsString(), 0, 255);
+  if (reported == own) return;
+  const std::string saved = " Its programming will be saved to address " + IntToStr(own) + ", where it was read.";
+  if (reported == 0)
+    ShowNotice("Unit Address", "The unit read at address " + IntToStr(own) + " holds no address yet." + saved);
+  else
+    ShowNotice("Unit Address", "The unit read at address " + IntToStr(own) + " reports address " +
+                                   IntToStr(reported) + "." + saved);
 }
 
 void TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation() {
