@@ -100,7 +100,10 @@ TEST_F(InstallationProjectNodes, TheLocalSiteListsItsProjectsAndAProjectItsNetwo
   ASSERT_NE(home, nullptr);
   EXPECT_NE(dynamic_cast<TnmProject*>(director->Explorer->NodeManagerOf(home)), nullptr);
   director->Explorer->ExpandNode(home);
-  EXPECT_EQ(ChildTexts(home), (std::vector<std::string>{"Network (253) - Garden Network : closed",
+  EXPECT_EQ(ChildTexts(home), (std::vector<std::string>{"Network (250) - Keys and Sensors : running",
+                                                         "Network (251) - Outputs and Interfaces : running",
+                                                         "Network (252) - Wireless : running",
+                                                         "Network (253) - Garden Network : closed",
                                                          "Network (254) - Local Network : running", "Topology"}));
   EXPECT_TRUE(dialogs.ErrorDialogs().empty());
 }

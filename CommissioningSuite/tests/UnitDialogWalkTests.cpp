@@ -18,6 +18,9 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
 #include <regex>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,7 @@
 #include "MarloCommunicator.h"
 #include "QVA_Log.h"
 #include "QVA_SkerryPreferences.h"
+#include "QVA_SysUtils.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TddKelvoUnit.h"
@@ -45,10 +49,11 @@ protected:
   QTreeWidget* Tree() { return director->MainForm()->TreeView1; }
   QTreeWidget* List() { return director->MainForm()->lsvMain; }
 
-  // The units node of HOME's network 254, clicked as a user selects it.
-  bool ShowUnits() {
+  // The units node of one of HOME's networks, clicked as a user selects it.
+  bool ShowUnits(int NetworkNumber = 254) {
     QTreeWidgetItem* node = Tree()->topLevelItemCount() ? Tree()->topLevelItem(0) : nullptr;
-    for (const char* prefix : {"Project - HOME", "Network (254)", "Units ("}) {
+    const std::string network = "Network (" + std::to_string(NetworkNumber) + ")";
+    for (const std::string& prefix : {std::string("Project - HOME"), network, std::string("Units (")}) {
       if (!node) return false;
       Explorer()->ExpandNode(node);
       node = Child(node, prefix);
@@ -538,5 +543,150 @@ TEST_F(UnitDialogWalk, TheTreeButtonsTooltipIsPlainText) {
     }
   });
 }
+
+// One unit of every family the program registers, in the sample
+// installation: where it lives, what its dialog's pages let a user change.
+struct TFamilyRow {
+  const char* Family;
+  const char* ServerAddress;
+  int Network;
+  int Address;
+  // The dialog offers the unit's name for editing.
+  bool NameEdit = true;
+};
+
+std::string RowName(const ::testing::TestParamInfo<TFamilyRow>& Info) { return Info.param.Family; }
+
+class EveryFamilyRoundTrip : public UnitDialogWalk, public ::testing::WithParamInterface<TFamilyRow> {
+protected:
+  // The unit's programming parameters as the server holds them, on the bus
+  // or in the database.
+  std::map<std::string, std::string> Stored(const TFamilyRow& Row, bool Database) {
+    std::map<std::string, std::string> values;
+    const std::string oid = sim->Oid("//HOME/" + std::to_string(Row.Network) + "/p/" + std::to_string(Row.Address));
+    sim->WithState([&](marlosim::Installation& I) {
+      const marlosim::ValueList* params = nullptr;
+      if (Database) {
+        if (const marlosim::DbRecord* record = I.Record(oid)) params = &record->Params;
+      } else {
+        params = &I.FindProject("HOME")->Networks.at(Row.Network).Units.at(Row.Address).Params;
+      }
+      if (params)
+        for (const marlosim::NameValue& v : params->Items) values[v.Name] = v.Value;
+    });
+    return values;
+  }
+  // The unit's programming as its XML holds it; the identifiers the
+  // program gives objects it makes for a session are left out.
+  std::string ProgrammingXML(int Address) {
+    TddKelvoUnit* director = DialogOf(Address);
+    if (!director) return std::string();
+    const std::string xml = director->GetKelvoUnit()->SaveToXMLString();
+    const size_t from = xml.find("<PP>"), to = xml.rfind("</PP>");
+    const std::string programming = from == std::string::npos || to == std::string::npos ? xml : xml.substr(from, to - from);
+    return std::regex_replace(programming, std::regex("BLANK[0-9]+"), "BLANK");
+  }
+  // Each value as the numbers it holds ("0x1F", "$1F" and "31" alike);
+  // a list written longer than it was read keeps its first elements.
+  static std::vector<long> Numbers(const std::string& Value) {
+    std::vector<long> numbers;
+    std::istringstream words(Value);
+    for (std::string w; words >> w;) {
+      if (w.rfind("0x", 0) == 0 || w.rfind("0X", 0) == 0)
+        numbers.push_back(std::strtol(w.c_str() + 2, nullptr, 16));
+      else if (w[0] == '$')
+        numbers.push_back(std::strtol(w.c_str() + 1, nullptr, 16));
+      else
+        numbers.push_back(std::strtol(w.c_str(), nullptr, 10));
+    }
+    return numbers;
+  }
+  static std::string Changed(const std::map<std::string, std::string>& Before,
+                             const std::map<std::string, std::string>& After) {
+    std::string changed;
+    for (const auto& [name, value] : Before) {
+      const auto found = After.find(name);
+      const std::vector<long> before = Numbers(value);
+      const std::vector<long> after = found == After.end() ? std::vector<long>() : Numbers(found->second);
+      const std::string trimmed = Trim(value);
+      const bool numeric = !trimmed.empty() && (std::isdigit(static_cast<unsigned char>(trimmed[0])) ||
+                                                trimmed[0] == '$' || trimmed[0] == '-');
+      const bool same = found != After.end() &&
+                        (numeric ? after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin())
+                                 : Trim(found->second) == Trim(value));
+      if (!same) changed += name + ": \"" + value + "\" -> \"" + (found == After.end() ? "(gone)" : found->second) + "\"\n";
+    }
+    return changed;
+  }
+  void Close(TfSkerryBaseGUI* Form, int Address) {
+    UserClick(Form->btnCancel);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(Address) == nullptr; }));
+  }
+};
+
+// Opened from the explorer by double-click and left with OK and no edit, a
+// unit's save writes to the database and to the unit only what they held,
+// and the dialog opens again on the same unit. A new name typed on the
+// identification page is saved and found again.
+TEST_P(EveryFamilyRoundTrip, SavedUnchangedItReopensTheSameAndAnEditIsFoundAgain) {
+  const TFamilyRow& row = GetParam();
+  StartSampleServer(row.ServerAddress);
+  RunWindow(row.ServerAddress, [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits(row.Network));
+    const std::map<std::string, std::string> database = Stored(row, true), unit = Stored(row, false);
+    TfSkerryBaseGUI* form = OpenUnit(row.Address);
+    ASSERT_NE(form, nullptr) << Messages().size();
+    const std::string first = ProgrammingXML(row.Address);
+    PressOK(form);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }));
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_TRUE(dialogs.MessageBoxes().empty()) << Boxes();
+    EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^pp save "), 0) << Joined(sim->ReceivedCommands());
+    EXPECT_EQ(Changed(database, Stored(row, true)), "");
+    EXPECT_EQ(Changed(unit, Stored(row, false)), "");
+
+    form = OpenUnit(row.Address);
+    ASSERT_NE(form, nullptr) << Messages().size();
+    EXPECT_EQ(ProgrammingXML(row.Address), first);
+    if (!row.NameEdit) {
+      Close(form, row.Address);
+      return;
+    }
+    const std::string name = "ED" + std::to_string(row.Address);
+    TypeUnitName(form, name);
+    PressOK(form);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }));
+    EXPECT_EQ(sim->DbUnitParameter("HOME", row.Network, row.Address, "UnitName"), name);
+    EXPECT_EQ(sim->UnitParameter("HOME", row.Network, row.Address, "UnitName"), name);
+    form = OpenUnit(row.Address);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->IdentificationForm->edtUnitName->text().toStdString(), name);
+    Close(form, row.Address);
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleInstallation, EveryFamilyRoundTrip,
+                         ::testing::Values(TFamilyRow{"KeyInput", "127.0.41.10", 250, 10},
+                                           TFamilyRow{"Vira", "127.0.41.11", 254, 12},
+                                           TFamilyRow{"ViraPro", "127.0.41.12", 250, 11},
+                                           TFamilyRow{"DynamicLabels", "127.0.41.13", 250, 12},
+                                           TFamilyRow{"SceneKeys", "127.0.41.14", 250, 13},
+                                           TFamilyRow{"SceneController", "127.0.41.15", 250, 14},
+                                           TFamilyRow{"Multisensor", "127.0.41.16", 250, 20},
+                                           TFamilyRow{"Occupancy", "127.0.41.17", 250, 21},
+                                           TFamilyRow{"LightLevel", "127.0.41.18", 250, 22},
+                                           TFamilyRow{"Temperature", "127.0.41.19", 250, 23},
+                                           TFamilyRow{"GeneralInputModule", "127.0.41.20", 250, 30},
+                                           TFamilyRow{"Dimmer", "127.0.41.21", 254, 20},
+                                           TFamilyRow{"MarshallingBox", "127.0.41.23", 251, 12},
+                                           TFamilyRow{"Relay", "127.0.41.24", 251, 13},
+                                           TFamilyRow{"Audio", "127.0.41.27", 251, 16},
+                                           TFamilyRow{"Bridge", "127.0.41.28", 251, 17},
+                                           TFamilyRow{"PCInterface", "127.0.41.29", 251, 18},
+                                           TFamilyRow{"WirelessInput", "127.0.41.30", 252, 10},
+                                           TFamilyRow{"WirelessGateway", "127.0.41.31", 252, 11},
+                                           TFamilyRow{"RemoteControl", "127.0.41.32", 252, 12, false}),
+                         RowName);
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(SimStatus, GetAnswersValuesAndTheCanonicalErrors) {
                 {"get 254/p/12 NoSuchSetting", "401 Parameter NoSuchSetting not found"},
                 {"get 254/p/99 state", "401 Bad object or device ID: Unit not found"},
                 {"get 254/p/30 state", "401 Bad object or device ID: Unit not found"},
-                {"get 250/p/12 state", "401 Network not found"},
+                {"get 249/p/12 state", "401 Network not found"},
                 {"getstatus 254/p/12  $99", "300 12 status (87)"},
                 {"getstatus 254/p/12  $0E", "522 getstatus failed: no status $0E"},
                 {"getstatus 254/p/99  $99", "401 Bad object or device ID: Unit not found"},
@@ -89,10 +89,16 @@ TEST(SimStatus, UnitVerbsAnswerDoneOrUnitNotFound) {
 TEST(SimNetworks, ListOpenCloseAndTheSmallNetworkCommands) {
   Conn t(62);
   ASSERT_TRUE(t.C);
-  EXPECT_THAT(t.R("net list"), ElementsAre("131-network=253 State=ok InterfaceState=closed",
+  EXPECT_THAT(t.R("net list"), ElementsAre("131-network=250 State=ok InterfaceState=running",
+                                           "131-network=251 State=ok InterfaceState=running",
+                                           "131-network=252 State=ok InterfaceState=running",
+                                           "131-network=253 State=ok InterfaceState=closed",
                                            "131 network=254 State=ok InterfaceState=running"));
   EXPECT_THAT(t.R("net list_all"),
-              ElementsAre("135-project=HOME network=253 State=ok interfaceState=closed",
+              ElementsAre("135-project=HOME network=250 State=ok interfaceState=running",
+                          "135-project=HOME network=251 State=ok interfaceState=running",
+                          "135-project=HOME network=252 State=ok interfaceState=running",
+                          "135-project=HOME network=253 State=ok interfaceState=closed",
                           "135-project=HOME network=254 State=ok interfaceState=running",
                           "135 project=OFFICE network=5 State=ok interfaceState=closed"));
   auto open = t.R("net open 253");
@@ -104,7 +110,7 @@ TEST(SimNetworks, ListOpenCloseAndTheSmallNetworkCommands) {
                 {"get 253 InterfaceState", "300 253: InterfaceState=running"},
                 {"net close 253", "200 OK"},
                 {"get 253 InterfaceState", "300 253: InterfaceState=closed"},
-                {"net close 250", "401 Bad object or device ID: Network not found"},
+                {"net close 249", "401 Bad object or device ID: Network not found"},
                 {"net pingu 254", "200 OK Units=2,12,16,20,40"},
                 {"net flush 254", "200 OK"},
                 {"net learn 254 56 1 1", "200 OK"},

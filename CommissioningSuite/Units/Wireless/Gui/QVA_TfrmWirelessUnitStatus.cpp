@@ -161,28 +161,31 @@ void TcdWirelessUnitStatus::Refresh() {
   TBusyScope busy(FBusy);
   FOnline = FUnit->IsPhysicalUnit || FUnit->HasMatchingPhysicalUnit();
   Resync();
+  FNoValues = false;
   if (FOnline) {
-    FillParameters();
-    FillOpStats();
+    const int readings = FillParameters();
+    const int statistics = FillOpStats();
+    FNoValues = readings == 0 && statistics == 0;
   }
   ShowMessage();
 }
 
-void TcdWirelessUnitStatus::FillParameters() {
+int TcdWirelessUnitStatus::FillParameters() {
   int row = 1;
   for (const TWirelessStatusReading& reading : ReadWirelessStatusParameters(FUnit)) {
     SetCell(StatusForm->grdParameters, row, 0, reading.Caption);
     SetCell(StatusForm->grdParameters, row, 1, reading.Value, reading.OutOfRange);
     ++row;
   }
+  return row - 1;
 }
 
-void TcdWirelessUnitStatus::FillOpStats() {
+int TcdWirelessUnitStatus::FillOpStats() {
   std::vector<std::pair<std::string, std::string>> statistics;
   if (!ReadWirelessOperationalStatistics(FUnit, statistics)) {
     // The grid keeps what it showed.
     QVAError(WirelessUnitNotAccessibleMessage);
-    return;
+    return -1;
   }
   int row = 1;
   for (const auto& [caption, value] : statistics) {
@@ -191,11 +194,17 @@ void TcdWirelessUnitStatus::FillOpStats() {
     SetCell(StatusForm->grdOpStats, row, 1, value);
     ++row;
   }
+  return row - 1;
 }
 
 void TcdWirelessUnitStatus::ShowMessage() {
   TfrmWirelessUnitStatus* form = StatusForm;
-  if (FOnline) {
+  if (FOnline && FNoValues) {
+    // Empty grids would say nothing; the unit may have readings later.
+    form->btnResetOpStats->hide();
+    form->lblMessage->setText("Unit does not have status parameters");
+    form->setEnabled(true);
+  } else if (FOnline) {
     form->btnUpdateStatus->show();
     form->btnResetOpStats->show();
     form->lblMessage->clear();
@@ -210,7 +219,7 @@ void TcdWirelessUnitStatus::ShowMessage() {
     form->pnlMessage->setGeometry(form->rect());
     form->pnlMessage->show();
     form->pnlMessage->raise();
-    form->btnUpdateStatus->setVisible(FRetryOffered && FKnown);
+    form->btnUpdateStatus->setVisible((FRetryOffered || FOnline) && FKnown);
     form->btnUpdateStatus->raise();
   } else {
     form->pnlMessage->hide();

@@ -60,8 +60,9 @@ public:
 private:
   void Refresh();
   void Resync();
-  void FillParameters();
-  void FillOpStats();
+  // Each answers how many rows it filled; -1 when the statistics could not be read.
+  int FillParameters();
+  int FillOpStats();
   void ShowMessage();
   void RunButtonAction(void (TcdWirelessUnitStatus::*Action)());
   void ResetOpStats();
@@ -73,6 +74,8 @@ private:
   bool FLoadFailed = false;
   bool FRetryOffered = false;
   bool FKnown = false;
+  // The unit answered, but with no reading and no statistic.
+  bool FNoValues = false;
 };
 
 // Registers the page's messages; later calls do nothing.

@@ -267,3 +267,35 @@ TEST_F(WirelessSaveSim, ARemotesKeyMapNamesTheUnitsKeysFromZeroAtTheRemotesPosit
   EXPECT_EQ(Stored(20, "Remote1KeyMap"), "255 255 255 0 2 255 255 255 255 255 255 255 255 255 255 255");
   EXPECT_EQ(Stored(20, "Remote2KeyMap"), "255 255 255 255 255 255 255 255 255 255 255 255 255 255 255 255");
 }
+
+// A server that holds the unit's lists empty or short: what the program
+// writes back, unchanged or after a key was given another group as the
+// keys panel gives it, is what its own load takes, and the unit opens again.
+TEST_F(WirelessSaveSim, ShortListsFromTheServerAreWrittenBackAsValuesTheLoadTakes) {
+  Start("127.0.41.2");
+  struct TCase {
+    const char* Name;
+    bool NewGroup;
+  } cases[] = {{"unchanged", false}, {"a key's new group", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKelvoWirelessInputUnit* unit = Loaded(20);
+    ASSERT_NE(unit, nullptr);
+    if (c.NewGroup) {
+      TWirelessInputKey* key = unit->InputKeys->ItemByKeyNumber(2);
+      key->SetGroup(App(56)->Groups->FindOrCreateGroupByAddress(10));
+      unit->AssignDefaultSingleBlock(key);
+    }
+    Sim->ClearReceivedLines();
+    unit->StorageSave({"ProgrammingParameters"});
+    unit->StorageLoad({"ProgrammingUnlock"});
+    for (const char* name : {"IndicatorInformationSource", "IndicatorLowerLimit", "IndicatorUpperLimit",
+                             "IndicatorControlByte", "BlockGroup", "OutputGroup"}) {
+      const std::string stored = Stored(20, name);
+      EXPECT_EQ(stored.find('-'), std::string::npos) << name << " " << stored;
+    }
+    EXPECT_EQ(Set("IndicatorInformationSource").find('-'), std::string::npos) << Set("IndicatorInformationSource");
+    EXPECT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
+    unit->StorageLoad({"ProgrammingUnlock"});
+  }
+}

@@ -379,3 +379,24 @@ TEST_F(TWirelessInputUnitDialog, AKeyCountTheModelDoesNotHaveIsSaidBeforeTheKeyS
   EXPECT_FALSE(dialog->KeysPanelForm()->KeyGroupCombo(5)->isVisible());
   Cancel(dialog->GetWirelessInputUnitForm());
 }
+
+// The server holds the indicator lists empty: a unit saved with one key
+// given another group writes only values its own load takes, to the
+// database and to the unit, and opens again.
+TEST_F(TWirelessInputUnitDialog, AKeysNewGroupOnEmptyIndicatorListsSavesWhatOpensAgain) {
+  auto* dialog = OpenInputUnit("127.0.41.3", 20);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  Choose(dialog->KeysPanelForm()->KeyGroupCombo(2), "Kitchen");
+  PressOK(dialog->GetWirelessInputUnitForm());
+  ASSERT_TRUE(WaitUntil([&] { return !StillOpen(20, dialog); })) << ::testing::PrintToString(Messages());
+  for (const char* name : {"IndicatorInformationSource", "IndicatorLowerLimit", "IndicatorUpperLimit"}) {
+    for (const std::string& value : Sets(name)) EXPECT_EQ(value.find('-'), std::string::npos) << name << " " << value;
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 20, name).value_or("").find('-'), std::string::npos) << name;
+    EXPECT_EQ(sim->UnitParameter("HOME", 254, 20, name).value_or("").find('-'), std::string::npos) << name;
+  }
+  const size_t shown = dialogs.ErrorDialogs().size();
+  auto* reopened = DoubleClickUnit(20);
+  ASSERT_NE(reopened, nullptr) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(dialogs.ErrorDialogs().size(), shown) << ::testing::PrintToString(Messages());
+  Cancel(reopened->GetWirelessInputUnitForm());
+}

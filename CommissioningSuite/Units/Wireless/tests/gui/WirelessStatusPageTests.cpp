@@ -39,15 +39,17 @@ live UnitTemperature=76c
 live UnitSupplyVoltage=3300mv
 live LastPacketReceivedPower=-40dbm
 live OpStats={PacketsReceived=12;TransmitAttempts=30}
+unit 4 type=AIRGW5N fw=1.5.0 serial=100.4 name=QUIET
+param Application=56 255
 )";
 
 class WirelessStatusPage : public WirelessSim {
 protected:
-  void Start(const std::string& Address) {
+  void Start(const std::string& Address, int32_t UnitAddress = 3) {
     TheApplication();
     RegisterWirelessGui();
     StartWirelessSim(Address, StatusUnits);
-    Unit = ReportedUnit<TKelvoWirelessGatewayUnit>(3);
+    Unit = ReportedUnit<TKelvoWirelessGatewayUnit>(UnitAddress);
     ASSERT_NE(Unit, nullptr);
     Host = std::make_unique<QWidget>();
     Host->show();
@@ -59,9 +61,9 @@ protected:
     return item ? item->text().toStdString() : std::string();
   }
   bool Red(int Row) { return Page.StatusForm->grdParameters->item(Row, 1)->foreground().color() == QColor(Qt::red); }
-  void SetLive(const std::string& Name, const std::string& Value) {
+  void SetLive(const std::string& Name, const std::string& Value, int32_t UnitAddress = 3) {
     Sim->WithState([&](marlosim::Installation& i) {
-      i.FindProject("HOME")->Networks.at(254).Units.at(3).Live.Set(Name, Value);
+      i.FindProject("HOME")->Networks.at(254).Units.at(UnitAddress).Live.Set(Name, Value);
     });
   }
   std::vector<int> Messages() {
@@ -140,4 +142,23 @@ TEST_F(WirelessStatusPage, ResettingTheStatisticsAsksFirstAndNoSendsNothing) {
                           [](const std::string& c) { return c.find(" ResetOpStats") != std::string::npos; }),
             1)
       << ::testing::PrintToString(sent);
+}
+
+// A unit that answers but has no reading and no statistic says so, and
+// Update Status reads again once it has some.
+TEST_F(WirelessStatusPage, AUnitWithoutReadingsSaysSoAndUpdateStatusReadsAgain) {
+  Start("127.0.41.1", 4);
+  Page.RefreshData();
+  EXPECT_EQ(Page.StatusForm->Message(), "Unit does not have status parameters");
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  ASSERT_TRUE(Page.StatusForm->btnUpdateStatus->isVisibleTo(Page.StatusForm));
+  EXPECT_FALSE(Page.StatusForm->btnResetOpStats->isVisibleTo(Page.StatusForm));
+
+  SetLive("UnitSupplyVoltage", "3000mv", 4);
+  SetLive("OpStats", "{PacketsReceived=3}", 4);
+  QTest::mouseClick(Page.StatusForm->btnUpdateStatus, Qt::LeftButton);
+  EXPECT_EQ(Page.StatusForm->Message(), "");
+  EXPECT_EQ(Cell(Page.StatusForm->grdParameters, 1, 1), "3000mV");
+  EXPECT_EQ(Cell(Page.StatusForm->grdOpStats, 1, 1), "3");
+  EXPECT_TRUE(Page.StatusForm->btnResetOpStats->isVisibleTo(Page.StatusForm));
 }
