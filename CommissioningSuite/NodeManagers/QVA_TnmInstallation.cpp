@@ -1,5 +1,7 @@
 #include "QVA_TnmInstallation.h"
 
+#include "QVA_ServerLossToldByWork.h"
+
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
@@ -142,6 +144,21 @@ TnmInstallation::TnmInstallation() {
   FConnectedWatcher = std::make_unique<TFlashObjectExpressionLink>();
 }
 
+namespace {
+TServerLossToldByWork*& InnermostLossTeller() {
+  static TServerLossToldByWork* innermost = nullptr;
+  return innermost;
+}
+}  // namespace
+
+TServerLossToldByWork::TServerLossToldByWork() : FOuter(InnermostLossTeller()) { InnermostLossTeller() = this; }
+TServerLossToldByWork::~TServerLossToldByWork() { InnermostLossTeller() = FOuter; }
+bool TServerLossToldByWork::Held() { return InnermostLossTeller() != nullptr; }
+void TServerLossToldByWork::TakeLoss() {
+  if (TServerLossToldByWork* work = InnermostLossTeller()) work->FLost = true;
+}
+bool TServerLossToldByWork::LossTaken() { return InnermostLossTeller() && InnermostLossTeller()->FLost; }
+
 TnmInstallation::~TnmInstallation() {
   if (FConnectedWatcher) FConnectedWatcher->SetActive(false);
 }
@@ -161,7 +178,10 @@ void TnmInstallation::HandleMarloConnectedChange(const std::string& Value) {
   TKelvoInstallationConnection* connection = Connection();
   if (ConnectAttempted && LowerCase(Value) == "false" && (!connection || !connection->Rejected) && !Connecting &&
       !Disconnecting) {
-    QVAError(3029);
+    if (TServerLossToldByWork::Held())
+      TServerLossToldByWork::TakeLoss();
+    else
+      QVAError(3029);
     FServerLost = true;
     if (ExplorerManager) {
       ExplorerManager->ClearListView();
