@@ -5,11 +5,14 @@
 #include "MarloCommandConnectionNotices.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "Agent/ServerMarloAgent.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloProjectCommands.h"
 #include "Helpers/MarloDebugAdministrator.h"
+#include "MarloConnectCount.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_ExceptionTracer.h"
@@ -172,7 +175,35 @@ std::unique_ptr<TMarloCommunicator> TMarloCommunicator::Create(const std::string
   return std::unique_ptr<TMarloCommunicator>(NewFlash<TMarloCommunicator>(AHost));
 }
 
+namespace {
+
+// Kept here rather than in the communicator: the count is asked for by the
+// few that hold what a server restart takes away.
+std::mutex ConnectCountsLock;
+std::map<const TMarloCommunicator*, uint32_t>& ConnectCounts() {
+  static std::map<const TMarloCommunicator*, uint32_t> counts;
+  return counts;
+}
+
+// Connected: one more connect; else the communicator is gone.
+void CountConnect(const TMarloCommunicator* Communicator, bool Connected) {
+  std::lock_guard guard(ConnectCountsLock);
+  if (Connected)
+    ++ConnectCounts()[Communicator];
+  else
+    ConnectCounts().erase(Communicator);
+}
+
+}  // namespace
+
+uint32_t MarloConnectCount(const TMarloCommunicator* Communicator) {
+  std::lock_guard guard(ConnectCountsLock);
+  const auto it = ConnectCounts().find(Communicator);
+  return it == ConnectCounts().end() ? 0 : it->second;
+}
+
 TMarloCommunicator::~TMarloCommunicator() {
+  CountConnect(this, false);
   // Watchers hear of the end while the connections still stand.
   BeforeDestruction();
   if (FHeartBeat) FHeartBeat->Stop();
@@ -272,6 +303,7 @@ uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
     }
     FHeartBeat->Start();
     FReconnects = 0;
+    CountConnect(this, true);
     SetConnectedState(true);
     return crConnected;
   } catch (const ETlsPeerRejected& e) {

@@ -37,6 +37,9 @@
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmSaveUnit.h"
+#include "QVA_ServerLossToldByWork.h"
+#include "QVA_MainThread.h"
+#include "QVA_TMarloAgent.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
 
@@ -529,6 +532,8 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
   bool toDatabase = false, toUnit = false, databaseSaved = true, unitSaved = true;
   FDatabaseSaveFailure.clear();
   FUnitSaveFailure.clear();
+  // The save's one report says whatever went wrong, a lost server too.
+  TServerLossToldByWork lossTold;
   auto finish = [&] {
     unit->Saving = false;
     unit->DatabaseGroupsLoaded = false;
@@ -560,6 +565,13 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
     if (saveForm->exec() != QDialog::Accepted || !SiteConnectedForSave(unit)) {
       CloseAfterSave = false;
     } else {
+      // Sessions the dialog opened before a reconnect may have gone with the
+      // server: the save opens them anew rather than writing into nothing.
+      try {
+        unit->StorageLoad({"ForgetLostSessions"});
+      } catch (const std::exception& e) {
+        LogCaught("Asking the server which of the unit's sessions it still holds", e);
+      }
       toDatabase = saveForm->chkDatabase->isChecked();
       toUnit = saveForm->chkUnit->isChecked();
       const bool changesOnly = saveForm->rbSaveChangesOnly->isChecked();
@@ -597,7 +609,12 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
     throw;
   }
   finish();
-  if (!databaseSaved || !unitSaved) ShowSaveSummary(toDatabase, toUnit);
+  if (!databaseSaved || !unitSaved) {
+    // A loss the connection has seen but not announced yet is announced
+    // here, to this save's report.
+    TMainThread::Instance().ProcessMessages();
+    ShowSaveSummary(toDatabase, toUnit);
+  }
   if (!CloseAfterSave || !databaseSaved || !unitSaved) {
     if (Form) Form->raise();
     return;
@@ -620,37 +637,46 @@ void TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
   // was not saved is never reported as saved.
   try {
     throw;
+  } catch (const EMarloCommandTimeOut& e) {
+    reason = "the Marlo server stopped answering while " + e.Operation;
+    LogCaughtException("Saving a unit to " + side);
   } catch (const std::exception& e) {
     reason = e.what();
     LogCaughtException("Saving a unit to " + side);
   }
   if (Trim(reason).empty()) reason = "the server gave no reason";
+  // The catalogue's words for the failure lead the reason in the save's one
+  // report; "Unit Failed to Save to" would only repeat its line.
+  int number = 20037;
+  TContentStrings args{side};
   try {
     throw;
-  } catch (const EMarloUnitFailedToSave&) {
-    QVAError(20037, {side});
   } catch (const EMarloBadUnitSpec&) {
-    QVAError(20036);
+    number = 20036;
   } catch (const EMarloUnitSaveParameterNoValue&) {
-    QVAError(20032);
+    number = 20032;
   } catch (const EMarloUnitSaveParameterRangeError&) {
-    QVAError(20034);
+    number = 20034;
   } catch (const EMarloRunHaltFlagFailed&) {
-    QVAError(UnitSide ? 20046 : 20037, {side});
+    if (UnitSide) number = 20046;
   } catch (const EMarloSessionAlreadyOpen&) {
     (UnitSide ? unit->ProgrammingSessionName : unit->DBProgrammingSessionName).clear();
-    QVAError(20049, {side});
+    number = 20049;
   } catch (const EUnitProgrammingNotAllowed&) {
-    if (UnitSide)
-      QVAError(20050);
-    else
-      QVAError(20037, {side});
+    if (UnitSide) number = 20050;
   } catch (const std::exception&) {
-    QVAError(20037, {side});
   }
+  if (number == 20037) return;
+  std::string words;
+  if (const TQVAError* message = ErrorManager().GetErrorByNumber(number, false)) message->ErrorMessage(args, words);
+  words = Trim(StringReplaceAll(words, "\r\n", " "));
+  if (!words.empty()) reason = words + " (" + reason + ")";
 }
 
 void TddKelvoUnit::ShowSaveSummary(bool ToDatabase, bool ToUnit) {
+  auto* workspace = dynamic_cast<TMarloWorkSpace*>(GetKelvoUnit()->GetWorkSpace());
+  const bool serverLost = TServerLossToldByWork::LossTaken() ||
+                          (workspace && workspace->Communicator && !workspace->Communicator->GetConnected());
   std::string text;
   auto line = [&](bool Tried, const std::string& Side, const std::string& Failure) {
     if (!Tried) return;
@@ -658,6 +684,7 @@ void TddKelvoUnit::ShowSaveSummary(bool ToDatabase, bool ToUnit) {
   };
   line(ToDatabase, "the Database", FDatabaseSaveFailure);
   line(ToUnit, "the Physical Unit", FUnitSaveFailure);
+  if (serverLost) text += "\r\nThe connection to the server was lost.\r\n";
   text += "\r\nYour changes are still in the dialog: press OK or Apply to save them again.";
   TMessageBoxRequest summary;
   summary.Caption = SkerryProductName;

@@ -439,6 +439,21 @@ bool DeleteOldBackup(const std::string& File) {
 
 }  // namespace
 
+namespace {
+
+// Without the setting GetMarloTagDir names a folder at the root of the disk
+// that nobody chose.
+bool MarloTagFolderIsSet() {
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  try {
+    return reg.OpenKey(MarloRegistryKey, false) && !reg.ReadString("PathToMarlo").empty();
+  } catch (const ERegistryException&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 std::string TddSkerry::GenerateUniqueFileName() const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -494,6 +509,11 @@ void TddSkerry::OnRestoreProjects() {
   TFinally cursor{[amg] {
     if (amg) amg->RemoveHourGlass();
   }};
+  if (!MarloTagFolderIsSet()) {
+    QVAError(PlainErrorMessage, {"The server's tag folder is not set (the machine setting \"PathToMarlo\"). "
+                                 "The Local Project Repository has not been restored."});
+    return;
+  }
   const std::string archive = GetRestoreFileName();
   if (archive.empty()) return;
   RestoreAnswer = 0;

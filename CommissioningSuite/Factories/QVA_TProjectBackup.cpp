@@ -22,6 +22,9 @@
 
 namespace fs = std::filesystem;
 
+// Neither a tag folder on this machine nor a server to send the files to.
+QVA_DECLARE_EXCEPTION(EProjectRestoreNoPlace, Exception);
+
 namespace {
 
 std::string QtFilter(const std::string& Filter) {
@@ -310,6 +313,8 @@ int TProjectRestore::RestoreFiles(const std::vector<std::string>& Files) {
       QVAError(BackupFileCorruptMessage, {file});
     } catch (const EProjectRestoreSpace& e) {
       QVAError(PlainErrorMessage, {e.Message});
+    } catch (const EProjectRestoreNoPlace& e) {
+      QVAError(PlainErrorMessage, {e.Message});
     }
   }
   return restored;
@@ -348,13 +353,22 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
   // Every entry is read whole before the first question: a damaged archive
   // is reported, not asked about, and a project is closed only for files
   // that are all there.
-  std::unique_ptr<TTempFolder> temp;
+  // A server on this machine whose folder is not set here takes the files
+  // through its file commands, as a remote one does: the restore never
+  // writes where nobody chose.
   std::string folder;
-  if (remote) {
+  if (!remote) {
+    auto* workspace = dynamic_cast<TMarloWorkSpace*>(FInstallation->GetWorkSpace());
+    if (workspace) folder = workspace->GetTagDir();
+  }
+  const bool viaServer = folder.empty();
+  if (viaServer && !FCommunicator)
+    throw EProjectRestoreNoPlace("The server's tag folder is not set (the machine setting \"PathToMarlo\") and no "
+                               "server is connected: the project " + projectName + " has not been restored.");
+  std::unique_ptr<TTempFolder> temp;
+  if (viaServer) {
     temp = std::make_unique<TTempFolder>();
     folder = temp->Path;
-  } else {
-    GetMarloTagDir(folder);
   }
   TStagedProjectFiles staged(*zip, own, folder);
   if (TProject* existing = FInstallation->Projects->ItemByTagName(projectName)) {
@@ -371,7 +385,7 @@ bool TProjectRestore::RestoreSingleProject(const std::string& File, bool Single)
     QVAError(PlainErrorMessage, {"Project Backup file \"" + File + "\" holds files that are not of the project " +
                                     projectName + "; they were not restored: " + skipped});
   staged.MoveIntoPlace();
-  if (remote) TProjectTagFiles(FCommunicator).Upload(temp->Path);
+  if (viaServer) TProjectTagFiles(FCommunicator).Upload(temp->Path);
   LastProjectName = projectName;
   return true;
 }

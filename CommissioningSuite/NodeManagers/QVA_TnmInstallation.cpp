@@ -1,5 +1,7 @@
 #include "QVA_TnmInstallation.h"
 
+#include "QVA_ServerLossToldByWork.h"
+
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
@@ -185,6 +187,21 @@ TnmInstallation::TnmInstallation() {
   FConnectedWatcher = std::make_unique<TFlashObjectExpressionLink>();
 }
 
+namespace {
+TServerLossToldByWork*& InnermostLossTeller() {
+  static TServerLossToldByWork* innermost = nullptr;
+  return innermost;
+}
+}  // namespace
+
+TServerLossToldByWork::TServerLossToldByWork() : FOuter(InnermostLossTeller()) { InnermostLossTeller() = this; }
+TServerLossToldByWork::~TServerLossToldByWork() { InnermostLossTeller() = FOuter; }
+bool TServerLossToldByWork::Held() { return InnermostLossTeller() != nullptr; }
+void TServerLossToldByWork::TakeLoss() {
+  if (TServerLossToldByWork* work = InnermostLossTeller()) work->FLost = true;
+}
+bool TServerLossToldByWork::LossTaken() { return InnermostLossTeller() && InnermostLossTeller()->FLost; }
+
 TnmInstallation::~TnmInstallation() {
   MadeAgainListening().erase(this);
   if (FConnectedWatcher) FConnectedWatcher->SetActive(false);
@@ -225,7 +242,10 @@ void TnmInstallation::HandleMarloConnectedChange(const std::string& Value) {
       if (ExplorerManager->DirectorPanel) ExplorerManager->DirectorPanel->setEnabled(false);
     }
     UpdateNodeState();
-    QVAError(3029);
+    if (TServerLossToldByWork::Held())
+      TServerLossToldByWork::TakeLoss();
+    else
+      QVAError(3029);
     return;
   }
   if (FServerLost && LowerCase(Value) == "true") {

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <map>
 #include <thread>
 
 #include "MainProgramTestSupport.h"
@@ -32,6 +34,7 @@
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TProjectBackup.h"
+#include "QVA_RepositoryBackup.h"
 #include "QVA_Files.h"
 #include "QVA_UserFiles.h"
 #include "QVA_Log.h"
@@ -42,6 +45,7 @@
 #include "TQtDialogService.h"
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,6 +70,13 @@ protected:
       if (a->text() == Caption) wanted = a;
     ASSERT_NE(wanted, nullptr) << Caption.toStdString();
     wanted->trigger();
+  }
+
+  static std::map<std::string, std::string> Entries(const std::filesystem::path& Archive) {
+    std::map<std::string, std::string> entries;
+    TZipReader zip(Archive.string());
+    for (size_t i = 0; i < zip.Entries().size(); ++i) entries[zip.Entries()[i].Name] = zip.ReadEntry(i);
+    return entries;
   }
 
   int Shown(int Number) {
@@ -458,6 +469,106 @@ TEST_F(InstallerWalk, ARestoreOverALoadedProjectClosesItOnTheServerFirst) {
   ASSERT_GE(upload, 0) << Joined(commands);
   EXPECT_LT(close, upload) << Joined(commands);
   EXPECT_EQ(Shown(10346), 1);
+}
+
+// The README's server runs on this machine and no administrator set its
+// tag folder: a project backup just made is restored through the server's
+// file commands, as the backup was made, nothing is written at the root of
+// the disk, and the project read back from the server is the one backed up.
+TEST_F(InstallerWalk, ARestoreOnThisMachineWithoutATagFolderPutsTheBackupBackOnTheServer) {
+  StartSim("127.0.46.1");
+  sim->PutFile("tag\\HOME.XML", "<Project><TagName>HOME</TagName><Address>HOME</Address></Project>\r\n");
+  const fs::path backup = FRoot / "HOME-backup.kv3", readBack = FRoot / "HOME-read-back.kv3";
+  std::vector<fs::path> saveAs = {backup, readBack};
+  auto previousSave = TBackupFileChooser::SaveAs();
+  auto previousOpen = TBackupFileChooser::OpenMany();
+  auto previousRepository = TRepositoryArchiveChooser::Open();
+  TRepositoryArchiveChooser::Open() = [&](const std::string&, const std::string&) { return backup.string(); };
+  TBackupFileChooser::SaveAs() = [&](const std::string&, const std::string&) {
+    if (saveAs.empty()) return std::string();
+    const fs::path next = saveAs.front();
+    saveAs.erase(saveAs.begin());
+    return next.string();
+  };
+  TBackupFileChooser::OpenMany() = [&](const std::string&, const std::string&, std::vector<std::string>& Files) {
+    Files = {backup.string()};
+    return true;
+  };
+  std::vector<std::string> restoreCommands;
+  RunWindow("127.0.46.1", [&](TfrmSkerryMain*) {
+    ASSERT_NE(Site(), nullptr);
+    ASSERT_NE(SiteCommunicator(), nullptr);
+    // As scripts/run.sh starts it: the server is this machine's.
+    SiteCommunicator()->SetHost("localhost");
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    ClickNode(director->MainForm()->TreeView1, home);
+    PopupCommand(director->MainForm()->TreeView1, home, "Backup Project");
+    ASSERT_TRUE(fs::exists(backup));
+
+    // The server's copy changes after the backup.
+    sim->PutFile("tag\\HOME-QMXD-index.txt", "1,Changed,changed.bmp\r\n");
+    sim->ClearReceivedLines();
+    dialogs.AnswerNextErrorDialog(1);  // Overwrite: Yes
+    PopupCommand(director->MainForm()->TreeView1, Site(), "&Restore Project");
+    restoreCommands = sim->ReceivedCommands();
+
+    home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    PopupCommand(director->MainForm()->TreeView1, home, "Backup Project");
+
+    // The whole repository has no file commands to go through: without
+    // the folder it is not restored, and the user is told why.
+    const size_t before = dialogs.ErrorDialogs().size();
+    director->MainForm()->tblRestoreProjects->trigger();
+    ASSERT_EQ(dialogs.ErrorDialogs().size(), before + 1);
+    EXPECT_NE(dialogs.ErrorDialogs().back().Text.find("PathToMarlo"), std::string::npos)
+        << dialogs.ErrorDialogs().back().Text;
+  });
+  TBackupFileChooser::SaveAs() = previousSave;
+  TBackupFileChooser::OpenMany() = previousOpen;
+  TRepositoryArchiveChooser::Open() = previousRepository;
+
+  EXPECT_FALSE(fs::exists("/tag")) << "the restore wrote at the root of the disk";
+  for (const char* file : {"HOME.XML", "HOME-QMXD-index.txt", "HOME-QMXD-logo.bmp"})
+    EXPECT_GE(IndexOf(restoreCommands, std::string("^file upload tag\\\\") + file), 0) << file << "\n"
+                                                                                       << Joined(restoreCommands);
+  EXPECT_LT(IndexOf(restoreCommands, "^project close HOME"), IndexOf(restoreCommands, "^file upload"));
+  EXPECT_EQ(Shown(ProjectRestoredMessage), 1);
+  ASSERT_TRUE(fs::exists(readBack));
+  const auto backedUp = Entries(backup);
+  EXPECT_EQ(backedUp.size(), 3u);
+  EXPECT_EQ(Entries(readBack), backedUp);
+}
+
+// What the README tells a new user holds in the program: the tree as the
+// first start shows it, the folder of the feedback log, and the words
+// shown for a unit of a type with no dialog.
+TEST_F(InstallerWalk, TheReadmeSaysWhatTheProgramDoes) {
+  std::string readme = ReadFile(std::string(MARLOSIM_FIXTURE_DIR) + "/../../../README.md");
+  ASSERT_FALSE(readme.empty());
+  // Lines are wrapped and indented as prose is: one blank between words.
+  readme = std::regex_replace(readme, std::regex("\\s+"), " ");
+  StartSim("127.0.46.5");
+  bool treeShown = false;
+  RunWindow("127.0.46.5", [&](TfrmSkerryMain* Form) { treeShown = Form->TreeView1->isVisible(); });
+  EXPECT_TRUE(treeShown);
+  EXPECT_NE(readme.find("The project tree is shown at first"), std::string::npos);
+  EXPECT_EQ(readme.find("hidden at first"), std::string::npos);
+
+  const std::filesystem::path log = LogManager().GetLog().GetFileName();
+  const char* userDir = std::getenv("KELVO_REGISTRY_USER_DIR");
+  ASSERT_NE(userDir, nullptr);
+  EXPECT_EQ(log.parent_path(), std::filesystem::path(userDir));
+  const size_t logSentence = readme.find("The feedback log");
+  ASSERT_NE(logSentence, std::string::npos);
+  EXPECT_NE(readme.substr(logSentence, 400).find("`KELVO_REGISTRY_USER_DIR` set, into that folder"), std::string::npos)
+      << readme.substr(logSentence, 400);
+
+  std::string noDialog;
+  ErrorManager().GetErrorByNumber(20036, true)->ErrorMessage({}, noDialog);
+  EXPECT_NE(readme.find("the program shows \"" + noDialog + "\""), std::string::npos) << noDialog;
+  EXPECT_EQ(readme.find("not supported by this version"), std::string::npos);
 }
 
 // A project the server never makes active is the server not answering,

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -39,6 +42,10 @@
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmSaveUnit.h"
+#include "QVA_TfrmGetSerial.h"
+#include "QVA_TfrmSelectUnitNew.h"
+#include "QVA_TExplorerManager.h"
+#include "TCommonEdit.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "TFlashEdit.h"
 
@@ -257,9 +264,9 @@ TEST_F(UnitDialogWalk, EveryUnitOfTheSampleSavesAndReopensWithTheEdit) {
 }
 
 // A save that fails on one side keeps the dialog open with the user's
-// edits, says in the server's words what was not saved and what was (a
-// refused database stops the save before the unit); the same OK then saves
-// once the server takes it, and closes the dialog.
+// edits, says in one box, in the server's words, what was not saved and
+// what was (a refused database stops the save before the unit); the same
+// OK then saves once the server takes it, and closes the dialog.
 TEST_F(UnitDialogWalk, AFailedSaveKeepsTheDialogWithItsEditsAndSaysWhatWasSaved) {
   StartSampleServer("127.0.30.4");
   struct TCase {
@@ -284,12 +291,14 @@ TEST_F(UnitDialogWalk, AFailedSaveKeepsTheDialogWithItsEditsAndSaysWhatWasSaved)
       QPointer<QDialog> kept = unitForm;
       TypeUnitName(unitForm, name);
       const size_t boxes = dialogs.MessageBoxes().size();
+      const size_t messages = Messages().size();
       const int hook = sim->OverrideReply(c.Refused, {c.Reply}, 1);
       PressOK(unitForm);
       sim->RemoveHook(hook);
       ASSERT_TRUE(kept && kept->isVisible());
       EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), name);
-      EXPECT_EQ(Messages().back(), 20037);
+      // One box says it all: no numbered message before it.
+      EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
       ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1);
       const std::string summary = dialogs.MessageBoxes().back().Text;
       EXPECT_NE(summary.find(c.Saved), std::string::npos) << summary;
@@ -482,6 +491,131 @@ TEST_F(UnitDialogWalk, AnEditMadeBeforeAServerLossIsSavedByOKOnceTheServerIsBack
     EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), "REGAINED");
     EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
     EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  });
+}
+
+// The server restarts under an open unit dialog and holds none of its
+// sessions any more: OK connects the site again, opens the dialog's
+// sessions anew and saves the edit to both sides; nothing is written into
+// a session that is gone.
+TEST_F(UnitDialogWalk, AfterAServerRestartOKOpensTheDialogsSessionsAnewAndSaves) {
+  StartSampleServer("127.0.46.2");
+  RunWindow("127.0.46.2", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    TypeUnitName(unitForm, "RESTART");
+    ASSERT_FALSE(sim->Sessions().empty());
+
+    sim->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    StartSampleServer("127.0.46.2");
+    const size_t boxes = dialogs.MessageBoxes().size();
+    PressOK(unitForm);
+
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; })) << Boxes();
+    EXPECT_EQ(dialogs.MessageBoxes().size(), boxes) << Boxes();
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "RESTART");
+    EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), "RESTART");
+    const auto commands = sim->ReceivedCommands();
+    for (const char* side : {"TheLockSession_Db", "TheLockSession_Net"}) {
+      SCOPED_TRACE(side);
+      const int start = IndexOf(commands, std::string("^pp start ") + side);
+      const int set = IndexOf(commands, std::string("^pp set ") + side);
+      ASSERT_GE(start, 0) << Joined(commands);
+      EXPECT_LT(start, set) << Joined(commands);
+    }
+  });
+}
+
+// The server goes away in the middle of a save: the user meets one box
+// that says what was saved, what was not and that the server was lost, not
+// a message of the site and one of each side before it.
+TEST_F(UnitDialogWalk, AServerLostDuringASaveIsToldInTheSavesOneBox) {
+  StartSampleServer("127.0.46.3");
+  RunWindow("127.0.46.3", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    TMarloCommunicator* communicator = SiteCommunicator();
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    QPointer<QDialog> kept = unitForm;
+    TypeUnitName(unitForm, "GONE");
+    const size_t boxes = dialogs.MessageBoxes().size();
+    const size_t messages = Messages().size();
+    // The database side's save waits on the server, which goes away then.
+    const int hook = sim->DelayReply("^pp save TheLockSession_Db", std::chrono::milliseconds(3000), 1);
+    bool lost = false;
+    TProgressWatcher user([&](TfrmProgressBar*, const std::string&) {
+      if (lost || IndexOf(sim->ReceivedCommands(), "^pp save TheLockSession_Db") < 0) return;
+      lost = true;
+      LoseServer(true);
+    });
+    PressOK(unitForm);
+    user.Stop();
+    sim->RemoveHook(hook);
+    ASSERT_TRUE(lost);
+    EXPECT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    QApplication::processEvents();
+    TMainThread::Instance().ProcessMessages();
+
+    ASSERT_TRUE(kept && kept->isVisible());
+    EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "GONE");
+    EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
+    ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+    const std::string summary = dialogs.MessageBoxes().back().Text;
+    EXPECT_NE(summary.find("Not saved to the Database"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Not saved to the Physical Unit"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("connection to the server was lost"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Tmrc"), std::string::npos) << summary;
+    LoseServer(false);
+    UserClick(unitForm->btnCancel);
+  });
+}
+
+// A unit added with "+" from the sample's catalogue is programmed in its
+// dialog and saved to the database; opened again it shows what was saved.
+TEST_F(UnitDialogWalk, AUnitAddedFromTheSamplesCatalogueIsProgrammedAndSaved) {
+  StartSampleServer("127.0.46.4");
+  RunWindow("127.0.46.4", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    WhenModal<TfrmSelectUnitNew>([&](TfrmSelectUnitNew* form) {
+      WhenModal<TfrmGetSerial>([&](TfrmGetSerial* identity) {
+        identity->edtSerialNumber->setText("41.1");
+        identity->edtTagName->setText("Porch");
+        identity->cmbAddress->setCurrentIndex(identity->cmbAddress->findText("41"));
+        identity->btnOK->click();
+      });
+      for (int r = 0; r < form->grdUnits->rowCount(); ++r)
+        if (form->grdUnits->item(r, 1)->text() == "PADM4") form->grdUnits->selectRow(r);
+      form->edtNumberToAdd->setText("1");
+      form->btnOK->click();
+      if (form->isVisible()) form->reject();
+    });
+    List()->setCurrentItem(List()->topLevelItem(0));
+    QToolButton* add = Explorer()->AddButton;
+    ASSERT_TRUE(add->isEnabled());
+    UserClick(add);
+    ASSERT_TRUE(WaitUntil([&] { return Unit(41) != nullptr && UnitRow(List(), 41) != nullptr; }));
+
+    const size_t boxes = dialogs.MessageBoxes().size();
+    const size_t messages = Messages().size();
+    TfSkerryBaseGUI* unitForm = OpenUnit(41);
+    ASSERT_NE(unitForm, nullptr);
+    TypeUnitName(unitForm, "PORCH");
+    PressOK(unitForm);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(41) == nullptr; })) << Boxes();
+    EXPECT_EQ(dialogs.MessageBoxes().size(), boxes) << Boxes();
+    EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 41, "UnitName"), "PORCH");
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 41, "LearnAnyApp"), "0");
+
+    unitForm = OpenUnit(41);
+    ASSERT_NE(unitForm, nullptr);
+    EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "PORCH");
+    UserClick(unitForm->btnCancel);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(41) == nullptr; }));
   });
 }
 

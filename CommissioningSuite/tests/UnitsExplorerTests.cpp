@@ -695,8 +695,11 @@ TEST_F(UnitsExplorer, AFailedSaveToTheDatabaseKeepsAnOKdDialogOpen) {
   WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
   QTest::mouseClick(form->btnOk, Qt::LeftButton);
   QApplication::processEvents();
-  ASSERT_EQ(Messages(), std::vector<int>{20037});
-  EXPECT_EQ(dialogs.ErrorDialogs()[0].Text, "Unit Failed to Save to the Database");
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+  EXPECT_NE(dialogs.MessageBoxes()[0].Text.find("Not saved to the Database: 408 Operation failed: Unit save failed"),
+            std::string::npos)
+      << dialogs.MessageBoxes()[0].Text;
   EXPECT_EQ(OpenDialogOf(DatabaseUnit(12)), dynamic_cast<TddKelvoUnit*>(amgSkerry()->Directors.at(0)));
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->btnOk->isEnabled());

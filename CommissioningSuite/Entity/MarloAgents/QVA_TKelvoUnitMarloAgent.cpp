@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Helpers/MarloEventPortScope.h"
+#include "MarloCommunicator.h"
+#include "MarloConnectCount.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_LongAction.h"
@@ -58,6 +62,32 @@ std::vector<std::string> ListSessions(TMarloCommunicator* Marlo) {
   if (command.CommandExecute() != TMarloCommand::ceCompleted || !command.Units) return names;
   for (int i = 0; i < command.Units->Count(); ++i) names.push_back(ListedSessionName((*command.Units)[i]));
   return names;
+}
+
+// The connect of its communicator on which each session was started, by
+// communicator and session name.
+std::map<std::pair<const TMarloCommunicator*, std::string>, uint32_t>& SessionConnects() {
+  static std::map<std::pair<const TMarloCommunicator*, std::string>, uint32_t> connects;
+  return connects;
+}
+
+// A session started before the site was connected again is asked about once:
+// a server that restarted holds none of them, and the next save starts the
+// session anew instead of writing into one that is gone.
+void ForgetLostSessions(TKELVOUnit* Unit, TMarloCommunicator* Marlo) {
+  if (!Marlo) return;
+  const uint32_t now = MarloConnectCount(Marlo);
+  std::vector<std::string> listed;
+  bool asked = false;
+  for (std::string* name : {&Unit->ProgrammingSessionName, &Unit->DBProgrammingSessionName}) {
+    if (name->empty()) continue;
+    uint32_t& started = SessionConnects()[{Marlo, UpperCase(*name)}];
+    if (started == now) continue;
+    if (!std::exchange(asked, true)) listed = ListSessions(Marlo);
+    if (std::none_of(listed.begin(), listed.end(), [&](const std::string& s) { return SameText(s, *name); }))
+      name->clear();
+    started = now;
+  }
 }
 
 std::vector<std::string> SplitAtBlanks(const std::string& Text) {
@@ -233,6 +263,7 @@ bool TKelvoUnitMarloAgent::ParameterProgrammingStart(bool Database, const std::s
   command.LockName = LockNameOf(Database);
   if (command.CommandExecute() != TMarloCommand::ceCompleted) return false;
   SessionNameOf(Database) = name;
+  SessionConnects()[{Marlo(), UpperCase(name)}] = MarloConnectCount(Marlo());
   return true;
 }
 
@@ -560,6 +591,7 @@ void TKelvoUnitMarloAgent::LoadVerbs(const TVerbs& Verbs) {
   }
   if (IsInVerbs("Partname", Verbs)) LoadPartname();
   if (IsInVerbs("CloneUnit", Verbs)) CloneUnit();
+  if (IsInVerbs("ForgetLostSessions", Verbs)) ForgetLostSessions(GetKelvoUnit(), Marlo());
   if (IsInVerbs("ProgrammingUnlock", Verbs)) StopProgrammingInformation(database);
 }
 

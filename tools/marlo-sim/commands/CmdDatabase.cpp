@@ -28,6 +28,9 @@ void MirrorUnitValue(DbRecord& rec, const std::string& name, const std::string& 
   for (const char* s : kShared)
     if (IEquals(name, s)) rec.Params.Set(s, value);
   if (IEquals(name, "SerialNumber")) rec.Params.Set("SerialNo", value);
+  // The record's address is the unit's own: a unit added to the database
+  // reports it as its "UnitAddress".
+  if (IEquals(name, "Address")) rec.Params.Set("UnitAddress", value);
 }
 
 void DbGet(Command& cmd) {

@@ -249,8 +249,9 @@ TEST_F(UnitDialogEnding, ASaveTheServerRefusesWritesNoNameAndKeepsTheDialogWithI
   QTest::mouseClick(form->btnOk, Qt::LeftButton);
   QApplication::processEvents();
 
-  const std::vector<int> shown = Messages();
-  EXPECT_NE(std::find(shown.begin(), shown.end(), 20037), shown.end()) << ::testing::PrintToString(shown);
+  ASSERT_FALSE(dialogs.MessageBoxes().empty());
+  const std::string summary = dialogs.MessageBoxes().back().Text;
+  EXPECT_NE(summary.find("Not saved to the Database"), std::string::npos) << summary;
   const auto commands = sim->ReceivedCommands();
   EXPECT_GE(IndexOf(commands, "^pp save"), 0) << Joined(commands);
   EXPECT_EQ(IndexOf(commands, "^dbset .*/(TagName|UnitName) "), -1) << Joined(commands);
