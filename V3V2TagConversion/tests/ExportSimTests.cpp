@@ -197,8 +197,14 @@ std::vector<std::string> ProjectItems(marlosim::Installation& I, const std::stri
 // Names the version-2 files cannot hold as written, a group's "=" and a
 // network's ",", come back from an export and an import under a new name.
 TEST_F(V2Export, AProjectExportedAndImportedUnderANewNameKeepsItsItems) {
-  Start("127.0.44.22", ReadBytes(std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture"),
-        "PADM4=\r\nSWTDN12=\r\nGENIM8=\r\nPSU2=\r\n");
+  // The networks that show every family hold types version 2 never had and
+  // names longer than it keeps: the round trip takes the sample without them.
+  std::string sample = ReadBytes(std::string(MARLOSIM_FIXTURE_DIR) + "/sample.fixture");
+  const size_t families = sample.find("\n# Every unit family the program knows");
+  const size_t office = sample.find("\nproject OFFICE");
+  ASSERT_TRUE(families != std::string::npos && office != std::string::npos && families < office);
+  sample.erase(families, office - families);
+  Start("127.0.44.22", sample, "PADM4=\r\nSWTDN12=\r\nGENIM8=\r\nPSU2=\r\n");
   Sim->WithState([](marlosim::Installation& i) {
     marlosim::Project* p = i.FindProject("home");
     i.DbGroup(*p, 254, 56, 1)->Values.Set("TagName", "Kitchen=East");

@@ -309,8 +309,9 @@ void TcdWirelessInputUnitGroups::ShowDetailsButton(int N) {
 }
 
 void TcdWirelessInputUnitGroups::LayoutChannelRows() {
-  // The panel's own layout places the rows; only a second column of
-  // channels needs its heading.
+  // The panel's own layout places the rows below the unit's keys; only a
+  // second column of channels needs its heading.
+  FForm->PlaceChannelRowsAfter((FInstalledKeys + 1) / 2);
   FForm->lblChannelGroupsHeader2->setVisible(FInstalledChannels >= 2);
 }
 

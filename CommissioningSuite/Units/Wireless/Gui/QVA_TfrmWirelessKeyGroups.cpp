@@ -1,9 +1,12 @@
 #include "QVA_TfrmWirelessKeyGroups.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QToolButton>
 
 #include "QVA_Exception.h"
@@ -89,29 +92,27 @@ TfrmWirelessKeyGroups::TfrmWirelessKeyGroups(QWidget* Parent) : QWidget(Parent) 
     grid->addWidget(row.Function, r, c + colFunction);
     grid->addWidget(row.Details, r, c + colDetails);
   }
-  const int bevelRow = firstKeyRow + KeyRows / 2, headerRow = bevelRow + 1, firstChannelRow = headerRow + 1;
+  const int firstChannelRow = firstKeyRow + KeyRows / 2 + 2;
   BevelLeft = Named(new QFrame(this), "BevelLeft");
   BevelRight = Named(new QFrame(this), "BevelRight");
   for (QFrame* bevel : {BevelLeft, BevelRight}) bevel->setFrameShape(QFrame::HLine);
-  grid->addWidget(BevelLeft, bevelRow, colLabel, 1, colGap);
-  grid->addWidget(BevelRight, bevelRow, SideColumns + colLabel, 1, colGap);
   lblChannelGroupsHeader1 = Named(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader1");
   lblChannelGroupsHeader2 = Named(new QLabel("Output Channel Groups", this), "lblChannelGroupsHeader2");
-  grid->addWidget(lblChannelGroupsHeader1, headerRow, colGroup, 1, colGap - colGroup);
-  grid->addWidget(lblChannelGroupsHeader2, headerRow, SideColumns + colGroup, 1, colGap - colGroup);
   for (int n = 1; n <= ChannelRows; ++n) {
     const std::string s = std::to_string(n);
-    const int c = ((n - 1) % 2) * SideColumns, r = firstChannelRow + (n - 1) / 2;
     TChannelRow& row = FChannels[n - 1];
     row.Label = Named(new QLabel(this), "lblChannel" + s + "Group");
     row.Group = Named(new TFlashComboBox(this), "cmbChannel" + s + "Group");
     row.Group->setMinimumWidth(130);
     row.Panel = Named(new QWidget(this), "pnlChGroupApplication" + s);
     row.Application = MakeApplicationGroup(row.Panel, "rgChGroupApplication" + s);
-    grid->addWidget(row.Label, r, c + colLabel);
-    grid->addWidget(row.Group, r, c + colGroup);
-    grid->addWidget(row.Panel, r, c + colApplication, Qt::AlignCenter);
   }
+  FGrid = grid;
+  PlaceChannelRowsAfter(KeyRows / 2);
+  // Room the rows do not need goes below them: the rows of keys a unit does
+  // not have fold away, and its channel rows follow its last key row.
+  grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                firstChannelRow + (ChannelRows + 1) / 2, 0);
   // The unit's picture and the key set's number beside the rows.
   imgGraphic = Named(new TDblClickLabel(this), "imgGraphic");
   imgGraphic->setAlignment(Qt::AlignCenter);
@@ -166,4 +167,27 @@ void TfrmWirelessKeyGroups::EnableKeySetNumberLabel(bool Enabled) {
 void TfrmWirelessKeyGroups::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   if (OnResizeFinished) OnResizeFinished(this, width());
+}
+
+void TfrmWirelessKeyGroups::PlaceChannelRowsAfter(int KeyRowsShown) {
+  // The channel rows start right below the last row of keys the unit has.
+  const int bevelRow = 2 + std::clamp(KeyRowsShown, 1, KeyRows / 2), headerRow = bevelRow + 1;
+  const auto place = [this](QWidget* Widget, int Row, int Column, int ColumnSpan, Qt::Alignment Align = {}) {
+    FGrid->removeWidget(Widget);
+    FGrid->addWidget(Widget, Row, Column, 1, ColumnSpan, Align);
+  };
+  place(BevelLeft, bevelRow, colLabel, colGap);
+  place(BevelRight, bevelRow, SideColumns + colLabel, colGap);
+  place(lblChannelGroupsHeader1, headerRow, colGroup, colGap - colGroup);
+  place(lblChannelGroupsHeader2, headerRow, SideColumns + colGroup, colGap - colGroup);
+  for (int n = 1; n <= ChannelRows; ++n) {
+    const int c = ((n - 1) % 2) * SideColumns, r = headerRow + 1 + (n - 1) / 2;
+    TChannelRow& row = FChannels[n - 1];
+    place(row.Label, r, c + colLabel, 1);
+    place(row.Group, r, c + colGroup, 1);
+    place(row.Panel, r, c + colApplication, 1, Qt::AlignCenter);
+  }
+  // Laid out at once: the page reads the rows' places as soon as it is set up.
+  FGrid->invalidate();
+  FGrid->activate();
 }

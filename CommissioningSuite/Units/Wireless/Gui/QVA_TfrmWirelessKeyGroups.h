@@ -11,6 +11,7 @@
 #include <string>
 
 class QFrame;
+class QGridLayout;
 class QToolButton;
 class TFlashComboBox;
 class TFlashRadioGroup;
@@ -46,6 +47,8 @@ public:
 
   // The key-set number in the highlight colour when key sets are on.
   void EnableKeySetNumberLabel(bool Enabled);
+  // Moves the channel rows up to follow the rows of keys shown.
+  void PlaceChannelRowsAfter(int KeyRowsShown);
 
   // A details button was pressed, with its row.
   std::function<void(int N)> OnFunctionExtension;
@@ -83,4 +86,5 @@ private:
   const TChannelRow& Channel(int N) const;
   TKeyRow FKeys[KeyRows];
   TChannelRow FChannels[ChannelRows];
+  QGridLayout* FGrid = nullptr;
 };

@@ -127,6 +127,10 @@ TEST_F(WirelessKeyAndSceneLimits, TheKeysPageSavesOnlyAnIncrementAmountTheUnitCa
   EXPECT_EQ(Messages(), (std::vector<int>{4056, 4056}));
   ASSERT_EQ(block->GetExpiryEvent()->GetKeyCommand()->GetCommandType(), cmdINCREMENT);
   EXPECT_EQ(block->GetExpiryEvent()->GetDataLevel(), PercentToLevel(30));
+  // The page is closed before the unit is read again, as its dialog is.
+  Page.reset();
+  delete Panel;
+  Panel = nullptr;
 
   unit->StorageSave({"ProgrammingParameters"});
   EXPECT_EQ(Stored(20, "BlockExpiryParameter1").substr(0, 3), std::to_string(PercentToLevel(30)) + " ");

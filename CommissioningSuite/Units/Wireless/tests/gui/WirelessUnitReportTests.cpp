@@ -149,7 +149,8 @@ TEST_F(WirelessUnitReports, ARadioSettingReportedOutOfRangeDoesNotStopTheSave) {
 }
 
 // The database refuses the save: nothing of the database side is written,
-// the unit's side is not tried, and the refusal is said once.
+// the unit's side is not tried, and the refusal is said once, in the
+// save's one box.
 TEST_F(WirelessUnitReports, ARefusedDatabaseSideStopsTheSave) {
   Open("127.0.43.13", ReportsFixture());
   TddKelvoWirelessInputUnit* dialog = OpenUnit<TddKelvoWirelessInputUnit>(20);
@@ -157,8 +158,13 @@ TEST_F(WirelessUnitReports, ARefusedDatabaseSideStopsTheSave) {
   TfrmWirelessInputUnit* form = dialog->GetWirelessInputUnitForm();
   TFlashEdit* tag = TypeTagName(form, "Lobby");
   sim->OverrideReply("^pp save", {"[{id}] 408 Operation failed: Unit save failed"});
+  const size_t boxes = dialogs.MessageBoxes().size();
   PressOK(form);
-  EXPECT_EQ(Count(20037), 1u) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Count(20037), 0u) << ::testing::PrintToString(Messages());
+  ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1);
+  const std::string summary = dialogs.MessageBoxes().back().Text;
+  EXPECT_NE(summary.find("Not saved to the Database"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("the save stopped when the Database refused it"), std::string::npos) << summary;
   const auto commands = sim->ReceivedCommands();
   EXPECT_EQ(IndexOf(commands, "^dbset .*TagName"), -1) << Joined(commands);
   EXPECT_EQ(IndexOf(commands, "^pp (set|save) TheLockSession_Net"), -1) << Joined(commands);
