@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QMenuBar>
 #include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -116,6 +118,36 @@ protected:
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     for (char c : Text) QTest::keyClick(window, c);
     QApplication::processEvents();
+  }
+
+  // A click at a point of W, as the window system delivers it.
+  static void UserClickAt(QWidget* W, QPoint At) {
+    QWidget* top = W->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, W->mapTo(top, At));
+    QApplication::processEvents();
+  }
+  // Entry chosen from Menu of the main window's menu bar with the mouse.
+  static void UserChooseFromMenu(TfrmSkerryMain* Form, QMenu* Menu, QAction* Entry) {
+    UserClickAt(Form->MenuToolbar, Form->MenuToolbar->actionGeometry(Menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu, 2000));
+    UserClickAt(Menu, Menu->actionGeometry(Entry).center());
+  }
+  // Each page of the dialog shown by a click on its tab; the pages shown.
+  static int ShowEveryPage(TfSkerryBaseGUI* Form) {
+    auto* tabs = Form->pcMain->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tabs) return 0;
+    int shown = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+      // A tab scrolled out of the bar is reached with the bar's arrow keys.
+      for (int k = 0; k < tabs->count() && !tabs->rect().contains(tabs->tabRect(i).center()) &&
+                      tabs->currentIndex() < i;
+           ++k)
+        QTest::keyClick(tabs, Qt::Key_Right);
+      if (tabs->rect().contains(tabs->tabRect(i).center())) UserClickAt(tabs, tabs->tabRect(i).center());
+      shown += Form->pcMain->currentIndex() == i;
+    }
+    return shown;
   }
 
   // The unit's name typed into its dialog.
@@ -227,6 +259,76 @@ TEST_F(UnitDialogWalk, FileExitAsksAnOpenDialogToCloseAndLeavesOnlyOnYes) {
   EXPECT_FALSE(open);
   EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^pp unlock "), 0) << Joined(sim->ReceivedCommands());
   EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitName"), "KITCHEN");
+}
+
+// File > Exit chosen from the menu with the mouse, with a key input unit's
+// dialog or a wireless input unit's dialog open on every page: the dialog
+// is closed and its session ended, and the program's end frees the dialog's
+// pages before the units they watch.
+TEST_F(UnitDialogWalk, FileExitFromTheMenuWithAnInputUnitDialogOpenEndsTheProgramCleanly) {
+  struct TCase {
+    const char* Name;
+    const char* Address;
+    int NetworkNumber, UnitAddress;
+  } cases[] = {{"key input unit", "127.0.51.1", 250, 10}, {"wireless input unit", "127.0.51.2", 252, 10}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartSampleServer(c.Address);
+    bool closed = false;
+    int pages = 0;
+    const bool open = RunWindow(c.Address, [&](TfrmSkerryMain* Form) {
+      ASSERT_TRUE(ShowUnits(c.NetworkNumber));
+      TfSkerryBaseGUI* unitForm = OpenUnit(c.UnitAddress);
+      ASSERT_NE(unitForm, nullptr) << ::testing::PrintToString(Messages());
+      QPointer<QDialog> kept = unitForm;
+      pages = ShowEveryPage(unitForm);
+      sim->ClearReceivedLines();
+      dialogs.AnswerNext(mbYes);
+      UserChooseFromMenu(Form, Form->mnuFile, Form->FExit);
+      closed = WaitUntil([&] { return !Form->isVisible(); });
+      EXPECT_TRUE(!kept || !kept->isVisible());
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(open);
+    EXPECT_GT(pages, 1);
+    EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^pp unlock "), 0) << Joined(sim->ReceivedCommands());
+    // The program's end, in the program's order: the manager frees the
+    // dialogs left, then the main window's director, then the sites.
+    UnitTypeFactory().SetWorkSpace(nullptr);
+    amgSkerry()->MainDirector.reset(director.release());
+    qva.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TMainThread::Instance().ProcessMessages();
+    EXPECT_EQ(amgSkerry(), nullptr);
+    sim->Stop();
+    qva = std::make_unique<TQVA>();
+    qva->ApplicationManager = std::make_unique<TamgSkerry>();
+  }
+}
+
+// A dialog left by Escape is opened again by double-click the moment it is
+// gone, before the form it left behind is freed: the new opening loads,
+// takes the user's edit and saves it.
+TEST_F(UnitDialogWalk, ADialogLeftByEscapeOpensAgainAtOnceAndSaves) {
+  StartSampleServer("127.0.51.3");
+  RunWindow("127.0.51.3", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits(250));
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      TfSkerryBaseGUI* unitForm = OpenUnit(10);
+      ASSERT_NE(unitForm, nullptr) << ::testing::PrintToString(Messages());
+      QTest::keyClick(unitForm->windowHandle(), Qt::Key_Escape);
+      ASSERT_TRUE(WaitUntil([&] { return DialogOf(10) == nullptr; }));
+    }
+    TfSkerryBaseGUI* again = OpenUnit(10);
+    ASSERT_NE(again, nullptr) << ::testing::PrintToString(Messages());
+    TypeUnitName(again, "AGAIN");
+    PressOK(again);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(10) == nullptr; }));
+    EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 250, 10, "UnitName"), "AGAIN") << Joined(sim->ReceivedCommands());
+    EXPECT_EQ(sim->UnitParameter("HOME", 250, 10, "UnitName"), "AGAIN");
+  });
 }
 
 // Every unit of the sample installation that has a dialog saves a new
