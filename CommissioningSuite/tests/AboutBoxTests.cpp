@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -252,10 +251,7 @@ TEST(AboutBox, CreditsWindowRestartsOnEveryActivationAndClosesAtTheEndOrOnAKey) 
 
   // Reaching the end closes the window on the next tick.
   credits.Scroller->Position = 800;
-  QElapsedTimer waited;
-  waited.start();
-  while (credits.isVisible() && waited.elapsed() < 5000) QTest::qWait(10);
-  EXPECT_FALSE(credits.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !credits.isVisible(); }, 5000));
 
   credits.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&credits, 5000));

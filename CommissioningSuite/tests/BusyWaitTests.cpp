@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QTest>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "Commands/TmrcGeneric.h"
@@ -76,21 +75,23 @@ TEST_F(BusyWait, TheMainWindowPaintsWhatALongCommandChangesAndTakesKeysOnlyAfter
     use.CommandTextToSend = "project use HOME";
     ASSERT_EQ(use.CommandExecute(), TMarloCommand::ceCompleted);
   }
-  // What showing the windows asked for is painted before the command.
-  QTest::qWait(50);
-
   TEventTimes keys, progressPaints, otherPaints;
   window->installEventFilter(&keys);
   progress->installEventFilter(&progressPaints);
   other.installEventFilter(&otherPaints);
-  // A key pressed while the command runs, queued as the window system
-  // queues it (the event is made here, where Qt keeps its input devices).
+  // What showing the windows asked for is painted before the command: a
+  // paint asked for now joins what is pending and comes with it.
+  progress->update();
+  other.update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !progressPaints.Paints.empty() && !otherPaints.Paints.empty(); }, 5000));
+  progressPaints.Paints.clear();
+  progressPaints.BusyCursorSeen = false;
+  otherPaints.Paints.clear();
+
+  // A key pressed while the command runs (once its second progress line
+  // came), queued as the window system queues it.
   auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  std::thread user([&] {
-    sim->WaitForLine("NET SYNC", 3000ms);
-    std::this_thread::sleep_for(500ms);
-    QCoreApplication::postEvent(window, key);
-  });
+  bool keyPosted = false;
   // The program's start-up hourglass is gone by the time a user works.
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   std::vector<TClock::time_point> changes;
@@ -101,11 +102,16 @@ TEST_F(BusyWait, TheMainWindowPaintsWhatALongCommandChangesAndTakesKeysOnlyAfter
     scan.OnPartialResults = [&](const std::string& Line) {
       progress->setText(QString::fromStdString(Line));
       changes.push_back(TClock::now());
+      if (changes.size() == 2) {
+        QCoreApplication::postEvent(window, key);
+        keyPosted = true;
+      }
     };
     EXPECT_EQ(scan.CommandExecute(), TMarloCommand::ceCompleted);
   }
   const auto ended = TClock::now();
-  user.join();
+  if (!keyPosted) delete key;
+  ASSERT_TRUE(keyPosted) << "the command gave fewer than two progress lines";
   EXPECT_GE(ended - start, 1400ms);
   EXPECT_TRUE(keys.Keys.empty()) << "a key was acted on in the middle of the command";
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor outlived the command";
@@ -123,7 +129,7 @@ TEST_F(BusyWait, TheMainWindowPaintsWhatALongCommandChangesAndTakesKeysOnlyAfter
   EXPECT_FALSE(otherPaints.PaintedBetween(start, ended)) << "a window nothing changed in was painted again";
 
   // The key is kept and handled once the command is over.
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !keys.Keys.empty(); }, 5000));
   ASSERT_EQ(keys.Keys.size(), 1u);
   EXPECT_GT(keys.Keys[0], ended);
   EXPECT_FALSE(keys.BusyCursorAtKey);

@@ -49,12 +49,15 @@ protected:
     if (form) form->hide();
     TMainWindowSiteTest::TearDown();
   }
-  // A click on a node, then a turn of the event loop (where entries of a
-  // refilled popup are freed).
+  // A click on a node, once it selected the node, then a turn of the event
+  // loop and the deletions it runs (where entries of a refilled popup are
+  // freed).
   void Click(QTreeWidgetItem* Node) {
     tree->scrollToItem(Node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(Node).center());
-    QTest::qWait(30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->currentItem() == Node; }, 5000)) << Node->text(0).toStdString();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   void ClickToolbar(const std::string& Caption) {
     QAction* action = director->Explorer->ToolbarButtonByCaption(Caption);

@@ -94,6 +94,7 @@ protected:
       QCoreApplication::sendPostedEvents();
       QApplication::processEvents();
       Acted = true;
+      TUnansweredDialogGuard::TAnswering answering;
       Act(form);
       if (form->isVisible()) form->reject();
     });
@@ -436,7 +437,19 @@ TEST_F(PhysicalUnitDialogs, IdentifyingAnOutputUnitAsksFirstAndFlashesThroughALe
     afterNo = Commands();
     stopDownAfterNo = form->btnStop->isChecked() && !form->GetIdentifying();
     QTest::mouseClick(form->btnStart, Qt::LeftButton);
-    QTest::qWait(1200);
+    // Both phases of the flashing, on and off, pass before what was sent
+    // is looked at: neither sends identify lines to an output unit.
+    QString phase = form->lblIdentifying->styleSheet();
+    int phases = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          if (form->lblIdentifying->styleSheet() != phase) {
+            phase = form->lblIdentifying->styleSheet();
+            ++phases;
+          }
+          return phases >= 2;
+        },
+        5000));
     whileFlashing = Commands();
     sim->ClearReceivedLines();
     form->btnClose->click();
