@@ -120,7 +120,7 @@ protected:
   static void ClickAdd(QWidget* Form, QFrame* Panel) {
     const size_t before = Panels(Form).size();
     QTest::mouseClick(Panel->findChild<QLabel*>("lblAddFlavour"), Qt::LeftButton);
-    QTest::qWaitFor([&] { return Panels(Form).size() != before; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Panels(Form).size() != before; }, 5000));
   }
   std::vector<std::string> LabelLines() {
     std::vector<std::string> lines;

@@ -68,7 +68,7 @@ TEST_F(UnansweredDialogGuard, ADialogATestWorksOutlastsTheBound) {
     WhenModal<TfrmNobodyAnswers>([outlasting](TfrmNobodyAnswers* D) {
       QElapsedTimer open;
       open.start();
-      QTest::qWaitFor([&] { return open.elapsed() > outlasting; }, 5000);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return open.elapsed() > outlasting; }, 5000));
       D->accept();
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
