@@ -1,7 +1,9 @@
 // Reading every unit of a 250-unit network into the database through the
 // program's own path: the program's main window (offscreen, on the program's
-// start-up registrations), its physical units view and the key input and
-// output family agents those registrations install, against the simulator in
+// start-up registrations), its physical units view and the family agents
+// those registrations install, on units of real size (BenchUnits.h: key
+// input, scene, sensor, wireless and output units, each with its family's
+// parameter set), against the simulator in
 // a child process of its own (127.0.4.241), so that the process's CPU time is
 // our client's alone. Beside it, the bare client replays the very command
 // lines our read sent.
@@ -36,6 +38,7 @@
 
 #include "BenchGuard.h"
 #include "BenchSite.h"
+#include "BenchUnits.h"
 #include "ChildSimulator.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
@@ -76,120 +79,11 @@ double CpuSeconds(clockid_t Clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A key input unit and a 12-channel dimmer as the sample installation holds
-// them; the network alternates the two.
-std::string KeyUnit(int Address) {
-  const std::string a = std::to_string(Address);
-  return "unit " + a + " type=PADM4 fw=1.4.92 serial=12345." + a + " name=KEY" + a + " catalog=5034NL\n" +
-         R"(live Application=56
-live Application2=255
-live SlotGroups=1,2,255,255
-param Application=56 255
-param GroupAddress=1 2 255 255
-param Project=HOME
-param KeyFunction1=1
-param KeyFunction2=2
-param Level=200
-param Backlight=yes
-live NetVoltage=36.5
-live BurdenActive=no
-live ClockGenActive=no
-live LearnActive=no
-param LearnAnyApp=0
-param LearnMode=0
-param AreaGroupAddress=0
-param StatusReportInterval=0
-param DebounceTime=63
-param IndicatorBrightness=0
-param LongPressTime=0
-param EEPROMLevelStore=0
-param RampRate=0 0
-param IRBank=0
-param JPCommand=0x00 0x00 0x00 0x00
-param SRCommand=0x00 0x00 0x00 0x00
-param LPCommand=0x00 0x00 0x00 0x00
-param LRCommand=0x00 0x00 0x00 0x00
-param BlockAllocation=0 0 0 0
-param IndicatorBlockAssignment=0 0 0 0
-param IndicatorFunction=0 0 0 0
-param LightIndex=0
-param LightLevel=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param LightLevelStore1=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param LightLevelStore2=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param TimerHighByte=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param TimerLowByte=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param TimerExpiryCommand=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param ControlAppGroupAddress=0
-param EnableNightlight=0
-param DisableTimerFlash=0
-param FirstKeyThrowAway=0
-param IndicatorPressedLevel=0
-param TimerDuration=0
-param SceneKeySelector=0 0 0 0
-param SceneTable=0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff
-param SceneTablePointer=0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff
-param IDBacklightIllumination=0
-param EnableNightlightOnPCx=0
-param EnableNightlightOnPA6=0
-param PrimaryColour=0 0 0 0
-)";
-}
-
-std::string DimmerUnit(int Address) {
-  const std::string a = std::to_string(Address);
-  return "unit " + a + " type=SWTDN12 fw=1.4 serial=123." + a + " name=DIM" + a + "\n" +
-         R"(live Application=56
-live Application2=255
-live SlotGroups=2,3,255,255
-param Application=56 255
-param GroupAddress=2 3 255 255
-param Project=HOME
-live NetVoltage=35.9
-live 1/Current=85
-live 1/DimmerMode=LE
-live 1/NoLoad=no
-param CheckSum=0
-param Burden=0
-param LocalToggleEnable=0
-param ClockGenEnable=0
-param LearnMode=0
-param LearnAnyApplication=0
-param LearnedFlag=0
-param AreaGroupAddress=255
-param InterLockingChannel=0
-param RestrikeChannel=0 0 0 0 0 0 0 0 0 0 0 0
-param PowerUpDelay=0 0 0 0 0 0 0 0 0 0 0 0
-param RestrikeDelay=0
-param NetworkPriority=0
-param LightLevel=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA13Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA14Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA15Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA16Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicFunction=0 0 0 0 0 0 0 0 0 0 0 0
-param MinDimmingLevel=0 0 0 0 0 0 0 0 0 0 0 0
-param MaxDimmingLevel=0 0 0 0
-param LevelStoreEnable=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicLevelStoreEnable=0 0 0 0
-)";
-}
-
+// A network of units of real size (BenchUnits.h).
 std::string Fixture() {
-  std::string text =
-      "catalogue PADM4 spec=padm4.spec min=1.4.92 groups=12 family=Keys category=\"Input Units\" catalog=5034NL\n"
-      "catalogue SWTDN12 spec=swtdn12.spec min=1.4 groups=12 family=Dimmers category=\"Output Units\" "
-      "catalog=5512D\n"
-      "project HOME status=loaded\n"
-      "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
-      "application 56 tag=Lighting\n"
-      "group 1 tag=\"Kitchen\" text=Kitchen level=0\n"
-      "group 2 tag=\"Lounge\" text=Lounge level=128\n"
-      "group 3 tag=\"Hall\" level=255\n"
-      "group 255 tag=\"<Unused>\"\n"
-      "application 255 tag=\"<Unused>\"\n"
-      "group 255 tag=\"<Unused>\"\n";
-  for (int a = 2; a < 2 + NetworkUnits; ++a) text += (a % 2 == 0 ? KeyUnit(a) : DimmerUnit(a));
-  return text;
+  return BenchUnits::CatalogueText() + "project HOME status=loaded\n" +
+         "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n" +
+         BenchUnits::ApplicationsText() + BenchUnits::UnitsText(2, NetworkUnits);
 }
 
 QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
@@ -380,6 +274,7 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
   Check(failed == 0, std::to_string(failed) + " units failed to read");
   constexpr double perUnit = 1e3 / NetworkUnits;
   State.counters["commands_per_unit"] = static_cast<double>(texts.size()) / NetworkUnits;
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(NetworkUnits);
   State.counters["cpu_ms_per_unit"] = Median(cpu) * perUnit;
   State.counters["main_cpu_ms_per_unit"] = Median(mainCpu) * perUnit;
   State.counters["ms_per_unit"] = Median(wall) * perUnit;

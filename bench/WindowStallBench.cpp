@@ -30,6 +30,7 @@
 #include <string>
 
 #include "BenchSite.h"
+#include "BenchUnits.h"
 #include "MarloSim.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
@@ -80,25 +81,16 @@ double LongestStallMs(const std::function<void()>& Action) {
   return worst;
 }
 
-std::string UnitsText(int Count) {
-  std::string text;
-  for (int a = 2; a < 2 + Count; ++a) {
-    const std::string n = std::to_string(a);
-    text += "unit " + n + " type=PADM4 fw=1.4.92 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
-  }
-  return text;
-}
-
+// Networks of 250 units of real size (BenchUnits.h), every network with the
+// applications and groups its units' parameters name.
 std::string Fixture(int Networks, int UnitsPerNetwork) {
-  std::string text =
-      "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM\n"
-      "project HOME status=loaded\n";
+  std::string text = BenchUnits::CatalogueText() + "project HOME status=loaded\n";
   for (int n = 0; n < Networks; ++n) {
     const int number = 254 - n;
     text += "network " + std::to_string(number) + " tag=\"Network " + std::to_string(number) +
             "\" state=ok interface=running itype=Serial iaddr=COM1\n";
-    if (n == 0) text += "application 56 tag=Lighting\n";
-    text += UnitsText(UnitsPerNetwork);
+    text += BenchUnits::ApplicationsText();
+    text += BenchUnits::UnitsText(2, UnitsPerNetwork);
   }
   return text;
 }
@@ -219,6 +211,7 @@ void BM_NetworkRead250Stall(benchmark::State& State) {
   State.counters["stall_ms"] = stall;
   State.counters["cancel_ms"] = cancel;
   State.counters["ms_per_unit"] = total * 1000 / 250;
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
 void BM_UnitsNodeSelection250Stall(benchmark::State& State) {
@@ -236,6 +229,7 @@ void BM_UnitsNodeSelection250Stall(benchmark::State& State) {
     State.SetIterationTime(SecondsSince(start));
   }
   State.counters["stall_ms"] = stall;
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
 void BM_ProjectExpansion16000Stall(benchmark::State& State) {
@@ -253,6 +247,7 @@ void BM_ProjectExpansion16000Stall(benchmark::State& State) {
     State.SetIterationTime(SecondsSince(start));
   }
   State.counters["stall_ms"] = stall;
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
 void BM_UnitDialogOpenStall(benchmark::State& State) {
@@ -261,13 +256,14 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
   TWindowSite site("127.0.4.209", Fixture(1, 20));
   TnmUnits* units = site.SelectUnits();
   TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
-  TKELVOUnit* unit = network ? network->Units->UnitByAddress(12) : nullptr;
+  const auto at = static_cast<int32_t>(State.range(0));
+  TKELVOUnit* unit = network ? network->Units->UnitByAddress(at) : nullptr;
   QTreeWidget* list = site.Director->MainForm()->lsvMain;
   QTreeWidgetItem* row = nullptr;
-  const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(12));
+  const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(at));
   for (int i = 0; unit && i < list->topLevelItemCount(); ++i)
     if (list->topLevelItem(i)->text(2) == address) row = list->topLevelItem(i);
-  if (!row) return State.SkipWithError("no row of unit 12");
+  if (!row) return State.SkipWithError(("no row of unit " + std::to_string(at)).c_str());
   double stall = 0;
   for (auto _ : State) {
     const auto start = TBenchClock::now();
@@ -294,6 +290,7 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   }
   State.counters["stall_ms"] = stall;
+  State.counters["parameters"] = BenchUnits::Parameters(at - 2);
 }
 
 }  // namespace
@@ -303,7 +300,8 @@ BENCHMARK(BM_UnitsNodeSelection250Stall)
     ->Name("UnitsNodeSelection250Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectExpansion16000Stall)
     ->Name("ProjectExpansion16000Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Unit 12 is a key input unit, 8 a multisensor, 10 a wireless key input unit.
+BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->Arg(12)->Arg(8)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int Argc, char** Argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
