@@ -21,6 +21,24 @@ public:
   // each time the parent calls Request (pushes, for instance).
   TChildReferenceServer(const std::string& Address, const std::function<TReplies()>& Make,
                         const std::function<void(TReferenceServer&)>& OnRequest = {}) {
+    Start(Address, Make, OnRequest);
+  }
+  // A server whose replies to a text change from one time to the next.
+  TChildReferenceServer(const std::string& Address, const std::function<TReferenceServer::TSequences()>& Make) {
+    Start(Address, Make, {});
+  }
+  ~TChildReferenceServer() { End(); }
+  TChildReferenceServer(const TChildReferenceServer&) = delete;
+  TChildReferenceServer& operator=(const TChildReferenceServer&) = delete;
+
+  void Request() {
+    const char c = 1;
+    if (::write(FControl, &c, 1) != 1) throw std::runtime_error("the reference server's process has gone");
+  }
+
+private:
+  template <class TMake>
+  void Start(const std::string& Address, const TMake& Make, const std::function<void(TReferenceServer&)>& OnRequest) {
     int ready[2], control[2];
     if (::pipe(ready) != 0 || ::pipe(control) != 0) throw std::runtime_error("pipe failed");
     FPid = ::fork();
@@ -52,16 +70,6 @@ public:
       throw std::runtime_error("the reference server did not start in its process");
     }
   }
-  ~TChildReferenceServer() { End(); }
-  TChildReferenceServer(const TChildReferenceServer&) = delete;
-  TChildReferenceServer& operator=(const TChildReferenceServer&) = delete;
-
-  void Request() {
-    const char c = 1;
-    if (::write(FControl, &c, 1) != 1) throw std::runtime_error("the reference server's process has gone");
-  }
-
-private:
   void End() {
     if (FControl >= 0) ::close(FControl);
     FControl = -1;

@@ -1,7 +1,9 @@
 // Reading every unit of a 250-unit network into the database through the
 // program's own path: the program's main window (offscreen, on the program's
-// start-up registrations), its physical units view and the key input and
-// output family agents those registrations install, against the simulator in
+// start-up registrations), its physical units view and the family agents
+// those registrations install, on units of real size (BenchUnits.h: key
+// input, scene, sensor, wireless and output units, each with its family's
+// parameter set), against the simulator in
 // a child process of its own (127.0.4.241), so that the process's CPU time is
 // our client's alone. Beside it, the bare client replays the very command
 // lines our read sent.
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,6 +39,8 @@
 
 #include "BenchGuard.h"
 #include "BenchSite.h"
+#include "BenchUnits.h"
+#include "ChildReferenceServer.h"
 #include "ChildSimulator.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
@@ -76,120 +81,11 @@ double CpuSeconds(clockid_t Clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A key input unit and a 12-channel dimmer as the sample installation holds
-// them; the network alternates the two.
-std::string KeyUnit(int Address) {
-  const std::string a = std::to_string(Address);
-  return "unit " + a + " type=PADM4 fw=1.4.92 serial=12345." + a + " name=KEY" + a + " catalog=5034NL\n" +
-         R"(live Application=56
-live Application2=255
-live SlotGroups=1,2,255,255
-param Application=56 255
-param GroupAddress=1 2 255 255
-param Project=HOME
-param KeyFunction1=1
-param KeyFunction2=2
-param Level=200
-param Backlight=yes
-live NetVoltage=36.5
-live BurdenActive=no
-live ClockGenActive=no
-live LearnActive=no
-param LearnAnyApp=0
-param LearnMode=0
-param AreaGroupAddress=0
-param StatusReportInterval=0
-param DebounceTime=63
-param IndicatorBrightness=0
-param LongPressTime=0
-param EEPROMLevelStore=0
-param RampRate=0 0
-param IRBank=0
-param JPCommand=0x00 0x00 0x00 0x00
-param SRCommand=0x00 0x00 0x00 0x00
-param LPCommand=0x00 0x00 0x00 0x00
-param LRCommand=0x00 0x00 0x00 0x00
-param BlockAllocation=0 0 0 0
-param IndicatorBlockAssignment=0 0 0 0
-param IndicatorFunction=0 0 0 0
-param LightIndex=0
-param LightLevel=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param LightLevelStore1=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param LightLevelStore2=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param TimerHighByte=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param TimerLowByte=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param TimerExpiryCommand=0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00
-param ControlAppGroupAddress=0
-param EnableNightlight=0
-param DisableTimerFlash=0
-param FirstKeyThrowAway=0
-param IndicatorPressedLevel=0
-param TimerDuration=0
-param SceneKeySelector=0 0 0 0
-param SceneTable=0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff
-param SceneTablePointer=0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff
-param IDBacklightIllumination=0
-param EnableNightlightOnPCx=0
-param EnableNightlightOnPA6=0
-param PrimaryColour=0 0 0 0
-)";
-}
-
-std::string DimmerUnit(int Address) {
-  const std::string a = std::to_string(Address);
-  return "unit " + a + " type=SWTDN12 fw=1.4 serial=123." + a + " name=DIM" + a + "\n" +
-         R"(live Application=56
-live Application2=255
-live SlotGroups=2,3,255,255
-param Application=56 255
-param GroupAddress=2 3 255 255
-param Project=HOME
-live NetVoltage=35.9
-live 1/Current=85
-live 1/DimmerMode=LE
-live 1/NoLoad=no
-param CheckSum=0
-param Burden=0
-param LocalToggleEnable=0
-param ClockGenEnable=0
-param LearnMode=0
-param LearnAnyApplication=0
-param LearnedFlag=0
-param AreaGroupAddress=255
-param InterLockingChannel=0
-param RestrikeChannel=0 0 0 0 0 0 0 0 0 0 0 0
-param PowerUpDelay=0 0 0 0 0 0 0 0 0 0 0 0
-param RestrikeDelay=0
-param NetworkPriority=0
-param LightLevel=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA13Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA14Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA15Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicGA16Associations=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicFunction=0 0 0 0 0 0 0 0 0 0 0 0
-param MinDimmingLevel=0 0 0 0 0 0 0 0 0 0 0 0
-param MaxDimmingLevel=0 0 0 0
-param LevelStoreEnable=0 0 0 0 0 0 0 0 0 0 0 0
-param LogicLevelStoreEnable=0 0 0 0
-)";
-}
-
+// A network of units of real size (BenchUnits.h).
 std::string Fixture() {
-  std::string text =
-      "catalogue PADM4 spec=padm4.spec min=1.4.92 groups=12 family=Keys category=\"Input Units\" catalog=5034NL\n"
-      "catalogue SWTDN12 spec=swtdn12.spec min=1.4 groups=12 family=Dimmers category=\"Output Units\" "
-      "catalog=5512D\n"
-      "project HOME status=loaded\n"
-      "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n"
-      "application 56 tag=Lighting\n"
-      "group 1 tag=\"Kitchen\" text=Kitchen level=0\n"
-      "group 2 tag=\"Lounge\" text=Lounge level=128\n"
-      "group 3 tag=\"Hall\" level=255\n"
-      "group 255 tag=\"<Unused>\"\n"
-      "application 255 tag=\"<Unused>\"\n"
-      "group 255 tag=\"<Unused>\"\n";
-  for (int a = 2; a < 2 + NetworkUnits; ++a) text += (a % 2 == 0 ? KeyUnit(a) : DimmerUnit(a));
-  return text;
+  return BenchUnits::CatalogueText() + "project HOME status=loaded\n" +
+         "network 254 tag=\"Local Network\" state=ok interface=running itype=Serial iaddr=COM1\n" +
+         BenchUnits::ApplicationsText() + BenchUnits::UnitsText(2, NetworkUnits);
 }
 
 QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Prefix) {
@@ -258,6 +154,82 @@ private:
   std::unique_ptr<TQVA> FQva;
 };
 
+enum TReadPath { rpTransfer = 0, rpTransferDialog = 1, rpExplorer = 2 };
+
+// The three ways of reading the network's units, on one program window.
+class TNetworkReads {
+public:
+  TNetworkReads(TProgramWindow& Window, TReadPath Path) : FWindow(Window), FPath(Path) {
+    FNetwork = Window.Network();
+    Check(FNetwork->PhysicalUnits->GetCount() == NetworkUnits,
+          "the physical units view lists " + std::to_string(FNetwork->PhysicalUnits->GetCount()) + " units");
+  }
+
+  // Each unit as the units transfer reads it; the first such read adds the
+  // units to the database.
+  void Transfer() {
+    std::vector<TKELVOUnit*> units;
+    for (int i = 0; i < FNetwork->PhysicalUnits->GetCount(); ++i) units.push_back(FNetwork->PhysicalUnits->GetItem(i));
+    // The project is saved once at the end, as the transfer saves it.
+    TProject* project = FNetwork->Project();
+    project->BeginSaveLock();
+    for (TKELVOUnit* unit : units) {
+      if (!FNetwork->Units->HasMatchingUnitByAddressAndType(unit)) unit->AddToDatabase();
+      try {
+        unit->StorageLoad({"TransferNetworkToDatabase", "DisableEventPortDuringOperation"});
+      } catch (const std::exception& e) {
+        Failed(unit, e);
+      }
+    }
+    project->EndSaveLock();
+  }
+  void TransferDialog() {
+    TWhenModal<TfrmUnitsTransfer> whole([&](TfrmUnitsTransfer* Form) {
+      if (Form->lsvUnits->topLevelItemCount() != NetworkUnits) ++FFailed;
+      Form->btnTransfer->click();
+      Form->btnClose->click();
+    });
+    FWindow.View->btnTransferProgramming->trigger();
+  }
+  // The verbs the unit dialog's director reads a unit with on opening, and
+  // the end of the session its close sends.
+  void Explorer() {
+    for (int i = 0; i < FNetwork->PhysicalUnits->GetCount(); ++i) {
+      TKELVOUnit* unit = FNetwork->PhysicalUnits->GetItem(i);
+      try {
+        unit->ReadOnlyProgramming = false;
+        unit->StorageLoad({"UnitAttributes", "", ""});
+        unit->StorageLoad({"ProgrammingParameters", "", ""});
+        unit->StorageLoad({"ProgrammingUnlock"});
+      } catch (const std::exception& e) {
+        Failed(unit, e);
+      }
+    }
+  }
+  // The read the benchmark measures.
+  void Measured() {
+    if (FPath == rpTransferDialog)
+      TransferDialog();
+    else if (FPath == rpExplorer)
+      Explorer();
+    else
+      Transfer();
+  }
+  void CheckNoneFailed(const std::string& When) const {
+    Check(FFailed == 0, std::to_string(FFailed) + " units failed " + When + ", " + FFirstFailure);
+  }
+
+private:
+  void Failed(TKELVOUnit* Unit, const std::exception& E) {
+    if (++FFailed == 1) FFirstFailure = Unit->GetUnitType() + ": " + E.what();
+  }
+  TProgramWindow& FWindow;
+  TReadPath FPath;
+  TKelvoNetwork* FNetwork = nullptr;
+  int FFailed = 0;
+  std::string FFirstFailure;
+};
+
 // What one read cost: wall time and the CPU of the process and of the main
 // thread.
 struct TCost {
@@ -278,75 +250,46 @@ double Median(std::vector<double> Values) {
   return Values[Values.size() / 2];
 }
 
-enum TReadPath { rpTransfer = 0, rpTransferDialog = 1, rpExplorer = 2 };
+void ReportCpu(benchmark::State& State, const std::vector<TCost>& Costs, size_t Commands) {
+  std::vector<double> cpu, mainCpu, wall;
+  for (const TCost& c : Costs) {
+    cpu.push_back(c.Cpu);
+    mainCpu.push_back(c.MainCpu);
+    wall.push_back(c.Wall);
+  }
+  constexpr double perUnit = 1e3 / NetworkUnits;
+  State.counters["commands_per_unit"] = static_cast<double>(Commands) / NetworkUnits;
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(NetworkUnits);
+  State.counters["cpu_ms_per_unit"] = Median(cpu) * perUnit;
+  State.counters["main_cpu_ms_per_unit"] = Median(mainCpu) * perUnit;
+  State.counters["ms_per_unit"] = Median(wall) * perUnit;
+}
 
-void BM_FamilyNetworkRead250(benchmark::State& State) {
-  const auto path = static_cast<TReadPath>(State.range(0));
-  const bool throughDialog = path == rpTransferDialog;
+std::vector<std::string> WithoutNoops(const std::vector<std::string>& Texts) {
+  std::vector<std::string> out;
+  for (const std::string& t : Texts)
+    if (t != "noop") out.push_back(t);
+  return out;
+}
+
+// Against the simulator in its child process; beside it the bare client
+// replays the lines our read sent.
+void ReadAgainstSimulator(benchmark::State& State, TReadPath Path) {
   TBenchEnvironment environment;
   // Before any thread of ours exists.
   TChildSimulator sim(SimAddress, Fixture());
   TQtMainThreadBackend backend;
   TProgramWindow window(SimAddress);
-  TKelvoNetwork* network = window.Network();
-  Check(network->PhysicalUnits->GetCount() == NetworkUnits,
-        "the physical units view lists " + std::to_string(network->PhysicalUnits->GetCount()) + " units");
-
-  int failed = 0;
-  std::string firstFailure;
-  auto readUnits = [&] {
-    std::vector<TKELVOUnit*> units;
-    for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) units.push_back(network->PhysicalUnits->GetItem(i));
-    // The project is saved once at the end, as the transfer saves it.
-    TProject* project = network->Project();
-    project->BeginSaveLock();
-    for (TKELVOUnit* unit : units) {
-      if (!network->Units->HasMatchingUnitByAddressAndType(unit)) unit->AddToDatabase();
-      try {
-        unit->StorageLoad({"TransferNetworkToDatabase", "DisableEventPortDuringOperation"});
-      } catch (const std::exception& e) {
-        if (++failed == 1) firstFailure = unit->GetUnitType() + ": " + e.what();
-      }
-    }
-    project->EndSaveLock();
-  };
-  auto transferDialog = [&] {
-    TWhenModal<TfrmUnitsTransfer> whole([&](TfrmUnitsTransfer* Form) {
-      if (Form->lsvUnits->topLevelItemCount() != NetworkUnits) ++failed;
-      Form->btnTransfer->click();
-      Form->btnClose->click();
-    });
-    window.View->btnTransferProgramming->trigger();
-  };
-  // The verbs the unit dialog's director reads a unit with on opening, and
-  // the end of the session its close sends.
-  auto explorerRead = [&] {
-    for (int i = 0; i < network->PhysicalUnits->GetCount(); ++i) {
-      TKELVOUnit* unit = network->PhysicalUnits->GetItem(i);
-      try {
-        unit->ReadOnlyProgramming = false;
-        unit->StorageLoad({"UnitAttributes", "", ""});
-        unit->StorageLoad({"ProgrammingParameters", "", ""});
-        unit->StorageLoad({"ProgrammingUnlock"});
-      } catch (const std::exception& e) {
-        if (++failed == 1) firstFailure = unit->GetUnitType() + ": " + e.what();
-      }
-    }
-  };
-  const std::function<void()> ours = path == rpTransferDialog ? std::function<void()>(transferDialog)
-                                     : path == rpExplorer     ? std::function<void()>(explorerRead)
-                                                              : std::function<void()>(readUnits);
+  TNetworkReads reads(window, Path);
 
   // The first read adds the units to the database; the second, untimed too,
   // gives the lines every later read sends.
-  readUnits();
-  Check(failed == 0, std::to_string(failed) + " units failed in the first read, " + firstFailure);
+  reads.Transfer();
+  reads.CheckNoneFailed("in the first read");
   sim.ClearReceivedLines();
-  ours();
-  std::vector<std::string> texts;
-  for (const std::string& c : sim.ReceivedCommands())
-    if (c != "noop") texts.push_back(c);
-  Check(failed == 0, std::to_string(failed) + " units failed to read, " + firstFailure);
+  reads.Measured();
+  const std::vector<std::string> texts = WithoutNoops(sim.ReceivedCommands());
+  reads.CheckNoneFailed("to read");
   Check(texts.size() >= size_t(NetworkUnits) * 4, "our read sent only " + std::to_string(texts.size()) + " commands");
   // The lines of one read, for comparing what two builds send.
   if (const char* file = ::getenv("KELVO_BENCH_COMMANDS_FILE")) {
@@ -361,37 +304,105 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
     for (const std::string& t : texts) bare.Exchange(t);
   };
 
-  std::vector<double> cpu, mainCpu, wall, bareWall, bareCpu, ratio;
+  std::vector<TCost> costs;
+  std::vector<double> bareWall, bareCpu, ratio;
   uint64_t turn = 0;
   for (auto _ : State) {
     const bool bareFirst = (turn++ % 2) == 0;
     TCost b, o;
     if (bareFirst) b = TCost::Of(replay);
-    o = TCost::Of(ours);
+    o = TCost::Of([&] { reads.Measured(); });
     if (!bareFirst) b = TCost::Of(replay);
     State.SetIterationTime(o.Wall);
-    cpu.push_back(o.Cpu);
-    mainCpu.push_back(o.MainCpu);
-    wall.push_back(o.Wall);
+    costs.push_back(o);
     bareWall.push_back(b.Wall);
     bareCpu.push_back(b.Cpu);
     ratio.push_back(o.Wall / b.Wall);
   }
-  Check(failed == 0, std::to_string(failed) + " units failed to read");
+  reads.CheckNoneFailed("to read");
   constexpr double perUnit = 1e3 / NetworkUnits;
-  State.counters["commands_per_unit"] = static_cast<double>(texts.size()) / NetworkUnits;
-  State.counters["cpu_ms_per_unit"] = Median(cpu) * perUnit;
-  State.counters["main_cpu_ms_per_unit"] = Median(mainCpu) * perUnit;
-  State.counters["ms_per_unit"] = Median(wall) * perUnit;
+  ReportCpu(State, costs, texts.size());
   State.counters["bare_ms_per_unit"] = Median(bareWall) * perUnit;
   State.counters["bare_cpu_ms_per_unit"] = Median(bareCpu) * perUnit;
-  if (!throughDialog) State.counters["ratio"] = Median(ratio);
+  if (Path != rpTransferDialog) State.counters["ratio"] = Median(ratio);
+}
+
+// Against a server that answers at once: every reply our session gets from
+// the simulator is recorded first, and a reference server in a child process
+// gives them back in the same order (127.0.58.1-3), so that neither the
+// server's pace nor its work is in the figures.
+void ReadAgainstRecordedReplies(benchmark::State& State, TReadPath Path) {
+  const char* const simAddress = "127.0.58.1";
+  const char* const replayAddress = "127.0.58.2";
+  const char* const serverAddress = "127.0.58.3";
+  TBenchEnvironment environment;
+  // The session as the simulator saw it: the window's start, the first
+  // read, then one read of the path measured.
+  std::vector<std::string> session;
+  size_t lastRead = 0;
+  {
+    TChildSimulator sim(simAddress, Fixture());
+    TQtMainThreadBackend backend;
+    TProgramWindow window(simAddress);
+    TNetworkReads reads(window, Path);
+    reads.Transfer();
+    reads.CheckNoneFailed("in the first read");
+    lastRead = sim.ReceivedCommands().size();
+    reads.Measured();
+    reads.CheckNoneFailed("to read");
+    session = sim.ReceivedCommands();
+  }
+  // The replies: the session's lines sent in order to a simulator that
+  // starts from the same installation.
+  TReferenceServer::TSequences replies;
+  {
+    std::map<std::string, size_t> before;
+    for (size_t i = 0; i < lastRead; ++i) ++before[session[i]];
+    TChildSimulator sim(replayAddress, Fixture());
+    TBareLineClient bare;
+    bare.Connect(replayAddress, marlosim::Options{}.TlsPort, marlosim::CertDir() + "/cacert.pem");
+    for (const std::string& t : session) replies[t].Replies.push_back(bare.ExchangeLines(t));
+    for (auto& [text, sequence] : replies) sequence.RepeatFrom = before[text];
+  }
+  TChildReferenceServer server(serverAddress, [&replies] { return replies; });
+  TQtMainThreadBackend backend;
+  TProgramWindow window(serverAddress);
+  TNetworkReads reads(window, Path);
+  reads.Transfer();
+  reads.Measured();
+  reads.CheckNoneFailed("against the recorded replies");
+  std::vector<TCost> costs;
+  for (auto _ : State) {
+    const TCost o = TCost::Of([&] { reads.Measured(); });
+    State.SetIterationTime(o.Wall);
+    costs.push_back(o);
+  }
+  reads.CheckNoneFailed("against the recorded replies");
+  ReportCpu(State, costs, WithoutNoops({session.begin() + static_cast<std::ptrdiff_t>(lastRead), session.end()}).size());
+}
+
+void BM_FamilyNetworkRead250(benchmark::State& State) {
+  const auto path = static_cast<TReadPath>(State.range(0));
+  if (State.range(1) == 0)
+    ReadAgainstSimulator(State, path);
+  else
+    ReadAgainstRecordedReplies(State, path);
 }
 
 }  // namespace
 
+// The second argument: 0 against the simulator, 1 against the recorded
+// replies. Run with --benchmark_repetitions=5 (or more): each figure's
+// median and its range over the runs.
+static double Least(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+static double Most(const std::vector<double>& V) { return V.empty() ? 0 : *std::max_element(V.begin(), V.end()); }
+
 BENCHMARK(Guarded<BM_FamilyNetworkRead250>)
-    ->Name("FamilyNetworkRead250")->Arg(rpTransfer)->Arg(rpTransferDialog)->Arg(rpExplorer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("FamilyNetworkRead250")
+    ->Args({rpTransfer, 0})->Args({rpTransferDialog, 0})->Args({rpExplorer, 0})
+    ->Args({rpTransfer, 1})->Args({rpTransferDialog, 1})->Args({rpExplorer, 1})
+    ->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int Argc, char** Argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -55,10 +56,20 @@ int Listen(const std::string& Address, uint16_t Port) {
   return fd;
 }
 
+TReferenceServer::TSequences OneReplyEach(std::map<std::string, std::vector<std::string>> Replies) {
+  TReferenceServer::TSequences out;
+  for (auto& [text, reply] : Replies) out[text].Replies.push_back(std::move(reply));
+  return out;
+}
+
 }  // namespace
 
 TReferenceServer::TReferenceServer(std::string AAddress, std::map<std::string, std::vector<std::string>> Replies,
                                    const std::string& CertFile, const std::string& KeyFile)
+    : TReferenceServer(std::move(AAddress), OneReplyEach(std::move(Replies)), CertFile, KeyFile) {}
+
+TReferenceServer::TReferenceServer(std::string AAddress, TSequences Replies, const std::string& CertFile,
+                                   const std::string& KeyFile)
     : Address(std::move(AAddress)), FReplies(std::move(Replies)) {
   FCtx = SSL_CTX_new(TLS_server_method());
   if (!FCtx || SSL_CTX_use_certificate_chain_file(FCtx, CertFile.c_str()) != 1 ||
@@ -152,17 +163,26 @@ void TReferenceServer::Serve(TConnection* Connection) {
   }
 }
 
-std::string TReferenceServer::Answer(const std::string& Line) const {
+std::string TReferenceServer::Answer(const std::string& Line) {
   // "&<n>[<id>]<text>"; anything else (a STOP line) gets no answer.
   if (Line.empty() || Line[0] != '&') return {};
   const size_t open = Line.find('[');
   const size_t close = Line.find(']');
   if (open == std::string::npos || close == std::string::npos || close < open) return {};
   const std::string prefix = Line.substr(open, close - open + 1) + " ";
-  const auto found = FReplies.find(Line.substr(close + 1));
-  if (found == FReplies.end()) return prefix + "400 Syntax error\r\n";
+  const std::string text = Line.substr(close + 1);
+  const auto found = FReplies.find(text);
+  if (found == FReplies.end() || found->second.Replies.empty()) return prefix + "400 Syntax error\r\n";
+  const TSequence& sequence = found->second;
+  size_t turn = 0;
+  {
+    std::lock_guard g(FAnswerLock);
+    size_t& next = FAnswered[text];
+    turn = next;
+    next = next + 1 < sequence.Replies.size() ? next + 1 : std::min(sequence.RepeatFrom, sequence.Replies.size() - 1);
+  }
   std::string out;
-  for (const auto& l : found->second) out += prefix + l + "\r\n";
+  for (const auto& l : sequence.Replies[turn]) out += prefix + l + "\r\n";
   return out;
 }
 

@@ -23,6 +23,16 @@ public:
   // error". Cert and key: PEM files of the server's TLS identity.
   TReferenceServer(std::string Address, std::map<std::string, std::vector<std::string>> Replies,
                    const std::string& CertFile, const std::string& KeyFile);
+  // A text answered in turn by the replies recorded for it, as a server
+  // whose state changes answers it: the n-th time it comes by Replies[n],
+  // and once they are used up by Replies[RepeatFrom] and on again.
+  struct TSequence {
+    std::vector<std::vector<std::string>> Replies;
+    size_t RepeatFrom = 0;
+  };
+  using TSequences = std::map<std::string, TSequence>;
+  TReferenceServer(std::string Address, TSequences Replies, const std::string& CertFile,
+                   const std::string& KeyFile);
   ~TReferenceServer();
   TReferenceServer(const TReferenceServer&) = delete;
   TReferenceServer& operator=(const TReferenceServer&) = delete;
@@ -38,9 +48,11 @@ private:
   struct TConnection;
   void Accept(int Listener, uint16_t Port);
   void Serve(TConnection* Connection);
-  std::string Answer(const std::string& Line) const;
+  std::string Answer(const std::string& Line);
 
-  const std::map<std::string, std::vector<std::string>> FReplies;
+  const TSequences FReplies;
+  std::mutex FAnswerLock;
+  std::map<std::string, size_t> FAnswered;
   SSL_CTX* FCtx = nullptr;
   std::atomic<bool> FStopping{false};
   std::vector<int> FListeners;

@@ -30,6 +30,8 @@
 #include <string>
 
 #include "BenchSite.h"
+#include "BenchUnits.h"
+#include "LoopStall.h"
 #include "MarloSim.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
@@ -62,43 +64,25 @@ using namespace std::chrono;
 
 double Ms(TBenchClock::duration D) { return duration<double, std::milli>(D).count(); }
 
-// The longest gap between two passes of the event loop while Action runs.
-double LongestStallMs(const std::function<void()>& Action) {
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  timer.setInterval(10);
-  auto last = TBenchClock::now();
-  double worst = 0;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    const auto now = TBenchClock::now();
-    worst = std::max(worst, Ms(now - last));
-    last = now;
-  });
-  timer.start();
-  Action();
-  worst = std::max(worst, Ms(TBenchClock::now() - last));
-  return worst;
+TLoopStall Worse(const TLoopStall& A, const TLoopStall& B) {
+  return {std::max(A.WallMs, B.WallMs), std::max(A.CpuMs, B.CpuMs)};
 }
 
-std::string UnitsText(int Count) {
-  std::string text;
-  for (int a = 2; a < 2 + Count; ++a) {
-    const std::string n = std::to_string(a);
-    text += "unit " + n + " type=PADM4 fw=1.4.92 serial=" + n + "." + n + " name=U" + n + "\nparam Application=56 255\n";
-  }
-  return text;
+void Report(benchmark::State& State, const TLoopStall& Stall) {
+  State.counters["stall_ms"] = Stall.WallMs;
+  State.counters["cpu_stall_ms"] = Stall.CpuMs;
 }
 
+// Networks of 250 units of real size (BenchUnits.h), every network with the
+// applications and groups its units' parameters name.
 std::string Fixture(int Networks, int UnitsPerNetwork) {
-  std::string text =
-      "catalogue PADM4 spec=padm4.spec groups=12 family=KeyInput category=\"Input Units\" catalog=5000PM\n"
-      "project HOME status=loaded\n";
+  std::string text = BenchUnits::CatalogueText() + "project HOME status=loaded\n";
   for (int n = 0; n < Networks; ++n) {
     const int number = 254 - n;
     text += "network " + std::to_string(number) + " tag=\"Network " + std::to_string(number) +
             "\" state=ok interface=running itype=Serial iaddr=COM1\n";
-    if (n == 0) text += "application 56 tag=Lighting\n";
-    text += UnitsText(UnitsPerNetwork);
+    text += BenchUnits::ApplicationsText();
+    text += BenchUnits::UnitsText(2, UnitsPerNetwork);
   }
   return text;
 }
@@ -189,11 +173,12 @@ void BM_NetworkRead250Stall(benchmark::State& State) {
   TWindowSite site("127.0.4.206", Fixture(1, 250));
   TfrmPhysicalUnitsDisplay* view = PhysicalView(site.SelectUnits());
   if (!view) return State.SkipWithError("no physical units view");
-  double stall = 0, total = 0, cancel = 0;
+  TLoopStall stall;
+  double total = 0, cancel = 0;
   for (auto _ : State) {
     const auto start = TBenchClock::now();
     TWhenModal<TfrmUnitsTransfer> whole([&](TfrmUnitsTransfer* Form) {
-      stall = LongestStallMs([&] { Form->btnTransfer->click(); });
+      stall = TLoopStall::Of([&] { Form->btnTransfer->click(); });
       Form->btnClose->click();
     });
     view->btnTransferProgramming->trigger();
@@ -216,9 +201,10 @@ void BM_NetworkRead250Stall(benchmark::State& State) {
     });
     view->btnTransferProgramming->trigger();
   }
-  State.counters["stall_ms"] = stall;
+  Report(State, stall);
   State.counters["cancel_ms"] = cancel;
   State.counters["ms_per_unit"] = total * 1000 / 250;
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
 void BM_UnitsNodeSelection250Stall(benchmark::State& State) {
@@ -228,14 +214,15 @@ void BM_UnitsNodeSelection250Stall(benchmark::State& State) {
   QTreeWidgetItem* units = site.UnitsNode();
   QTreeWidgetItem* project = site.Project();
   if (!units || !project) return State.SkipWithError("no units node");
-  double stall = 0;
+  TLoopStall stall;
   for (auto _ : State) {
     site.Explorer()->SelectNode(project);
     const auto start = TBenchClock::now();
-    stall = std::max(stall, LongestStallMs([&] { site.Explorer()->SelectNode(units); }));
+    stall = Worse(stall, TLoopStall::Of([&] { site.Explorer()->SelectNode(units); }));
     State.SetIterationTime(SecondsSince(start));
   }
-  State.counters["stall_ms"] = stall;
+  Report(State, stall);
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
 void BM_ProjectExpansion16000Stall(benchmark::State& State) {
@@ -245,14 +232,15 @@ void BM_ProjectExpansion16000Stall(benchmark::State& State) {
   site.Explorer()->ExpandNode(site.SiteNode);
   QTreeWidgetItem* project = TWindowSite::Child(site.SiteNode, "Project - HOME");
   if (!project) return State.SkipWithError("no project node");
-  double stall = 0;
+  TLoopStall stall;
   for (auto _ : State) {
     project->setExpanded(false);
     const auto start = TBenchClock::now();
-    stall = std::max(stall, LongestStallMs([&] { site.Explorer()->ExpandNode(project); }));
+    stall = Worse(stall, TLoopStall::Of([&] { site.Explorer()->ExpandNode(project); }));
     State.SetIterationTime(SecondsSince(start));
   }
-  State.counters["stall_ms"] = stall;
+  Report(State, stall);
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
 void BM_UnitDialogOpenStall(benchmark::State& State) {
@@ -261,18 +249,19 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
   TWindowSite site("127.0.4.209", Fixture(1, 20));
   TnmUnits* units = site.SelectUnits();
   TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
-  TKELVOUnit* unit = network ? network->Units->UnitByAddress(12) : nullptr;
+  const auto at = static_cast<int32_t>(State.range(0));
+  TKELVOUnit* unit = network ? network->Units->UnitByAddress(at) : nullptr;
   QTreeWidget* list = site.Director->MainForm()->lsvMain;
   QTreeWidgetItem* row = nullptr;
-  const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(12));
+  const QString address = QString::fromStdString(TnmKelvoUnit::AddressText(at));
   for (int i = 0; unit && i < list->topLevelItemCount(); ++i)
     if (list->topLevelItem(i)->text(2) == address) row = list->topLevelItem(i);
-  if (!row) return State.SkipWithError("no row of unit 12");
-  double stall = 0;
+  if (!row) return State.SkipWithError(("no row of unit " + std::to_string(at)).c_str());
+  TLoopStall stall;
   for (auto _ : State) {
     const auto start = TBenchClock::now();
     TddKelvoUnit* opened = nullptr;
-    stall = std::max(stall, LongestStallMs([&] {
+    stall = Worse(stall, TLoopStall::Of([&] {
       list->setCurrentItem(row);
       site.Explorer()->ListItemShowForm(site.Explorer()->NodeManagerOf(row));
       const auto end = TBenchClock::now() + seconds(10);
@@ -293,17 +282,24 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
     while (amgSkerry()->DirectorByEntityObject(unit) && TBenchClock::now() < end)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   }
-  State.counters["stall_ms"] = stall;
+  Report(State, stall);
+  State.counters["parameters"] = BenchUnits::Parameters(at - 2);
 }
 
 }  // namespace
 
-BENCHMARK(BM_NetworkRead250Stall)->Name("NetworkRead250Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Run with --benchmark_repetitions=5 (or more): each figure's median and its
+// range over the runs.
+static double Least(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+static double Most(const std::vector<double>& V) { return V.empty() ? 0 : *std::max_element(V.begin(), V.end()); }
+
+BENCHMARK(BM_NetworkRead250Stall)->Name("NetworkRead250Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnitsNodeSelection250Stall)
-    ->Name("UnitsNodeSelection250Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("UnitsNodeSelection250Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectExpansion16000Stall)
-    ->Name("ProjectExpansion16000Stall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Name("ProjectExpansion16000Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Unit 12 is a key input unit, 8 a multisensor, 10 a wireless key input unit.
+BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->Arg(12)->Arg(8)->Arg(10)->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int Argc, char** Argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

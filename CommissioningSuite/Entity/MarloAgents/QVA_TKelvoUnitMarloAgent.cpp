@@ -705,7 +705,8 @@ void TKelvoUnitMarloAgent::LoadProgrammingInformation(const TVerbs& Verbs) {
   EnsureTagNameIsNotBlank();
   SetUnitEditedState(false);
   unit->LoadedBurden = unit->GetHasBurden();
-  LoadNetworkStatus();
+  // A transfer reads the network's status once a unit, after its save.
+  if (!transfer) LoadNetworkStatus();
 }
 
 void TKelvoUnitMarloAgent::CalcCRCAndLoadFromDB(bool Database, bool Transfer, bool& DatabaseLoaded) {

@@ -163,6 +163,26 @@ TEST_F(UnitParameters, AChecksumSaveClearsTheChecksumFirstAndWritesTheNewOneLast
   EXPECT_EQ(Sim->UnitParameter("HOME", 5, 12, "ProgCRC"), std::to_string(expected));
 }
 
+TEST_F(UnitParameters, ATransferReadsTheNetworksStatusOnceAfterItsSave) {
+  StartSim("127.0.31.2", SaveFixture);
+  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
+  TTestFamilyUnit* kitchen = AddFamilyUnit(network, 12);
+  Sim->ClearReceivedLines();
+
+  kitchen->StorageLoad({"TransferNetworkToDatabase"});
+
+  const auto commands = Commands();
+  std::vector<size_t> reads;
+  for (size_t i = 0; i < commands.size(); ++i)
+    if (commands[i].rfind("get ", 0) == 0 && commands[i].size() > 6 &&
+        commands[i].compare(commands[i].size() - 6, 6, " State") == 0)
+      reads.push_back(i);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_GT(reads.front(), IndexOf(commands, "pp save "));
+  EXPECT_EQ(network->GetStatus(), "ok");
+}
+
 TEST_F(UnitParameters, AUnitThatStillHoldsItsDatabaseProgrammingIsNotReadBack) {
   // The unit's stored checksum matches its database parameters.
   const std::string joined = std::string("56 255") + "HOME" + "12" + "KITCHEN" + "SWTDN12" + "0" + "1 2 3" + "none";
