@@ -576,6 +576,12 @@ bool TddSkerry::HandlePromptForOverwriteWhenRestoringProjects(const std::string&
 void TddSkerry::OnInstallationDisconnected(TObject*) {
   Explorer->ClearToolbarItems(false);
   DisableRepositoryMenuItems();
+  // With no site left the window reads as before the first connect: the
+  // page and heading of the site that went would describe nothing.
+  TfrmSkerryMain* form = MainForm();
+  form->HTMLViewer1->clear();
+  form->pnlHTML->hide();
+  form->lblHeading->setText(SkerryProductName);
 }
 
 TNodeManager* TddSkerry::FirstSiteNodeManager() const {

@@ -53,7 +53,9 @@ std::string TKelvoNetworkHTMLRenderer::FillTemplate(std::string Page, TKelvoNetw
   const std::pair<const char*, std::string> values[] = {
       {"!NETWORKNAME!", Network->TagName->GetAsString()},
       {"!NUMBERUNITS!", IntToStr(Network->Units->GetCount())},
-      {"!NUMBERAPPLICATIONs!", IntToStr(Network->Applications->GetCount())},
+      // Counted as the tree's applications branch counts them: the unused
+      // application (255) is no application the user works with.
+      {"!NUMBERAPPLICATIONs!", IntToStr(Network->Applications->CountExcludingUnused())},
       {"!NETWORKSTATUS!", Network->GetStatus()},
       {"!CALCULATORRESULT!", results->ResultString->GetAsString()},
       {"!IMPEDANCE!", ImpedanceText(results->Impedance->asFloat())},

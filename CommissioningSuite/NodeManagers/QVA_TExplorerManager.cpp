@@ -1191,6 +1191,13 @@ void TExplorerManager::RenderSecondPanelDirector(TDialogDirector* Director) {
   Director->Mode = TDialogDirector::dmModeless;
   Director->Direct();
   EmbedDirectorForm(Director, SecondPanel);
+  if (!SecondPanel || !Director->Form) return;
+  // The panel shows the selected node's view alone: the view of a node
+  // selected before, left shown beneath, would show through it (its heading
+  // printed under this one's).
+  for (QDialog* other : SecondPanel->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+    if (other != Director->Form) other->hide();
+  Director->Form->raise();
 }
 
 // ---------------------------------------------------------------------------

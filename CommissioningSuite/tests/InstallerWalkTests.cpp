@@ -33,6 +33,7 @@
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TExplorerManager.h"
 #include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_RepositoryBackup.h"
 #include "QVA_Files.h"
@@ -385,6 +386,50 @@ TEST_F(InstallerWalk, DisconnectThenConnectWorksWhateverStateTheSiteIsIn) {
       EXPECT_NE(std::find(commands.begin(), commands.end(), "project dir"), commands.end()) << Joined(commands);
       EXPECT_NE(ChildNode(Site(), "Project - HOME"), nullptr);
       EXPECT_TRUE(dialogs.ReportDialogs().empty());
+    }
+  });
+}
+
+// File > Disconnect leaves nothing of the site on the right: no page, no
+// heading of it; the window reads as before the first connect.
+TEST_F(InstallerWalk, DisconnectLeavesNoPageOrHeadingOfTheSiteBehind) {
+  StartSim("127.0.52.30");
+  RunWindow("127.0.52.30", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    ClickNode(Form->TreeView1, Site());
+    ASSERT_TRUE(WaitUntil([&] { return Form->HTMLViewer1->toPlainText().contains("Kelvo Projects on this site"); }));
+    ASSERT_TRUE(Form->pnlHTML->isVisible());
+
+    FileMenuClick(Form, Form->btnDisconnect);
+    ASSERT_TRUE(WaitUntil([&] { return Site() == nullptr; }));
+    EXPECT_FALSE(Form->pnlHTML->isVisible());
+    EXPECT_FALSE(Form->HTMLViewer1->toPlainText().contains("Kelvo Projects"));
+    EXPECT_EQ(Form->lblHeading->text().toStdString(), SkerryProductName);
+  });
+}
+
+// Going from one network's units to another's after its long read shows
+// the physical units view of the network selected, alone: the view of the
+// one before is not left beneath it with its heading showing through.
+TEST_F(InstallerWalk, EachUnitsNodeShowsItsOwnPhysicalUnitsViewAlone) {
+  StartSim("127.0.52.31");
+  RunWindow("127.0.52.31", [&](TfrmSkerryMain* Form) {
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    QTreeWidgetItem* local = ChildNode(ChildNode(home, "Network (254)"), "Units (");
+    QTreeWidgetItem* keys = ChildNode(ChildNode(home, "Network (250)"), "Units (");
+    ASSERT_TRUE(local && keys);
+    for (QTreeWidgetItem* node : {local, keys, local}) {
+      ClickNode(Form->TreeView1, node);
+      ASSERT_TRUE(WaitUntil([&] { return Form->TreeView1->currentItem() == node; }));
+      auto* units = dynamic_cast<TnmUnits*>(director->Explorer->NodeManagerOf(node));
+      ASSERT_NE(units, nullptr);
+      const std::string expected =
+          "Units on Network (" + std::to_string(units->GetNetwork()->PhysicalUnits->GetCount()) + ")";
+      std::vector<std::string> shown;
+      for (QLabel* heading : Form->pnlSecondPanel->findChildren<QLabel*>("lblHeading"))
+        if (heading->isVisible()) shown.push_back(heading->text().toStdString());
+      EXPECT_EQ(shown, std::vector<std::string>{expected}) << node->text(0).toStdString();
     }
   });
 }

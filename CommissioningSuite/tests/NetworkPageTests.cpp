@@ -156,3 +156,33 @@ TEST_F(Pages, TheIntroductionPageNamesTheDefaultInterfaceAndIsEmptyInBasicMode) 
   }
   amgSkerry()->BasicMode = false;
 }
+
+// The network's page counts the applications its branch in the tree lists:
+// the unused application (255), which the network holds, is in neither.
+TEST_F(Pages, TheNetworkPageCountsTheApplicationsTheTreeLists) {
+  WriteTemplate("network.htm", "<html><body><p>!NUMBERAPPLICATIONS!</p></body></html>\n");
+  QTreeWidgetItem* site = OpenSite("127.0.52.40", std::string());
+  ASSERT_NE(site, nullptr);
+  TfrmSkerryMain* form = director->MainForm();
+  Explorer()->ExpandNode(site);
+  QTreeWidgetItem* home = Child(site, "Project - HOME");
+  ASSERT_NE(home, nullptr);
+  Explorer()->ExpandNode(home);
+  QTreeWidgetItem* network = Child(home, "Network (254)");
+  ASSERT_NE(network, nullptr);
+  Explorer()->ExpandNode(network);
+  QTreeWidgetItem* applications = Child(network, "Applications (");
+  ASSERT_NE(applications, nullptr);
+  Explorer()->ExpandNode(applications);
+
+  form->TreeView1->scrollToItem(network);
+  QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, form->TreeView1->visualItemRect(network).center());
+  QApplication::processEvents();
+  ASSERT_EQ(form->TreeView1->currentItem(), network);
+  auto* model = dynamic_cast<TKelvoNetwork*>(Explorer()->NodeManagerOf(network)->GetExplorerObject());
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->Applications->FindApplicationByAddress(255), nullptr);
+  const std::string listed = std::to_string(applications->childCount());
+  EXPECT_EQ(form->HTMLViewer1->toPlainText().trimmed().toStdString(), listed);
+  EXPECT_EQ(applications->text(0).toStdString(), "Applications (" + listed + ")");
+}

@@ -131,15 +131,27 @@ TCommandResponse::TCommandResponse(int32_t ACode, bool AFinal, std::string AText
   }
 }
 
+namespace {
+// A refused line as its message quotes it: whole when short, else its start
+// and its length, so a line of megabytes is not copied into every message
+// and window that tells of it.
+std::string QuotedLine(const std::string& Line) {
+  constexpr size_t Shown = 1000;
+  if (Line.size() <= Shown) return Line;
+  return Line.substr(0, Shown) + " ... (" + std::to_string(Line.size()) + " characters)";
+}
+}  // namespace
+
 bool ParseReplyLine(std::string Line, int32_t& CommandID, TCommandResponse& Parsed) {
   if (Line.empty() || Line[0] != '[') return false;
   const size_t close = Line.find(']');
   const std::string_view id =
       std::string_view(Line).substr(1, close == std::string::npos ? std::string::npos : close - 1);
   if (!AllDigits(id) || !ReadDigits(id, CommandID))
-    throw EThreadedSocketException("Invalid reponse from server [Bad Command ID] = " + Line);
+    throw EThreadedSocketException("Invalid reponse from server [Bad Command ID] = " + QuotedLine(Line));
   if (close + 1 >= Line.size() || Line[close + 1] != ' ')
-    throw EThreadedSocketException("Invalid reponse from server [Incorrectly terminated command ID] = " + Line);
+    throw EThreadedSocketException("Invalid reponse from server [Incorrectly terminated command ID] = " +
+                                   QuotedLine(Line));
   // The line's own storage becomes the response: the identifier is cut off
   // in place instead of copying what follows it.
   Line.erase(0, close + 2);

@@ -51,7 +51,20 @@ std::string RefusedInWords(const std::string& Message) {
 void LogMarloLine(const char* Direction, const std::string& Line) {
   TZippedLog& log = LogManager().GetLog();
   if (!log.GetActive()) return;
-  log.Add(Format("%s (%.8d):", Direction, int32_t(GetTickCount())) + Line);
+  // A line of many megabytes is logged by its start and its length: in
+  // whole it would cost the log, its entry and the entry's enciphered copy
+  // its size each, while the command holds it too.
+  const bool whole = Line.size() <= MarloLogLineExcerpt;
+  const std::string_view shown = std::string_view(Line).substr(0, MarloLogLineExcerpt);
+  std::string record = Format("%s (%.8d):", Direction, int32_t(GetTickCount()));
+  std::string note;
+  if (!whole)
+    note = " ... (" + std::to_string(Line.size()) + " characters in all, the first " +
+           std::to_string(MarloLogLineExcerpt) + " logged)";
+  record.reserve(record.size() + shown.size() + note.size());
+  record += shown;
+  record += note;
+  log.Add(std::move(record));
 }
 
 TBaseThreadedSocket::TBaseThreadedSocket(TMarloCommunicatorHelper* Owner) {

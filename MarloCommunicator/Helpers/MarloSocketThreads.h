@@ -37,7 +37,10 @@ constexpr size_t MarloMaxLineLength = 10485750;
 // sends without pause must not grow one batch without end.
 constexpr size_t MarloMaxBatchLines = 4096;
 
-// The RX/TX lines of the feedback log (no blank after the colon).
+// The RX/TX lines of the feedback log (no blank after the colon). A line
+// longer than MarloLogLineExcerpt is logged by its first MarloLogLineExcerpt
+// characters and its length.
+constexpr size_t MarloLogLineExcerpt = 65536;
 void LogMarloLine(const char* Direction, const std::string& Line);
 
 class TBaseThreadedSocket {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Helpers/MarloDebugAdministrator.h"
+#include "Helpers/MarloSocketThreads.h"
 #include "QVA_FlashController.h"
 #include "QVA_Cipher.h"
 #include "QVA_Log.h"
@@ -281,6 +282,72 @@ TEST_F(Communicator, FeedbackLogCarriesTxAndRxLines) {
   }
   EXPECT_TRUE(tx) << lines.Text();
   EXPECT_TRUE(rx) << lines.Text();
+}
+
+// A reply line of the most characters a line may hold arrives whole and is
+// logged by its start and length. One character more, or a malformed line
+// of that size, is refused in this program's words (the malformed one
+// quoted by its start and length), the connection is made again and
+// answers the next command.
+TEST_F(Communicator, AReplyLineAtTheLengthBoundArrivesWholeAndOneAboveIsRefused) {
+  StartSim("127.0.52.1");
+  StartLog();
+  ConnectOrFail(true);
+  struct TCase {
+    size_t Length;
+    bool Malformed;
+    const char* Refusal;  // null: the line arrives
+  } cases[] = {
+      {MarloMaxLineLength, false, nullptr},
+      {MarloMaxLineLength + 1, false, "a line longer than 10485750 characters"},
+      {MarloMaxLineLength, true, "(Bad Command ID): [x] 200 OK "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Length) + (c.Malformed ? " malformed" : ""));
+    TmrcNoop noop(Comm.get());
+    std::string line = "[" + (c.Malformed ? std::string("x") : std::to_string(noop.CommandID)) + "] 200 OK ";
+    const size_t head = line.size();
+    // Each position tells which it is, so a line cut or shifted shows.
+    while (line.size() < c.Length) line += char('a' + line.size() % 26);
+    Sim->OverrideReply("^noop$", {line}, 1);
+    if (!c.Refusal) {
+      ASSERT_EQ(noop.CommandExecute(), TMarloCommand::ceCompleted);
+      ASSERT_EQ(noop.Results.Count(), 1);
+      EXPECT_TRUE(noop.Results[0] == line.substr(head - 7)) << noop.Results[0].size() << " characters";
+      // Read back now: the log keeps its archive small by dropping its
+      // oldest entries.
+      LogManager().GetLog().Write();
+      std::string logged;
+      for (const auto& entry : ZipListEntries(FArchive))
+        logged += BlowfishDecipher(GenerateMD5Key(TZippedLog::BuildKeyText("AbC", "zip-secret", "xYz")),
+                                   ZipReadEntry(FArchive, "zip-secret", entry.Name));
+      TStringList lines;
+      lines.SetText(logged);
+      const std::string start = "):" + line.substr(0, MarloLogLineExcerpt);
+      const std::string told = " ... (10485750 characters in all, the first 65536 logged)";
+      bool found = false;
+      for (const auto& l : lines.Lines()) {
+        EXPECT_LE(l.size(), MarloLogLineExcerpt + 100) << l.substr(0, 60);
+        if (l.rfind("RX (", 0) == 0 && l.find(start + told) != std::string::npos) found = true;
+      }
+      EXPECT_TRUE(found);
+      continue;
+    }
+    try {
+      noop.CommandExecute();
+      ADD_FAILURE() << "the refused line went unnoticed";
+    } catch (const EThreadedSocketException& e) {
+      EXPECT_NE(e.Message.find(c.Refusal), std::string::npos) << e.Message.substr(0, 300);
+      EXPECT_LT(e.Message.size(), 2000u);
+      if (c.Malformed) {
+        EXPECT_NE(e.Message.find("(10485750 characters)"), std::string::npos) << e.Message;
+      }
+    }
+    ASSERT_TRUE(Comm->GetConnected());
+    TmrcNoop after(Comm.get());
+    EXPECT_EQ(after.CommandExecute(), TMarloCommand::ceCompleted);
+  }
+  LogManager().GetLog().Enabled = false;
 }
 
 TEST_F(Communicator, AHeartbeatThatFailsTakesTheSiteDownAndIsReportedOnce) {

@@ -19,6 +19,9 @@
 #include <ctime>
 
 namespace {
+// From this length on a line takes the read buffer's storage with it.
+constexpr size_t LargeLine = 256 * 1024;
+
 int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -344,7 +347,9 @@ bool TTcpClient::TakeLine(std::string& Line, size_t MaxLength) {
       FScanned = FBuffer.size();
       // One more byte may still be the CR of a line of exactly MaxLength.
       if (FBuffer.size() - FHead > MaxLength + 1) {
-        FBuffer.clear();
+        // The storage goes too: kept, it would hold the size of the refused
+        // line for as long as the connection lives.
+        std::string().swap(FBuffer);
         FHead = FScanned = 0;
         FDiscarding = true;
         throw ETcpLineTooLong("Max line length exceeded.");
@@ -365,8 +370,20 @@ bool TTcpClient::TakeLine(std::string& Line, size_t MaxLength) {
       DropThrough(lf);
       throw ETcpLineTooLong("Max line length exceeded.");
     }
-    Line.assign(FBuffer, FHead, end - FHead);
-    DropThrough(lf);
+    if (end - FHead < LargeLine) {
+      Line.assign(FBuffer, FHead, end - FHead);
+      DropThrough(lf);
+      return true;
+    }
+    // A large line leaves with the buffer's own storage instead of being
+    // copied out of it: only what was read after it moves to a new buffer,
+    // and what came before it is dropped in place.
+    std::string rest(FBuffer, lf + 1);
+    FBuffer.resize(end);
+    FBuffer.erase(0, FHead);
+    Line = std::move(FBuffer);
+    FBuffer = std::move(rest);
+    FHead = FScanned = 0;
     return true;
   }
 }
@@ -375,7 +392,11 @@ void TTcpClient::DropThrough(size_t Lf) {
   FHead = Lf + 1;
   FScanned = FHead;
   if (FHead == FBuffer.size()) {
-    FBuffer.clear();
+    // Storage a large line grew is given back rather than kept for good.
+    if (FBuffer.capacity() > LargeLine)
+      std::string().swap(FBuffer);
+    else
+      FBuffer.clear();
     FHead = FScanned = 0;
   }
 }
