@@ -48,6 +48,22 @@ inline bool InsideComposite(const QWidget* W, const QWidget* Form) {
   return false;
 }
 
+// Out of the user's sight under an opaque panel raised over it: a later
+// sibling of the widget or of one of its panels that fills its background
+// and covers it whole, as a page's message covers the page's controls.
+inline bool UnderOpaquePanel(const QWidget* W, const QWidget* Form) {
+  for (const QWidget* w = W; w && w != Form && w->parentWidget(); w = w->parentWidget()) {
+    const QObjectList& siblings = w->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+      const auto* other = qobject_cast<const QWidget*>(siblings[i]);
+      if (other && other->isVisible() && !other->isWindow() && other->autoFillBackground() &&
+          other->geometry().contains(w->geometry()))
+        return true;
+    }
+  }
+  return false;
+}
+
 // The width a control's own text needs to show whole.
 inline int TextRoom(const QWidget* W) {
   const QFontMetrics metrics(W->font());
@@ -68,7 +84,9 @@ inline std::vector<std::string> LayoutFaults(QWidget* Form) {
   std::vector<std::string> faults;
   const QList<QWidget*> widgets = Form->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
-    if (!w->isVisible() || w->isWindow() || (InsideComposite(w, Form) && !qobject_cast<QHeaderView*>(w))) continue;
+    if (!w->isVisible() || w->isWindow() || (InsideComposite(w, Form) && !qobject_cast<QHeaderView*>(w)) ||
+        UnderOpaquePanel(w, Form))
+      continue;
     QWidget* parent = w->parentWidget();
     const bool scrolled = qobject_cast<QScrollArea*>(parent ? parent->parentWidget() : nullptr) != nullptr;
     // Cut by the panel it stands on.
@@ -100,7 +118,7 @@ inline std::vector<std::string> LayoutFaults(QWidget* Form) {
         qobject_cast<QTabWidget*>(parent))
       continue;
     for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (other == w || !other->isVisible() || other->isWindow() || other < w) continue;
+      if (other == w || !other->isVisible() || other->isWindow() || other < w || UnderOpaquePanel(other, Form)) continue;
       const QRect both = w->geometry().intersected(other->geometry());
       if (both.width() > 2 && both.height() > 2) faults.push_back(NameOf(w) + " and " + NameOf(other) + " overlap");
     }
@@ -139,7 +157,7 @@ inline std::vector<std::string> DeeperLayoutFaults(QWidget* Form) {
     bool scrolled = false;
     for (QWidget* p = w->parentWidget(); p && p != Form && !scrolled; p = p->parentWidget())
       scrolled = qobject_cast<QScrollArea*>(p) != nullptr;
-    if (!scrolled && (IsComposite(w) || qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+    if (!scrolled && !UnderOpaquePanel(w, Form) && (IsComposite(w) || qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
                       qobject_cast<QLineEdit*>(w)))
       controls.push_back(w);
   }

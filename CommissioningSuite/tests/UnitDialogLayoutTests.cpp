@@ -94,8 +94,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "unit 21 type=DETPILL fw=1.9.03 serial=100.21 name=MULTI tag=Multi\nparam Application=56\n"
        "param GroupAddress=10 11 12 255 255 255 255 255\nparam BlockAllocation=1 2 4 8 0 0 0 0\n"
        "param PotentiometerAFunction=0\nparam PECTargetLux=40\nparam PECMarginLux=4\n" +
-           std::string(LearningInput) + "live PotA=12\nlive PotB=34\nlive LightLevel=87\n",
-       "its pages still stand on fixed geometry"},
+           std::string(LearningInput) + "live PotA=12\nlive PotB=34\nlive LightLevel=87\n"},
       {"occupancy sensor", 30,
        "unit 30 type=DETPIRSS fw=1.3.0 serial=100.30 name=OCCUPY tag=Occupy catalog=7813K\nparam Application=56\n"
        "param BlockAllocation=2 2 4 8\nparam GroupAddress=10 11 12 255\nparam DebounceTime=6\n"
@@ -104,21 +103,18 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param IndicatorFunction=0 0 0 0\nparam LightLevelStore1=0 0 0 0\nparam LightLevelStore2=0 0 0 0\n"
        "param TimerHighByte=0 0 0 0\nparam TimerLowByte=0 0 0 0\nparam TimerExpiryCommand=0 0 0 0\n"
        "param EnableGroupAddress=255\nparam EnableGroupLogic=255\n" +
-           std::string(LearningInput),
-       "its pages still stand on fixed geometry"},
+           std::string(LearningInput)},
       {"light-level sensor", 41,
        "unit 41 type=DETLL fw=1.3.0 serial=100.41 name=LIGHT tag=Light\nparam Application=56\nparam TargetLUX=120\n"
        "param Hystersis=9\nparam LevelGroupAddress=10\nparam OnOffGroupAddress=11\nparam EnableGroupAddress=255\n"
        "param LED=2\nparam IndicatorFunction=2\nlive $99=100\n" +
-           std::string(LearningInput),
-       "its pages still stand on fixed geometry"},
+           std::string(LearningInput)},
       {"temperature sensor", 40,
        "unit 40 type=DETTEMP fw=1.3.0 serial=100.40 name=TEMP tag=Temp\nparam Application=56\n"
        "param ControlGroupAddress=10\nparam EnableGroupAddress=255\nparam IndicatorIndex=2\n"
        "param IndicatorFunction=2\nparam TemperatureHigh=30\nparam TemperatureLow=0\nparam OffsetMode=0\n"
        "param OffsetGroupAddress=12\nparam TemperatureOffset=5\nlive $0E=22\nlive $0F=128\n" +
-           std::string(LearningInput),
-       "its pages still stand on fixed geometry"},
+           std::string(LearningInput)},
       {"general input module", 50, GimUnit(50), "its pages still stand on fixed geometry"},
   };
 }
@@ -221,6 +217,30 @@ TEST_P(UnitDialogLayout, EscapeClosesAnUneditedDialogUnasked) {
   const size_t asked = dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size();
   QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
   EXPECT_TRUE(WaitUntil([&] { return DialogOf(units, Row().Address) == nullptr; })) << Row().Family;
+  EXPECT_EQ(dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size(), asked) << Row().Family;
+}
+
+// Escape with the focus in an editable chooser, put there by a click, still
+// closes the unedited dialog unasked: the chooser keeps Escape only while
+// its list is open. A chooser of the unit's own panel where it has one.
+TEST_P(UnitDialogLayout, EscapeInAnEditableComboClosesAnUneditedDialogUnasked) {
+  TnmUnits* units = OpenUnitsNode("127.0.55." + std::to_string(10 + GetParam()), FamilyFixture());
+  ASSERT_NE(units, nullptr);
+  TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
+  ASSERT_NE(form, nullptr);
+  QComboBox* combo = nullptr;
+  for (QWidget* panel : {form->pnlNormal, static_cast<QWidget*>(form)})
+    for (QComboBox* c : panel->findChildren<QComboBox*>())
+      if (!combo && c->isEditable() && c->isVisible() && c->isEnabled() && c->lineEdit()) combo = c;
+  if (!combo) GTEST_SKIP() << Row().Family << " shows no editable chooser";
+  QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(4, combo->lineEdit()->height() / 2));
+  QWidget* focus = form->focusWidget();
+  ASSERT_TRUE(focus == combo || focus == combo->lineEdit()) << Row().Family << ": " << combo->objectName().toStdString();
+  ASSERT_FALSE(combo->view()->isVisible()) << Row().Family;
+  const size_t asked = dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size();
+  QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return DialogOf(units, Row().Address) == nullptr; }))
+      << Row().Family << ": " << combo->objectName().toStdString();
   EXPECT_EQ(dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size(), asked) << Row().Family;
 }
 

@@ -216,9 +216,14 @@ void TFlashListComboBox::focusOutEvent(QFocusEvent* Event) {
 }
 
 void TFlashListComboBox::keyPressEvent(QKeyEvent* Event) {
+  // Escape closes an open list; with the list closed it is the window's.
   if (Event->key() == Qt::Key_Escape) {
-    hidePopup();
-    Event->accept();
+    if (view()->isVisible()) {
+      hidePopup();
+      Event->accept();
+    } else {
+      Event->ignore();
+    }
     return;
   }
   if (AutoDropDownOnFocus && !Event->text().isEmpty() && !view()->isVisible()) showPopup();

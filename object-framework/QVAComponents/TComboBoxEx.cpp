@@ -129,6 +129,11 @@ bool TComboBoxEx::event(QEvent* Event) {
 
 void TComboBoxEx::keyPressEvent(QKeyEvent* Event) {
   const int key = Event->key();
+  // Escape with the list closed is the window's: a dialog cancels on it.
+  if (key == Qt::Key_Escape && !view()->isVisible()) {
+    Event->ignore();
+    return;
+  }
   if (key == Qt::Key_Delete && SelectFirstItemOnDelete) {
     if (count() > 0) setCurrentIndex(0);
     DoIndexChange();

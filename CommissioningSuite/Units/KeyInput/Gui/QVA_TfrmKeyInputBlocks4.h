@@ -21,6 +21,8 @@ public:
   void SetKeyLabel(const std::string& ShortCaption);
   void SetAllKeyLabels(const std::string& SectionText, const std::array<std::string, 4>& ColumnTexts);
 
+  // Header sections and grid columns as wide as their captions, in line.
+  void FitColumns();
   std::string HeaderSectionText(int Section) const;
   void SetHeaderSectionText(int Section, const std::string& Text);
 

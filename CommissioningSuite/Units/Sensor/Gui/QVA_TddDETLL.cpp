@@ -11,9 +11,11 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
+#include "QVA_Graphics.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_SensorFormParts.h"
 #include "QVA_TDETLL.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TfrmDETLL.h"
@@ -144,6 +146,8 @@ void TddDETLL::Initialise() {
   TDETLL* unit = DETLL();
   auto* form = amgSkerry()->CreateForm<TfrmDETLL>();
   Form = form;
+  SetAdvImage(form->imgFace, "UnitFaces", "DETLL");
+  FitNormalPanel(form);
   HookRefreshBox(form->chkAmbient);
   MakeGroupCombosExclusive({{form->cbxLevel, unit->LevelGroupAddress},
                             {form->cbxOnOff, unit->OnOffGroupAddress},

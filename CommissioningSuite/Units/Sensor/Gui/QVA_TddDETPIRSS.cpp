@@ -24,6 +24,7 @@
 #include "QVA_TcdUnitGlobal.h"
 #include "QVA_TfrmDETPIRSS.h"
 #include "QVA_TfrmKeyInputBlocks4.h"
+#include "QVA_SensorFormParts.h"
 #include "QVA_TfrmKeyInputFaceplate.h"
 #include "QVA_TfrmKeyMicroFunctions.h"
 #include "QVA_TfrmUnitGlobal.h"
@@ -113,6 +114,7 @@ void TddDETPIRSS::Initialise() {
   InitialiseFormMode();
   InitialiseCombos();
   InitialiseGraphic();
+  FitNormalPanel(form);
   SetupFlashHooks();
   InstallUnitDecisionHandler();
   UpdateEnableGroupOptions();

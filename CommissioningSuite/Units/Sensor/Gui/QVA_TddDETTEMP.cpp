@@ -12,9 +12,11 @@
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_SensorFormParts.h"
 #include "QVA_TDETTEMP.h"
 #include "QVA_TUnitNodeManagerFactory.h"
 #include "QVA_TfrmDETTEMP.h"
+#include "QVA_TfrmKeyInputFaceplate.h"
 #include "TFlashComboBox.h"
 
 QVA_REGISTER_CLASS(TddDETTEMP);
@@ -33,6 +35,10 @@ using TTemperatureSetter = void (TDETTEMP::*)(int32_t);
 TddDETTEMP::TddDETTEMP() = default;
 
 TddDETTEMP::~TddDETTEMP() {
+  if (Faceplate) {
+    Faceplate->setParent(nullptr);
+    delete Faceplate.data();
+  }
   if (TDETTEMP* unit = DETTEMP()) {
     try {
       unit->SetAmbientTemperatureRefreshing(false);
@@ -65,6 +71,10 @@ void TddDETTEMP::Initialise() {
                             {form->cmbEnableGroup, unit->EnableGroup},
                             {form->cmbEconomyGroup, unit->EconomyGroup}});
   EmbedGlobalPage(form->tsGlobal);
+  Faceplate = new TfrmKeyInputFaceplate(form->pnlGraphic);
+  TcdBase::InitialiseFormAsTab(Faceplate);
+  Faceplate->SetGraphic("UnitFaces", "DETTEMP");
+  FitNormalPanel(form);
   form->lblEconomyGroup->setToolTip("The Group which, when turned off, enables Economy Mode.");
   for (auto [combo, attribute] : {std::pair{form->cmbControlGroup, "ControlGroup"},
                                   std::pair{form->cmbEnableGroup, "EnableGroup"},

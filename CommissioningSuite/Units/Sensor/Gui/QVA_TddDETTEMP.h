@@ -2,11 +2,14 @@
 // manager of "DETTEMP".
 #pragma once
 
+#include <QPointer>
+
 #include "QVA_TddSensorInputBASE.h"
 #include "QVA_TnmKelvoUnit.h"
 
 class TDETTEMP;
 class TfrmDETTEMP;
+class TfrmKeyInputFaceplate;
 
 class TddDETTEMP : public TddSensorInputBASE {
   QVA_CLASS(TddDETTEMP, TddSensorInputBASE)
@@ -23,6 +26,9 @@ public:
   // The target becomes the last reading in whole degrees, within the
   // slider's 0 to 50; a reading the unit did not give is never taken.
   void HandleSetTargetClick();
+
+  // The unit's picture inside the form's graphic panel.
+  QPointer<TfrmKeyInputFaceplate> Faceplate;
 
 protected:
   void SetRefreshing(bool On) override;

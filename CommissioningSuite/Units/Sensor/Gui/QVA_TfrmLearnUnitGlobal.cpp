@@ -1,5 +1,6 @@
 #include "QVA_TfrmLearnUnitGlobal.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,15 +14,22 @@ TfrmLearnUnitGlobal::TfrmLearnUnitGlobal(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmLearnUnitGlobal");
   auto* timing = new QGroupBox(" Timing parameters", this);
   timing->setObjectName("grpTiming");
-  timing->setGeometry(8, 8, 260, 60);
-  auto* label = new QLabel("Status report", timing);
-  label->setGeometry(10, 26, 90, 18);
+  auto* timingRow = new QHBoxLayout(timing);
+  timingRow->addWidget(new QLabel("Status report", timing));
   cmbStatusReportInterval = new QComboBox(timing);
   cmbStatusReportInterval->setObjectName("cmbStatusReportInterval");
-  cmbStatusReportInterval->setGeometry(110, 24, 130, 22);
+  cmbStatusReportInterval->setMinimumWidth(130);
+  timingRow->addWidget(cmbStatusReportInterval, 1);
   grpLearnMode = new QGroupBox(" Learn mode ", this);
   grpLearnMode->setObjectName("grpLearnMode");
-  grpLearnMode->setGeometry(8, 76, 260, 110);
+  // Both as wide as the wider of them, at the page's top left.
+  auto* column = new QVBoxLayout();
+  column->addWidget(timing);
+  column->addWidget(grpLearnMode);
+  column->addStretch();
+  auto* page = new QHBoxLayout(this);
+  page->addLayout(column);
+  page->addStretch();
 }
 
 TcdLearnUnitGlobal::TcdLearnUnitGlobal() : FLearnMode(std::make_unique<TcdUnitGlobalLearnMode>()) {}

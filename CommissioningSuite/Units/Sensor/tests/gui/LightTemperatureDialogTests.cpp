@@ -15,12 +15,14 @@
 #include "MainProgramTestSupport.h"
 #include "SensorDialogTestSupport.h"
 #include "QVA_FlashScheduler.h"
+#include "QVA_TImageFactory.h"
 #include "QVA_TDETLL.h"
 #include "QVA_TDETTEMP.h"
 #include "QVA_TddDETLL.h"
 #include "QVA_TddDETTEMP.h"
 #include "QVA_TfrmDETLL.h"
 #include "QVA_TfrmDETTEMP.h"
+#include "QVA_TfrmKeyInputFaceplate.h"
 #include "TFlashComboBox.h"
 #include "UnitDialogTestSupport.h"
 
@@ -165,4 +167,30 @@ TEST_F(SensorDialogs, CancellingTheTemperatureDialogStopsTheRefresh) {
   QApplication::processEvents();
   EXPECT_EQ(FlashScheduler()->ActiveCount(), tasks);
   EXPECT_EQ(unit->GetRefreshTask(), nullptr);
+}
+
+// Each dialog shows its unit's picture whole, the one drawn for its type,
+// not an empty panel.
+TEST_F(SensorDialogs, BothDialogsShowTheUnitsPictureWhole) {
+  Open("127.0.55.1");
+  auto check = [](TfSkerryBaseGUI* Form, QLabel* Face, const char* Name) {
+    SCOPED_TRACE(Name);
+    ASSERT_NE(Face, nullptr);
+    ASSERT_FALSE(Face->pixmap().isNull());
+    EXPECT_EQ(Face->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              ImageFactory().FindGraphic("UnitFaces", Name)->convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(Face->isVisible());
+    // As large as the picture, and nothing of it outside the window.
+    EXPECT_GE(Face->width(), Face->pixmap().width());
+    EXPECT_GE(Face->height(), Face->pixmap().height());
+    EXPECT_TRUE(Form->rect().contains(QRect(Face->mapTo(Form, QPoint(0, 0)), Face->size())));
+    QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+  };
+  TddDETLL* light = OpenUnit<TddDETLL>(41);
+  ASSERT_NE(light, nullptr);
+  check(light->DETLLForm(), light->DETLLForm()->imgFace, "DETLL");
+  TddDETTEMP* temperature = OpenUnit<TddDETTEMP>(40);
+  ASSERT_NE(temperature, nullptr);
+  check(temperature->DETForm(), temperature->Faceplate ? temperature->Faceplate->imgGraphic : nullptr, "DETTEMP");
 }
