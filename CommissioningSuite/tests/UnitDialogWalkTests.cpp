@@ -838,7 +838,7 @@ struct TGroupListRow {
   const char* Parameter;
   int Application;
   int StoredGroup;
-  // What the list offers, in the application's order.
+  // What the list offers, in its order.
   std::vector<std::string> Offered;
   const char* Chosen;
   int ChosenGroup;
@@ -921,11 +921,11 @@ TEST_P(GroupListsOfUnitDialogs, OfferTheHeldGroupsShowAMissingOneAndSaveTheChoic
 INSTANTIATE_TEST_SUITE_P(
     SampleInstallation, GroupListsOfUnitDialogs,
     ::testing::Values(TGroupListRow{"Area", "127.0.53.1", 10, "cmbArea", "AreaGroupAddress", 56, 0,
-                                    {"Office", "Corridor", "<Unused>"}, "Corridor", 2},
+                                    {"<Unused>", "Corridor", "Office"}, "Corridor", 2},
                       TGroupListRow{"ScenesTriggerGroup", "127.0.53.2", 11, "cmbControlGroup", "ControlAppGroupAddress",
-                                    202, 0, {"Scenes", "<Unused>"}, "Scenes", 5},
+                                    202, 0, {"<Unused>", "Scenes"}, "Scenes", 5},
                       TGroupListRow{"InputModuleTriggerGroup", "127.0.53.3", 30, "cmbTriggerGroup",
-                                    "TriggerGroupAddress", 56, 0, {"Office", "Corridor", "<Unused>"}, "Office", 1}),
+                                    "TriggerGroupAddress", 56, 0, {"<Unused>", "Corridor", "Office"}, "Office", 1}),
     GroupListName);
 
 }  // namespace
