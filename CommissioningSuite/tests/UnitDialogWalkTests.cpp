@@ -899,8 +899,8 @@ TEST_P(GroupListsOfUnitDialogs, OfferTheHeldGroupsShowAMissingOneAndSaveTheChoic
     PressOK(form);
     ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }));
     EXPECT_TRUE(Messages().empty()) << Messages().front();
-    EXPECT_EQ(Number(sim->DbUnitParameter("HOME", 250, row.Address, row.Parameter)), row.ChosenGroup);
-    EXPECT_EQ(Number(sim->UnitParameter("HOME", 250, row.Address, row.Parameter)), row.ChosenGroup);
+    EXPECT_EQ(Number(sim->DbUnitParameter("HOME", 250, row.Address, row.Parameter).value_or("")), row.ChosenGroup);
+    EXPECT_EQ(Number(sim->UnitParameter("HOME", 250, row.Address, row.Parameter).value_or("")), row.ChosenGroup);
     // Nothing made the missing group on the server.
     bool made = true;
     sim->WithState([&](marlosim::Installation& I) {
