@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "QVA_KelvoGroupReferences.h"
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloStatusCommands.h"
@@ -1640,7 +1641,7 @@ void TKelvoUnitMarloAgent::SetBurdenAndSave() {
 
 TKelvoGroup* TKelvoUnitMarloAgent::FindGroupBySimpleAddress(TKELVOUnit* Unit, int32_t Address) {
   TKELVOApplication* application = Unit->GetApplicationObject();
-  return application ? application->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
+  return application ? GroupNamedByUnit(application->Groups, Address) : nullptr;
 }
 
 std::string TKelvoUnitMarloAgent::DecimalGroupAddressWithDefault(TKelvoGroup* Group) {

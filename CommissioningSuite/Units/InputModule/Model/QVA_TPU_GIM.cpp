@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "QVA_KelvoGroupReferences.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoNetwork.h"
 
@@ -116,7 +117,7 @@ void TPU_GIMPortElement::RefreshGroupFromApplication() {
   }
   TKelvoGroup* current = GetGroupAddress();
   const int32_t address = current ? current->GetAddressAsInteger() : NoGroup;
-  SetGroupAddress(application->Groups->FindGroupByAddress(address, true));
+  SetGroupAddress(GroupNamedByUnit(application->Groups, address));
 }
 
 TPU_GIMPortElement* TPU_GIMPortElementCollection::Add() {

@@ -1,5 +1,6 @@
 #include "QVA_TKelvoInputUnit.h"
 
+#include "QVA_KelvoGroupReferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
 
@@ -41,7 +42,7 @@ void TKelvoInputUnit::RefreshAreaGroupFromApplication() {
   if (!application) return;
   TKelvoGroup* current = GetAreaGroup();
   const int32_t address = current ? current->GetAddressAsInteger() : 255;
-  SetAreaGroup(application->Groups->FindGroupByAddress(address, true));
+  SetAreaGroup(GroupNamedByUnit(application->Groups, address));
 }
 
 bool TKelvoInputUnit::DecideCreateApplicationGroups() {
