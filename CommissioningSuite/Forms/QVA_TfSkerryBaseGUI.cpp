@@ -111,6 +111,28 @@ static void FitRightColumn(TfrmUnitIdentification* Form) {
   f.setMinimumWidth(right + 8);
 }
 
+// Puts the left column's fields after the widest of its shown captions, and
+// the right column clear of those fields and the micro buttons beside them;
+// in the designed font both stay where they were placed.
+static void FitLeftColumn(TfrmUnitIdentification* Form) {
+  TfrmUnitIdentification& f = *Form;
+  int left = 0;
+  for (QLabel* l : {f.Label9, f.Label11, f.lblApplication, f.lblApplication2, f.lblArea, f.lblTagName,
+                    f.lblTagNameDBSuffix, f.lblDescription, f.lblDescriptionDBSuffix})
+    if (!l->isHidden()) left = std::max(left, l->x() + l->width() + 6);
+  int right = 0;
+  for (QWidget* e : std::initializer_list<QWidget*>{f.edtUnitName, f.edtUnitAddress, f.cmbApplication,
+                                                    f.cmbApplication2, f.cmbArea, f.edtTagname, f.edtDescription}) {
+    if (e->x() < left) e->move(left, e->y());
+    right = std::max(right, e->x() + e->width());
+  }
+  const int rx = right + MicroButtonsRoom;
+  for (QWidget* w : std::initializer_list<QWidget*>{f.Label10, f.Label8, f.lblFirmwareVersion, f.lblVersion2,
+                                                    f.lblSerial, f.lblCatalogNumber, f.pnlScan})
+    if (w->x() < rx) w->move(rx, w->y());
+  FitRightColumn(Form);
+}
+
 TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmUnitIdentification");
   setWindowFlags(Qt::Widget);
@@ -243,7 +265,7 @@ TfrmUnitIdentification::TfrmUnitIdentification(QWidget* Parent) : TfrmHint(Paren
     w->installEventFilter(this);
   SetFormGraphic(this, "FormIcons", "VIRA");
   resize(600, 260);
-  FitRightColumn(this);
+  FitLeftColumn(this);
 }
 
 TfrmUnitIdentification::~TfrmUnitIdentification() {
@@ -321,6 +343,11 @@ void TfrmUnitIdentification::HideUnitName() {
   edtUnitName->GetFlashController()->SetExpression(std::string());
   edtUnitName->hide();
   Label9->hide();
+  // The rows under the name take its place, so the tag name moved up below
+  // does not land on the address.
+  for (QWidget* w : std::initializer_list<QWidget*>{Label11, edtUnitAddress, lblApplication, cmbApplication,
+                                                    lblApplication2, cmbApplication2, lblArea, cmbArea})
+    MoveBy(w, 0, -RowStep);
   MoveUpControls();
 }
 
@@ -350,6 +377,7 @@ void TfrmUnitIdentification::ShowApplication2() {
   MoveBy(lblArea, 0, RowStep);
   MoveBy(cmbArea, 0, RowStep);
   MoveDownControls();
+  FitLeftColumn(this);
 }
 
 void TfrmUnitIdentification::ShowVersion2() {

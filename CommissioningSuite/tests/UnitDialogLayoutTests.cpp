@@ -75,21 +75,17 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param BlockGroup=10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 10\n"
        "param IndicatorBrightnessActivityGroup=10\nparam IndicatorBrightnessBackgroundGroup=10\n"
        "param IndicatorBrightnessNightlightGroup=10\nparam KeyOffsetNetworkVariable=255\nparam KeyCurrentOffset=0\n"
-       "param Remote1Identity=255 255 255 255\nparam Remote2Identity=255 255 255 255\n",
-       "the Global page's captions, the Indicators page's level beside the micro buttons, the Outputs page's "
-       "application buttons and the identification page's second application are still cut in a larger font"},
+       "param Remote1Identity=255 255 255 255\nparam Remote2Identity=255 255 255 255\n"},
       {"wireless gateway", 3,
        "unit 3 type=AIRGW5N fw=1.4.100 serial=100.3 name=GATE tag=Gate\n"
        "param Application=56 202\nparam Project=HOME\nparam UnitAddress=3\nparam HouseCode=0x01 0x02 0x03 0x04\n"
        "param PropagateCollisions=0\nparam UseSecurity=0\nparam RepeatSALTransmission=0\nparam RepeaterKind=0\n"
        "param MaxTransmitAttempts=5\nparam MaxAvoidanceCollisions=5\nparam MaxPacketCollisions=10\n"
        "param LockFlag=0\nparam ApplicationConnectEnabled=1\nparam SynchroniseToWired=1\nparam ForwardingMode=0\n"
-       "param ForwardingRoute=255 255 255 255 255 255\nparam StatusMonitorApplication=56\n",
-       "its pages still stand on fixed geometry"},
+       "param ForwardingRoute=255 255 255 255 255 255\nparam StatusMonitorApplication=56\n"},
       {"remote control", 110,
        "unit 110 type=AQTXU fw=1.0 serial=200.110 name=REMOTE tag=Remote\nparam Application=255\n"
-       "param Project=HOME\n",
-       "its pages still stand on fixed geometry"},
+       "param Project=HOME\n"},
       {"multisensor", 21,
        "unit 21 type=DETPILL fw=1.9.03 serial=100.21 name=MULTI tag=Multi\nparam Application=56\n"
        "param GroupAddress=10 11 12 255 255 255 255 255\nparam BlockAllocation=1 2 4 8 0 0 0 0\n"

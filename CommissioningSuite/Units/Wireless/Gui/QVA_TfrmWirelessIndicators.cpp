@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int MicroButtonsRoom = 30;
+
 template <class T>
 T* Named(T* Control, const char* Name) {
   Control->setObjectName(Name);
@@ -29,17 +31,19 @@ QGroupBox* MakeBrightnessBox(QWidget* Parent, const char* Name, const char* Titl
   Group = Named(new TFlashComboBox(box), GroupName);
   Group->setMinimumWidth(150);
   grid->addWidget(Group, 0, 1);
-  grid->addWidget(new QLabel("Level", box), 0, 2, Qt::AlignRight);
+  // The group chooser's micro buttons stand right of it, before the level.
+  grid->setColumnMinimumWidth(2, MicroButtonsRoom);
+  grid->addWidget(new QLabel("Level", box), 0, 3, Qt::AlignRight);
   Level = Named(new TFlashTrackBar(box), LevelName);
   Level->setMinimumWidth(150);
   Level->SetMinValue(0);
   Level->SetMaxValue(100);
   Level->SetPosition(Initial);
-  grid->addWidget(Level, 0, 3);
+  grid->addWidget(Level, 0, 4);
   Percent = Named(new QLabel(QString::number(Initial) + "%", box), PercentName);
   Percent->setMinimumWidth(Percent->fontMetrics().horizontalAdvance("100%") + 2);
-  grid->addWidget(Percent, 0, 4);
-  grid->setColumnStretch(5, 1);
+  grid->addWidget(Percent, 0, 5);
+  grid->setColumnStretch(6, 1);
   return box;
 }
 

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "QVA_Exception.h"
@@ -22,6 +23,25 @@ namespace {
 // The columns of the channel rows; the headings above line up with them.
 enum TColumn { colType, colApplication, colGroup, colCurve, colMinimum, colMaximum, colSaved, Columns };
 
+// The channel's choice of the application its group is on, side by side.
+TFlashRadioGroup* MakeApplicationChoice(QWidget* Parent) {
+  auto* choice = new TFlashRadioGroup(Parent);
+  choice->setObjectName("rgChGroupApplication");
+  choice->SetBorderStyle(bsNone);
+  choice->SetItems({"Prim", "Sec"});
+  if (auto* buttons = qobject_cast<QBoxLayout*>(choice->layout())) {
+    buttons->setDirection(QBoxLayout::LeftToRight);
+    buttons->setContentsMargins(0, 0, 0, 0);
+  }
+  return choice;
+}
+
+// What the application choice needs to show both its buttons whole.
+int ApplicationChoiceWidth() {
+  std::unique_ptr<TFlashRadioGroup> choice(MakeApplicationChoice(nullptr));
+  return choice->minimumSizeHint().width();
+}
+
 // A column is as wide as the longest word of its heading or its control
 // (designed for text 13 px high), the wider, in the form's font.
 int ColumnWidth(int Column, const QFontMetrics& Metrics) {
@@ -30,6 +50,7 @@ int ColumnWidth(int Column, const QFontMetrics& Metrics) {
   static const int designed[Columns] = {84, 100, 130, 92, 60, 60, 60};
   int widest = 0;
   for (const QString& word : QString(headings[Column]).split(' ')) widest = std::max(widest, Metrics.horizontalAdvance(word));
+  if (Column == colApplication) widest = std::max(widest, ApplicationChoiceWidth() - 8);
   return std::max(widest + 8, designed[Column] * Metrics.height() / 13);
 }
 
@@ -182,14 +203,7 @@ TfrmWirelessChannel::TfrmWirelessChannel(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmWirelessChannel");
   edtChannelOutputType = new TFlashEdit(this);
   edtChannelOutputType->setObjectName("edtChannelOutputType");
-  rgChGroupApplication = new TFlashRadioGroup(this);
-  rgChGroupApplication->setObjectName("rgChGroupApplication");
-  rgChGroupApplication->SetBorderStyle(bsNone);
-  rgChGroupApplication->SetItems({"Prim", "Sec"});
-  if (auto* buttons = qobject_cast<QBoxLayout*>(rgChGroupApplication->layout())) {
-    buttons->setDirection(QBoxLayout::LeftToRight);
-    buttons->setContentsMargins(0, 0, 0, 0);
-  }
+  rgChGroupApplication = MakeApplicationChoice(this);
   cmbChannelGroup = new TFlashComboBox(this);
   cmbChannelGroup->setObjectName("cmbChannelGroup");
   cmbDimmingCurve = new TFlashComboBox(this);
