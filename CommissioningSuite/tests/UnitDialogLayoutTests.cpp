@@ -14,8 +14,10 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <cctype>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormLayoutSupport.h"
@@ -39,6 +41,8 @@ struct TFamilyUnit {
   std::string Unit;
   // Why its pages are not checked yet; empty once they are laid out.
   const char* NotLaidOutYet = "";
+  // The loopback network its simulators listen on, one address a row.
+  const char* Loopback = "127.0.42.";
 };
 
 const char* const Installation = R"(project HOME status=loaded
@@ -60,6 +64,19 @@ group 7 tag=Modes
 level 1 tag=Day
 group 255 tag="<Unused>"
 )";
+
+// A mapping table of a DALI gateway: 256 entries, the given ones set and
+// every other unused.
+std::string DaliTable(std::initializer_list<std::pair<int, int>> Entries) {
+  std::string out;
+  for (int i = 0; i < 256; ++i) {
+    int value = 255;
+    for (const auto& [index, v] : Entries)
+      if (index == i) value = v;
+    out += std::to_string(value) + " ";
+  }
+  return out;
+}
 
 const char* const LearningInput = "param LearnAnyApp=1\nparam LearnMode=1\nparam LearnedFlag=1\n"
                                   "param AreaGroupAddress=255\nparam StatusReportInterval=0\nparam Project=HOME\n";
@@ -112,6 +129,62 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param OffsetGroupAddress=12\nparam TemperatureOffset=5\nlive $0E=22\nlive $0F=128\n" +
            std::string(LearningInput)},
       {"general input module", 50, GimUnit(50), "its pages still stand on fixed geometry"},
+      {"PC interface", 71,
+       "unit 71 type=PU_INT fw=3 serial=100.71 name=PCINT tag=PcInt\nparam Application=255\nparam Project=HOME\n"
+       "param Burden=0\nparam ClockGenEnable=1\nlive NetVoltage=35.9\n",
+       "its pages are laid out but not yet walked here", "127.0.57."},
+      {"network bridge", 72,
+       "unit 72 type=LNKR2N fw=1.0 serial=100.72 name=BRIDGE tag=Bridge\nparam Application=56\nparam Project=HOME\n"
+       "param ApplicationConnectEnabled=0\nparam BridgeCount=1\nparam BridgeAddress=253 255 255 255 255 255 255\n"
+       "param Burden=0\nparam ClockGenEnable=0\n",
+       "its pages are laid out but not yet walked here", "127.0.57."},
+      {"DIN-rail dimmer", 73,
+       "unit 73 type=FDRDN4 fw=2.0 serial=100.73 name=DIMMER tag=Dimmer\nparam Application=56\nparam Project=HOME\n"
+       "param GroupAddress=10 11 12 10 255 255 255 255 255 255 255 255 10 255 255 255\n"
+       "param LogicGA14Associations=1 0 0 0\nparam MaxDimmingLevel=255 255 255 255\nparam PowerUpDelay=5 5 5 5\n"
+       "live NetVoltage=35.9\nlive 1/Current=85\nlive 2/Current=42.5\n",
+       "its Hard Start, Restrike Delay and Emergency Lighting pages still stand on fixed geometry", "127.0.57."},
+      {"universal dimmer", 74,
+       "unit 74 type=FDRDU4 fw=2.0 serial=100.74 name=UNIVDIM tag=Univ\nparam Application=56\nparam Project=HOME\n"
+       "param GroupAddress=10 11 12 255 255 255 255 255 255 255 255 255 11 255 255 255\n"
+       "param InterLockingChannel=2\nparam RestrikeDelay=100\nlive 1/NoLoad=yes\nlive 2/NoLoad=no\n"
+       "live 2/OverTemp=no\nlive 2/OverCurrent=no\nlive 2/DimmerMode=TE\nlive 3/NoLoad=no\n",
+       "its Hard Start, Restrike Delay and Emergency Lighting pages still stand on fixed geometry", "127.0.57."},
+      {"relay unit", 75,
+       "unit 75 type=FADER4 fw=1.0 serial=100.75 name=FADER tag=Fader\nparam Application=56\nparam Project=HOME\n"
+       "param RestoreToPreviousLevel=0\nparam EEPROMCheckSumActive=1\nparam InputUnitsReissueLevel=0\n"
+       "param AreaGroupAddress=255\nparam LightLevel=128 128 128 128 128 128 128\n"
+       "param LogicGA0Associations=1 0 0 0\nparam LogicFunctionAndPowerUpDelay=0 0 0 0\n"
+       "param GroupAddress=10 11 12 255 255 255 255 255 255 255 255 255 255 255 255 255\n"
+       "param MinLevelTurnOn=255 255 255 255\n",
+       "its pages are laid out but not yet walked here", "127.0.57."},
+      {"DALI gateway", 76,
+       "unit 76 type=PU_DAL2B fw=1.0 serial=100.76 name=DALI tag=Gateway\nparam Application=56 255\n"
+       "param Project=HOME\nparam Burden=0\nparam ClockGenEnable=1\nparam DaliAErrorRefreshTime=255\n"
+       "param DaliBErrorRefreshTime=255\nparam DaliAEnableErrorGroup=5\nparam DaliAEnableErrorLevel=1\n"
+       "param KelvoToDali=" + DaliTable({{10, 10}, {11, 65}, {12, 200}}) + "\nparam DaliToKelvo=" +
+           DaliTable({{10, 11}, {130, 12}}) +
+           "\nlive UnitPresent=248,255,255,255,255,255,255,255,254,255,255,255,255,255,255,255\n"
+           "live UnitStatus=3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nlive LampStatus=4,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+           "live LampPower=1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0\nlive PowerFailure=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+           "live ErrorAcknowledged=1\n",
+       "its pages are laid out but not yet walked here", "127.0.57."},
+      {"audio amplifier", 77,
+       "unit 77 type=PU_WHAD fw=1.0 serial=100.77 name=AMP tag=Amp\nparam Application=56\nparam Project=HOME\n"
+       "param UsePnP=1\nparam ZoneNumber=0\nparam MasterSlave=255\nparam LEDControl=255\nparam Volume=80\n"
+       "param Balance=128\nparam Bass=128\nparam Treble=128\nparam MuteLevel=80\nparam PUPMute=255\n"
+       "param AlternateApplication=57\nparam AlternateVolumeControlGroup=20\nparam AlternateBassControlGroup=255\n"
+       "param AlternateTrebleControlGroup=255\nparam AlternateNextSourceGroup=255\nparam AlternatePrevSourceGroup=255\n"
+       "param AlternateButtonAGroup=255\nparam AlternateButtonBGroup=255\nparam AlternateLanguageGroup=255\n"
+       "param AlternateAbsoluteSourceGroup=255\nlive Zone=13\n",
+       "its pages are laid out but not yet walked here", "127.0.57."},
+      {"DMX dimmer", 78,
+       "unit 78 type=FDRPR12 fw=1.9.03 serial=100.78 name=DMX tag=Dmx\nparam Application=56\nparam Project=HOME\n"
+       "param GroupAddress=255 10 255 11 255 11 255 255 255 255 255 255\n"
+       "param ChannelMaxLevel=255 255 255 255 255 255 255 255 255 255 255 255\n"
+       "param PresetRec01=1 0 0 0 0 42 0 200 0 10 0 10 0 0 0 0 0 0 0 42 0 100 0 0 0 0 0 0 0 0 0 0\n"
+       "param LogicGroupAddress=12 0 0 0\n",
+       "its logic and scene pages still stand on fixed geometry", "127.0.57."},
   };
 }
 
@@ -182,7 +255,7 @@ protected:
     static const std::vector<TFamilyUnit> rows = FamilyUnits();
     return rows;
   }
-  static std::string Address(int Offset) { return "127.0.42." + std::to_string(Offset + GetParam()); }
+  static std::string Address(int Offset) { return Row().Loopback + std::to_string(Offset + GetParam()); }
 };
 
 // Each page of the family's dialog at its default size and in a user font
@@ -251,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, UnitDialogLayout, ::testing::Range(0, stat
 // The dialogs of the key input, output and interface families that the
 // table does not walk yet; each leaves this list when it gets its row.
 const std::set<std::string> NotYetInTheTable = {
-    "TddKelvoHIF", "TddPad4", "TddPADCUE", "TddCUECT5", "TddViraPro", "TddPADL5", "TddKelvoBridge",
-    "TddKelvoDimmer", "TddFDRDUX", "TddKelvo1Relay", "TddPU_DAL2B", "TddKelvoPU_WHAA", "TddHaldenDimmer"};
+    "TddPad4", "TddPADCUE", "TddCUECT5", "TddViraPro", "TddPADL5"};
 
 // The table holds a unit of every dialog a registered unit type opens, but
 // for those listed as not walked yet.

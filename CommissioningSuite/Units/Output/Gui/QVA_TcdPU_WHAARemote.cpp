@@ -1,5 +1,7 @@
 #include "QVA_TcdPU_WHAARemote.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 
 #include "QVA_Exception.h"
@@ -28,33 +30,49 @@ std::string KeyExpression(const char* Attribute, int Index) {
 
 TfrmPU_WHAARemote::TfrmPU_WHAARemote(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmPU_WHAARemote");
-  resize(600, 400);
-  (new QLabel("Remote Control Type", this))->setGeometry(8, 10, 140, 18);
+  auto* remote = new QGridLayout();
+  remote->setHorizontalSpacing(8);
+  remote->addWidget(new QLabel("Remote Control Type", this), 0, 0);
   cmbRemoteControlType = Named(new TFlashComboBox(this), "cmbRemoteControlType");
-  cmbRemoteControlType->setGeometry(150, 8, 180, 22);
-  (new QLabel("IR Manufacturer Code", this))->setGeometry(8, 38, 140, 18);
+  cmbRemoteControlType->setMinimumWidth(180);
+  remote->addWidget(cmbRemoteControlType, 0, 1);
+  remote->addWidget(new QLabel("IR Manufacturer Code", this), 1, 0);
   edtIRManufacturerCode = Named(new TFlashEdit(this), "edtIRManufacturerCode");
-  edtIRManufacturerCode->setGeometry(150, 36, 80, 22);
+  edtIRManufacturerCode->setMinimumWidth(80);
+  remote->addWidget(edtIRManufacturerCode, 1, 1, Qt::AlignLeft);
+  remote->setColumnStretch(2, 1);
+  // Two columns of eight keys, each a function and its code.
+  auto* keys = new QGridLayout();
+  keys->setHorizontalSpacing(10);
+  keys->setColumnMinimumWidth(2, 10);
+  keys->setColumnStretch(5, 1);
   for (int column = 0; column < 2; ++column) {
-    const int x = 8 + column * 290;
-    (new QLabel("Key Functions", this))->setGeometry(x, 66, 130, 18);
-    (new QLabel("Key Codes", this))->setGeometry(x + 170, 66, 100, 18);
+    const int c = column * 3;
+    keys->addWidget(new QLabel("Key Functions", this), 0, c);
+    keys->addWidget(new QLabel("Key Codes", this), 0, c + 1);
     for (int row = 0; row < 8; ++row) {
       const int i = column * 8 + row;
       const QString n = QString::number(i + 1);
-      const int y = 86 + row * 26;
       edtKeyFunction[i] = Named(new TFlashEdit(this), "edtKeyFunction" + n);
-      edtKeyFunction[i]->setGeometry(x, y, 160, 22);
+      edtKeyFunction[i]->setMinimumWidth(160);
       edtKeyFunction[i]->SetReadOnly(true);
+      keys->addWidget(edtKeyFunction[i], row + 1, c);
       edtKeyCode[i] = Named(new TFlashEdit(this), "edtKeyCode" + n);
-      edtKeyCode[i]->setGeometry(x + 170, y, 90, 22);
+      edtKeyCode[i]->setMinimumWidth(90);
+      keys->addWidget(edtKeyCode[i], row + 1, c + 1);
     }
   }
   auto* note = new QLabel(
       "IR Manufacturer Code and Key Codes refer to the NEC infrared protocol. Other IR protocols are not supported.",
       this);
   note->setWordWrap(true);
-  note->setGeometry(8, 300, 580, 36);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->addLayout(remote);
+  page->addSpacing(6);
+  page->addLayout(keys);
+  page->addWidget(note);
+  page->addStretch(1);
 }
 
 TFlashEdit* TfrmPU_WHAARemote::GetKeyCodeEdit(int Index) const {

@@ -1,7 +1,9 @@
 #include "QVA_TfrmHIF.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
@@ -22,19 +24,25 @@ T* Named(T* Widget, const char* Name) {
 TfrmKelvoHIF::TfrmKelvoHIF(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   setObjectName("frmKelvoHIF");
   setWindowTitle("KELVO PC Interface");
-  pnlNormal->setFixedHeight(NormalPanelHeight);
   Panel5 = Named(new QFrame(pnlNormal), "Panel5");
   static_cast<QFrame*>(Panel5)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel5->setGeometry(8, 8, 120, NormalPanelHeight - 16);
+  Panel5->setFixedSize(120, NormalPanelHeight - 16);
   imgGraphic = Named(new QLabel(Panel5), "imgGraphic");
   imgGraphic->setAlignment(Qt::AlignCenter);
   imgGraphic->setGeometry(2, 2, 116, NormalPanelHeight - 20);
   chkClockGenEnable = Named(new TFlashCheckBox(pnlNormal), "chkClockGenEnable");
   chkClockGenEnable->setText("Enable Kelvo &Clock");
-  chkClockGenEnable->setGeometry(144, 20, 200, 21);
   chkBurden = Named(new TFlashCheckBox(pnlNormal), "chkBurden");
   chkBurden->setText("Enable &Burden");
-  chkBurden->setGeometry(144, 52, 200, 21);
+  auto* normal = new QGridLayout(pnlNormal);
+  normal->setContentsMargins(8, 8, 8, 8);
+  normal->setHorizontalSpacing(16);
+  normal->addWidget(Panel5, 0, 0, 3, 1, Qt::AlignTop);
+  normal->addWidget(chkClockGenEnable, 0, 1);
+  normal->addWidget(chkBurden, 1, 1);
+  normal->setRowStretch(2, 1);
+  normal->setColumnStretch(2, 1);
+  pnlNormal->setFixedHeight(std::max(NormalPanelHeight, normal->minimumSize().height()));
   // Both write into the unit at once; the director keeps the burden in step
   // with the clock.
   PrepareFlashCheckbox(chkClockGenEnable, FlashDataLink, "ClockGenEnable", "", false, umChange);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -51,38 +53,57 @@ TfrmKelvo1Relay::TfrmKelvo1Relay(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
 
   tsLogic = AddPage(pcMain, "tsLogic", "&Channel Setup");
   pnlLogic = Named(new QWidget(tsLogic), "pnlLogic");
-  pnlLogic->setGeometry(4, 4, 35, 270);
   lblChannels = Named(new QLabel("Channels", pnlLogic), "lblChannels");
-  lblChannels->move(17, 0);
   lblMin = Named(new QLabel("Min", pnlLogic), "lblMin");
-  lblMin->move(0, 36 + 6 * LogicRowHeight);
   lblMax = Named(new QLabel("Max", pnlLogic), "lblMax");
-  lblMax->move(0, 58 + 6 * LogicRowHeight);
   lblGroups = Named(new QLabel("Groups", tsLogic), "lblGroups");
   pnlLogicGroups = Named(new QWidget(tsLogic), "pnlLogicGroups");
+  auto* groups = new QVBoxLayout();
+  groups->setSpacing(0);
+  groups->addWidget(lblGroups);
+  groups->addWidget(pnlLogicGroups);
+  groups->addStretch(1);
+  auto* logic = new QHBoxLayout(tsLogic);
+  logic->setContentsMargins(4, 4, 4, 4);
+  logic->setSpacing(4);
+  logic->addWidget(pnlLogic, 0, Qt::AlignTop);
+  logic->addLayout(groups);
+  logic->addStretch(1);
 
   tsTurnOn = AddPage(pcMain, "tsTurnOn", "&Turn On");
   auto* header = new QLabel("Channel Turn On Options", tsTurnOn);
   header->setObjectName("lblTurnOnHeader");
-  header->move(4, 6);
   chkSyncTurnOn = Named(new QCheckBox("Synchronise Sliders", tsTurnOn), "chkSyncTurnOn");
-  chkSyncTurnOn->setGeometry(170, 4, 140, 20);
   lblStaggerBy = Named(new QLabel("Stagger By", tsTurnOn), "lblStaggerBy");
-  lblStaggerBy->move(320, 6);
   cbxTurnOnStagger = Named(new QComboBox(tsTurnOn), "cbxTurnOnStagger");
-  cbxTurnOnStagger->setGeometry(385, 3, 50, 21);
+  cbxTurnOnStagger->setMinimumWidth(50);
   BtnStaggerTurnOn = Named(new QPushButton("Stagger", tsTurnOn), "BtnStaggerTurnOn");
-  BtnStaggerTurnOn->setGeometry(440, 2, 60, 23);
+  BtnStaggerTurnOn->setMinimumWidth(60);
   pnlTurnOn = Named(new QWidget(tsTurnOn), "pnlTurnOn");
-  pnlTurnOn->setGeometry(4, 30, 496, 240);
+  auto* options = new QHBoxLayout();
+  options->setSpacing(10);
+  options->addWidget(header);
+  options->addWidget(chkSyncTurnOn);
+  options->addWidget(lblStaggerBy);
+  options->addWidget(cbxTurnOnStagger);
+  options->addWidget(BtnStaggerTurnOn);
+  options->addStretch(1);
+  auto* turnOn = new QVBoxLayout(tsTurnOn);
+  turnOn->setContentsMargins(4, 4, 4, 4);
+  turnOn->addLayout(options);
+  turnOn->addWidget(pnlTurnOn, 0, Qt::AlignLeft);
+  turnOn->addStretch(1);
   connect(BtnStaggerTurnOn, &QPushButton::clicked, this, [this] { BtnStaggerTurnOnClick(); });
 
   tsRecovery = AddPage(pcMain, "tsRecovery", "&Recovery");
   auto* title = new QLabel("Power Up Levels After Kelvo Power Failure", tsRecovery);
   title->setObjectName("lblRecoveryTitle");
-  title->move(4, 4);
   pnlRecovery = Named(new QWidget(tsRecovery), "pnlRecovery");
-  pnlRecovery->setGeometry(4, 24, 500, 270);
+  auto* recovery = new QVBoxLayout(tsRecovery);
+  recovery->setContentsMargins(4, 4, 4, 4);
+  recovery->addWidget(title);
+  recovery->addWidget(pnlRecovery);
+  recovery->addStretch(1);
 
   tsLogicRecovery = AddPage(pcMain, "tsLogicRecovery", "L&ogic Recovery");
   tsKelvoOutputUnitGlobals = AddPage(pcMain, "tsKelvoOutputUnitGlobals", "&Global");
@@ -103,43 +124,71 @@ void TfrmKelvo1Relay::init(int ChannelCount) {
   TKelvo1RelayUnit* unit = Kelvo1RelayUnit();
   UsesSwitchLogic = unit ? unit->UsesSwitchLogic : true;
   FChannelCount = ChannelCount;
-  const int sliderStep = TfrmKelvo1RelayTurnOn::SliderWidth + 30;
+  // A channel's logic check boxes line up with the group choosers they
+  // join, one row a group, each as high as a chooser needs.
+  const int captionHeight = lblChannels->sizeHint().height();
+  const int rowHeight = std::max(LogicRowHeight, cbxTurnOnStagger->sizeHint().height() + 4);
+  auto* turnOnColumns = new QHBoxLayout(pnlTurnOn);
+  turnOnColumns->setContentsMargins(5, 0, 0, 0);
+  auto* logicColumns = new QGridLayout(pnlLogic);
+  logicColumns->setContentsMargins(0, 0, 0, 0);
+  logicColumns->setHorizontalSpacing(0);
+  logicColumns->setVerticalSpacing(0);
+  lblChannels->setFixedHeight(captionHeight);
+  logicColumns->addWidget(lblChannels, 0, 1, 1, std::max(ChannelCount, 1), Qt::AlignHCenter);
   for (int i = 0; i < ChannelCount; ++i) {
     auto* turnOn = new TfrmKelvo1RelayTurnOn(pnlTurnOn);
-    turnOn->setGeometry(i * sliderStep + 5, 0, std::min(pnlTurnOn->width() / 6, sliderStep), pnlTurnOn->height());
     turnOn->Init(i);
     turnOn->OnTurnOnMinChange = [this](TfrmKelvo1RelayTurnOn* Moved) { OnTurnOnMinChange(Moved); };
+    turnOnColumns->addWidget(turnOn);
     TurnOnForms.push_back(turnOn);
 
     auto* logic = new TfrmKelvo1RelayLogic(pnlLogic);
-    logic->setGeometry(i * LogicColumnWidth + 30, 16, LogicColumnWidth, pnlLogic->height() - 16);
+    logic->Arrange(captionHeight, rowHeight);
+    logic->setMinimumWidth(LogicColumnWidth);
     logic->Init(i);
     logic->OnLogicControlsChange = [this](TfrmKelvo1RelayLogic* Column, QWidget*) {
       OnLogicControlsChange(Column->Tag);
     };
+    logicColumns->addWidget(logic, 1, i + 1);
     LogicForms.push_back(logic);
   }
+  // The logic's captions stand beside the two choices at the foot of the columns.
+  auto* captions = new QVBoxLayout();
+  captions->setContentsMargins(0, 0, 4, 0);
+  captions->setSpacing(0);
+  captions->addSpacing(captionHeight + TfrmKelvo1RelayLogic::LogicGroupCount * rowHeight);
+  for (QLabel* l : {lblMin, lblMax}) {
+    l->setMinimumHeight(LogicForms.empty() ? 0 : LogicForms.front()->ChoiceHeight());
+    captions->addWidget(l);
+  }
+  captions->addStretch(1);
+  logicColumns->addLayout(captions, 1, 0);
   if (UsesSwitchLogic) {
     lblMin->setText("And");
     lblMax->setText("Or");
   }
   auto* recovery = new TfrmKelvo1RelayRecovery(pnlRecovery);
-  recovery->setGeometry(0, 0, pnlRecovery->width(), pnlRecovery->height());
+  auto* recoveryPanel = new QVBoxLayout(pnlRecovery);
+  recoveryPanel->setContentsMargins(0, 0, 0, 0);
+  recoveryPanel->addWidget(recovery);
   recovery->Init(0);
   recovery->AddChannels(ChannelCount);
   RecoveryForms.push_back(recovery);
 
-  pnlLogic->resize(ChannelCount * LogicColumnWidth + 35, pnlLogic->height());
-  lblChannels->move(ChannelCount * 10 + 17, lblChannels->y());
-  lblGroups->move(pnlLogic->x() + pnlLogic->width() + 4, 4);
-  pnlLogicGroups->setGeometry(pnlLogic->x() + pnlLogic->width(), 20, 300, 6 * LogicRowHeight + 4);
+  lblGroups->setFixedHeight(2 * captionHeight);
+  lblGroups->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  auto* groupRows = new QVBoxLayout(pnlLogicGroups);
+  groupRows->setContentsMargins(0, 0, 0, 0);
+  groupRows->setSpacing(0);
   for (int j = 0; j < TKelvo1RelayUnit::LogicGroupCount; ++j) {
     auto* row = new TfrmKelvo1RelayLogicGroups(pnlLogicGroups);
-    row->setGeometry(2, j * LogicRowHeight, pnlLogicGroups->width() - 4, LogicRowHeight);
+    row->setFixedHeight(rowHeight);
     row->Init(j);
     row->OnGroupComboBoxChange = [this](TfrmKelvo1RelayLogicGroups*) {
       for (int c = 0; c < FChannelCount; ++c) OnLogicControlsChange(c);
     };
+    groupRows->addWidget(row);
     LogicGroupForms.push_back(row);
   }
 

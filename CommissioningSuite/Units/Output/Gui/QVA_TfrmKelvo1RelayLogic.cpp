@@ -1,7 +1,9 @@
 #include "QVA_TfrmKelvo1RelayLogic.h"
 
 #include <QButtonGroup>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 
 #include "QVA_FlashGUI.h"
 #include "TFlashCheckBox.h"
@@ -9,16 +11,13 @@
 
 TfrmKelvo1RelayLogic::TfrmKelvo1RelayLogic(QWidget* Parent) : TfrmKelvo1RelayColumn(Parent, "Channels") {
   setObjectName("frmKelvo1RelayLogic");
-  resize(20, 230);
   lblGroup = new QLabel(this);
   lblGroup->setObjectName("lblGroup");
   lblGroup->setAlignment(Qt::AlignCenter);
-  lblGroup->setGeometry(0, 0, 20, 16);
   for (int j = 0; j < LogicGroupCount; ++j) {
     auto* box = new TFlashCheckBox(this);
     box->setObjectName("chkLA" + QString::number(j + 1));
     box->setProperty("tag", j + 1);
-    box->setGeometry(2, 20 + j * 25, 18, 18);
     connect(box, &QCheckBox::clicked, this, [this, box] {
       if (OnLogicControlsChange) OnLogicControlsChange(this, box);
     });
@@ -28,13 +27,35 @@ TfrmKelvo1RelayLogic::TfrmKelvo1RelayLogic(QWidget* Parent) : TfrmKelvo1RelayCol
   rgLogic->setObjectName("rgLogic");
   rgLogic->SetBorderStyle(bsNone);
   rgLogic->SetItems({"", ""});
-  rgLogic->setGeometry(0, 20 + LogicGroupCount * 25, 20, 44);
+  if (QLayout* choices = rgLogic->layout()) {
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(0);
+  }
   rgLogic->setEnabled(false);
   // The group's own handler, made first, has stored the choice by now.
   if (auto* buttons = rgLogic->findChild<QButtonGroup*>())
     connect(buttons, &QButtonGroup::idClicked, this, [this] {
       if (OnLogicControlsChange) OnLogicControlsChange(this, rgLogic);
     });
+}
+
+void TfrmKelvo1RelayLogic::Arrange(int CaptionHeight, int RowHeight) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  lblGroup->setFixedHeight(CaptionHeight);
+  column->addWidget(lblGroup);
+  for (TFlashCheckBox* box : chkLA) {
+    box->setFixedHeight(RowHeight);
+    column->addWidget(box, 0, Qt::AlignHCenter);
+  }
+  column->addWidget(rgLogic, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+}
+
+int TfrmKelvo1RelayLogic::ChoiceHeight() const {
+  QRadioButton* choice = rgLogic->Button(0);
+  return choice ? choice->sizeHint().height() : 0;
 }
 
 void TfrmKelvo1RelayLogic::BindControls() {

@@ -18,6 +18,12 @@ public:
 
   explicit TfrmKelvo1RelayLogic(QWidget* Parent = nullptr);
 
+  // Lays the column out: its number in a caption row, then a row of the
+  // given height a group, then the two logic choices.
+  void Arrange(int CaptionHeight, int RowHeight);
+  // The height of one of the logic choices.
+  int ChoiceHeight() const;
+
   // Runs after a user's click on a box or the radio group, once the model
   // holds it.
   std::function<void(TfrmKelvo1RelayLogic* Column, QWidget* Sender)> OnLogicControlsChange;

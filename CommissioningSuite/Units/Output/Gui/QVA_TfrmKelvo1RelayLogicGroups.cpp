@@ -1,5 +1,7 @@
 #include "QVA_TfrmKelvo1RelayLogicGroups.h"
 
+#include <QBoxLayout>
+
 #include "QVA_FlashGUI.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_TKELVOApplication.h"
@@ -9,14 +11,19 @@
 TfrmKelvo1RelayLogicGroups::TfrmKelvo1RelayLogicGroups(QWidget* Parent)
     : TfrmKelvo1RelayColumn(Parent, "RelayLogicGroups") {
   setObjectName("frmKelvo1RelayLogicGroups");
-  resize(260, 25);
   FApplicationLink = new TFlashExpressionLink(&Links);
   FApplicationLink->GetFlashController()->SetRootLink(ObjectLink);
   FApplicationLink->GetFlashController()->SetExpression("ApplicationObject");
   FApplicationLink->Loaded();
   GroupComboBox = new TFlashComboBox(this);
   GroupComboBox->setObjectName("GroupComboBox");
-  GroupComboBox->setGeometry(0, 2, 200, 21);
+  GroupComboBox->setMinimumWidth(200);
+  // Room right of the chooser for its micro buttons.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->addWidget(GroupComboBox);
+  row->addSpacing(30);
+  row->addStretch(1);
   connect(GroupComboBox, &TFlashComboBox::Changed, this, [this] {
     if (OnGroupComboBoxChange) OnGroupComboBoxChange(this);
   });

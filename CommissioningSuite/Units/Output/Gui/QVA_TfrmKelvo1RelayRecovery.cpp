@@ -1,5 +1,6 @@
 #include "QVA_TfrmKelvo1RelayRecovery.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
 
@@ -12,27 +13,42 @@
 
 TfrmKelvo1RelayRecovery::TfrmKelvo1RelayRecovery(QWidget* Parent) : TfrmKelvo1RelayColumn(Parent, "") {
   setObjectName("frmKelvo1RelayRecovery");
-  resize(500, 270);
   rgRestoreToLevel = new TFlashRadioGroup(this);
   rgRestoreToLevel->setObjectName("rgRestoreToLevel");
   rgRestoreToLevel->SetItems({"Restore to previous level", "Restore to preset level"});
-  rgRestoreToLevel->setGeometry(0, 0, 200, 60);
   tbRecoveryLevel = new TFlashTrackBar(this);
   tbRecoveryLevel->setObjectName("tbRecoveryLevel");
   tbRecoveryLevel->setToolTip("Preset level");
   tbRecoveryLevel->SetOrientation(voVertical);
   tbRecoveryLevel->SetStyle(tsBottomLeft);
-  tbRecoveryLevel->setGeometry(0, 66, 30, 150);
+  tbRecoveryLevel->setFixedWidth(30);
+  tbRecoveryLevel->setMinimumHeight(150);
   lblPresetLevelValue = new QLabel(this);
   lblPresetLevelValue->setObjectName("lblPresetLevelValue");
-  lblPresetLevelValue->setGeometry(0, 220, 50, 16);
+  lblPresetLevelValue->setMinimumWidth(lblPresetLevelValue->fontMetrics().horizontalAdvance("100%") + 2);
   chkReissueLevels = new TFlashCheckBox(this);
   chkReissueLevels->setObjectName("chkReissueLevels");
   chkReissueLevels->setText("Take channel level from corresponding input unit when power is restored");
-  chkReissueLevels->setGeometry(0, 244, 500, 20);
   pnlRecoveryDelay = new QWidget(this);
   pnlRecoveryDelay->setObjectName("pnlRecoveryDelay");
-  pnlRecoveryDelay->setGeometry(60, 66, 430, 176);
+  auto* delays = new QHBoxLayout(pnlRecoveryDelay);
+  delays->setContentsMargins(0, 0, 0, 0);
+  delays->addStretch(1);
+  // The preset level beside the channels' delays, the choice above them.
+  auto* preset = new QVBoxLayout();
+  preset->addWidget(tbRecoveryLevel);
+  preset->addWidget(lblPresetLevelValue);
+  preset->addStretch(1);
+  auto* levels = new QHBoxLayout();
+  levels->setSpacing(30);
+  levels->addLayout(preset);
+  levels->addWidget(pnlRecoveryDelay);
+  levels->addStretch(1);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(rgRestoreToLevel, 0, Qt::AlignLeft);
+  page->addLayout(levels);
+  page->addWidget(chkReissueLevels);
   tbRecoveryLevel->OnChange = [this](QObject*) {
     lblPresetLevelValue->setText(QString::number(tbRecoveryLevel->GetPosition()) + "%");
   };
@@ -43,8 +59,8 @@ TfrmKelvo1RelayRecovery::TfrmKelvo1RelayRecovery(QWidget* Parent) : TfrmKelvo1Re
 void TfrmKelvo1RelayRecovery::AddChannels(int Count) {
   for (int i = 0; i < Count; ++i) {
     auto* column = new TfrmKelvo1RelayRecoveryDelay(pnlRecoveryDelay);
-    column->move(i * (TfrmKelvo1RelayRecoveryDelay::SliderWidth + 29) + 33, 0);
-    column->resize(TfrmKelvo1RelayRecoveryDelay::SliderWidth + 29, pnlRecoveryDelay->height());
+    auto* delays = static_cast<QBoxLayout*>(pnlRecoveryDelay->layout());
+    delays->insertWidget(delays->count() - 1, column);
     column->Init(i);
     if (GetData()) column->SetData(GetData());
     column->show();

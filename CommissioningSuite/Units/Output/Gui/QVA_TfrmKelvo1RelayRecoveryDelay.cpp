@@ -1,5 +1,6 @@
 #include "QVA_TfrmKelvo1RelayRecoveryDelay.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 #include "QVA_FlashGUI.h"
@@ -8,20 +9,26 @@
 TfrmKelvo1RelayRecoveryDelay::TfrmKelvo1RelayRecoveryDelay(QWidget* Parent)
     : TfrmKelvo1RelayColumn(Parent, "Channels") {
   setObjectName("frmKelvo1RelayRecoveryDelay");
-  resize(60, 190);
   lblChannel = new QLabel(this);
   lblChannel->setObjectName("lblChannel");
-  lblChannel->setGeometry(0, 0, 60, 16);
   tbRecoveryDelay = new TFlashTrackBar(this);
   tbRecoveryDelay->setObjectName("tbRecoveryDelay");
   tbRecoveryDelay->SetOrientation(voVertical);
   tbRecoveryDelay->SetStyle(tsBottomLeft);
   tbRecoveryDelay->UseRawValues = true;
   tbRecoveryDelay->SetMaxValue(255);
-  tbRecoveryDelay->setGeometry(0, 20, SliderWidth, 140);
+  tbRecoveryDelay->setFixedWidth(SliderWidth);
+  tbRecoveryDelay->setMinimumHeight(140);
   lblDelay = new QLabel(this);
   lblDelay->setObjectName("lblDelay");
-  lblDelay->setGeometry(0, 164, 60, 16);
+  // As wide as the longest delay, so the columns keep their places.
+  lblDelay->setMinimumWidth(lblDelay->fontMetrics().horizontalAdvance(DelayText(255)) + 2);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(lblChannel);
+  column->addWidget(tbRecoveryDelay);
+  column->addWidget(lblDelay);
+  column->addStretch(1);
   tbRecoveryDelay->OnChange = [this](QObject*) { SliderChange(); };
 }
 

@@ -1,5 +1,6 @@
 #include "QVA_TfrmKelvo1RelayTurnOn.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 #include "QVA_FlashGUI.h"
@@ -8,18 +9,23 @@
 
 TfrmKelvo1RelayTurnOn::TfrmKelvo1RelayTurnOn(QWidget* Parent) : TfrmKelvo1RelayColumn(Parent, "Channels") {
   setObjectName("frmKelvo1RelayTurnOn");
-  resize(70, 200);
   lblGroup = new QLabel(this);
   lblGroup->setObjectName("lblGroup");
-  lblGroup->setGeometry(0, 0, 70, 16);
   tbMinLevelTurnOn = new TFlashTrackBar(this);
   tbMinLevelTurnOn->setObjectName("tbMinLevelTurnOn");
   tbMinLevelTurnOn->SetOrientation(voVertical);
   tbMinLevelTurnOn->SetStyle(tsBottomLeft);
-  tbMinLevelTurnOn->setGeometry(0, 20, SliderWidth, 150);
+  tbMinLevelTurnOn->setFixedWidth(SliderWidth);
+  tbMinLevelTurnOn->setMinimumHeight(150);
   lblMinLevelTurnOn = new QLabel(this);
   lblMinLevelTurnOn->setObjectName("lblMinLevelTurnOn");
-  lblMinLevelTurnOn->setGeometry(0, 174, 70, 16);
+  lblMinLevelTurnOn->setMinimumWidth(lblMinLevelTurnOn->fontMetrics().horizontalAdvance("100%") + 2);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(lblGroup);
+  column->addWidget(tbMinLevelTurnOn);
+  column->addWidget(lblMinLevelTurnOn);
+  column->addStretch(1);
   tbMinLevelTurnOn->OnChange = [this](QObject*) { SliderChange(); };
 }
 

@@ -1,6 +1,7 @@
 #include "QVA_TfrmPU_DAL2B.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,15 +37,23 @@ QWidget* FillingPanel(QWidget* Page, const char* Name) {
 TfrmPU_DAL2B::TfrmPU_DAL2B(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   setObjectName("frmPU_DAL2B");
   setWindowTitle("frmPU_DAL2B");
+  // The unit's picture beside its clock and burden, in a panel as high as they need.
   imgGraphic = Named(new QLabel(pnlNormal), "imgGraphic");
-  imgGraphic->setGeometry(8, 8, 110, 80);
+  imgGraphic->setFixedSize(110, 80);
   imgGraphic->setAlignment(Qt::AlignCenter);
   chkClockGenEnable = Named(new TFlashCheckBox(pnlNormal), "chkClockGenEnable");
   chkClockGenEnable->setText("Enable Kelvo &Clock");
-  chkClockGenEnable->setGeometry(140, 16, 200, 21);
   chkBurden = Named(new TFlashCheckBox(pnlNormal), "chkBurden");
   chkBurden->setText("Enable &Burden");
-  chkBurden->setGeometry(140, 44, 200, 21);
+  auto* normal = new QGridLayout(pnlNormal);
+  normal->setContentsMargins(8, 8, 8, 8);
+  normal->setHorizontalSpacing(22);
+  normal->addWidget(imgGraphic, 0, 0, 3, 1, Qt::AlignTop);
+  normal->addWidget(chkClockGenEnable, 0, 1);
+  normal->addWidget(chkBurden, 1, 1);
+  normal->setRowStretch(2, 1);
+  normal->setColumnStretch(2, 1);
+  pnlNormal->setFixedHeight(normal->minimumSize().height());
 
   tsKelvoMapping = AddPage(pcMain, 0, "tsKelvoMapping", "&Kelvo to DALI Map");
   pnlKelvoMapping = FillingPanel(tsKelvoMapping, "pnlKelvoMapping");
@@ -53,11 +62,16 @@ TfrmPU_DAL2B::TfrmPU_DAL2B(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   tsErrorReportingControl = AddPage(pcMain, 2, "tsErrorReportingControl", "&Error Reporting Control");
   lblDaliMonitorRate = Named(new QLabel("Pause between DALI ballast queries", tsErrorReportingControl),
                              "lblDaliMonitorRate");
-  lblDaliMonitorRate->setGeometry(8, 12, 200, 18);
   cmbDaliMonitorRate = Named(new QComboBox(tsErrorReportingControl), "cmbDaliMonitorRate");
-  cmbDaliMonitorRate->setGeometry(210, 8, 120, 21);
+  cmbDaliMonitorRate->setMinimumWidth(120);
   pnlErrorReporting = Named(new QWidget(tsErrorReportingControl), "pnlErrorReporting");
-  pnlErrorReporting->setGeometry(8, 40, 400, 200);
+  auto* errors = new QGridLayout(tsErrorReportingControl);
+  errors->setContentsMargins(8, 8, 8, 8);
+  errors->addWidget(lblDaliMonitorRate, 0, 0);
+  errors->addWidget(cmbDaliMonitorRate, 0, 1);
+  errors->addWidget(pnlErrorReporting, 1, 0, 1, 3);
+  errors->setColumnStretch(2, 1);
+  errors->setRowStretch(1, 1);
   resize(680, 560);
 }
 

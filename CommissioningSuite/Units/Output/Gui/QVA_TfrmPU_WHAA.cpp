@@ -1,12 +1,14 @@
 #include "QVA_TfrmPU_WHAA.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "TFlashCheckBox.h"
 #include "TFlashRadioGroup.h"
@@ -22,20 +24,21 @@ T* Named(T* Widget, const char* Name) {
   return Widget;
 }
 
-QLabel* Label(QWidget* Parent, const char* Text, int X, int Y, int W = 120) {
-  auto* label = new QLabel(Text, Parent);
-  label->setGeometry(X, Y, W, 18);
-  return label;
-}
-
-TFlashTrackBar* TrackBar(QWidget* Parent, const char* Name, int Min, int Max, int Start, int X, int Y) {
+TFlashTrackBar* TrackBar(QWidget* Parent, const char* Name, int Min, int Max, int Start) {
   auto* bar = Named(new TFlashTrackBar(Parent), Name);
   bar->UseRawValues = true;
   bar->SetMinValue(Min);
   bar->SetMaxValue(Max);
   bar->SetPosition(Start);
-  bar->setGeometry(X, Y, 200, 26);
+  bar->setMinimumSize(200, 26);
   return bar;
+}
+
+// A level's reading, wide enough for the lowest it shows.
+QLabel* LevelText(QWidget* Parent, const char* Name, const char* Text) {
+  auto* label = Named(new QLabel(Text, Parent), Name);
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance("-70.0 dB") + 4);
+  return label;
 }
 
 }  // namespace
@@ -43,17 +46,23 @@ TFlashTrackBar* TrackBar(QWidget* Parent, const char* Name, int Min, int Max, in
 TfrmKelvoPU_WHAA::TfrmKelvoPU_WHAA(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   setObjectName("frmKelvoPU_WHAA");
   setWindowTitle("KELVO Audio Amplifier");
-  pnlNormal->setFixedHeight(NormalPanelHeight);
   Panel5 = Named(new QWidget(pnlNormal), "Panel5");
-  Panel5->setGeometry(8, 8, 110, NormalPanelHeight - 16);
+  Panel5->setFixedSize(110, NormalPanelHeight - 16);
   imgGraphic = Named(new QLabel(Panel5), "imgGraphic");
   imgGraphic->setGeometry(0, 0, 110, NormalPanelHeight - 16);
   chkClockGenEnable = Named(new TFlashCheckBox(pnlNormal), "chkClockGenEnable");
   chkClockGenEnable->setText("Enable Kelvo &Clock");
-  chkClockGenEnable->setGeometry(140, 20, 200, 20);
   chkBurden = Named(new TFlashCheckBox(pnlNormal), "chkBurden");
   chkBurden->setText("Enable &Burden");
-  chkBurden->setGeometry(140, 48, 200, 20);
+  auto* normal = new QGridLayout(pnlNormal);
+  normal->setContentsMargins(8, 8, 8, 8);
+  normal->setHorizontalSpacing(22);
+  normal->addWidget(Panel5, 0, 0, 3, 1, Qt::AlignTop);
+  normal->addWidget(chkClockGenEnable, 0, 1);
+  normal->addWidget(chkBurden, 1, 1);
+  normal->setRowStretch(2, 1);
+  normal->setColumnStretch(2, 1);
+  pnlNormal->setFixedHeight(std::max(NormalPanelHeight, normal->minimumSize().height()));
 
   tsAlternateAudioControl = AddPage(0, "tsAlternateAudioControl", "Kelvo &Control", "pnlAlternateAudioControl",
                                     pnlAlternateAudioControl);
@@ -77,74 +86,107 @@ QWidget* TfrmKelvoPU_WHAA::AddPage(int Index, const char* Name, const char* Capt
 
 TfrmPU_WHAAAudioLevels::TfrmPU_WHAAAudioLevels(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmPU_WHAAAudioLevels");
-  resize(600, 400);
   grpAudioLevels = Named(new QGroupBox("Audio Levels", this), "grpAudioLevels");
-  grpAudioLevels->setGeometry(8, 8, 340, 150);
+  auto* levels = new QGridLayout(grpAudioLevels);
   const char* captions[] = {"Volume", "Balance", "Bass", "Treble"};
   TFlashTrackBar** bars[] = {&tbVolume, &tbBalance, &tbBass, &tbTreble};
   QLabel** labels[] = {&lblVolume, &lblBalance, &lblBass, &lblTreble};
   const char* barNames[] = {"tbVolume", "tbBalance", "tbBass", "tbTreble"};
   const char* labelNames[] = {"lblVolume", "lblBalance", "lblBass", "lblTreble"};
   for (int i = 0; i < 4; ++i) {
-    const int y = 20 + i * 32;
-    Label(grpAudioLevels, captions[i], 8, y + 4, 60);
-    *bars[i] = TrackBar(grpAudioLevels, barNames[i], 0, i == 0 ? 248 : 255, i == 0 ? 80 : 128, 70, y);
-    *labels[i] = Named(new QLabel(i == 0 ? "-30 dB" : "0.0 dB", grpAudioLevels), labelNames[i]);
-    (*labels[i])->setGeometry(276, y + 4, 60, 18);
+    levels->addWidget(new QLabel(captions[i], grpAudioLevels), i, 0);
+    *bars[i] = TrackBar(grpAudioLevels, barNames[i], 0, i == 0 ? 248 : 255, i == 0 ? 80 : 128);
+    levels->addWidget(*bars[i], i, 1);
+    *labels[i] = LevelText(grpAudioLevels, labelNames[i], i == 0 ? "-30 dB" : "0.0 dB");
+    levels->addWidget(*labels[i], i, 2);
   }
   grpMuteLevel = Named(new QGroupBox("Mute Level", this), "grpMuteLevel");
-  grpMuteLevel->setGeometry(8, 164, 340, 56);
-  tbMuteLevel = TrackBar(grpMuteLevel, "tbMuteLevel", 1, 224, 80, 70, 20);
-  lblMuteLevel = Named(new QLabel("-30 dB", grpMuteLevel), "lblMuteLevel");
-  lblMuteLevel->setGeometry(276, 24, 60, 18);
+  auto* mute = new QGridLayout(grpMuteLevel);
+  tbMuteLevel = TrackBar(grpMuteLevel, "tbMuteLevel", 1, 224, 80);
+  mute->addWidget(tbMuteLevel, 0, 0);
+  lblMuteLevel = LevelText(grpMuteLevel, "lblMuteLevel", "-30 dB");
+  mute->addWidget(lblMuteLevel, 0, 1);
   chbPUPClearMute = Named(new TFlashCheckBox(this), "chbPUPClearMute");
   chbPUPClearMute->setText("Reset Speaker Mute on Power Up");
-  chbPUPClearMute->setGeometry(8, 228, 300, 20);
   grpHighPriority = Named(new QGroupBox("High Priority Mode Options", this), "grpHighPriority");
-  grpHighPriority->setGeometry(360, 8, 230, 76);
   chbHighPriority = Named(new TFlashCheckBox(grpHighPriority), "chbHighPriority");
   chbHighPriority->setText("Process High Priority Commands");
-  chbHighPriority->setGeometry(8, 20, 220, 20);
   chbSpeakersOn = Named(new TFlashCheckBox(grpHighPriority), "chbSpeakersOn");
   chbSpeakersOn->setText("Turn on Speakers if they are off");
-  chbSpeakersOn->setGeometry(8, 46, 220, 20);
+  auto* priority = new QVBoxLayout(grpHighPriority);
+  priority->addWidget(chbHighPriority);
+  priority->addWidget(chbSpeakersOn);
   rgMasterSlave = Named(new TFlashRadioGroup(this), "rgMasterSlave");
-  rgMasterSlave->setGeometry(360, 92, 230, 70);
   rgMasterSlave->SetItems({"Master", "Slave"});
   rgMasterSlave->setToolTip("Helps to resolve conflicts when more than one Amplifier is used on the same zone");
   chbLEDControl = Named(new TFlashCheckBox(this), "chbLEDControl");
   chbLEDControl->setText("Front panel LED flash when unit is off");
-  chbLEDControl->setGeometry(360, 170, 230, 20);
+
+  auto* left = new QVBoxLayout();
+  left->addWidget(grpAudioLevels);
+  left->addWidget(grpMuteLevel);
+  left->addWidget(chbPUPClearMute);
+  left->addStretch(1);
+  auto* right = new QVBoxLayout();
+  right->addWidget(grpHighPriority);
+  right->addWidget(rgMasterSlave);
+  right->addWidget(chbLEDControl);
+  right->addStretch(1);
+  auto* page = new QHBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->setSpacing(12);
+  page->addLayout(left);
+  page->addLayout(right);
+  page->addStretch(1);
 }
 
 TfrmPU_WHAAPnP::TfrmPU_WHAAPnP(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmPU_WHAAPnP");
-  resize(600, 400);
   chbUsePnP = Named(new TFlashCheckBox(this), "chbUsePnP");
   chbUsePnP->setText("Use Matrix Switcher auto assigned zone");
-  chbUsePnP->setGeometry(8, 8, 300, 20);
   grpProgrammableZone = Named(new QGroupBox("Programmable Zone", this), "grpProgrammableZone");
-  grpProgrammableZone->setGeometry(8, 36, 280, 90);
-  Label(grpProgrammableZone, "Matrix Switcher", 8, 24);
+  auto* programmable = new QGridLayout(grpProgrammableZone);
+  programmable->setHorizontalSpacing(12);
+  programmable->addWidget(new QLabel("Matrix Switcher", grpProgrammableZone), 0, 0);
   cmbMatrixSwitcherNo = Named(new QComboBox(grpProgrammableZone), "cmbMatrixSwitcherNo");
-  cmbMatrixSwitcherNo->setGeometry(140, 20, 80, 22);
-  Label(grpProgrammableZone, "Zone", 8, 56);
+  cmbMatrixSwitcherNo->setMinimumWidth(80);
+  programmable->addWidget(cmbMatrixSwitcherNo, 0, 1);
+  programmable->addWidget(new QLabel("Zone", grpProgrammableZone), 1, 0);
   cmbZoneNumber = Named(new QComboBox(grpProgrammableZone), "cmbZoneNumber");
-  cmbZoneNumber->setGeometry(140, 52, 80, 22);
+  cmbZoneNumber->setMinimumWidth(80);
+  programmable->addWidget(cmbZoneNumber, 1, 1);
+  programmable->setRowStretch(2, 1);
   grpActiveZone = Named(new QGroupBox("Currently Active Zone", this), "grpActiveZone");
-  grpActiveZone->setGeometry(300, 36, 290, 150);
-  Label(grpActiveZone, "Matrix Switcher", 8, 24);
+  auto* active = new QGridLayout(grpActiveZone);
+  active->setHorizontalSpacing(12);
+  active->addWidget(new QLabel("Matrix Switcher", grpActiveZone), 0, 0);
   edtActiveZoneMSNo = Named(new QLineEdit(grpActiveZone), "edtActiveZoneMSNo");
   edtActiveZoneMSNo->setReadOnly(true);
-  edtActiveZoneMSNo->setGeometry(140, 20, 60, 22);
-  Label(grpActiveZone, "Zone", 8, 56);
+  edtActiveZoneMSNo->setFixedWidth(60);
+  active->addWidget(edtActiveZoneMSNo, 0, 1, Qt::AlignLeft);
+  active->addWidget(new QLabel("Zone", grpActiveZone), 1, 0);
   edtActiveZoneNumber = Named(new QLineEdit(grpActiveZone), "edtActiveZoneNumber");
   edtActiveZoneNumber->setReadOnly(true);
-  edtActiveZoneNumber->setGeometry(140, 52, 60, 22);
+  edtActiveZoneNumber->setFixedWidth(60);
+  active->addWidget(edtActiveZoneNumber, 1, 1, Qt::AlignLeft);
   lblAutoAssigned =
       Named(new QLabel("Parameters are assigned automatically by  the Matrix Switcher", grpActiveZone), "lblAutoAssigned");
   lblAutoAssigned->setWordWrap(true);
-  lblAutoAssigned->setGeometry(8, 80, 270, 36);
+  lblAutoAssigned->setMinimumWidth(270);
+  active->addWidget(lblAutoAssigned, 2, 0, 1, 3);
   btnUpdate = Named(new QPushButton("&Update", grpActiveZone), "btnUpdate");
-  btnUpdate->setGeometry(200, 118, 80, 24);
+  btnUpdate->setMinimumSize(80, 24);
+  active->addWidget(btnUpdate, 3, 0, 1, 3, Qt::AlignRight);
+  active->setColumnStretch(2, 1);
+
+  auto* zones = new QHBoxLayout();
+  zones->setSpacing(12);
+  zones->addWidget(grpProgrammableZone, 0, Qt::AlignTop);
+  zones->addWidget(grpActiveZone, 0, Qt::AlignTop);
+  zones->addStretch(1);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->addWidget(chbUsePnP);
+  page->addLayout(zones);
+  page->addStretch(1);
 }

@@ -1,14 +1,18 @@
 #include "QVA_TfrmPU_WHAAAlternateControl.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "TFlashComboBox.h"
 
 namespace {
+
+// Room right of a group chooser for its micro buttons.
+constexpr int MicroButtonsRoom = 30;
 
 template <class T>
 T* Named(T* Widget, const char* Name) {
@@ -16,66 +20,111 @@ T* Named(T* Widget, const char* Name) {
   return Widget;
 }
 
-QLabel* Text(QWidget* Parent, const char* Caption, int X, int Y, int W = 120, int H = 18) {
+QLabel* Text(QWidget* Parent, const char* Caption) {
   auto* label = new QLabel(Caption, Parent);
   label->setWordWrap(true);
-  label->setGeometry(X, Y, W, H);
   return label;
 }
 
-TFlashComboBox* Combo(QWidget* Parent, const char* Name, int X, int Y) {
+TFlashComboBox* Combo(QWidget* Parent, const char* Name) {
   auto* combo = Named(new TFlashComboBox(Parent), Name);
-  combo->setGeometry(X, Y, 170, 22);
+  combo->setMinimumWidth(170);
   return combo;
+}
+
+// A box of group choosers, one captioned row each, with room for their
+// micro buttons.
+QGridLayout* ChooserGrid(QGroupBox* Box) {
+  auto* grid = new QGridLayout(Box);
+  grid->setHorizontalSpacing(8);
+  grid->setColumnMinimumWidth(2, MicroButtonsRoom);
+  grid->setColumnStretch(1, 1);
+  return grid;
 }
 
 }  // namespace
 
 TfrmPU_WHAAAlternateControl::TfrmPU_WHAAAlternateControl(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmPU_WHAAAlternateControl");
-  resize(600, 400);
-  Text(this, "Application", 8, 10, 80);
-  cmbAlternateAplication = Combo(this, "cmbAlternateAplication", 90, 8);
+  auto* top = new QGridLayout();
+  top->setHorizontalSpacing(8);
+  top->addWidget(Text(this, "Application"), 0, 0);
+  cmbAlternateAplication = Combo(this, "cmbAlternateAplication");
+  top->addWidget(cmbAlternateAplication, 0, 1);
+  top->setColumnMinimumWidth(2, MicroButtonsRoom);
   btnMore = Named(new QPushButton("&More...", this), "btnMore");
-  btnMore->setGeometry(300, 8, 80, 24);
-  Text(this, "Control MRA devices from the specified Application", 8, 36, 380);
-  Text(this, "WARNING:", 400, 8, 180);
-  Text(this,
-       "Do not use any Group addresses within this amplifier that are already used in other amplifiers or output "
-       "units in the same Kelvo installation. Otherwise unpredictable operation may occur.",
-       400, 26, 190, 90);
+  btnMore->setMinimumSize(80, 24);
+  top->addWidget(btnMore, 0, 3);
+  top->addWidget(Text(this, "Control MRA devices from the specified Application"), 1, 0, 1, 5);
+  auto* warning = Text(this, "WARNING:");
+  auto* warningText = Text(this,
+                           "Do not use any Group addresses within this amplifier that are already used in other "
+                           "amplifiers or output units in the same Kelvo installation. Otherwise unpredictable "
+                           "operation may occur.");
+  warningText->setMinimumWidth(190);
   lblDisabledControls =
-      Named(Text(this, "Controls on this tab are disabled whilst the amplifier is in slave mode", 8, 58, 380),
-            "lblDisabledControls");
+      Named(Text(this, "Controls on this tab are disabled whilst the amplifier is in slave mode"), "lblDisabledControls");
   lblDisabledControls->hide();
+  top->addWidget(lblDisabledControls, 2, 0, 1, 5);
+  top->setColumnStretch(4, 1);
+  top->setRowStretch(3, 1);
+  auto* warnings = new QVBoxLayout();
+  warnings->addWidget(warning);
+  warnings->addWidget(warningText);
+  warnings->addStretch(1);
 
   grpAudioControl = Named(new QGroupBox("Audio Control", this), "grpAudioControl");
-  grpAudioControl->setGeometry(8, 120, 290, 110);
-  Text(grpAudioControl, "Volume", 8, 24, 90);
-  cmbAlternateVolumeControlGroup = Combo(grpAudioControl, "cmbAlternateVolumeControlGroup", 100, 20);
-  Text(grpAudioControl, "Bass", 8, 52, 90);
-  cmbAlternateBassControlGroup = Combo(grpAudioControl, "cmbAlternateBassControlGroup", 100, 48);
-  Text(grpAudioControl, "Treble", 8, 80, 90);
-  cmbAlternateTrebleControlGroup = Combo(grpAudioControl, "cmbAlternateTrebleControlGroup", 100, 76);
+  auto* audio = ChooserGrid(grpAudioControl);
+  audio->addWidget(Text(grpAudioControl, "Volume"), 0, 0);
+  cmbAlternateVolumeControlGroup = Combo(grpAudioControl, "cmbAlternateVolumeControlGroup");
+  audio->addWidget(cmbAlternateVolumeControlGroup, 0, 1);
+  audio->addWidget(Text(grpAudioControl, "Bass"), 1, 0);
+  cmbAlternateBassControlGroup = Combo(grpAudioControl, "cmbAlternateBassControlGroup");
+  audio->addWidget(cmbAlternateBassControlGroup, 1, 1);
+  audio->addWidget(Text(grpAudioControl, "Treble"), 2, 0);
+  cmbAlternateTrebleControlGroup = Combo(grpAudioControl, "cmbAlternateTrebleControlGroup");
+  audio->addWidget(cmbAlternateTrebleControlGroup, 2, 1);
 
   grpSourceControl = Named(new QGroupBox("Source/Dynamic Control Groups", this), "grpSourceControl");
-  grpSourceControl->setGeometry(306, 120, 290, 200);
-  Text(grpSourceControl, "Next Source", 8, 24, 90);
-  cmbAlternateNextSourceGroup = Combo(grpSourceControl, "cmbAlternateNextSourceGroup", 100, 20);
-  Text(grpSourceControl, "Prev Source", 8, 52, 90);
-  cmbAlternatePrevSourceGroup = Combo(grpSourceControl, "cmbAlternatePrevSourceGroup", 100, 48);
-  Text(grpSourceControl, "Dynamic 1", 8, 80, 90);
-  cmbAlternateButtonAGroup = Combo(grpSourceControl, "cmbAlternateButtonAGroup", 100, 76);
-  Text(grpSourceControl, "Dynamic 2", 8, 108, 90);
-  cmbAlternateButtonBGroup = Combo(grpSourceControl, "cmbAlternateButtonBGroup", 100, 104);
-  lblAlternateLanguageGroup = Named(Text(grpSourceControl, "QMX Language", 8, 136, 90), "lblAlternateLanguageGroup");
-  cmbAlternateLanguageGroup = Combo(grpSourceControl, "cmbAlternateLanguageGroup", 100, 132);
+  auto* source = ChooserGrid(grpSourceControl);
+  source->addWidget(Text(grpSourceControl, "Next Source"), 0, 0);
+  cmbAlternateNextSourceGroup = Combo(grpSourceControl, "cmbAlternateNextSourceGroup");
+  source->addWidget(cmbAlternateNextSourceGroup, 0, 1);
+  source->addWidget(Text(grpSourceControl, "Prev Source"), 1, 0);
+  cmbAlternatePrevSourceGroup = Combo(grpSourceControl, "cmbAlternatePrevSourceGroup");
+  source->addWidget(cmbAlternatePrevSourceGroup, 1, 1);
+  source->addWidget(Text(grpSourceControl, "Dynamic 1"), 2, 0);
+  cmbAlternateButtonAGroup = Combo(grpSourceControl, "cmbAlternateButtonAGroup");
+  source->addWidget(cmbAlternateButtonAGroup, 2, 1);
+  source->addWidget(Text(grpSourceControl, "Dynamic 2"), 3, 0);
+  cmbAlternateButtonBGroup = Combo(grpSourceControl, "cmbAlternateButtonBGroup");
+  source->addWidget(cmbAlternateButtonBGroup, 3, 1);
+  lblAlternateLanguageGroup = Named(Text(grpSourceControl, "QMX Language"), "lblAlternateLanguageGroup");
+  source->addWidget(lblAlternateLanguageGroup, 4, 0);
+  cmbAlternateLanguageGroup = Combo(grpSourceControl, "cmbAlternateLanguageGroup");
+  source->addWidget(cmbAlternateLanguageGroup, 4, 1);
   lblAlternateLanguageGroup->hide();
   cmbAlternateLanguageGroup->hide();
-  Text(grpSourceControl, "Absolute", 8, 136, 90);
-  cmbAlternateAbsoluteSourceGroup = Combo(grpSourceControl, "cmbAlternateAbsoluteSourceGroup", 100, 132);
+  source->addWidget(Text(grpSourceControl, "Absolute"), 5, 0);
+  cmbAlternateAbsoluteSourceGroup = Combo(grpSourceControl, "cmbAlternateAbsoluteSourceGroup");
+  source->addWidget(cmbAlternateAbsoluteSourceGroup, 5, 1);
   btnParameters = Named(new QPushButton("&Parameters", grpSourceControl), "btnParameters");
-  btnParameters->setGeometry(190, 164, 90, 24);
+  btnParameters->setMinimumSize(90, 24);
+  source->addWidget(btnParameters, 6, 0, 1, 3, Qt::AlignRight);
+
+  auto* header = new QHBoxLayout();
+  header->setSpacing(12);
+  header->addLayout(top, 1);
+  header->addLayout(warnings);
+  auto* boxes = new QHBoxLayout();
+  boxes->setSpacing(8);
+  boxes->addWidget(grpAudioControl, 1, Qt::AlignTop);
+  boxes->addWidget(grpSourceControl, 1, Qt::AlignTop);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->addLayout(header);
+  page->addLayout(boxes);
+  page->addStretch(1);
 }
 
 std::array<TFlashComboBox*, TPU_WHAA::AlternateGroupCount> TfrmPU_WHAAAlternateControl::GroupCombos() const {
