@@ -103,6 +103,7 @@ void TcdKeyInputBlocks4::SetupGridLayout() {
     if (keys < i || indicators < i) SetupGridLayout_DisableColumn(i + 9);
   }
   if (indicators == 0 || !FUnit->IndicatorAllocationPropertyEnabled()) SetupGridLayout_HideAllIndicators();
+  FForm->FitColumns();
 }
 
 void TcdKeyInputBlocks4::SetupGridLayout_DisableColumn(int Col) {
@@ -113,10 +114,8 @@ void TcdKeyInputBlocks4::SetupGridLayout_DisableColumn(int Col) {
 
 void TcdKeyInputBlocks4::SetupGridLayout_HideAllIndicators() {
   TAdvStringGrid* grid = FForm->grdBlocks;
-  FForm->Header->resizeSection(4, 0);
   for (int k = 0; k < GridKeyColumns; ++k) grid->SetColWidths(colFirstIndicator + k, 0);
-  grid->resize(grid->GridWidth() + 4, grid->height());
-  FForm->Header->resize(grid->width() - 2, FForm->Header->height());
+  FForm->FitColumns();
 }
 
 void TcdKeyInputBlocks4::SetupFlashHooks() {
