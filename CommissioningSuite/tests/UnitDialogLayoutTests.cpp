@@ -128,7 +128,59 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param IndicatorFunction=2\nparam TemperatureHigh=30\nparam TemperatureLow=0\nparam OffsetMode=0\n"
        "param OffsetGroupAddress=12\nparam TemperatureOffset=5\nlive $0E=22\nlive $0F=128\n" +
            std::string(LearningInput)},
-      {"general input module", 50, GimUnit(50), "its pages still stand on fixed geometry"},
+      {"general input module", 50,
+       GimUnit(50, {{"Port0_Broadcasting", "1"}, {"Port0_EventMessaging", "1"}, {"Port0_Element0_Application", "56"},
+                    {"Port0_Element0_GroupAddress", "10"}, {"Port0_Element0_Action", "2"},
+                    {"Port0_Element1_Application", "202"}, {"Port0_Element1_GroupAddress", "5"}})},
+      {"four key unit", 60,
+       "unit 60 type=PAD4 fw=1.3.0 serial=100.60 name=PAD tag=Pad\nparam Application=56\n"
+       "param GroupAddress=10 11 12 255 10\nparam BlockAllocation=1 2 4 8\nparam JPCommand=0x0D 0x00 0x0D 0x00\n"
+       "param SRCommand=0x00 0x00 0x00 0x00\nparam LPCommand=0x00 0x00 0x00 0x00\n"
+       "param LRCommand=0x00 0x00 0x00 0x00\nparam IndicatorBlockAssignment=0 1 2 3\n"
+       "param IndicatorFunction=1 1 1 1\nparam IndicatorBrightness=200\nparam RampRate=1 3\n"
+       "param DebounceTime=5\nparam LongPressTime=20\nparam EEPROMLevelStore=0\n" +
+           std::string(LearningInput)},
+      {"scene key unit", 61,
+       "unit 61 type=PADCUE4 fw=1.0 serial=100.61 name=SCENES tag=Scenes\nparam Application=56\n"
+       "param SceneSize=18 0 0 0\nparam Scene1Table=10 10 128 10 11 64 10 12 255 10 10 0 10 11 30 10 12 40\n"
+       "param Scene2Table=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nparam Scene3Table=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+       "param Scene4Table=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nparam DebounceTime=3\nparam LongPressTime=20\n" +
+           std::string(LearningInput)},
+      {"scene controller", 62,
+       "unit 62 type=CUECT5 fw=1.0 serial=100.62 name=CONTROL tag=Control\nparam Application=56 202\n"
+       "param DebounceTime=3\nparam LongPressTime=20\nparam ControlAppGroupAddress=5\n"
+       "param SceneTriggerLevel=1 2 3 4 5\nparam MasterOffTriggerLevel=0\nparam MasterOffRampRate=5\n"
+       "param MasterOffCustomRampRate=2\nparam SceneRampRate=1 1 2 3 4\nparam SceneCustomRampRate=0\n"
+       "param PrimaryGroupAddress=10 11 12\nparam PrimaryGroupAddressLevel=255 255 255 0 0 0 128 128 128 1 2 3 4 5 6\n"
+       "param SecondaryMasterOffEnabled=1 1 1 1 1 1 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
+       "param Scene1SecondaryGroupTable=26 12 100 2 255 0 2 255 0 2 255 0 2 255 0 2 255 0\n" +
+           std::string(LearningInput)},
+      {"vira pro key unit", 63,
+       "unit 63 type=PADC4 fw=1.5.03 serial=100.63 name=PRO tag=Pro\nparam Application=56 57\n"
+       "param GroupAddress=10 11 12 20 10 11 12 20 10\nparam BlockAllocation=1 2 4 8 16 32 64 128\n"
+       "param JPCommand=0x0D 0x0D 0x0D 0x0D 0x0D 0x0D 0x0D 0x0D\nparam SRCommand=0 0 0 0 0 0 0 0\n"
+       "param LPCommand=0 0 0 0 0 0 0 0\nparam LRCommand=0 0 0 0 0 0 0 0\nparam SceneKeySelector=0 0 0 0 0 0 0 0\n"
+       "param IndicatorBlockAssignment=0 1 2 3 4 5 6 7\nparam IndicatorFunction=2 2 2 2 2 2 2 2\n"
+       "param PrimaryColour=0 0 0 0 0 0 0 0\nparam ControlAppGroupAddress=5\nparam SceneTable=255\n"
+       "param SceneTablePointer=255 255 255 255 255 255 255 255\nparam SecondApplicationBlocks=0\nparam IRBank=1\n"
+       "param TimerDuration=0\nparam IndicatorPressedLevel=5\nparam CorridorLinkEnable=0\n"
+       "param CorridorGroupBlock=-1\nparam CorridorOfficeGroupBlock=-1\nparam CorridorMasterGroup=20\n"
+       "param KeyDisableGroup=255\nparam DebounceTime=5\nparam IndicatorBrightness=0\nparam LongPressTime=20\n"
+       "param EEPROMLevelStore=1\nparam RampRate=255 3\nlive Application=56\nlive Application2=57\n" +
+           std::string(LearningInput)},
+      {"dynamic label key unit", 64,
+       "unit 64 type=PADL5 fw=2.0.00 serial=100.64 name=LABELS tag=Labels\nparam Application=56\n"
+       "param GroupAddress=10 11 12 20 255 255 255 255 20\nparam BlockAllocation=1 2 12 0 0 0 0 0\n"
+       "param JPCommand=0x0D 0x0D 0x0D 0x00 14 0x00 0x00 0x00\nparam SRCommand=0 0 0 0 4 0 0 0\n"
+       "param LPCommand=0 0 0 0 3 0 0 0\nparam LRCommand=0 0 0 0 7 0 0 0\nparam SceneKeySelector=0 0 0 0 1 0 0 0\n"
+       "param IndicatorBlockAssignment=0 1 2 0 0 0 0 0\nparam IndicatorFunction=0 1 2 1 0 0 0 0\n"
+       "param PrimaryColour=0 1 0 0 0 0 0 0\nparam ControlAppGroupAddress=5\nparam SecondApplicationBlocks=0\n"
+       "param LabelFlavourLSB=0 1 0 0 0 0 0 0\nparam LabelFlavourMSB=0 0 0 0 0 0 0 0\nparam TimerDuration=5\n"
+       "param IndicatorMode=1\nparam IndicatorBrightness=0\nparam SceneTable=255 255\n"
+       "param SceneTablePointer=255 255 255 255 255 255 255 255\nparam IRBank=1\nparam IndicatorPressedLevel=5\n"
+       "param CorridorGroupBlock=-1\nparam CorridorOfficeGroupBlock=-1\nparam KeyDisableGroup=255\n"
+       "param DebounceTime=5\nparam LongPressTime=20\nparam EEPROMLevelStore=1\nparam RampRate=255 3\n" +
+           std::string(LearningInput)},
       {"PC interface", 71,
        "unit 71 type=PU_INT fw=3 serial=100.71 name=PCINT tag=PcInt\nparam Application=255\nparam Project=HOME\n"
        "param Burden=0\nparam ClockGenEnable=1\nlive NetVoltage=35.9\n",
@@ -324,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, UnitDialogLayout, ::testing::Range(0, stat
 // The dialogs of the key input, output and interface families that the
 // table does not walk yet; each leaves this list when it gets its row.
 const std::set<std::string> NotYetInTheTable = {
-    "TddPad4", "TddPADCUE", "TddCUECT5", "TddViraPro", "TddPADL5"};
+};
 
 // The table holds a unit of every dialog a registered unit type opens, but
 // for those listed as not walked yet.

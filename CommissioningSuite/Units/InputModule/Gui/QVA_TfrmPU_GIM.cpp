@@ -1,6 +1,7 @@
 #include "QVA_TfrmPU_GIM.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -20,17 +21,19 @@ T* Named(T* Widget, const QString& Name) {
   return Widget;
 }
 
-QLabel* Caption(const QString& Text, QWidget* Parent, int X, int Y, int W = 200) {
-  auto* label = new QLabel(Text, Parent);
-  label->setGeometry(X, Y, W, 18);
-  return label;
-}
-
-TComboBoxEx* EditableList(const QString& Name, QWidget* Parent, int X, int Y) {
+TComboBoxEx* EditableList(const QString& Name, QWidget* Parent) {
   auto* combo = Named(new TComboBoxEx(Parent), Name);
   combo->setEditable(true);
-  combo->setGeometry(X, Y, 110, 21);
+  combo->setMinimumWidth(7 * combo->fontMetrics().height());
   return combo;
+}
+
+// A group's captions in a column, the controls in the next.
+QGridLayout* Rows(QGroupBox* Box) {
+  auto* grid = new QGridLayout(Box);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(6);
+  return grid;
 }
 
 }  // namespace
@@ -90,35 +93,65 @@ void TfrmPU_GIM::PageControlChanged(QObject* Sender) {
   FChannel->RefreshChannel();
   FChannel->SetColumn(RememberedColumn(FChannelPageIndex));
   FChannel->show();
+  FitChannelPage();
+}
+
+void TfrmPU_GIM::FitChannelPage() {
+  // A channel page is made when its tab is shown, after the dialog took its
+  // size: in a larger font it may need more room, which the dialog keeps.
+  layout()->activate();
+  const int need = pnlAdvanced->minimumSizeHint().height();
+  if (need > pnlAdvanced->property("tag").toInt()) pnlAdvanced->setProperty("tag", need);
+  SetAdvanced(GetAdvanced());
 }
 
 TfrmPUGIMGlobal::TfrmPUGIMGlobal(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmPUGIMGlobal");
-  resize(700, 330);
   grpTiming = Named(new QGroupBox(" Timing parameters", this), "grpTiming");
-  grpTiming->setGeometry(8, 8, 330, 60);
-  Caption("Status report", grpTiming, 8, 24);
-  cmbStatusReportInterval = EditableList("cmbStatusReportInterval", grpTiming, 200, 22);
+  auto* timing = Rows(grpTiming);
+  timing->addWidget(new QLabel("Status report", grpTiming), 0, 0);
+  cmbStatusReportInterval = EditableList("cmbStatusReportInterval", grpTiming);
+  timing->addWidget(cmbStatusReportInterval, 0, 1);
 
   grpBroadcasting = Named(new QGroupBox("Broadcasting and sampling", this), "grpBroadcasting");
-  grpBroadcasting->setGeometry(8, 76, 330, 120);
-  Caption("Trigger Group", grpBroadcasting, 8, 24);
+  auto* broadcasting = Rows(grpBroadcasting);
+  broadcasting->addWidget(new QLabel("Trigger Group", grpBroadcasting), 0, 0);
   cmbTriggerGroup = Named(new TFlashComboBox(grpBroadcasting), "cmbTriggerGroup");
-  cmbTriggerGroup->setGeometry(160, 22, 150, 21);
-  Caption("Minimum time between broadcasts", grpBroadcasting, 8, 56);
-  cmbBroadcastInterval = EditableList("cmbBroadcastInterval", grpBroadcasting, 200, 54);
-  Caption("Direct Level Sample Rate", grpBroadcasting, 8, 88);
-  cmbBroadcastRate = EditableList("cmbBroadcastRate", grpBroadcasting, 200, 86);
+  cmbTriggerGroup->setMinimumWidth(10 * cmbTriggerGroup->fontMetrics().height());
+  broadcasting->addWidget(cmbTriggerGroup, 0, 1);
+  broadcasting->addWidget(new QLabel("Minimum time between broadcasts", grpBroadcasting), 1, 0);
+  cmbBroadcastInterval = EditableList("cmbBroadcastInterval", grpBroadcasting);
+  broadcasting->addWidget(cmbBroadcastInterval, 1, 1, Qt::AlignLeft);
+  broadcasting->addWidget(new QLabel("Direct Level Sample Rate", grpBroadcasting), 2, 0);
+  cmbBroadcastRate = EditableList("cmbBroadcastRate", grpBroadcasting);
+  broadcasting->addWidget(cmbBroadcastRate, 2, 1, Qt::AlignLeft);
+  // The trigger group's micro buttons stand right of it.
+  broadcasting->setColumnMinimumWidth(2, 30);
 
   grpNetwork = Named(new QGroupBox("Network parameters", this), "grpNetwork");
-  grpNetwork->setGeometry(346, 8, 330, 120);
+  auto* network = Rows(grpNetwork);
   chkClock = Named(new TFlashCheckBox(grpNetwork), "chkClock");
   chkClock->setText("Clock Enabled");
-  chkClock->setGeometry(8, 22, 200, 18);
+  network->addWidget(chkClock, 0, 0, 1, 2);
   chkBurden = Named(new TFlashCheckBox(grpNetwork), "chkBurden");
   chkBurden->setText("Burden Enabled");
-  chkBurden->setGeometry(8, 46, 200, 18);
-  Caption("Unit Identity on the", grpNetwork, 8, 70);
-  Caption("Measurement Application", grpNetwork, 8, 88);
-  cmbMeasurementID = EditableList("cmbMeasurementID", grpNetwork, 200, 78);
+  network->addWidget(chkBurden, 1, 0, 1, 2);
+  network->addWidget(new QLabel("Unit Identity on the", grpNetwork), 2, 0);
+  network->addWidget(new QLabel("Measurement Application", grpNetwork), 3, 0);
+  cmbMeasurementID = EditableList("cmbMeasurementID", grpNetwork);
+  network->addWidget(cmbMeasurementID, 2, 1, 2, 1, Qt::AlignVCenter);
+
+  auto* left = new QVBoxLayout();
+  left->addWidget(grpTiming);
+  left->addWidget(grpBroadcasting);
+  left->addStretch(1);
+  auto* right = new QVBoxLayout();
+  right->addWidget(grpNetwork);
+  right->addStretch(1);
+  auto* page = new QHBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->setSpacing(8);
+  page->addLayout(left);
+  page->addLayout(right);
+  page->addStretch(1);
 }

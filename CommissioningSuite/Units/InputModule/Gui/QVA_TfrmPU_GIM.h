@@ -31,6 +31,8 @@ public:
 private:
   QPointer<TfrmPU_GIMChannel> FChannel;
   int FChannelPageIndex = -1;
+
+  void FitChannelPage();
   std::array<int, 11> FColumns{};
 };
 

@@ -2,13 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,23 +47,32 @@ T* Named(T* Widget, const QString& Name) {
   return Widget;
 }
 
-QLabel* Caption(const QString& Text, QWidget* Parent, int X, int Y, int W = 110) {
-  auto* label = new QLabel(Text, Parent);
-  label->setGeometry(X, Y, W, 18);
-  return label;
-}
+QLabel* Caption(const QString& Text, QWidget* Parent) { return new QLabel(Text, Parent); }
 
-TFlashListComboBox* List(const QString& Name, QWidget* Parent, int X, int Y, int W = 150) {
-  auto* combo = Named(new TFlashListComboBox(Parent), Name);
-  combo->setGeometry(X, Y, W, 21);
-  return combo;
-}
+TFlashListComboBox* List(const QString& Name, QWidget* Parent) { return Named(new TFlashListComboBox(Parent), Name); }
 
-TFlashCheckBox* Check(const QString& Name, const QString& Text, QWidget* Parent, int X, int Y) {
+TFlashCheckBox* Check(const QString& Name, const QString& Text, QWidget* Parent) {
   auto* box = Named(new TFlashCheckBox(Parent), Name);
   box->setText(Text);
-  box->setGeometry(X, Y, 150, 18);
   return box;
+}
+
+// A group's captions in a column, each left of its control.
+QFormLayout* FormRows(QGroupBox* Box) {
+  auto* form = new QFormLayout(Box);
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  form->setVerticalSpacing(4);
+  return form;
+}
+
+// A control as wide as it needs, not as the column.
+QLayout* Left(QWidget* Control) {
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(Control);
+  row->addStretch(1);
+  return row;
 }
 
 // A number typed with either decimal separator.
@@ -77,33 +88,34 @@ double Number(const QString& Text, double Default) {
 TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
     : TfrmTab(Parent), PortLink(new TFlashObjectLink(&FLinks)), ProjectLink(new TFlashObjectLink(&FLinks)) {
   setObjectName("frmPU_GIMChannel");
-  resize(740, 540);
 
   grpInput = Named(new QGroupBox("Input", this), "grpInput");
-  grpInput->setGeometry(4, 4, 360, 130);
-  Caption("Description", grpInput, 8, 20);
+  auto* inputCaption = Caption("Description", grpInput);
   edtDescription = Named(new TFlashEdit(grpInput), "edtDescription");
   edtDescription->setToolTip("User defined description of channel");
-  edtDescription->setGeometry(120, 18, 230, 21);
-  Caption("Input Type", grpInput, 8, 46);
-  cbxInputType = List("cbxInputType", grpInput, 120, 44);
+  auto* typeCaption = Caption("Input Type", grpInput);
+  cbxInputType = List("cbxInputType", grpInput);
   cbxInputType->addItems({"Digital Input", "0 to 1V", "0 to 5V", "0 to 10V", "0 to 20V", "0 to 20mA", "4 to 20mA",
                           "0 to 500 ohms", "0 to 1000 ohms", "0 to 3000 ohms", "0 to 10k ohms"});
   cbxInputType->setToolTip("Input type (Volts, Amps or Ohms) and measurement range\rMay cause other window controls "
                            "to be enabled or disabled");
-  lblUnits = Caption("Units", grpInput, 8, 72);
-  cmbUnits = List("cmbUnits", grpInput, 120, 70);
+  lblUnits = Caption("Units", grpInput);
+  cmbUnits = List("cmbUnits", grpInput);
   cmbUnits->setToolTip("Real world type of units being measured");
   for (int i = 0; i < PUGIMMeasurementUnitCount; ++i)
     cmbUnits->addItem(QString::fromStdString(MeasurementUnitListText(i)));
-  lblPrefix = Caption("Prefix", grpInput, 8, 98);
-  cmbPrefix = List("cmbPrefix", grpInput, 120, 96, 100);
+  lblPrefix = Caption("Prefix", grpInput);
+  cmbPrefix = List("cmbPrefix", grpInput);
   cmbPrefix->setToolTip("Measurement Multplier/Divider");
   cmbPrefix->addItems({"pico", "nano", "micro", "milli", "none", "kilo", "mega", "giga"});
+  auto* input = FormRows(grpInput);
+  input->addRow(inputCaption, edtDescription);
+  input->addRow(typeCaption, cbxInputType);
+  input->addRow(lblUnits, cmbUnits);
+  input->addRow(lblPrefix, Left(cmbPrefix));
 
   grpScaling = Named(new QGroupBox("Scaling", this), "grpScaling");
-  grpScaling->setGeometry(4, 138, 360, 120);
-  Caption("Multiplier", grpScaling, 8, 20);
+  auto* multiplierCaption = Caption("Multiplier", grpScaling);
   cbmMultiplier = Named(new QComboBox(grpScaling), "cbmMultiplier");
   cbmMultiplier->setEditable(true);
   cbmMultiplier->setInsertPolicy(QComboBox::NoInsert);
@@ -112,61 +124,74 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   cbmMultiplier->setLineEdit(edtMultiplier);
   FillcbxMultiplier();
   cbmMultiplier->setToolTip("Muliplys the read input prior to broadcasting\rWARNING : May alter the graph values");
-  cbmMultiplier->setGeometry(120, 18, 100, 21);
-  Caption("Offset", grpScaling, 8, 46);
+  auto* offsetCaption = Caption("Offset", grpScaling);
   edtOffset = Named(new TFlashEdit(grpScaling), "edtOffset");
   edtOffset->setToolTip("Value added to value prior to broadcasting\rWARNING : May alter the graph values");
-  edtOffset->setGeometry(120, 44, 100, 21);
   cbxLibrary = Named(new QCheckBox("Use Library", grpScaling), "cbxLibrary");
-  cbxLibrary->setGeometry(8, 72, 110, 18);
   cbxLibrary->setToolTip("Check if using the library lookup table.\rDefine the library with the \"Edit library\" "
                          "button.\rWARNING : May alter the graph values");
   btnLibrary = Named(new QPushButton("Edit Library", grpScaling), "btnLibrary");
   btnLibrary->setToolTip("edit, load or create a library");
-  btnLibrary->setGeometry(120, 70, 100, 23);
   lblLibraryWarning = Named(new QLabel(LibraryWarningText, grpScaling), "lblLibraryWarning");
   lblLibraryWarning->setStyleSheet("color: red; font-weight: bold");
-  lblLibraryWarning->setGeometry(8, 96, 350, 18);
+  lblLibraryWarning->setWordWrap(true);
   lblLibraryWarning->hide();
+  const int line = fontMetrics().height();
+  for (QWidget* w : {static_cast<QWidget*>(cbmMultiplier), static_cast<QWidget*>(edtOffset),
+                     static_cast<QWidget*>(cmbPrefix)})
+    w->setMinimumWidth(7 * line);
+  auto* scaling = FormRows(grpScaling);
+  scaling->addRow(multiplierCaption, Left(cbmMultiplier));
+  scaling->addRow(offsetCaption, Left(edtOffset));
+  scaling->addRow(cbxLibrary, Left(btnLibrary));
+  scaling->addRow(lblLibraryWarning);
 
   grpHysteresis = Named(new QGroupBox("Hysteresis", this), "grpHysteresis");
-  grpHysteresis->setGeometry(370, 4, 180, 70);
-  Caption("Percentage", grpHysteresis, 8, 20, 70);
+  auto* percentageCaption = Caption("Percentage", grpHysteresis);
   edtHysteresis = Named(new TFlashEdit(grpHysteresis), "edtHysteresis");
   edtHysteresis->setMaxLength(3);
-  edtHysteresis->setGeometry(90, 18, 60, 21);
-  chkHysteresisFilter = Check("chkHysteresisFilter", "Enable Filter", grpHysteresis, 8, 44);
+  chkHysteresisFilter = Check("chkHysteresisFilter", "Enable Filter", grpHysteresis);
   chkHysteresisFilter->setToolTip("Enables mains fequency notch filter");
+  auto* hysteresis = FormRows(grpHysteresis);
+  hysteresis->addRow(percentageCaption, Left(edtHysteresis));
+  hysteresis->addRow(chkHysteresisFilter);
 
   grpBroadcast = Named(new QGroupBox("Broadcast", this), "grpBroadcast");
-  grpBroadcast->setGeometry(370, 78, 180, 110);
-  chkBroadcasting = Check("chkBroadcasting", "Enable Broadcast", grpBroadcast, 8, 18);
+  chkBroadcasting = Check("chkBroadcasting", "Enable Broadcast", grpBroadcast);
   chkBroadcasting->setToolTip(
       "Allow broadcasting from this channel when checked\rMay cause other window controls to be enabled or disabled");
-  lblRate = Caption("Rate (In Seconds)", grpBroadcast, 8, 44);
-  cbxRate = List("cbxRate", grpBroadcast, 110, 42, 60);
+  lblRate = Caption("Rate (In Seconds)", grpBroadcast);
+  cbxRate = List("cbxRate", grpBroadcast);
   cbxRate->setToolTip("Minimum broadcast rate in seconds\rValues displayed are affected by the Minimum Broadcast rate "
                       "control\ron the globals page");
   for (int s = 30; s <= 1024; ++s) cbxRate->addItem(QString::number(s));
-  lblBroadcastValue = Caption("Value Change (%)", grpBroadcast, 8, 72);
+  lblBroadcastValue = Caption("Value Change (%)", grpBroadcast);
   edtBroadcastValue = Named(new TFlashEdit(grpBroadcast), "edtBroadcastValue");
-  edtBroadcastValue->setGeometry(110, 70, 60, 21);
+  for (QWidget* w : {static_cast<QWidget*>(edtHysteresis), static_cast<QWidget*>(edtBroadcastValue)})
+    w->setMinimumWidth(4 * line);
+  auto* broadcast = FormRows(grpBroadcast);
+  broadcast->addRow(chkBroadcasting);
+  broadcast->addRow(lblRate, Left(cbxRate));
+  broadcast->addRow(lblBroadcastValue, Left(edtBroadcastValue));
 
   grpMessaging = Named(new QGroupBox("Messaging", this), "grpMessaging");
-  grpMessaging->setGeometry(556, 4, 180, 184);
-  chkEnableMessaging = Check("chkEnableMessaging", "Enable Messaging", grpMessaging, 8, 18);
-  Caption("Network", grpMessaging, 8, 42);
+  chkEnableMessaging = Check("chkEnableMessaging", "Enable Messaging", grpMessaging);
+  auto* networkCaption = Caption("Network", grpMessaging);
   edtMessagingNetwork = Named(new TFlashComboBox(grpMessaging), "edtMessagingNetwork");
-  edtMessagingNetwork->setGeometry(8, 60, 160, 21);
-  chkSingleLoad = Check("chkSingleLoad", "Single Load", grpMessaging, 8, 90);
-  chkBankSwitch = Check("chkBankSwitch", "Bank Switch", grpMessaging, 8, 112);
-  chkDirectLevel = Check("chkDirectLevel", "Direct Level", grpMessaging, 8, 134);
+  edtMessagingNetwork->setMinimumWidth(10 * line);
+  chkSingleLoad = Check("chkSingleLoad", "Single Load", grpMessaging);
+  chkBankSwitch = Check("chkBankSwitch", "Bank Switch", grpMessaging);
+  chkDirectLevel = Check("chkDirectLevel", "Direct Level", grpMessaging);
+  auto* messaging = new QVBoxLayout(grpMessaging);
+  for (QWidget* w : std::initializer_list<QWidget*>{chkEnableMessaging, networkCaption, edtMessagingNetwork,
+                                                   chkSingleLoad, chkBankSwitch, chkDirectLevel})
+    messaging->addWidget(w);
+  messaging->addStretch(1);
 
   // The graph's raft: the graph, and beside it the column of its own
-  // controls; it grows with the page and the graph takes what the column
-  // leaves (pnlGraphicEditRaftResize).
+  // controls, clear of the bars a user drags; the graph takes the room the
+  // page gains.
   pnlGraphicEditRaft = Named(new QWidget(this), "pnlGraphicEditRaft");
-  pnlGraphicEditRaft->setGeometry(4, RaftTop, 608, 170);
   GraphicEdit = Named(new TGraphicEdit(pnlGraphicEditRaft), "GraphicEdit");
   GraphicEdit->SetMinValue(0);
   GraphicEdit->SetMaxValue(255);
@@ -179,25 +204,32 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   GraphicEdit->SetColumn(0);
   GraphicEdit->OnColChange = [this](TGraphicEdit*) { GraphicEditColChange(); };
   GraphicEdit->OnNewCol = [this](TGraphicEdit*) { GraphicEditNewCol(); };
+  GraphicEdit->setMinimumSize(RaftMinimumWidth, RaftMinimumHeight);
+  GraphicEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   chkIncreasing = Named(new QCheckBox("Increasing", pnlGraphicEditRaft), "chkIncreasing");
   chkIncreasing->setChecked(true);
-  chkIncreasing->resize(110, 18);
   btnStagger = Named(new QPushButton("Stagger", pnlGraphicEditRaft), "btnStagger");
-  btnStagger->resize(80, 23);
   chkMonitor = Named(new QCheckBox("Show Current Level", pnlGraphicEditRaft), "chkMonitor");
-  chkMonitor->resize(RaftColumnWidth - 2, 18);
   lblCurrentLevel = Named(new QLabel(pnlGraphicEditRaft), "lblCurrentLevel");
-  lblCurrentLevel->resize(RaftColumnWidth - 2, 18);
   lblCurrentLevel->hide();
-  pnlGraphicEditRaft->installEventFilter(this);
-  lblConnectionCaption = Caption("Connection Diagram", this, 620, 196, 120);
+  auto* raft = new QHBoxLayout(pnlGraphicEditRaft);
+  raft->setContentsMargins(6, 1, 2, 1);
+  raft->setSpacing(12);
+  raft->addWidget(GraphicEdit, 1);
+  auto* graphControls = new QVBoxLayout();
+  graphControls->addWidget(chkIncreasing);
+  graphControls->addWidget(btnStagger, 0, Qt::AlignLeft);
+  graphControls->addWidget(chkMonitor);
+  graphControls->addWidget(lblCurrentLevel);
+  graphControls->addStretch(1);
+  raft->addLayout(graphControls);
+
+  lblConnectionCaption = Caption("Connection Diagram", this);
   imgConnection = Named(new QLabel(this), "imgConnection");
-  imgConnection->setGeometry(620, 214, 110, 90);
+  imgConnection->setFixedSize(110, 90);
   lblConnectionUnit = Named(new QLabel(this), "lblConnectionUnit");
-  lblConnectionUnit->setGeometry(620, 306, 120, 18);
 
   pcEvent = Named(new QTabWidget(this), "pcEvent");
-  pcEvent->setGeometry(4, 438, 480, 100);
   pcEvent->tabBar()->hide();
   for (int i = 0; i < EventCount; ++i) {
     auto* page = Named(new QWidget(), QString("tsEvent%1").arg(i + 1));
@@ -205,6 +237,35 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
     layout->setContentsMargins(0, 0, 0, 0);
     pcEvent->addTab(page, QString("Event %1").arg(i + 1));
   }
+
+  // The port's settings in three columns above; the graph and the selected
+  // event's page below them, the connection diagram at their right.
+  auto* page = new QGridLayout(this);
+  page->setContentsMargins(4, 4, 4, 4);
+  page->setSpacing(6);
+  auto* left = new QVBoxLayout();
+  left->addWidget(grpInput);
+  left->addWidget(grpScaling);
+  left->addStretch(1);
+  auto* middle = new QVBoxLayout();
+  middle->addWidget(grpHysteresis);
+  middle->addWidget(grpBroadcast);
+  middle->addStretch(1);
+  auto* settings = new QHBoxLayout();
+  settings->addLayout(left, 2);
+  settings->addLayout(middle, 1);
+  settings->addWidget(grpMessaging, 1);
+  page->addLayout(settings, 0, 0, 1, 2);
+  page->addWidget(pnlGraphicEditRaft, 1, 0);
+  page->addWidget(pcEvent, 2, 0);
+  auto* connection = new QVBoxLayout();
+  connection->addWidget(lblConnectionCaption);
+  connection->addWidget(imgConnection);
+  connection->addWidget(lblConnectionUnit);
+  connection->addStretch(1);
+  page->addLayout(connection, 1, 1, 2, 1);
+  page->setRowStretch(1, 1);
+  page->setColumnStretch(0, 1);
 
   // Only what the fields can hold may be typed: digits, and in the
   // fractional ones one decimal separator.
@@ -231,50 +292,11 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
   });
   connect(btnStagger, &QPushButton::clicked, this, [this] { btnStaggerClick(); });
   connect(chkMonitor, &QCheckBox::toggled, this, [this] { chkMonitorClick(); });
-  LayoutPage();
-  pnlGraphicEditRaftResize();
 
   FTimer = new QTimer(this);
   FTimer->setInterval(MonitorInterval);
   connect(FTimer, &QTimer::timeout, this, [this] { HandleMonitorTimer(); });
   FTimer->start();
-}
-
-// The upper groups keep their places; the raft and the event page below it
-// take the page's growth, the connection diagram stays at the right edge.
-void TfrmPU_GIMChannel::LayoutPage() {
-  const int connectionLeft = std::max(ConnectionLeft, width() - ConnectionWidth - 8);
-  lblConnectionCaption->move(connectionLeft, lblConnectionCaption->y());
-  imgConnection->move(connectionLeft, imgConnection->y());
-  lblConnectionUnit->move(connectionLeft, lblConnectionUnit->y());
-  const int raftWidth = connectionLeft - 8 - 4;
-  const int eventHeight = pcEvent->height();
-  const int raftHeight = std::max(RaftMinimumHeight, height() - RaftTop - eventHeight - 8);
-  pnlGraphicEditRaft->setGeometry(4, RaftTop, raftWidth, raftHeight);
-  pcEvent->setGeometry(4, RaftTop + raftHeight + 4, raftWidth, eventHeight);
-}
-
-void TfrmPU_GIMChannel::pnlGraphicEditRaftResize() {
-  const int width = pnlGraphicEditRaft->width();
-  const int height = pnlGraphicEditRaft->height();
-  // The graph stops short of the column, so that no control ever lies on
-  // the bars a user drags.
-  const int column = width - RaftColumnWidth;
-  GraphicEdit->setGeometry(6, 1, std::max(0, column - 6 - 6), std::max(0, height - 2));
-  chkIncreasing->move(column, 1);
-  btnStagger->move(width - btnStagger->width() - 2, 24);
-  chkMonitor->move(column, 54);
-  lblCurrentLevel->move(column, 76);
-}
-
-bool TfrmPU_GIMChannel::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == pnlGraphicEditRaft && Event->type() == QEvent::Resize) pnlGraphicEditRaftResize();
-  return TfrmTab::eventFilter(Watched, Event);
-}
-
-void TfrmPU_GIMChannel::resizeEvent(QResizeEvent* Event) {
-  TfrmTab::resizeEvent(Event);
-  LayoutPage();
 }
 
 void TfrmPU_GIMChannel::FillcbxMultiplier() {

@@ -109,21 +109,11 @@ public:
   TGraphicEdit* GraphicEdit;
   QTabWidget* pcEvent;
 
-  void pnlGraphicEditRaftResize();
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
-
 private:
-  static constexpr int RaftTop = 264;
-  static constexpr int RaftMinimumHeight = 170;
-  // The controls' column at the raft's right: as wide as "Show Current Level".
-  static constexpr int RaftColumnWidth = 150;
-  static constexpr int ConnectionLeft = 620;
-  static constexpr int ConnectionWidth = 120;
+  // The least room the graph's eight bars are usable in.
+  static constexpr int RaftMinimumWidth = 300;
+  static constexpr int RaftMinimumHeight = 150;
 
-  void LayoutPage();
   bool IsDigital() const;
   void SetElementThreshold(int Column);
   void UpdateInputTypeGraphic();

@@ -1,5 +1,7 @@
 #include "QVA_TfrmPU_GIMEvent.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -27,11 +29,8 @@ T* Named(T* Widget, const QString& Name) {
   return Widget;
 }
 
-QLabel* Caption(const QString& Text, QWidget* Parent, int X, int Y) {
-  auto* label = new QLabel(Text, Parent);
-  label->setGeometry(X, Y, 110, 18);
-  return label;
-}
+// Room right of a chooser for its micro buttons.
+constexpr int MicroButtonsRoom = 30;
 
 }  // namespace
 
@@ -51,38 +50,63 @@ TfrmPU_GIMEvent::TfrmPU_GIMEvent(QWidget* Parent)
       FNetworkLink(new TFlashObjectLink(&FLinks)),
       flkEvent(new TFlashObjectLink(&FLinks)) {
   setObjectName("frmPU_GIMEvent");
-  resize(420, 200);
   lblEvent = Named(new QLabel("Event : ", this), "lblEvent");
-  lblEvent->setGeometry(8, 4, 200, 18);
-  Caption("Application", this, 8, 30);
+  auto* application = new QLabel("Application", this);
   edtApplication = Named(new TFlashComboBox(this), "edtApplication");
-  edtApplication->setGeometry(120, 28, 160, 21);
-  Caption("Group", this, 8, 58);
+  auto* group = new QLabel("Group", this);
   edtGroupAddress = Named(new TFlashComboBox(this), "edtGroupAddress");
-  edtGroupAddress->setGeometry(120, 56, 160, 21);
-  Caption("Command", this, 8, 86);
+  auto* command = new QLabel("Command", this);
   edtCommand = Named(new TFlashListComboBox(this), "edtCommand");
   edtCommand->addItems({"On", "Off", "Ramp"});
-  edtCommand->setGeometry(120, 84, 100, 21);
   lblLevel = Named(new QLabel("Level", this), "lblLevel");
-  lblLevel->setGeometry(8, 114, 110, 18);
   pnlLevel = Named(new QWidget(this), "pnlLevel");
-  pnlLevel->setGeometry(120, 110, 290, 30);
   trkLevel = Named(new TFlashTrackBarEdit(pnlLevel), "trkLevel");
-  trkLevel->setGeometry(0, 0, 290, 30);
   lblActionSelector = Named(new QLabel("Action Selector", this), "lblActionSelector");
-  lblActionSelector->setGeometry(8, 114, 110, 18);
   cmbActionSelector = Named(new TFlashComboBox(this), "cmbActionSelector");
-  cmbActionSelector->setGeometry(120, 112, 160, 21);
-  lblRate = Caption("Rate", this, 8, 148);
+  lblRate = Named(new QLabel("Rate", this), "lblRate");
   edtRate = Named(new TFlashListComboBox(this), "edtRate");
   edtRate->addItems(QString(RampRateTexts).split(','));
   edtRate->setCurrentIndex(0);
-  edtRate->setGeometry(120, 146, 100, 21);
-  Caption("Threshold Level :", this, 240, 148);
+  auto* threshold = new QLabel("Threshold Level :", this);
   lblThreshold = Named(new TFlashEdit(this), "lblThreshold");
   lblThreshold->setReadOnly(true);
-  lblThreshold->setGeometry(350, 146, 50, 21);
+
+  // The element's target on the left, what it sends on the right; the
+  // level and the action selector share their row, one shown at a time.
+  const int line = fontMetrics().height();
+  for (TFlashComboBox* combo : {edtApplication, edtGroupAddress, cmbActionSelector})
+    combo->setMinimumWidth(10 * line);
+  auto* level = new QHBoxLayout(pnlLevel);
+  level->setContentsMargins(0, 0, 0, 0);
+  trkLevel->setMinimumSize(12 * line, line + 6);
+  level->addWidget(trkLevel);
+  lblThreshold->setMinimumWidth(4 * line);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 4, 8, 4);
+  grid->setVerticalSpacing(4);
+  grid->setHorizontalSpacing(8);
+  grid->addWidget(lblEvent, 0, 0, 1, 6);
+  grid->addWidget(application, 1, 0);
+  grid->addWidget(edtApplication, 1, 1);
+  grid->addWidget(group, 2, 0);
+  grid->addWidget(edtGroupAddress, 2, 1);
+  grid->addWidget(command, 3, 0);
+  grid->addWidget(edtCommand, 3, 1, Qt::AlignLeft);
+  grid->setColumnMinimumWidth(2, MicroButtonsRoom);
+  grid->addWidget(lblLevel, 1, 3);
+  grid->addWidget(pnlLevel, 1, 4);
+  grid->addWidget(lblActionSelector, 1, 3);
+  grid->addWidget(cmbActionSelector, 1, 4);
+  grid->setColumnMinimumWidth(5, MicroButtonsRoom);
+  grid->addWidget(lblRate, 2, 3);
+  grid->addWidget(edtRate, 2, 4, Qt::AlignLeft);
+  auto* thresholdRow = new QHBoxLayout();
+  thresholdRow->addWidget(threshold);
+  thresholdRow->addWidget(lblThreshold);
+  thresholdRow->addStretch(1);
+  grid->addLayout(thresholdRow, 3, 3, 1, 2);
+  grid->setColumnStretch(6, 1);
+  grid->setRowStretch(4, 1);
   lblValue = Named(new QLabel(this), "lblValue");
   lblValue->hide();
   FGroupButtons = new TcdGroupComboMicroButtons(edtGroupAddress, false);

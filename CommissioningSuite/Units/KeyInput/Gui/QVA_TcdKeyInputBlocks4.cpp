@@ -104,6 +104,7 @@ void TcdKeyInputBlocks4::SetupGridLayout() {
   }
   FForm->FitColumns();
   if (indicators == 0 || !FUnit->IndicatorAllocationPropertyEnabled()) SetupGridLayout_HideAllIndicators();
+  FForm->FitColumns();
 }
 
 void TcdKeyInputBlocks4::SetupGridLayout_DisableColumn(int Col) {

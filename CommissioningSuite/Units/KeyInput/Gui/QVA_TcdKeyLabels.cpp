@@ -80,6 +80,7 @@ void TcdKeyLabels::SetupGridLayout() {
     const bool shown = KeyCount() >= row && FUnit->MaximumKeyCount() >= row && IsKeyRowEnabled(row);
     if (!shown) SetupGridLayout_DisableRow(row);
   }
+  FForm->FitColumns();
 }
 
 void TcdKeyLabels::SetupGridLayout_DisableRow(int Row) {

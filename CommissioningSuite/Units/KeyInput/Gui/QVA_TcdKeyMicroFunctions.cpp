@@ -68,8 +68,7 @@ void TcdKeyMicroFunctions::SetupGridLayout() {
   for (int stage = 0; stage < 4; ++stage)
     grid->SetCells(0, GetKeyPressStageAsGridRow(TKeyPressStage(stage)),
                    " " + KeyPressStageAsString(TKeyPressStage(stage)));
-  grid->setFixedWidth(StageColumnWidth + KeyColumnWidth * keys + 4);
-  grid->setFixedHeight(grid->height() + 4);
+  FitGridToCells(grid);
 }
 
 void TcdKeyMicroFunctions::SetupFlashHooks() {

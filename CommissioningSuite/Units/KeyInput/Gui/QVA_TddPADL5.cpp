@@ -111,6 +111,7 @@ void TddPADL5::Initialise() {
     auto* clear = new TfrmQMXStatusAdvanced(status->GetAdvancedParametersPanel());
     QObject::connect(clear->btnClearLabels, &QPushButton::clicked, clear,
                      [this] { HandleSuperDuperSpecialClearLabelOperation(); });
+    clear->FitHost();
     clear->show();
     FClearLabelsForm = clear;
   }

@@ -1,5 +1,6 @@
 #include "QVA_TfrmKeyLabels.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QStandardItemModel>
 
@@ -8,7 +9,6 @@
 namespace {
 constexpr int Columns = 7;
 constexpr int Rows = 9;
-constexpr int RowHeight = 21;
 const int ColumnWidths[Columns] = {18, 0, 90, 90, 90, 70, 295};
 const char* const ColumnHeaders[Columns] = {"Key", "", "Application", "Group", "Function", "Label Variant",
                                             "Label Preview"};
@@ -16,7 +16,6 @@ const char* const ColumnHeaders[Columns] = {"Key", "", "Application", "Group", "
 
 TfrmKeyLabels::TfrmKeyLabels(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmKeyLabels");
-  resize(680, 240);
   FHeaderModel = new QStandardItemModel(0, 2, this);
   FHeaderModel->setHeaderData(0, Qt::Horizontal, "Blocks");
   FHeaderModel->setHeaderData(1, Qt::Horizontal, "Labels");
@@ -27,9 +26,7 @@ TfrmKeyLabels::TfrmKeyLabels(QWidget* Parent) : TfrmTab(Parent) {
   Header->setSectionResizeMode(QHeaderView::Fixed);
   Header->setSectionsClickable(false);
   Header->setStretchLastSection(false);
-  Header->resizeSection(0, ColumnWidths[0] + ColumnWidths[1] + ColumnWidths[2] + ColumnWidths[3] + ColumnWidths[4]);
-  Header->resizeSection(1, ColumnWidths[5] + ColumnWidths[6]);
-  Header->setGeometry(8, 8, 660, 20);
+  Header->setMinimumSectionSize(0);
 
   grdKeys = new TAdvStringGrid(this);
   grdKeys->setObjectName("grdKeys");
@@ -42,7 +39,26 @@ TfrmKeyLabels::TfrmKeyLabels(QWidget* Parent) : TfrmTab(Parent) {
     grdKeys->SetCells(c, 0, ColumnHeaders[c]);
   }
   for (int r = 1; r < Rows; ++r) grdKeys->SetCells(0, r, std::to_string(r));
-  grdKeys->setGeometry(8, 28, 662, Rows * RowHeight + 4);
+
+  // The header bar stands over the grid's cells, clear of its frame.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(0);
+  auto* headerRow = new QHBoxLayout();
+  headerRow->setSpacing(0);
+  headerRow->addSpacing(grdKeys->frameWidth());
+  headerRow->addWidget(Header);
+  headerRow->addStretch(1);
+  layout->addLayout(headerRow);
+  layout->addWidget(grdKeys, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  FitColumns();
+}
+
+void TfrmKeyLabels::FitColumns() {
+  // "Blocks" spans the key's application, group and function, "Labels" its
+  // variant and preview.
+  FitGroupingHeader(Header, grdKeys, {0, 5});
 }
 
 std::string TfrmKeyLabels::HeaderSectionText(int Section) const {

@@ -17,6 +17,9 @@ public:
   explicit TfrmKeyLabels(QWidget* Parent = nullptr);
 
   std::string HeaderSectionText(int Section) const;
+  // Sizes the header's sections over the grid's shown columns, each wide
+  // enough for its caption, and keeps both at the width of the columns.
+  void FitColumns();
 
   // "Blocks" over the key's columns, "Labels" over the label columns.
   QHeaderView* Header;

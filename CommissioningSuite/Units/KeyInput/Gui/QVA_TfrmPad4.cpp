@@ -1,6 +1,8 @@
 #include "QVA_TfrmPad4.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -26,27 +28,40 @@ TfrmPad4::TfrmPad4(QWidget* Parent) : TfrmKeyInput(Parent) {
   tsPowerFail = AddFamilyPage("tsPowerFail", "Power Fail");
   tsBlocks = AddFamilyPage("tsBlocks", "&Blocks");
 
-  pnlNormal->setFixedHeight(NormalPanelHeight);
+  // A row a key: its group with the group's micro buttons at its right, its
+  // function and the function's details button; the unit's picture beside.
+  auto* rows = new QGridLayout(pnlNormal);
+  rows->setContentsMargins(8, 8, 8, 8);
+  rows->setHorizontalSpacing(6);
+  rows->setVerticalSpacing(4);
+  const int line = fontMetrics().height();
   for (int i = 0; i < KeyCount; ++i) {
     const QString n = QString::number(i + 1);
-    const int y = 8 + i * 28;
     lblKeyGroup[i] = Named(new QLabel("Key " + n + " Group", pnlNormal), "lblKey" + n + "Group");
-    lblKeyGroup[i]->setGeometry(8, y + 3, 110, 18);
     cmbKeyGroup[i] = Named(new TFlashComboBox(pnlNormal), "cmbKey" + n + "Group");
-    cmbKeyGroup[i]->setGeometry(120, y, 150, 21);
+    cmbKeyGroup[i]->setMinimumWidth(std::max(150, 10 * line));
     lblKeyMacroFunction[i] = Named(new QLabel("Function", pnlNormal), "lblKey" + n + "MacroFunction");
-    lblKeyMacroFunction[i]->setGeometry(290, y + 3, 60, 18);
     cmbKeyMacroFunction[i] = Named(new TFlashComboBox(pnlNormal), "cmbKey" + n + "MacroFunction");
-    cmbKeyMacroFunction[i]->setGeometry(350, y, 110, 21);
+    cmbKeyMacroFunction[i]->setMinimumWidth(std::max(110, 7 * line));
     btnKeyFunctionExtension[i] = Named(new QToolButton(pnlNormal), "btnKeyFunctionExtension" + n);
-    btnKeyFunctionExtension[i]->setGeometry(464, y, 21, 21);
+    btnKeyFunctionExtension[i]->setFixedSize(21, 21);
     btnKeyFunctionExtension[i]->setAutoRaise(true);
     connect(btnKeyFunctionExtension[i], &QToolButton::clicked, this, [this, i] {
       if (OnFunctionExtension) OnFunctionExtension(i + 1);
     });
+    rows->addWidget(lblKeyGroup[i], i, 0);
+    rows->addWidget(cmbKeyGroup[i], i, 1);
+    rows->addWidget(lblKeyMacroFunction[i], i, 3);
+    rows->addWidget(cmbKeyMacroFunction[i], i, 4);
+    rows->addWidget(btnKeyFunctionExtension[i], i, 5);
   }
+  rows->setColumnMinimumWidth(2, 30);
   pnlGraphic = Named(new QWidget(pnlNormal), "pnlGraphic");
-  pnlGraphic->setGeometry(500, 8, 110, NormalPanelHeight - 16);
+  pnlGraphic->setFixedSize(110, NormalPanelHeight - 16);
+  rows->setColumnMinimumWidth(6, 12);
+  rows->addWidget(pnlGraphic, 0, 7, KeyCount, 1, Qt::AlignTop);
+  rows->setColumnStretch(8, 1);
+  pnlNormal->setFixedHeight(std::max(NormalPanelHeight, rows->totalMinimumSize().height()));
   resize(620, height());
   FormCreate();
 }

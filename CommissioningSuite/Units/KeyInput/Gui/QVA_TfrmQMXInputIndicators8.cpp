@@ -1,7 +1,10 @@
 #include "QVA_TfrmQMXInputIndicators8.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -13,39 +16,39 @@ namespace {
 
 constexpr int HeaderColumnWidth = 79;
 constexpr int KeyColumnWidth = 80;
-constexpr int RowHeight = 21;
 
 template <class T>
-T* Place(T* Widget, const char* Name, int X, int Y, int W, int H) {
+T* Named(T* Widget, const char* Name) {
   Widget->setObjectName(Name);
-  Widget->setGeometry(X, Y, W, H);
   return Widget;
 }
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int X, int Y) {
-  auto* label = new QLabel(Text, Parent);
-  label->setObjectName(Name);
-  label->move(X, Y + 3);
-  label->adjustSize();
-  return label;
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+  return Named(new QLabel(Text, Parent), Name);
 }
 
-TFlashCheckBox* MakeCheck(QWidget* Parent, const char* Name, const char* Text, int X, int Y, int W) {
-  auto* box = Place(new TFlashCheckBox(Parent), Name, X, Y, W, 21);
+TFlashCheckBox* MakeCheck(QWidget* Parent, const char* Name, const char* Text) {
+  auto* box = Named(new TFlashCheckBox(Parent), Name);
   box->setText(Text);
   return box;
 }
+
+// A short level or duration chooser.
+template <class T>
+T* Short(T* Combo) {
+  Combo->setMinimumWidth(std::max(70, 5 * Combo->fontMetrics().height()));
+  return Combo;
+}
+
+QVBoxLayout* Column(QGroupBox* Box) { return new QVBoxLayout(Box); }
 
 }  // namespace
 
 TfrmQMXInputIndicators8::TfrmQMXInputIndicators8(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmQMXInputIndicators8");
-  resize(780, 420);
 
-  grpIndicatorAssignments = Place(new QGroupBox(" Indicator Assignments ", this), "grpIndicatorAssignments", 8, 4,
-                                  764, 3 * RowHeight + 36);
-  grdIndicators = Place(new TAdvStringGrid(grpIndicatorAssignments), "grdIndicators", 8, 20,
-                        HeaderColumnWidth + 8 * KeyColumnWidth + 4, 3 * RowHeight + 4);
+  grpIndicatorAssignments = Named(new QGroupBox(" Indicator Assignments ", this), "grpIndicatorAssignments");
+  grdIndicators = Named(new TAdvStringGrid(grpIndicatorAssignments), "grdIndicators");
   grdIndicators->SetColCount(9);
   grdIndicators->SetRowCount(3);
   grdIndicators->SetColWidths(0, HeaderColumnWidth);
@@ -55,53 +58,103 @@ TfrmQMXInputIndicators8::TfrmQMXInputIndicators8(QWidget* Parent) : TfrmTab(Pare
   }
   grdIndicators->SetCells(0, StyleRow, "Style");
   grdIndicators->SetCells(0, OnColorRow, "On Color");
+  FitGridToCells(grdIndicators);
+  Column(grpIndicatorAssignments)->addWidget(grdIndicators, 0, Qt::AlignLeft);
 
-  const int top = 110;
-  grpPageKeyIndicator = Place(new QGroupBox("Page Key Indicator", this), "grpPageKeyIndicator", 8, top, 180, 100);
-  rdbIndicatorAlwaysOn = Place(new QRadioButton("Always On", grpPageKeyIndicator), "rdbIndicatorAlwaysOn", 8, 20,
-                               160, 21);
-  rdbIndicatorAlwaysOff = Place(new QRadioButton("Always Off", grpPageKeyIndicator), "rdbIndicatorAlwaysOff", 8, 44,
-                                160, 21);
-  rdbIndicatorNormal = Place(new QRadioButton("Show Page", grpPageKeyIndicator), "rdbIndicatorNormal", 8, 68, 160, 21);
+  grpPageKeyIndicator = Named(new QGroupBox("Page Key Indicator", this), "grpPageKeyIndicator");
+  rdbIndicatorAlwaysOn = Named(new QRadioButton("Always On", grpPageKeyIndicator), "rdbIndicatorAlwaysOn");
+  rdbIndicatorAlwaysOff = Named(new QRadioButton("Always Off", grpPageKeyIndicator), "rdbIndicatorAlwaysOff");
+  rdbIndicatorNormal = Named(new QRadioButton("Show Page", grpPageKeyIndicator), "rdbIndicatorNormal");
   rdbIndicatorNormal->setChecked(true);
+  QVBoxLayout* pageKey = Column(grpPageKeyIndicator);
+  for (QRadioButton* r : {rdbIndicatorAlwaysOn, rdbIndicatorAlwaysOff, rdbIndicatorNormal}) pageKey->addWidget(r);
+  pageKey->addStretch(1);
 
-  grpIndicatorBrightness = Place(new QGroupBox("Screen and Indicator Brightness", this), "grpIndicatorBrightness",
-                                 196, top, 300, 100);
-  rdbIndicatorBrightnessLevel = Place(new QRadioButton("Fixed Level", grpIndicatorBrightness),
-                                      "rdbIndicatorBrightnessLevel", 8, 20, 120, 21);
-  cmbIndicatorFixedLevel =
-      Place(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorFixedLevel", 136, 20, 70, 21);
-  lblIndicatorFixedLevelPercent = MakeLabel(grpIndicatorBrightness, "lblIndicatorFixedLevelPercent", "%", 210, 20);
-  rdbIndicatorBrightnessGroup = Place(new QRadioButton("Level of Group", grpIndicatorBrightness),
-                                      "rdbIndicatorBrightnessGroup", 8, 44, 120, 21);
-  cmbIndicatorGroup = Place(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorGroup", 136, 44, 130, 21);
-  rdbIndicatorBrightnessBlock1 = Place(new QRadioButton("Level of First Block", grpIndicatorBrightness),
-                                       "rdbIndicatorBrightnessBlock1", 8, 68, 160, 21);
+  grpIndicatorBrightness = Named(new QGroupBox("Screen and Indicator Brightness", this), "grpIndicatorBrightness");
+  rdbIndicatorBrightnessLevel =
+      Named(new QRadioButton("Fixed Level", grpIndicatorBrightness), "rdbIndicatorBrightnessLevel");
+  cmbIndicatorFixedLevel = Short(Named(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorFixedLevel"));
+  lblIndicatorFixedLevelPercent = MakeLabel(grpIndicatorBrightness, "lblIndicatorFixedLevelPercent", "%");
+  rdbIndicatorBrightnessGroup =
+      Named(new QRadioButton("Level of Group", grpIndicatorBrightness), "rdbIndicatorBrightnessGroup");
+  cmbIndicatorGroup = Named(new TFlashComboBox(grpIndicatorBrightness), "cmbIndicatorGroup");
+  cmbIndicatorGroup->setMinimumWidth(std::max(130, 9 * cmbIndicatorGroup->fontMetrics().height()));
+  rdbIndicatorBrightnessBlock1 =
+      Named(new QRadioButton("Level of First Block", grpIndicatorBrightness), "rdbIndicatorBrightnessBlock1");
+  auto* brightness = new QGridLayout(grpIndicatorBrightness);
+  brightness->addWidget(rdbIndicatorBrightnessLevel, 0, 0);
+  auto* fixed = new QHBoxLayout();
+  fixed->addWidget(cmbIndicatorFixedLevel);
+  fixed->addWidget(lblIndicatorFixedLevelPercent);
+  fixed->addStretch(1);
+  brightness->addLayout(fixed, 0, 1);
+  brightness->addWidget(rdbIndicatorBrightnessGroup, 1, 0);
+  brightness->addWidget(cmbIndicatorGroup, 1, 1);
+  // The group's micro buttons stand right of it.
+  brightness->setColumnMinimumWidth(2, 30);
+  brightness->addWidget(rdbIndicatorBrightnessBlock1, 2, 0, 1, 2);
+  brightness->setRowStretch(3, 1);
 
-  grpScreenOptions = Place(new QGroupBox("Screen Options", this), "grpScreenOptions", 504, top, 268, 100);
-  cbEnableLCDSliders = MakeCheck(grpScreenOptions, "cbEnableLCDSliders", "Show Sliders", 8, 20, 240);
-  cbInvertLCDColors = MakeCheck(grpScreenOptions, "cbInvertLCDColors", "Negative Image", 8, 44, 240);
-  cbShowLCDClock = MakeCheck(grpScreenOptions, "cbShowLCDClock", "Show Clock", 8, 68, 240);
+  grpScreenOptions = Named(new QGroupBox("Screen Options", this), "grpScreenOptions");
+  cbEnableLCDSliders = MakeCheck(grpScreenOptions, "cbEnableLCDSliders", "Show Sliders");
+  cbInvertLCDColors = MakeCheck(grpScreenOptions, "cbInvertLCDColors", "Negative Image");
+  cbShowLCDClock = MakeCheck(grpScreenOptions, "cbShowLCDClock", "Show Clock");
+  QVBoxLayout* screen = Column(grpScreenOptions);
+  for (TFlashCheckBox* c : {cbEnableLCDSliders, cbInvertLCDColors, cbShowLCDClock}) screen->addWidget(c);
+  screen->addStretch(1);
 
-  grpKeyPressActivity =
-      Place(new QGroupBox("Key Press Activity", this), "grpKeyPressActivity", 8, top + 108, 488, 150);
-  chkKeyPressBrightness = MakeCheck(grpKeyPressActivity, "chkKeyPressBrightness", "Set Brightness to", 8, 20, 140);
-  cmbKeyPressBrightness =
-      Place(new TFlashComboBox(grpKeyPressActivity), "cmbKeyPressBrightness", 152, 20, 70, 21);
-  lblKeyPressBrightnessPercent = MakeLabel(grpKeyPressActivity, "lblKeyPressBrightnessPercent", "%", 226, 20);
-  chkPageFallback = MakeCheck(grpKeyPressActivity, "chkPageFallback", "Fallback To First Page", 8, 44, 200);
-  lblKeyPressDuration = MakeLabel(grpKeyPressActivity, "lblKeyPressDuration", "Activity Duration", 8, 68);
-  cmbKeyPressDuration = Place(new QComboBox(grpKeyPressActivity), "cmbKeyPressDuration", 152, 68, 70, 21);
-  lblKeyPressDurationSecs = MakeLabel(grpKeyPressActivity, "lblKeyPressDurationSecs", "secs", 226, 68);
-  lblNightlight = MakeLabel(grpKeyPressActivity, "lblNightlight", "Nightlight", 264, 20);
-  cbNightLightEnabled = MakeCheck(grpKeyPressActivity, "cbNightLightEnabled", "On User Keys", 272, 44, 200);
-  chkToggleNightlightEnabled =
-      MakeCheck(grpKeyPressActivity, "chkToggleNightlightEnabled", "On Page Key", 272, 68, 200);
-  cbFirstKeyThrowaway = MakeCheck(grpKeyPressActivity, "cbFirstKeyThrowaway", "Ignore first keypress", 272, 92, 200);
-  chkNightlightForced =
-      MakeCheck(grpKeyPressActivity, "chkNightlightForced", "Override indicator state", 272, 116, 200);
+  grpKeyPressActivity = Named(new QGroupBox("Key Press Activity", this), "grpKeyPressActivity");
+  chkKeyPressBrightness = MakeCheck(grpKeyPressActivity, "chkKeyPressBrightness", "Set Brightness to");
+  cmbKeyPressBrightness = Short(Named(new TFlashComboBox(grpKeyPressActivity), "cmbKeyPressBrightness"));
+  lblKeyPressBrightnessPercent = MakeLabel(grpKeyPressActivity, "lblKeyPressBrightnessPercent", "%");
+  chkPageFallback = MakeCheck(grpKeyPressActivity, "chkPageFallback", "Fallback To First Page");
+  lblKeyPressDuration = MakeLabel(grpKeyPressActivity, "lblKeyPressDuration", "Activity Duration");
+  cmbKeyPressDuration = Short(Named(new QComboBox(grpKeyPressActivity), "cmbKeyPressDuration"));
+  lblKeyPressDurationSecs = MakeLabel(grpKeyPressActivity, "lblKeyPressDurationSecs", "secs");
+  lblNightlight = MakeLabel(grpKeyPressActivity, "lblNightlight", "Nightlight");
+  cbNightLightEnabled = MakeCheck(grpKeyPressActivity, "cbNightLightEnabled", "On User Keys");
+  chkToggleNightlightEnabled = MakeCheck(grpKeyPressActivity, "chkToggleNightlightEnabled", "On Page Key");
+  cbFirstKeyThrowaway = MakeCheck(grpKeyPressActivity, "cbFirstKeyThrowaway", "Ignore first keypress");
+  chkNightlightForced = MakeCheck(grpKeyPressActivity, "chkNightlightForced", "Override indicator state");
   chkNightlightForced->hide();
+  // The activity on the left, the nightlight's options on the right.
+  auto* activity = new QGridLayout(grpKeyPressActivity);
+  activity->addWidget(chkKeyPressBrightness, 0, 0);
+  activity->addWidget(cmbKeyPressBrightness, 0, 1);
+  activity->addWidget(lblKeyPressBrightnessPercent, 0, 2);
+  activity->addWidget(chkPageFallback, 1, 0, 1, 3);
+  activity->addWidget(lblKeyPressDuration, 2, 0);
+  activity->addWidget(cmbKeyPressDuration, 2, 1);
+  activity->addWidget(lblKeyPressDurationSecs, 2, 2);
+  activity->setColumnMinimumWidth(3, 16);
+  activity->addWidget(lblNightlight, 0, 4);
+  activity->addWidget(cbNightLightEnabled, 1, 4);
+  activity->addWidget(chkToggleNightlightEnabled, 2, 4);
+  activity->addWidget(cbFirstKeyThrowaway, 3, 4);
+  activity->addWidget(chkNightlightForced, 4, 4);
+  activity->setColumnStretch(5, 1);
+  activity->setRowStretch(5, 1);
 
-  grpTimer = Place(new QGroupBox("Timer", this), "grpTimer", 504, top + 108, 268, 50);
-  chkTimerFlashEnabled = MakeCheck(grpTimer, "chkTimerFlashEnabled", "Timer Active Flash", 8, 20, 240);
+  grpTimer = Named(new QGroupBox("Timer", this), "grpTimer");
+  chkTimerFlashEnabled = MakeCheck(grpTimer, "chkTimerFlashEnabled", "Timer Active Flash");
+  Column(grpTimer)->addWidget(chkTimerFlashEnabled);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 4, 8, 8);
+  page->addWidget(grpIndicatorAssignments);
+  auto* options = new QHBoxLayout();
+  options->addWidget(grpPageKeyIndicator);
+  options->addWidget(grpIndicatorBrightness);
+  options->addWidget(grpScreenOptions);
+  options->addStretch(1);
+  page->addLayout(options);
+  auto* activityRow = new QHBoxLayout();
+  activityRow->addWidget(grpKeyPressActivity);
+  auto* timer = new QVBoxLayout();
+  timer->addWidget(grpTimer);
+  timer->addStretch(1);
+  activityRow->addLayout(timer);
+  activityRow->addStretch(1);
+  page->addLayout(activityRow);
+  page->addStretch(1);
 }

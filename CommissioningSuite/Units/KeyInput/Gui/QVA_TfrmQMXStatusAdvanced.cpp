@@ -2,14 +2,13 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 TfrmQMXStatusAdvanced::TfrmQMXStatusAdvanced(QWidget* Parent) : QWidget(Parent) {
   setObjectName("frmQMXStatusAdvanced");
-  resize(420, 130);
   grpClearLabels = new QGroupBox("Clear Labels", this);
   grpClearLabels->setObjectName("grpClearLabels");
-  grpClearLabels->setGeometry(4, 4, 412, 120);
   lblClearLabels = new QLabel(
       "Pressing this button will clear all labels, user-defined graphics and language settings from the unit, "
       "returning it to the default label configuration.  This is a non-reversible operation.  Groups, Scenes and "
@@ -17,8 +16,22 @@ TfrmQMXStatusAdvanced::TfrmQMXStatusAdvanced(QWidget* Parent) : QWidget(Parent) 
       grpClearLabels);
   lblClearLabels->setObjectName("lblClearLabels");
   lblClearLabels->setWordWrap(true);
-  lblClearLabels->setGeometry(8, 18, 396, 64);
   btnClearLabels = new QPushButton("Clear Labels", grpClearLabels);
   btnClearLabels->setObjectName("btnClearLabels");
-  btnClearLabels->setGeometry(8, 88, 100, 25);
+  btnClearLabels->setMinimumSize(100, 25);
+  auto* box = new QVBoxLayout(grpClearLabels);
+  box->addWidget(lblClearLabels);
+  box->addWidget(btnClearLabels, 0, Qt::AlignLeft);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(grpClearLabels);
+}
+
+void TfrmQMXStatusAdvanced::FitHost() {
+  QWidget* host = parentWidget();
+  if (!host) return;
+  // The text wraps at the panel's width; the panel grows to hold it whole.
+  const int width = host->width();
+  setGeometry(0, 0, width, heightForWidth(width));
+  host->resize(width, height());
 }

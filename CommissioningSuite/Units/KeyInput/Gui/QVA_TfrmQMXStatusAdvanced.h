@@ -13,6 +13,8 @@ class TfrmQMXStatusAdvanced : public QWidget {
   Q_OBJECT
 public:
   explicit TfrmQMXStatusAdvanced(QWidget* Parent = nullptr);
+  // Fills the width of the panel it stands on, which takes its height.
+  void FitHost();
 
   QGroupBox* grpClearLabels;
   QLabel* lblClearLabels;

@@ -1,6 +1,9 @@
 #include "QVA_TfrmSceneControlTab.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -9,56 +12,80 @@
 
 namespace {
 
-constexpr int RowHeight = 27;
-constexpr int PrimaryTop = 56;
-constexpr int SecondaryTop = PrimaryTop + 3 * RowHeight + 28;
-
 template <class T>
 T* Named(T* Widget, const QString& Name) {
   Widget->setObjectName(Name);
   return Widget;
 }
 
+// Room right of a chooser for its micro buttons.
+constexpr int MicroButtonsRoom = 30;
+// The grid's columns: zone number, group, its micro buttons, level, ramp
+// rate, master off.
+enum { colZone, colGroup, colButtons, colLevel, colRampRate, colMasterOff, colRest };
+
 }  // namespace
 
 TfrmSceneControlTab::TfrmSceneControlTab(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmSceneControlTab");
-  resize(640, SecondaryTop + 6 * RowHeight + 8);
+  const int line = fontMetrics().height();
   auto* actionLabel = Named(new QLabel("Action Selector", this), "lblActionSelector");
-  actionLabel->setGeometry(8, 8, 100, 18);
   cmbActionSelector = Named(new TFlashComboBox(this), "cmbActionSelector");
-  cmbActionSelector->setGeometry(110, 6, 150, 21);
+  cmbActionSelector->setMinimumWidth(std::max(150, 10 * line));
   auto* customLabel = Named(new QLabel("Custom Ramp Rate", this), "lblSceneCustomRampRate");
-  customLabel->setGeometry(300, 8, 110, 18);
   cmbSceneCustomRampRate = Named(new TFlashComboBox(this), "cmbSceneCustomRampRate");
-  cmbSceneCustomRampRate->setGeometry(412, 6, 120, 21);
+  cmbSceneCustomRampRate->setMinimumWidth(std::max(120, 8 * line));
 
   lblPrimary = Named(new QLabel("Primary Zones", this), "lblPrimary");
-  lblPrimary->setGeometry(8, PrimaryTop - 20, 120, 18);
   lblApplyToAllScenes = Named(new QLabel("(apply to all Scenes)", this), "lblApplyToAllScenes");
-  lblApplyToAllScenes->setGeometry(130, PrimaryTop - 20, 150, 18);
   lblSecondary = Named(new QLabel("Secondary Zones", this), "lblSecondary");
-  lblSecondary->setGeometry(8, SecondaryTop - 20, 120, 18);
 
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+  auto* top = new QHBoxLayout();
+  top->addWidget(actionLabel);
+  top->addWidget(cmbActionSelector);
+  top->addSpacing(MicroButtonsRoom + 8);
+  top->addWidget(customLabel);
+  top->addWidget(cmbSceneCustomRampRate);
+  top->addStretch(1);
+  grid->addLayout(top, 0, 0, 1, colRest + 1);
+  grid->setRowMinimumHeight(1, 6);
+  auto* primary = new QHBoxLayout();
+  primary->addWidget(lblPrimary);
+  primary->addWidget(lblApplyToAllScenes);
+  primary->addStretch(1);
+  grid->addLayout(primary, 2, 0, 1, colRest + 1);
+  grid->addWidget(lblSecondary, 3 + PrimaryZoneCount + 1, 0, 1, colRest + 1);
+  grid->setRowMinimumHeight(3 + PrimaryZoneCount, 8);
+  const int levelHeight = std::max(27, line + 10);
   for (int i = 0; i < ZoneCount; ++i) {
     const QString n = QString::number(i + 1);
-    const int y = i < PrimaryZoneCount ? PrimaryTop + i * RowHeight : SecondaryTop + (i - PrimaryZoneCount) * RowHeight;
+    const int row = i < PrimaryZoneCount ? 3 + i : 3 + i + 2;
     lblZone[i] = Named(new QLabel(n, this), "lblZone" + n);
-    lblZone[i]->setGeometry(8, y + 4, 16, 18);
+    grid->addWidget(lblZone[i], row, colZone);
     cmbGroup[i] = Named(new TFlashComboBox(this), "cmbGroup" + n);
-    cmbGroup[i]->setGeometry(28, y + 2, 150, 21);
+    cmbGroup[i]->setMinimumWidth(std::max(150, 10 * line));
+    grid->addWidget(cmbGroup[i], row, colGroup);
     trkLevel[i] = Named(new TTrackBarEdit(this), "trkLevel" + n);
-    trkLevel[i]->setGeometry(196, y, 200, RowHeight);
+    trkLevel[i]->setMinimumSize(std::max(200, 13 * line), levelHeight);
+    grid->addWidget(trkLevel[i], row, colLevel);
     if (i == 0 || i >= PrimaryZoneCount) {
       cmbRampRate[i] = Named(new TFlashComboBox(this), "cmbRampRate" + n);
-      cmbRampRate[i]->setGeometry(410, y + 2, 110, 21);
+      cmbRampRate[i]->setMinimumWidth(std::max(110, 7 * line));
+      grid->addWidget(cmbRampRate[i], row, colRampRate);
     }
     chkMasterOff[i] = Named(new TFlashCheckBox(this), "chkMasterOff" + n);
     chkMasterOff[i]->setText("Master Off");
-    chkMasterOff[i]->setGeometry(536, y + 4, 90, 18);
+    grid->addWidget(chkMasterOff[i], row, colMasterOff);
   }
   edtRampRate2 = Named(new TFlashEdit(this), "edtRampRate2");
-  edtRampRate2->setGeometry(410, PrimaryTop + RowHeight + 2, 110, 21);
+  grid->addWidget(edtRampRate2, 4, colRampRate);
   edtRampRate3 = Named(new TFlashEdit(this), "edtRampRate3");
-  edtRampRate3->setGeometry(410, PrimaryTop + 2 * RowHeight + 2, 110, 21);
+  grid->addWidget(edtRampRate3, 5, colRampRate);
+  grid->setColumnMinimumWidth(colButtons, MicroButtonsRoom);
+  grid->setColumnStretch(colRest, 1);
+  grid->setRowStretch(3 + ZoneCount + 2, 1);
 }

@@ -1,6 +1,8 @@
 #include "QVA_TfrmSceneControlUnit.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 #include <QTabWidget>
 
 #include "QVA_TfrmSceneKeyUnit.h"
@@ -17,20 +19,34 @@ TfrmSceneControlUnit::TfrmSceneControlUnit(QWidget* Parent) : TfSkerryBaseGUI(Pa
   pnlNormal->setFixedHeight(NormalPanelHeight);
   pnlGraphic = new QWidget(pnlNormal);
   pnlGraphic->setObjectName("pnlGraphic");
-  pnlGraphic->setGeometry(8, 8, 110, NormalPanelHeight - 16);
+  pnlGraphic->setFixedSize(110, NormalPanelHeight - 16);
   lblControlApplication = new QLabel("Control Application", pnlNormal);
   lblControlApplication->setObjectName("lblControlApplication");
-  lblControlApplication->setGeometry(140, 20, 120, 18);
   cmbControlApplication = new TFlashEdit(pnlNormal);
   cmbControlApplication->setObjectName("cmbControlApplication");
-  cmbControlApplication->setGeometry(264, 18, 170, 21);
   cmbControlApplication->SetReadOnly(true);
   lblControlGroup = new QLabel("Control Group", pnlNormal);
   lblControlGroup->setObjectName("lblControlGroup");
-  lblControlGroup->setGeometry(140, 50, 120, 18);
   cmbControlGroup = new TFlashComboBox(pnlNormal);
   cmbControlGroup->setObjectName("cmbControlGroup");
-  cmbControlGroup->setGeometry(264, 48, 170, 21);
+  const int wide = std::max(170, 11 * fontMetrics().height());
+  cmbControlApplication->setMinimumWidth(wide);
+  cmbControlGroup->setMinimumWidth(wide);
+  // The unit's picture, and beside it the control application and group.
+  auto* panel = new QGridLayout(pnlNormal);
+  panel->setContentsMargins(8, 8, 8, 8);
+  panel->setHorizontalSpacing(6);
+  panel->addWidget(pnlGraphic, 0, 0, 4, 1, Qt::AlignTop);
+  panel->setColumnMinimumWidth(1, 16);
+  panel->addWidget(lblControlApplication, 1, 2);
+  panel->addWidget(cmbControlApplication, 1, 3);
+  panel->addWidget(lblControlGroup, 2, 2);
+  panel->addWidget(cmbControlGroup, 2, 3);
+  // The group's micro buttons stand right of it.
+  panel->setColumnMinimumWidth(4, 30);
+  panel->setColumnStretch(5, 1);
+  panel->setRowStretch(0, 1);
+  panel->setRowStretch(3, 1);
   tsGlobal = InsertUnitPage(this, 0, "tsGlobal", "&Global");
   for (int i = 0; i < SceneCount; ++i)
     tsScene[i] = InsertUnitPage(this, i + 1, "tsScene" + QString::number(i + 1), "Scene &" + QString::number(i + 1));

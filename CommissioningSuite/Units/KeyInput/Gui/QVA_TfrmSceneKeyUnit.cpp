@@ -1,5 +1,6 @@
 #include "QVA_TfrmSceneKeyUnit.h"
 
+#include <QHBoxLayout>
 #include <QTabWidget>
 
 namespace {
@@ -19,7 +20,11 @@ TfrmSceneKeyUnit::TfrmSceneKeyUnit(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   pnlNormal->setFixedHeight(NormalPanelHeight);
   pnlGraphic = new QWidget(pnlNormal);
   pnlGraphic->setObjectName("pnlGraphic");
-  pnlGraphic->setGeometry(8, 8, 110, NormalPanelHeight - 16);
+  pnlGraphic->setFixedSize(110, NormalPanelHeight - 16);
+  auto* panel = new QHBoxLayout(pnlNormal);
+  panel->setContentsMargins(8, 8, 8, 8);
+  panel->addWidget(pnlGraphic);
+  panel->addStretch(1);
   for (int i = 0; i < SceneCount; ++i)
     tsScene[i] = InsertUnitPage(this, i, "tsScene" + QString::number(i + 1), "Scene " + QString::number(i + 1));
 }

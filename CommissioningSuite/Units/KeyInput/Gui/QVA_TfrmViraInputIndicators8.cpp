@@ -3,9 +3,11 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashCheckBox.h"
@@ -15,59 +17,98 @@
 namespace {
 
 template <class T>
-T* Place(T* Widget, const char* Name, int X, int Y, int W, int H) {
+T* Named(T* Widget, const char* Name) {
   Widget->setObjectName(Name);
-  Widget->setGeometry(X, Y, W, H);
   return Widget;
 }
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int X, int Y) {
-  auto* label = new QLabel(Text, Parent);
-  label->setObjectName(Name);
-  label->move(X, Y + 3);
-  label->adjustSize();
-  return label;
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+  return Named(new QLabel(Text, Parent), Name);
+}
+
+// A short level or duration chooser.
+template <class T>
+T* Short(T* Combo) {
+  Combo->setMinimumWidth(std::max(60, 4 * Combo->fontMetrics().height()));
+  return Combo;
+}
+
+// A row set in under the option it belongs to.
+QHBoxLayout* Indented(QWidget* Control) {
+  auto* row = new QHBoxLayout();
+  row->addSpacing(18);
+  row->addWidget(Control);
+  row->addStretch(1);
+  return row;
 }
 
 }  // namespace
 
 TfrmViraInputIndicators8::TfrmViraInputIndicators8(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmViraInputIndicators8");
-  resize(620, 360);
 
-  gbBrightness = Place(new QGroupBox("Indicator Brightness", this), "gbBrightness", 8, 8, 330, 170);
-  rdbIndicatorBrightnessLevel =
-      Place(new QRadioButton("Fixed Level", gbBrightness), "rdbIndicatorBrightnessLevel", 10, 20, 120, 21);
-  cmbIndicatorFixedLevel = Place(new TFlashComboBox(gbBrightness), "cmbIndicatorFixedLevel", 140, 20, 60, 21);
-  lblIndicatorFixedLevelPercent = MakeLabel(gbBrightness, "lblIndicatorFixedLevelPercent", "%", 204, 20);
-  rdbIndicatorBrightnessGroup =
-      Place(new QRadioButton("Level of Group", gbBrightness), "rdbIndicatorBrightnessGroup", 10, 46, 120, 21);
-  cmbIndicatorGroup = Place(new TFlashComboBox(gbBrightness), "cmbIndicatorGroup", 140, 46, 150, 21);
+  gbBrightness = Named(new QGroupBox("Indicator Brightness", this), "gbBrightness");
+  rdbIndicatorBrightnessLevel = Named(new QRadioButton("Fixed Level", gbBrightness), "rdbIndicatorBrightnessLevel");
+  cmbIndicatorFixedLevel = Short(Named(new TFlashComboBox(gbBrightness), "cmbIndicatorFixedLevel"));
+  lblIndicatorFixedLevelPercent = MakeLabel(gbBrightness, "lblIndicatorFixedLevelPercent", "%");
+  rdbIndicatorBrightnessGroup = Named(new QRadioButton("Level of Group", gbBrightness), "rdbIndicatorBrightnessGroup");
+  cmbIndicatorGroup = Named(new TFlashComboBox(gbBrightness), "cmbIndicatorGroup");
+  cmbIndicatorGroup->setMinimumWidth(std::max(150, 10 * cmbIndicatorGroup->fontMetrics().height()));
   rdbIndicatorBrightnessBlock1 =
-      Place(new QRadioButton("Level of First Block", gbBrightness), "rdbIndicatorBrightnessBlock1", 10, 72, 180, 21);
-  chkKeyPressBrightness = Place(new QCheckBox("Change brightness after a key is pressed", gbBrightness),
-                                "chkKeyPressBrightness", 10, 102, 310, 21);
-  pnlKeyPressBrightness = Place(new QWidget(gbBrightness), "pnlKeyPressBrightness", 26, 128, 296, 30);
-  MakeLabel(pnlKeyPressBrightness, "lblKeyPressSetTo", "Set to", 0, 2);
-  cmbKeyPressBrightnessLevel =
-      Place(new TFlashComboBox(pnlKeyPressBrightness), "cmbKeyPressBrightnessLevel", 44, 2, 60, 21);
-  MakeLabel(pnlKeyPressBrightness, "lblKeyPressPercent", "%", 108, 2);
-  MakeLabel(pnlKeyPressBrightness, "lblKeyPressFor", "for", 128, 2);
-  cmbKeyPressBrightnessDuration =
-      Place(new QComboBox(pnlKeyPressBrightness), "cmbKeyPressBrightnessDuration", 154, 2, 60, 21);
-  MakeLabel(pnlKeyPressBrightness, "lblKeyPressSecs", "secs", 218, 2);
+      Named(new QRadioButton("Level of First Block", gbBrightness), "rdbIndicatorBrightnessBlock1");
+  chkKeyPressBrightness =
+      Named(new QCheckBox("Change brightness after a key is pressed", gbBrightness), "chkKeyPressBrightness");
+  pnlKeyPressBrightness = Named(new QWidget(gbBrightness), "pnlKeyPressBrightness");
+  auto* keyPress = new QHBoxLayout(pnlKeyPressBrightness);
+  keyPress->setContentsMargins(0, 0, 0, 0);
+  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressSetTo", "Set to"));
+  cmbKeyPressBrightnessLevel = Short(Named(new TFlashComboBox(pnlKeyPressBrightness), "cmbKeyPressBrightnessLevel"));
+  keyPress->addWidget(cmbKeyPressBrightnessLevel);
+  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressPercent", "%"));
+  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressFor", "for"));
+  cmbKeyPressBrightnessDuration = Short(Named(new QComboBox(pnlKeyPressBrightness), "cmbKeyPressBrightnessDuration"));
+  keyPress->addWidget(cmbKeyPressBrightnessDuration);
+  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressSecs", "secs"));
+  keyPress->addStretch(1);
+  auto* brightness = new QGridLayout(gbBrightness);
+  brightness->addWidget(rdbIndicatorBrightnessLevel, 0, 0);
+  auto* fixed = new QHBoxLayout();
+  fixed->addWidget(cmbIndicatorFixedLevel);
+  fixed->addWidget(lblIndicatorFixedLevelPercent);
+  fixed->addStretch(1);
+  brightness->addLayout(fixed, 0, 1);
+  brightness->addWidget(rdbIndicatorBrightnessGroup, 1, 0);
+  brightness->addWidget(cmbIndicatorGroup, 1, 1);
+  // The group's micro buttons stand right of it.
+  brightness->setColumnMinimumWidth(2, 30);
+  brightness->addWidget(rdbIndicatorBrightnessBlock1, 2, 0, 1, 3);
+  brightness->setRowMinimumHeight(3, 4);
+  brightness->addWidget(chkKeyPressBrightness, 4, 0, 1, 3);
+  brightness->addLayout(Indented(pnlKeyPressBrightness), 5, 0, 1, 3);
+  brightness->setRowStretch(6, 1);
 
-  gbOptions = Place(new QGroupBox("Indicator Options", this), "gbOptions", 346, 8, 260, 170);
-  cbNightLightEnabled = Place(new TFlashCheckBox(gbOptions), "cbNightLightEnabled", 10, 20, 200, 21);
+  gbOptions = Named(new QGroupBox("Indicator Options", this), "gbOptions");
+  cbNightLightEnabled = Named(new TFlashCheckBox(gbOptions), "cbNightLightEnabled");
   cbNightLightEnabled->setText("Enable night light");
-  cbFirstKeyThrowaway = Place(new TFlashCheckBox(gbOptions), "cbFirstKeyThrowaway", 28, 44, 200, 21);
+  cbFirstKeyThrowaway = Named(new TFlashCheckBox(gbOptions), "cbFirstKeyThrowaway");
   cbFirstKeyThrowaway->setText("Ignore first keypress");
-  pnlNightlightColour = Place(new QWidget(gbOptions), "pnlNightlightColour", 28, 68, 220, 44);
-  rgNightlightColour = Place(new TFlashRadioGroup(pnlNightlightColour), "rgNightlightColour", 0, 0, 220, 44);
-  cbIDBacklightEnabled = Place(new TFlashCheckBox(gbOptions), "cbIDBacklightEnabled", 10, 116, 200, 21);
+  pnlNightlightColour = Named(new QWidget(gbOptions), "pnlNightlightColour");
+  rgNightlightColour = Named(new TFlashRadioGroup(pnlNightlightColour), "rgNightlightColour");
+  rgNightlightColour->setMinimumSize(220, 44);
+  auto* colour = new QHBoxLayout(pnlNightlightColour);
+  colour->setContentsMargins(0, 0, 0, 0);
+  colour->addWidget(rgNightlightColour);
+  cbIDBacklightEnabled = Named(new TFlashCheckBox(gbOptions), "cbIDBacklightEnabled");
   cbIDBacklightEnabled->setText("Enable ID backlight");
-  cbTimerFlashEnabled = Place(new TFlashCheckBox(gbOptions), "cbTimerFlashEnabled", 10, 140, 200, 21);
+  cbTimerFlashEnabled = Named(new TFlashCheckBox(gbOptions), "cbTimerFlashEnabled");
   cbTimerFlashEnabled->setText("Enable timer flash");
+  auto* options = new QVBoxLayout(gbOptions);
+  options->addWidget(cbNightLightEnabled);
+  options->addLayout(Indented(cbFirstKeyThrowaway));
+  options->addLayout(Indented(pnlNightlightColour));
+  options->addWidget(cbIDBacklightEnabled);
+  options->addWidget(cbTimerFlashEnabled);
+  options->addStretch(1);
 
   gbIndicatorAssignments = new QGroupBox(" Indicator Assignments ", this);
   gbIndicatorAssignments->setObjectName("gbIndicatorAssignments");
@@ -84,11 +125,8 @@ TfrmViraInputIndicators8::TfrmViraInputIndicators8(QWidget* Parent) : TfrmTab(Pa
   for (int r = 1; r <= 4; ++r) grdIndicators->SetCells(0, r, rows[r - 1]);
   FitGridToCells(grdIndicators);
 
-  // The two option boxes keep their designed room side by side; the
-  // assignments below take the height their grid needs, so the page asks
-  // its dialog for all of it.
-  gbBrightness->setMinimumSize(gbBrightness->size());
-  gbOptions->setMinimumSize(gbOptions->size());
+  // The two option boxes side by side; the assignments below take the
+  // height their grid needs, so the page asks its dialog for all of it.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   auto* top = new QHBoxLayout();

@@ -215,9 +215,15 @@ TEST_F(InfraredBlocks, AUnitWithoutIndicatorsShowsNoLEDAssignment) {
   Open();
   for (int col = 10; col <= 13; ++col) EXPECT_EQ(Grid()->ColWidths(col), 0) << col;
   EXPECT_EQ(Form->Header->sectionSize(4), 0);
-  EXPECT_EQ(Grid()->width(), Grid()->GridWidth() + 4);
-  EXPECT_EQ(Form->Header->width(), Grid()->width() - 2);
+  // The header bar spans the shown cells, no more.
+  EXPECT_EQ(Grid()->width(), Grid()->GridWidth() + 2 * Grid()->frameWidth());
+  EXPECT_EQ(Form->Header->width(), Grid()->GridWidth());
   Form->SetKeyLabel("Virt. Key");
   EXPECT_EQ(Form->HeaderSectionText(3), "Virt. Keys using Block");
-  EXPECT_EQ(Form->Header->sectionSize(3), 128);
+  // A longer caption widens its section and the columns under it alike.
+  const int keys = Grid()->ColWidths(6) + Grid()->ColWidths(7) + Grid()->ColWidths(8) + Grid()->ColWidths(9);
+  EXPECT_GE(Form->Header->sectionSize(3), 128);
+  EXPECT_GE(Form->Header->sectionSize(3), Form->Header->fontMetrics().horizontalAdvance("Virt. Keys using Block"));
+  EXPECT_EQ(Form->Header->sectionSize(3), keys);
+  EXPECT_EQ(Form->Header->width(), Grid()->GridWidth());
 }
