@@ -25,9 +25,6 @@ public:
   void FitColumns();
   std::string HeaderSectionText(int Section) const;
   void SetHeaderSectionText(int Section, const std::string& Text);
-  // Sizes the header's sections over the grid's shown columns, each wide
-  // enough for its caption, and keeps both at the width of the columns.
-  void FitColumns();
 
   QHeaderView* Header;
   TAdvStringGrid* grdBlocks;
