@@ -8,7 +8,6 @@
 #include <QTreeWidget>
 #include <cmath>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TGroupLanguage.h"
@@ -58,7 +57,7 @@ std::vector<TKelvoGroup*> LabelGroups(TKELVOApplication* Application) {
   std::vector<TKelvoGroup*> groups;
   for (int i = 0; i < Application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = Application->Groups->GetItem(i);
-    if (group && group->GetAddressAsInteger() != UnusedAddress && !GroupIsMissing(group)) groups.push_back(group);
+    if (group && group->GetAddressAsInteger() != UnusedAddress) groups.push_back(group);
   }
   return groups;
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_MainThread.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TGroupLanguage.h"
@@ -21,11 +20,6 @@ QVA_REGISTER_CLASS(TKelvoGroupDisplay);
 
 namespace {
 const char* const UnusedName = "<Unused>";
-// Set on a group kept only because a unit names it (QVA_KelvoGroupReferences.h).
-const char* const UnlistedName = "Unlisted";
-void SetUnlisted(TKelvoGroup* Group, bool Value) {
-  dynamic_cast<TBooleanAttribute*>(Group->GetAttributeManager()->AttributeByName(UnlistedName))->SetAsBoolean(Value);
-}
 const char* const DefaultGroupsName = "Groups";
 const char* const DefaultGroupName = "Group";
 const char* const DefaultLevelsName = "Levels";
@@ -179,7 +173,6 @@ TKelvoGroup::TKelvoGroup(TFlashWorkSpace* AWorkSpace) : TMarloObject(AWorkSpace)
   SetName("KelvoGroup");
   TAttributeManager* am = GetAttributeManager();
   Area = new TBooleanAttribute(am, "Area");
-  (new TBooleanAttribute(am, UnlistedName))->Stored = false;
   Display = new TObjectAttribute(am, "Display");
   Display->SetFlashObject(NewFlash<TKelvoGroupDisplay>(AWorkSpace));
   CachedLevel = new TObjectAttribute(am, "CachedLevel");
@@ -251,40 +244,14 @@ int32_t TKelvoGroupManager::GetNextAvailableAddress() {
 }
 
 TKelvoGroup* TKelvoGroupManager::GroupByAddress(int32_t Address, bool Create) {
-  // A group kept only because a unit names it is not the application's:
-  // asked to create it, it becomes one, saved like any new group.
-  TKelvoGroup* missing = nullptr;
-  for (int i = 0; i < GetCount(); ++i) {
-    TKelvoGroup* group = GetItem(i);
-    if (group->GetAddressAsInteger() != Address) continue;
-    if (!GroupIsMissing(group)) return group;
-    if (!missing) missing = group;
-  }
+  const int i = IndexOfGroupByAddress(Address);
+  if (i >= 0) return GetItem(i);
   if (!Create) return nullptr;
-  TKelvoGroup* group = missing ? missing : Add();
-  if (missing) SetUnlisted(missing, false);
+  TKelvoGroup* group = Add();
   group->SetAddressAsInteger(Address);
   group->TagName->SetAsString(Address == 255 ? std::string(UnusedName) : "Group " + IntToStr(Address));
   group->StorageSave({"GroupSave"});
   return group;
-}
-
-TKelvoGroup* GroupNamedByUnit(TKelvoGroupManager* Groups, int32_t Address) {
-  if (!Groups) return nullptr;
-  if (TKelvoGroup* held = Groups->GroupByAddress(Address, false)) return held;
-  if (Address == 255) return Groups->GroupByAddress(Address, true);
-  for (int i = 0; i < Groups->GetCount(); ++i)
-    if (Groups->GetItem(i)->GetAddressAsInteger() == Address) return Groups->GetItem(i);
-  TKelvoGroup* group = Groups->Add();
-  group->SetAddressAsInteger(Address);
-  group->TagName->SetAsString("Group " + IntToStr(Address) + " (missing)");
-  SetUnlisted(group, true);
-  return group;
-}
-
-bool GroupIsMissing(TKelvoGroup* Group) {
-  TQVAAttribute* unlisted = Group ? Group->GetAttributeManager()->AttributeByName(UnlistedName) : nullptr;
-  return unlisted && unlisted->AsBoolean();
 }
 
 // ---------------------------------------------------------------------------

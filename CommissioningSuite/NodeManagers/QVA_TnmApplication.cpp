@@ -6,7 +6,6 @@
 #include <QTreeWidgetItem>
 #include <cstdio>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Helpers/MarloLoadChangeReceiver.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
@@ -286,8 +285,7 @@ void TnmApplicationLog::OnNodeFocus() {
   GroupLevelsRequested = true;
   THourGlassScope hourGlass;
   for (int i = 0; i < Application->Groups->GetCount(); ++i)
-    if (!GroupIsMissing(Application->Groups->GetItem(i)))
-      Application->Groups->GetItem(i)->StorageLoad({"GroupPhysicalLevel"});
+    Application->Groups->GetItem(i)->StorageLoad({"GroupPhysicalLevel"});
 }
 
 void TnmApplicationLog::SetPopup(QMenu* Popup) {

@@ -4,7 +4,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_KelvoConversions.h"
@@ -97,7 +96,7 @@ void TnmGroups::ResolveMissingGroupNodes() {
   if (!application || !Node || !ExplorerManager) return;
   for (int i = 0; i < application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = application->Groups->GetItem(i);
-    if (group->GetAddressAsInteger() == UnusedAddress || GroupIsMissing(group)) continue;
+    if (group->GetAddressAsInteger() == UnusedAddress) continue;
     bool shown = false;
     for (int c = 0; c < Node->childCount() && !shown; ++c) {
       TNodeManager* child = ExplorerManager->NodeManagerOf(Node->child(c));

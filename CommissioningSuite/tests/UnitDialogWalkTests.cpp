@@ -4,7 +4,6 @@
 // them, saved to the database and the bus, and left by File > Exit.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -923,110 +922,7 @@ INSTANTIATE_TEST_SUITE_P(SampleInstallation, EveryFamilyRoundTrip,
                                            TFamilyRow{"PCInterface", "127.0.41.29", 251, 18},
                                            TFamilyRow{"WirelessInput", "127.0.41.30", 252, 10},
                                            TFamilyRow{"WirelessGateway", "127.0.41.31", 252, 11},
-                                           TFamilyRow{"RemoteControl", "127.0.41.32", 252, 12, false},
-                                           TFamilyRow{"DMXDimmer", "127.0.53.22", 251, 20},
-                                           TFamilyRow{"DaliGateway", "127.0.53.25", 251, 21},
-                                           TFamilyRow{"UniversalDimmer", "127.0.53.26", 251, 22}),
+                                           TFamilyRow{"RemoteControl", "127.0.41.32", 252, 12, false}),
                          RowName);
-
-// A group list of a unit dialog, and the group the sample's unit names in
-// it that its application does not hold.
-struct TGroupListRow {
-  const char* List;
-  const char* ServerAddress;
-  int Address;
-  const char* Combo;
-  const char* Parameter;
-  int Application;
-  int StoredGroup;
-  // What the list offers, in its order.
-  std::vector<std::string> Offered;
-  const char* Chosen;
-  int ChosenGroup;
-};
-
-std::string GroupListName(const ::testing::TestParamInfo<TGroupListRow>& Info) { return Info.param.List; }
-
-class GroupListsOfUnitDialogs : public UnitDialogWalk, public ::testing::WithParamInterface<TGroupListRow> {
-protected:
-  // The page that holds W brought forward by a click on its tab.
-  static void ShowPageOf(QWidget* W) {
-    for (QWidget* child = W; child && child->parentWidget(); child = child->parentWidget()) {
-      auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget());
-      const int index = tabs ? tabs->indexOf(child) : -1;
-      if (index < 0) continue;
-      QTabBar* bar = tabs->tabBar();
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-      QApplication::processEvents();
-    }
-  }
-  static std::vector<std::string> Items(QComboBox* Combo) {
-    std::vector<std::string> items;
-    for (int i = 0; i < Combo->count(); ++i) items.push_back(Combo->itemText(i).toStdString());
-    return items;
-  }
-  static long Number(const std::string& Value) { return std::strtol(Trim(Value).c_str(), nullptr, 0); }
-};
-
-// A group list offers the groups the unit's application holds, nothing
-// more; a group the unit names that the application does not hold is shown
-// as missing and kept by a save without a choice; the group a user picks
-// is what the database and the unit then hold.
-TEST_P(GroupListsOfUnitDialogs, OfferTheHeldGroupsShowAMissingOneAndSaveTheChoice) {
-  const TGroupListRow& row = GetParam();
-  StartSampleServer(row.ServerAddress);
-  RunWindow(row.ServerAddress, [&](TfrmSkerryMain*) {
-    ASSERT_TRUE(ShowUnits(250));
-    TfSkerryBaseGUI* form = OpenUnit(row.Address);
-    ASSERT_NE(form, nullptr) << Messages().size();
-    auto* combo = form->findChild<QComboBox*>(row.Combo);
-    ASSERT_NE(combo, nullptr);
-    ShowPageOf(combo);
-    ASSERT_TRUE(combo->isVisible());
-    const std::string missing = "Group " + std::to_string(row.StoredGroup) + " (missing)";
-    EXPECT_EQ(combo->currentText().toStdString(), missing);
-
-    UserClick(combo);
-    if (!combo->view()->isVisible()) QTest::keyClick(combo, Qt::Key_F4);
-    ASSERT_TRUE(WaitUntil([&] { return combo->view()->isVisible(); }));
-    EXPECT_EQ(Items(combo), row.Offered);
-    const int chosen = combo->findText(row.Chosen);
-    ASSERT_GE(chosen, 0);
-    QAbstractItemView* view = combo->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(chosen, 0)).center());
-    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }));
-    EXPECT_EQ(combo->currentText().toStdString(), row.Chosen);
-
-    PressOK(form);
-    ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }));
-    EXPECT_TRUE(Messages().empty()) << Messages().front();
-    EXPECT_EQ(Number(sim->DbUnitParameter("HOME", 250, row.Address, row.Parameter).value_or("")), row.ChosenGroup);
-    EXPECT_EQ(Number(sim->UnitParameter("HOME", 250, row.Address, row.Parameter).value_or("")), row.ChosenGroup);
-    // Nothing made the missing group on the server.
-    bool made = true;
-    sim->WithState([&](marlosim::Installation& I) {
-      made = I.DbGroup(*I.FindProject("HOME"), 250, row.Application, row.StoredGroup) != nullptr;
-    });
-    EXPECT_FALSE(made);
-
-    form = OpenUnit(row.Address);
-    ASSERT_NE(form, nullptr);
-    combo = form->findChild<QComboBox*>(row.Combo);
-    ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->currentText().toStdString(), row.Chosen);
-    UserClick(form->btnCancel);
-    EXPECT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }));
-  });
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SampleInstallation, GroupListsOfUnitDialogs,
-    ::testing::Values(TGroupListRow{"Area", "127.0.53.1", 10, "cmbArea", "AreaGroupAddress", 56, 0,
-                                    {"<Unused>", "Corridor", "Office"}, "Corridor", 2},
-                      TGroupListRow{"ScenesTriggerGroup", "127.0.53.2", 11, "cmbControlGroup", "ControlAppGroupAddress",
-                                    202, 0, {"<Unused>", "Scenes"}, "Scenes", 5},
-                      TGroupListRow{"InputModuleTriggerGroup", "127.0.53.3", 30, "cmbTriggerGroup",
-                                    "TriggerGroupAddress", 56, 0, {"<Unused>", "Corridor", "Office"}, "Office", 1}),
-    GroupListName);
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "QVA_FlashAttribute.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_SysUtils.h"
-#include "QVA_TCustomFlashObject.h"
 
 namespace {
 // The element a value controller reports: nil for a nil attribute.
@@ -16,15 +15,6 @@ TFlashElement* ReportedElement(TFlashExpressionController* C) {
   TFlashElement* e = C->GetHandle()->GetCurrentElement();
   if (auto* a = dynamic_cast<TFlashAttribute*>(e); a && a->GetIsNil()) return nullptr;
   return e;
-}
-
-// An object kept only so that the references naming it keep their value (a
-// group a unit names that the server does not hold) says so with a true
-// "Unlisted" attribute: it can be shown as a value, never offered.
-bool Offered(TFlashElement* Item) {
-  auto* object = dynamic_cast<TCustomFlashObject*>(Item);
-  TQVAAttribute* unlisted = object ? object->GetAttributeManager()->AttributeByName("Unlisted") : nullptr;
-  return !unlisted || !unlisted->AsBoolean();
 }
 }  // namespace
 
@@ -103,7 +93,7 @@ void TFlashComboBox::RebuildList() {
   const int count = FFlashListController->GetActive() ? handle->GetCount() : 0;
   for (int i = 0; i < count; ++i) {
     TFlashElement* item = handle->GetItems(i);
-    if (!item || !Offered(item)) continue;
+    if (!item) continue;
     bool include = true;
     if (OnIncludeItem) OnIncludeItem(this, item, handle, include);
     if (!include) continue;

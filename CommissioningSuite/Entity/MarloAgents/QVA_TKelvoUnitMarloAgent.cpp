@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloStatusCommands.h"
@@ -1641,7 +1640,7 @@ void TKelvoUnitMarloAgent::SetBurdenAndSave() {
 
 TKelvoGroup* TKelvoUnitMarloAgent::FindGroupBySimpleAddress(TKELVOUnit* Unit, int32_t Address) {
   TKELVOApplication* application = Unit->GetApplicationObject();
-  return application ? GroupNamedByUnit(application->Groups, Address) : nullptr;
+  return application ? application->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
 }
 
 std::string TKelvoUnitMarloAgent::DecimalGroupAddressWithDefault(TKelvoGroup* Group) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoNetwork.h"
 
@@ -117,7 +116,7 @@ void TPU_GIMPortElement::RefreshGroupFromApplication() {
   }
   TKelvoGroup* current = GetGroupAddress();
   const int32_t address = current ? current->GetAddressAsInteger() : NoGroup;
-  SetGroupAddress(GroupNamedByUnit(application->Groups, address));
+  SetGroupAddress(application->Groups->FindGroupByAddress(address, true));
 }
 
 TPU_GIMPortElement* TPU_GIMPortElementCollection::Add() {

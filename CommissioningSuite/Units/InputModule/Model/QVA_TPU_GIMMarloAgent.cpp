@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_Maths.h"
@@ -250,7 +249,7 @@ void TPU_GIMMarloAgent::AfterLoadProgrammingInformation() {
       TKELVOApplication* application =
           ev.Application == NoAddress ? nullptr : FindApplicationBySimpleAddress(unit, ev.Application);
       element->SetApplication(application);
-      element->SetGroupAddress(application ? GroupNamedByUnit(application->Groups, ev.Group) : nullptr);
+      element->SetGroupAddress(application ? application->Groups->GroupByAddress(ev.Group, true) : nullptr);
       element->SetAction(ev.Action);
       element->SetLevel(ev.Level);
       element->Rate->SetAsInteger(ev.Rate);
@@ -266,7 +265,7 @@ void TPU_GIMMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetBroadcastMinimumInterval((high * 256 + low) / 10);
   unit->SetDirectLevelSampleRate(sampleRate);
   TKELVOApplication* primary = unit->GetApplicationObject();
-  unit->SetTriggerGroup(primary ? GroupNamedByUnit(primary->Groups, trigger) : nullptr);
+  unit->SetTriggerGroup(primary ? primary->Groups->GroupByAddress(trigger, true) : nullptr);
 }
 
 // ---------------------------------------------------------------------------

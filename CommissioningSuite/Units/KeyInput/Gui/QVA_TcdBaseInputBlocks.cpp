@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_GUI_AdvGrid.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_KelvoTime.h"
@@ -82,8 +81,7 @@ void TcdBaseInputBlocks::PopulateGridComboForGroups(TAdvStringGrid* Grid, TKELVO
   std::vector<std::string> names;
   if (Application)
     for (int i = 0; i < Application->Groups->GetCount(); ++i)
-      if (!GroupIsMissing(Application->Groups->GetItem(i)))
-        names.push_back(Application->Groups->GetItem(i)->TagName->GetAsString());
+      names.push_back(Application->Groups->GetItem(i)->TagName->GetAsString());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) Grid->AddComboString(name);
   Grid->ComboSelected = QString::fromStdString(Current);

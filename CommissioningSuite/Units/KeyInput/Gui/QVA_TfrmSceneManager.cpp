@@ -16,7 +16,6 @@
 #include <optional>
 #include <utility>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Exception.h"
@@ -484,7 +483,7 @@ void TfrmSceneManager::RefreshAvailableGroups() {
   if (!application) return;
   for (int i = 0; i < application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = application->Groups->GetItem(i);
-    if (group->GetAddressAsInteger() != UnusedAddress && !GroupIsMissing(group) && !scene->Commands->GroupExists(group))
+    if (group->GetAddressAsInteger() != UnusedAddress && !scene->Commands->GroupExists(group))
       lstboxGroups->addItem(QString::fromStdString(group->TagName->GetAsString()));
   }
 }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_Exception.h"
 #include "QVA_KeyInputParameters.h"
 #include "QVA_Log.h"
@@ -149,7 +148,7 @@ void TCustomSceneKeyMarloAgent::AfterLoadProgrammingInformation() {
       }
       TSceneCommand* command = commands->GetItem(k);
       const int32_t address = KeyInputListElement(table, size_t(p + 1), 0) & 255;
-      command->SetGroup(application ? GroupNamedByUnit(application->Groups, address) : nullptr);
+      command->SetGroup(application ? application->Groups->FindOrCreateGroupByAddress(address) : nullptr);
       if (type == 1) {
         command->SetLevel(action != 0 ? 255 : 0);
         command->SetRampRate(rrNone);
@@ -256,7 +255,7 @@ void TCustomSceneControllerMarloAgent::AfterLoadProgrammingInformation() {
   TKelvoNetwork* network = Network();
   TKELVOApplication* control = network->GetTriggerControlApplication();
   QVAAssert(control != nullptr && control->Groups != nullptr, "TriggerControllApplication.Groups not found");
-  TKelvoGroup* controlGroup = GroupNamedByUnit(control->Groups, Number(ControlAppGroupAddress, 255, 0, 255));
+  TKelvoGroup* controlGroup = control->Groups->FindOrCreateGroupByAddress(Number(ControlAppGroupAddress, 255, 0, 255));
   unit->SetControlAppGroup(controlGroup);
 
   const TQuillRampRate masterOff = QuillRate(MasterOffRampRate, Number(MasterOffRampRate, 0, 0, 255));
@@ -282,7 +281,7 @@ void TCustomSceneControllerMarloAgent::LoadScenes(TCustomSceneControllerUnit* Un
   Unit->GenerateScenesAndCommands();
   TKELVOApplication* application = Unit->GetApplicationObject();
   auto groupOf = [application](int32_t Address) {
-    return application ? GroupNamedByUnit(application->Groups, Address) : nullptr;
+    return application ? application->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
   };
   Unit->SetCustomRampRate(IntegerToKelvoRampRate(Number(SceneCustomRampRate, 0, 0, 255)));
   const std::vector<int32_t> triggers = Bytes(SceneTriggerLevel);

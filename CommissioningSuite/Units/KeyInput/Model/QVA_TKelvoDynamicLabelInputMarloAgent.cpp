@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Commands/MarloBusCommands.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_KeyInputParameters.h"
@@ -98,7 +97,7 @@ void TKelvoDynamicLabelInputMarloAgent::AfterLoadProgrammingInformation() {
   TKELVOApplication* primary = unit->GetApplicationObject();
   const int32_t disable =
       KeyInputParameterInteger(KeyDisableGroupQMX->GetName(), KeyDisableGroupQMX->GetAsString(), 255, 0, 255);
-  unit->SetKeyDisableGroup(primary ? GroupNamedByUnit(primary->Groups, disable) : nullptr);
+  unit->SetKeyDisableGroup(primary ? primary->Groups->FindOrCreateGroupByAddress(disable) : nullptr);
   unit->SetKeyDisableGroupInvert(KeyDisableGroupInvertQMX->AsBoolean());
   const std::vector<int32_t> lsb =
       KeyInputParameterIntegers(LabelFlavourLSB->GetName(), LabelFlavourLSB->GetAsString(), 0, INT32_MAX);

@@ -1,6 +1,5 @@
 #include "QVA_TKelvoInputUnit.h"
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
 
@@ -42,7 +41,7 @@ void TKelvoInputUnit::RefreshAreaGroupFromApplication() {
   if (!application) return;
   TKelvoGroup* current = GetAreaGroup();
   const int32_t address = current ? current->GetAddressAsInteger() : 255;
-  SetAreaGroup(GroupNamedByUnit(application->Groups, address));
+  SetAreaGroup(application->Groups->FindGroupByAddress(address, true));
 }
 
 bool TKelvoInputUnit::DecideCreateApplicationGroups() {

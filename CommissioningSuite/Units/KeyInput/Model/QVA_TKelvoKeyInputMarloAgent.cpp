@@ -4,7 +4,6 @@
 #include <exception>
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_KeyInputParameters.h"
 #include "QVA_Log.h"
 #include "QVA_Strings.h"
@@ -28,7 +27,7 @@ std::vector<int32_t> Bytes(TQVAAttribute* Parameter) {
 
 // The group of that address in the application, created there when missing.
 TKelvoGroup* GroupOf(TKELVOApplication* Application, int32_t Address) {
-  return Application ? GroupNamedByUnit(Application->Groups, Address) : nullptr;
+  return Application ? Application->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
 }
 
 void ReportCaught(const std::string& Where) {

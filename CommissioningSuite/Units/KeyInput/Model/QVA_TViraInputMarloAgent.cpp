@@ -4,7 +4,6 @@
 #include <climits>
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Commands/MarloCoreCommands.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_KeyInputParameters.h"
@@ -111,7 +110,7 @@ TKelvoGroup* TCoreViraInputMarloAgent::ControlGroupFromParameter(TKelvoViraInput
   QVAAssert(network != nullptr, ClassName() + " : the unit has no network");
   TKELVOApplication* control = network->GetTriggerControlApplication();
   QVAAssert(control != nullptr && control->Groups != nullptr, "TriggerControllApplication.Groups not found");
-  return GroupNamedByUnit(control->Groups, ControlGroupAddress());
+  return control->Groups->FindOrCreateGroupByAddress(ControlGroupAddress());
 }
 
 void TCoreViraInputMarloAgent::CheckServerValues() {
@@ -180,7 +179,7 @@ void TCoreViraInputMarloAgent::LoadScenes(TKelvoViraInputUnit* Unit) {
     for (size_t i = size_t(starts[n]); i < end && i + 1 < table.size(); i += 2) {
       if (table[i] != 255 && !scene->Commands->ItemByGroupAddress(table[i])) {
         TViraSceneCommand* command = scene->Commands->Add();
-        command->SetGroup(GroupNamedByUnit(primary->Groups, table[i]));
+        command->SetGroup(primary->Groups->FindOrCreateGroupByAddress(table[i]));
         command->SetLevel(table[i + 1]);
       }
     }
@@ -540,7 +539,7 @@ void TCoreViraProInputMarloAgent::AfterLoadProgrammingInformation() {
   TKELVOApplication* primary = unit->GetApplicationObject();
   auto groupOf = [primary](TQVAAttribute* Parameter) -> TKelvoGroup* {
     const int32_t address = Number(Parameter, 255, 0, 255);
-    return primary ? GroupNamedByUnit(primary->Groups, address) : nullptr;
+    return primary ? primary->Groups->FindOrCreateGroupByAddress(address) : nullptr;
   };
   unit->SetKeyDisableGroup(groupOf(KeyDisableGroup));
   unit->SetKeyDisableGroupInvert(KeyDisableGroupInvert->AsBoolean());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_OutputParameters.h"
 #include "QVA_TFDRDUX.h"
@@ -243,9 +242,9 @@ void TFDRDNUXMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetErrorLatchReportOn(errorMode == 2);
   unit->SetErrorRefreshTime(refresh);
   TKELVOApplication* enable = FindApplicationBySimpleAddress(unit, EnableControlApplication);
-  unit->SetEnableErrorGroup(enable ? GroupNamedByUnit(enable->Groups, enableGroup) : nullptr);
+  unit->SetEnableErrorGroup(enable ? enable->Groups->FindOrCreateGroupByAddress(enableGroup) : nullptr);
   TKELVOApplication* trigger = FindApplicationBySimpleAddress(unit, TriggerControlApplication);
-  TKelvoGroup* group = trigger ? GroupNamedByUnit(trigger->Groups, triggerGroup) : nullptr;
+  TKelvoGroup* group = trigger ? trigger->Groups->FindOrCreateGroupByAddress(triggerGroup) : nullptr;
   unit->SetTriggerErrorGroup(group);
   // 255 is how the unit writes "no level"; no level of that number is made for it.
   if (group && group->GetAddressAsInteger() != 255) {

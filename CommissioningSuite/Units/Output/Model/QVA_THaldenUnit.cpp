@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Commands/MarloBusCommands.h"
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_Strings.h"
@@ -327,8 +326,7 @@ void THaldenScene::LoadKelvoRecallGroups() {
   if (!network) return;
   TKELVOApplication* trigger = network->GetTriggerControlApplication();
   if (!trigger || !trigger->Groups) return;
-  for (int i = 0; i < trigger->Groups->GetCount(); ++i)
-    if (!GroupIsMissing(trigger->Groups->GetItem(i))) KelvoRecallGroups->Append(trigger->Groups->GetItem(i));
+  for (int i = 0; i < trigger->Groups->GetCount(); ++i) KelvoRecallGroups->Append(trigger->Groups->GetItem(i));
 }
 
 bool THaldenScene::CanRenameRecallGroup() { return !IsTaggedUnused(GetKelvoRecallGroup()); }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Commands/MarloBusCommands.h"
 #include "Commands/MarloCoreCommands.h"
 #include "Commands/MarloObjectExceptions.h"
@@ -118,7 +117,7 @@ void TKelvoPU_WHAAMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetAlternateApplication(alternate);
   for (int i = 0; i < TPU_WHAA::AlternateGroupCount; ++i)
     unit->SetAlternateGroup(
-        i, alternate ? GroupNamedByUnit(alternate->Groups, groups[static_cast<size_t>(i)]) : nullptr);
+        i, alternate ? alternate->Groups->FindOrCreateGroupByAddress(groups[static_cast<size_t>(i)]) : nullptr);
   LoadActiveZoneNumber();
   LoadMRAFirmwareVersion();
 }

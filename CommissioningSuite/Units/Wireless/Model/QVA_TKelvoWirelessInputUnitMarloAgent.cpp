@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "QVA_KelvoGroupReferences.h"
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_ExplorerRefreshHook.h"
@@ -295,7 +294,7 @@ void TKelvoWirelessInputUnitMarloAgent::AfterLoadProgrammingInformation() {
 
 TKelvoGroup* TKelvoWirelessInputUnitMarloAgent::EnableControlGroup(int32_t Address) {
   TKelvoNetwork* network = GetKelvoUnit()->GetNetwork();
-  return network ? GroupNamedByUnit(network->GetEnableControlApplication()->Groups, Address) : nullptr;
+  return network ? network->GetEnableControlApplication()->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
 }
 
 TLevel* TKelvoWirelessInputUnitMarloAgent::LevelOf(TKelvoGroup* Group, int32_t Address) {
@@ -310,7 +309,7 @@ void Loaded(std::initializer_list<TQVAAttribute*> Attributes) {
 }
 
 TKelvoGroup* GroupIn(TKELVOApplication* Application, int32_t Address) {
-  return Application ? GroupNamedByUnit(Application->Groups, Address) : nullptr;
+  return Application ? Application->Groups->FindOrCreateGroupByAddress(Address) : nullptr;
 }
 
 }  // namespace

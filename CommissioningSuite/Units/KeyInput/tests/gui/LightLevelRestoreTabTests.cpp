@@ -21,10 +21,6 @@ const std::string PowerFailFixture = std::string(R"(
 project HOME status=loaded
 network 254 state=ok interface=running
 application 56 tag=Lighting
-group 10 tag="Group 10"
-group 11 tag="Group 11"
-group 12 tag="Group 12"
-group 13 tag="Group 13"
 unit 12 type=PAD4 fw=1.3.0 serial=100.12 name=HALL
 param Application=56
 )") + FourKeyParameters();

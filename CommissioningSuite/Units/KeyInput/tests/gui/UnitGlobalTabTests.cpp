@@ -26,7 +26,6 @@ const std::string GlobalFixture = std::string(R"(
 project HOME status=loaded
 network 254 state=ok interface=running
 application 56 tag=Lighting
-group 20 tag="Group 20"
 unit 12 type=PAD4 fw=1.3.0 serial=100.12 name=HALL
 param Application=56
 )") + FourKeyParameters("param StatusReportInterval=1\nparam LearnedFlag=0\n") + R"(unit 13 type=PADAUX4 fw=1.3.0 serial=100.13 name=AUX

@@ -51,13 +51,7 @@ const std::string SceneFixture = std::string(R"(
 project HOME status=loaded
 network 254 state=ok interface=running
 application 56 tag=Lighting
-group 10 tag="Group 10"
-group 11 tag="Group 11"
-group 12 tag="Group 12"
-group 13 tag="Group 13"
-group 20 tag="Group 20"
 application 202 tag="Trigger Control"
-group 4 tag="Group 4"
 unit 17 type=PADM4 fw=1.3.0 serial=100.17 name=VIRA
 )") + ViraParameters() + "unit 18 type=PADM4 fw=1.5.03 serial=100.18 name=VIRAPRO\n" +
                                  ViraParameters("param SceneTable=255 255\n") +
