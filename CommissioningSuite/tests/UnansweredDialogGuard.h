@@ -48,7 +48,7 @@ public:
   static void Install() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(app)) return;
-    if (app->findChild<QObject*>(GuardName(), Qt::FindDirectChildrenOnly)) return;
+    if (app->findChild<TUnansweredDialogGuard*>(QString(), Qt::FindDirectChildrenOnly)) return;
     new TUnansweredDialogGuard(app);
   }
 
@@ -84,10 +84,7 @@ protected:
   }
 
 private:
-  static QString GuardName() { return QStringLiteral("UnansweredDialogGuard"); }
-
   explicit TUnansweredDialogGuard(QCoreApplication* App) : QObject(App) {
-    setObjectName(GuardName());
     App->installEventFilter(this);
     // A loop that waits for events is idle; a test that polls never waits.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
