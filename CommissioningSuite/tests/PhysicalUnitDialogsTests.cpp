@@ -94,7 +94,6 @@ protected:
       QCoreApplication::sendPostedEvents();
       QApplication::processEvents();
       Acted = true;
-      TUnansweredDialogGuard::TAnswering answering;
       Act(form);
       if (form->isVisible()) form->reject();
     });

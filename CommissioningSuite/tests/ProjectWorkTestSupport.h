@@ -31,7 +31,6 @@
 #include "QVA_TProjectMarloAgent.h"
 #include "QVA_TSkerryErrors.h"
 #include "SuiteTestSupport.h"
-#include "UnansweredDialogGuard.h"
 
 // The application object the forms need, made once per test program.
 inline QApplication& ProjectWorkApp() {
@@ -67,15 +66,12 @@ void WhenModal(std::function<void(T*)> Action, int TimeOutMs = 10000) {
     if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
       timer->stop();
       timer->deleteLater();
-      TUnansweredDialogGuard::TAnswering answering;
       Action(dialog);
     } else if (started->elapsed() > TimeOutMs) {
       timer->stop();
       timer->deleteLater();
-      auto* other = dynamic_cast<QDialog*>(QApplication::activeModalWidget());
-      ADD_FAILURE() << "the expected dialog was not shown"
-                    << (other ? " (" + TUnansweredDialogGuard::ClassName(other) + " was)" : std::string());
-      if (other) other->reject();
+      ADD_FAILURE() << "the expected dialog was not shown";
+      if (auto* other = dynamic_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
     }
   });
   timer->start();
