@@ -59,7 +59,7 @@ TEST_F(Pages, TheNetworkRendererIsMadeAfreshByItsNameInAnyCaseAndALaterClassNeve
 TEST_F(Pages, ANetworksPlaceholdersAreFilledInAnyCaseWithItsValuesEscaped) {
   TKelvoNetwork* network = NewFlash<TKelvoNetwork>();
   for (int i = 0; i < 3; ++i) network->Units->Add();
-  network->Applications->Add();
+  network->Applications->Add()->SetAddressAsInteger(56);
   network->SetStatus("Running");
   TCalculatorResults* results = network->GetCalculatorResults();
   results->ResultString->SetAsString("OK: 2 < 3");

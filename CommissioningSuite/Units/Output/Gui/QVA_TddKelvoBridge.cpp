@@ -65,10 +65,12 @@ void TddKelvoBridge::Initialise() {
   // A wireless gateway's code does not name the wired bridge family.
   if (UpperCase(unit->GetUnitType()).find("LNKR") == std::string::npos) {
     form->lblLinkedNetwork->setText(QString::fromStdString(LinkedNetworkCaption(WirelessGatewayText)));
+    form->lblLinkedNetwork->move(form->lblLinkedNetwork->x(), 72);
     DrawWirelessLogo(form->IdentificationForm);
     form->chkAdjacentNetwork->setText("Send to &adjacent network (wireless)");
   } else {
     form->lblLinkedNetwork->setText(QString::fromStdString(LinkedNetworkCaption(BridgeText)));
+    form->lblLinkedNetwork->move(form->lblLinkedNetwork->x(), 80);
   }
 }
 

@@ -1,8 +1,6 @@
 #include "QVA_TfrmMultisensorPages.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,7 +8,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-#include <algorithm>
 
 #include "QVA_Exception.h"
 #include "QVA_SensorFormParts.h"
@@ -20,41 +17,32 @@
 
 namespace {
 
-TFlashComboBox* Combo(QWidget* Parent, const QString& Name, int MinimumWidth = 130) {
+TFlashComboBox* Combo(QWidget* Parent, const QString& Name, int X, int Y, int W = 130) {
   auto* combo = new TFlashComboBox(Parent);
   combo->setObjectName(Name);
-  combo->setMinimumWidth(MinimumWidth);
+  combo->setGeometry(X, Y, W, 21);
   return combo;
 }
 
-TFlashRadioGroup* Radio(QWidget* Parent, const QString& Name, const char* Caption) {
+TFlashRadioGroup* Radio(QWidget* Parent, const QString& Name, const char* Caption, QRect At) {
   auto* group = new TFlashRadioGroup(Parent);
   group->setObjectName(Name);
   group->setTitle(Caption);
+  group->setGeometry(At);
   return group;
 }
 
-// Its buttons side by side rather than one under the other.
-void ButtonsInARow(TFlashRadioGroup* Group) {
-  if (auto* buttons = qobject_cast<QBoxLayout*>(Group->layout())) buttons->setDirection(QBoxLayout::LeftToRight);
-}
-
-constexpr int LuxEditWidth = 50;
-
-// The slider and its lux edit side by side in Row.
-TLuxBar LuxBar(QWidget* Parent, const QString& Name, int TrackWidth, QBoxLayout* Row) {
+TLuxBar LuxBar(QWidget* Parent, const QString& Name, int X, int Y, int W) {
   TLuxBar bar;
   bar.Track = new QSlider(Qt::Horizontal, Parent);
   bar.Track->setObjectName(Name);
-  bar.Track->setMinimumWidth(TrackWidth);
+  bar.Track->setGeometry(X, Y, W, 22);
   bar.Track->setRange(0, 255);
   bar.Track->setTickInterval(16);
   bar.Track->setTickPosition(QSlider::TicksBelow);
   bar.Edit = new QLineEdit(Parent);
   bar.Edit->setObjectName(Name + "Edit");
-  bar.Edit->setFixedWidth(std::max(LuxEditWidth, bar.Edit->fontMetrics().horizontalAdvance("88888") + 12));
-  Row->addWidget(bar.Track, 1);
-  Row->addWidget(bar.Edit);
+  bar.Edit->setGeometry(X + W + 4, Y, 50, 21);
   return bar;
 }
 
@@ -67,222 +55,138 @@ void CheckComponentIndex(int Number) {
 TfrmMultisensorGlobal::TfrmMultisensorGlobal(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmMultisensorGlobal");
   auto* timing = Named(new QGroupBox(" Timing parameters", this), "grpTiming");
-  auto* timingRows = new QGridLayout(timing);
-  timingRows->setColumnStretch(1, 1);
-  timingRows->addWidget(FormLabel(timing, "Ramp 1"), 0, 0);
-  cmbRampRate1 = Combo(timing, "cmbRampRate1");
-  timingRows->addWidget(cmbRampRate1, 0, 1);
-  timingRows->addWidget(FormLabel(timing, "Ramp 2"), 1, 0);
-  cmbRampRate2 = Combo(timing, "cmbRampRate2");
-  timingRows->addWidget(cmbRampRate2, 1, 1);
-  timingRows->addWidget(FormLabel(timing, "Status report"), 2, 0);
+  timing->setGeometry(8, 8, 260, 100);
+  FormLabel(timing, "Ramp 1", 10, 22, 90);
+  cmbRampRate1 = Combo(timing, "cmbRampRate1", 110, 20);
+  FormLabel(timing, "Ramp 2", 10, 46, 90);
+  cmbRampRate2 = Combo(timing, "cmbRampRate2", 110, 44);
+  FormLabel(timing, "Status report", 10, 70, 90);
   cmbStatusReportInterval = Named(new QComboBox(timing), "cmbStatusReportInterval");
-  cmbStatusReportInterval->setMinimumWidth(130);
-  timingRows->addWidget(cmbStatusReportInterval, 2, 1);
+  cmbStatusReportInterval->setGeometry(110, 68, 130, 21);
   grpLearnMode = Named(new QGroupBox(" Learn mode ", this), "grpLearnMode");
+  grpLearnMode->setGeometry(8, 116, 260, 110);
 
   grpInfrared = Named(new QGroupBox("Infra-red Settings", this), "grpInfrared");
-  auto* infrared = new QGridLayout(grpInfrared);
-  infrared->setColumnStretch(2, 1);
-  infrared->setColumnMinimumWidth(0, 16);
-  rgBank = Radio(grpInfrared, "rgBank", "Bank Selection");
-  ButtonsInARow(rgBank);
-  infrared->addWidget(rgBank, 0, 0, 1, 3);
-  infrared->addWidget(FormLabel(grpInfrared, "Remote Control Offset"), 1, 0, 1, 3);
-  infrared->addWidget(FormLabel(grpInfrared, "Virtual Key"), 2, 0, 1, 2);
-  cmbOffsetKey = Combo(grpInfrared, "cmbOffsetKey", 120);
-  infrared->addWidget(cmbOffsetKey, 2, 2);
+  grpInfrared->setGeometry(276, 8, 300, 218);
+  rgBank = Radio(grpInfrared, "rgBank", "Bank Selection", QRect(8, 18, 284, 46));
+  auto* offset = new QLabel("Remote Control Offset", grpInfrared);
+  offset->setGeometry(8, 70, 150, 18);
+  FormLabel(grpInfrared, "Virtual Key", 8, 92, 80);
+  cmbOffsetKey = Combo(grpInfrared, "cmbOffsetKey", 100, 90, 120);
   chkPEKey = Named(new TFlashCheckBox(grpInfrared), "chkPEKey");
   chkPEKey->setText("Control Light Level Sensor (PE Cell)");
-  infrared->addWidget(chkPEKey, 3, 0, 1, 3);
-  infrared->addWidget(FormLabel(grpInfrared, "Virtual Key"), 4, 1);
-  cmbPEKey = Combo(grpInfrared, "cmbPEKey", 120);
-  infrared->addWidget(cmbPEKey, 4, 2);
+  chkPEKey->setGeometry(8, 118, 280, 18);
+  FormLabel(grpInfrared, "Virtual Key", 24, 140, 76);
+  cmbPEKey = Combo(grpInfrared, "cmbPEKey", 100, 138, 120);
   chkPIRKey = Named(new TFlashCheckBox(grpInfrared), "chkPIRKey");
   chkPIRKey->setText("Control Occupancy Sensor (PIR)");
-  infrared->addWidget(chkPIRKey, 5, 0, 1, 3);
-  infrared->addWidget(FormLabel(grpInfrared, "Virtual Key"), 6, 1);
-  cmbPIRKey = Combo(grpInfrared, "cmbPIRKey", 120);
-  infrared->addWidget(cmbPIRKey, 6, 2);
-  infrared->setRowStretch(7, 1);
+  chkPIRKey->setGeometry(8, 166, 280, 18);
+  FormLabel(grpInfrared, "Virtual Key", 24, 188, 76);
+  cmbPIRKey = Combo(grpInfrared, "cmbPIRKey", 100, 186, 120);
 
-  auto potentiometer = [this](const char* Caption, const QString& Letter, TFlashComboBox*& Function,
+  auto potentiometer = [this](const char* Caption, const QString& Letter, int X, TFlashComboBox*& Function,
                               TFlashComboBox*& Block, QLabel*& Level, QPushButton*& Refresh) {
     auto* group = new QGroupBox(Caption, this);
     group->setObjectName("grpPot" + Letter);
-    auto* rows = new QGridLayout(group);
-    rows->setColumnStretch(1, 1);
-    rows->addWidget(FormLabel(group, "Function"), 0, 0);
-    Function = Combo(group, "cmbPot" + Letter + "Function", 140);
-    rows->addWidget(Function, 0, 1, 1, 2);
-    rows->addWidget(FormLabel(group, "Block"), 1, 0);
-    Block = Combo(group, "cmbPot" + Letter + "Block", 140);
-    rows->addWidget(Block, 1, 1, 1, 2);
-    rows->addWidget(FormLabel(group, "Level"), 2, 0);
+    group->setGeometry(X, 234, 280, 100);
+    FormLabel(group, "Function", 8, 22, 60);
+    Function = Combo(group, "cmbPot" + Letter + "Function", 70, 20, 140);
+    FormLabel(group, "Block", 8, 46, 60);
+    Block = Combo(group, "cmbPot" + Letter + "Block", 70, 44, 140);
+    FormLabel(group, "Level", 8, 70, 60);
     Level = new QLabel("Unknown", group);
     Level->setObjectName("lblPot" + Letter + "Level");
-    ReserveText(Level, "Not Available");
-    rows->addWidget(Level, 2, 1);
+    Level->setGeometry(70, 70, 110, 18);
     Refresh = new QPushButton("Refresh", group);
     Refresh->setObjectName("btnPot" + Letter + "Refresh");
-    rows->addWidget(Refresh, 2, 2);
-    return group;
+    Refresh->setGeometry(196, 66, 70, 24);
   };
-  QGroupBox* potA = potentiometer("Potentiometer 'A'", "A", cmbPotAFunction, cmbPotABlock, lblPotALevel, btnPotARefresh);
-  QGroupBox* potB = potentiometer("Potentiometer 'B'", "B", cmbPotBFunction, cmbPotBBlock, lblPotBLevel, btnPotBRefresh);
-  rgIndicatorControl = Radio(this, "rgIndicatorControl", "Indicator Brightness");
-  ButtonsInARow(rgIndicatorControl);
-
-  auto* page = new QGridLayout(this);
-  auto* left = new QVBoxLayout();
-  left->addWidget(timing);
-  left->addWidget(grpLearnMode);
-  left->addStretch();
-  page->addLayout(left, 0, 0);
-  page->addWidget(grpInfrared, 0, 1);
-  page->addWidget(potA, 1, 0);
-  page->addWidget(potB, 1, 1);
-  page->addWidget(rgIndicatorControl, 2, 0, 1, 2);
-  page->setRowStretch(3, 1);
-  page->setColumnStretch(0, 1);
-  page->setColumnStretch(1, 1);
+  potentiometer("Potentiometer 'A'", "A", 8, cmbPotAFunction, cmbPotABlock, lblPotALevel, btnPotARefresh);
+  potentiometer("Potentiometer 'B'", "B", 296, cmbPotBFunction, cmbPotBBlock, lblPotBLevel, btnPotBRefresh);
+  rgIndicatorControl = Radio(this, "rgIndicatorControl", "Indicator Brightness", QRect(8, 342, 568, 46));
 }
 
 TfrmLightLevelSensor::TfrmLightLevelSensor(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmLightLevelSensor");
   auto* target = Named(new QGroupBox("Light Level Target", this), "grpTarget");
-  auto* targetRows = new QGridLayout(target);
-  targetRows->setColumnStretch(1, 1);
-  targetRows->addWidget(FormLabel(target, "Lux"), 0, 0);
-  auto* lux = new QHBoxLayout();
-  trkTargetLux = LuxBar(target, "trkTargetLux", 200, lux);
-  targetRows->addLayout(lux, 0, 1);
-  targetRows->addWidget(FormLabel(target, "Margin (%)"), 1, 0);
-  auto* margin = new QHBoxLayout();
+  target->setGeometry(8, 8, 420, 110);
+  FormLabel(target, "Lux", 8, 22, 80);
+  trkTargetLux = LuxBar(target, "trkTargetLux", 90, 20, 260);
+  FormLabel(target, "Margin (%)", 8, 50, 80);
   trkMargin = Named(new QSlider(Qt::Horizontal, target), "trkMargin");
-  trkMargin->setMinimumWidth(200);
+  trkMargin->setGeometry(90, 48, 260, 22);
   trkMargin->setRange(0, 100);
   trkMargin->setTickInterval(10);
   trkMargin->setTickPosition(QSlider::TicksBelow);
-  margin->addWidget(trkMargin, 1);
   edtMargin = Named(new QLineEdit(target), "edtMargin");
-  edtMargin->setFixedWidth(trkTargetLux.Edit->maximumWidth());
-  margin->addWidget(edtMargin);
-  targetRows->addLayout(margin, 1, 1);
-  targetRows->addWidget(FormLabel(target, "Target Range : "), 2, 0);
+  edtMargin->setGeometry(354, 48, 50, 21);
+  FormLabel(target, "Target Range : ", 8, 80, 100);
   lblTempRangeValue = Named(new QLabel(target), "lblTempRangeValue");
-  ReserveText(lblTempRangeValue, "1600 to 1600 lux");
-  targetRows->addWidget(lblTempRangeValue, 2, 1);
+  lblTempRangeValue->setGeometry(110, 80, 200, 18);
 
   auto* maintenance = Named(new QGroupBox("Light Level Maintenance", this), "grpMaintenance");
-  auto* maintenanceRows = new QVBoxLayout(maintenance);
+  maintenance->setGeometry(8, 126, 420, 110);
   chkMaintenance = Named(new TFlashCheckBox(maintenance), "chkMaintenance");
   chkMaintenance->setText("Active");
-  maintenanceRows->addWidget(chkMaintenance);
+  chkMaintenance->setGeometry(8, 20, 100, 18);
   pnlMaintenance = Named(new QWidget(maintenance), "pnlMaintenance");
-  maintenanceRows->addWidget(pnlMaintenance);
-  auto* maintenanceGrid = new QGridLayout(pnlMaintenance);
-  maintenanceGrid->setContentsMargins(0, 0, 0, 0);
-  maintenanceGrid->setColumnMinimumWidth(2, MicroButtonsRoom);
-  maintenanceGrid->setColumnStretch(1, 1);
-  maintenanceGrid->addWidget(FormLabel(pnlMaintenance, "Block"), 0, 0);
-  cmbMaintenanceBlock = Combo(pnlMaintenance, "cmbMaintenanceBlock");
-  maintenanceGrid->addWidget(cmbMaintenanceBlock, 0, 1);
-  maintenanceGrid->addWidget(FormLabel(pnlMaintenance, "Enable Group"), 1, 0);
-  cmbMaintenanceGroup = Combo(pnlMaintenance, "cmbMaintenanceGroup");
-  maintenanceGrid->addWidget(cmbMaintenanceGroup, 1, 1);
-  rgMaintenanceLogic = Radio(pnlMaintenance, "rgMaintenanceLogic", "");
+  pnlMaintenance->setGeometry(8, 40, 404, 66);
+  FormLabel(pnlMaintenance, "Block", 0, 4, 80);
+  cmbMaintenanceBlock = Combo(pnlMaintenance, "cmbMaintenanceBlock", 90, 2);
+  FormLabel(pnlMaintenance, "Enable Group", 0, 30, 80);
+  cmbMaintenanceGroup = Combo(pnlMaintenance, "cmbMaintenanceGroup", 90, 28);
+  rgMaintenanceLogic = Radio(pnlMaintenance, "rgMaintenanceLogic", "", QRect(240, 0, 160, 60));
   rgMaintenanceLogic->SetItems({"Enables", "Disables"});
-  maintenanceGrid->addWidget(rgMaintenanceLogic, 0, 3, 2, 1);
 
   auto* broadcast = Named(new QGroupBox("Light Level Broadcasting", this), "grpBroadcast");
-  auto* broadcastRows = new QVBoxLayout(broadcast);
+  broadcast->setGeometry(8, 244, 420, 76);
   chkBroadcast = Named(new TFlashCheckBox(broadcast), "chkBroadcast");
   chkBroadcast->setText("Active");
-  broadcastRows->addWidget(chkBroadcast);
+  chkBroadcast->setGeometry(8, 20, 100, 18);
   pnlBroadcast = Named(new QWidget(broadcast), "pnlBroadcast");
-  broadcastRows->addWidget(pnlBroadcast);
-  auto* broadcastRow = new QHBoxLayout(pnlBroadcast);
-  broadcastRow->setContentsMargins(0, 0, 0, 0);
-  broadcastRow->addWidget(FormLabel(pnlBroadcast, "Block"));
-  cmbBroadcastBlock = Combo(pnlBroadcast, "cmbBroadcastBlock");
-  broadcastRow->addWidget(cmbBroadcastBlock);
+  pnlBroadcast->setGeometry(8, 40, 404, 30);
+  FormLabel(pnlBroadcast, "Block", 0, 4, 80);
+  cmbBroadcastBlock = Combo(pnlBroadcast, "cmbBroadcastBlock", 90, 2);
   btnBroadcastBlockExtension = Named(new QToolButton(pnlBroadcast), "btnBroadcastBlockExtension");
   btnBroadcastBlockExtension->setAutoRaise(true);
-  broadcastRow->addWidget(btnBroadcastBlockExtension);
-  broadcastRow->addStretch();
+  btnBroadcastBlockExtension->setGeometry(224, 2, 21, 21);
 
   auto* ambient = Named(new QGroupBox("Ambient Light", this), "grpAmbient");
-  auto* ambientRows = new QGridLayout(ambient);
-  ambientRows->addWidget(FormLabel(ambient, "Last Measurement"), 0, 0);
+  ambient->setGeometry(436, 8, 220, 76);
+  FormLabel(ambient, "Last Measurement", 8, 22, 110);
   lblCurrentLux = Named(new QLabel(ambient), "lblCurrentLux");
-  ReserveText(lblCurrentLux, "Not Available");
-  ambientRows->addWidget(lblCurrentLux, 0, 1);
+  lblCurrentLux->setGeometry(120, 22, 96, 18);
   chkCurrentLux = Named(new QCheckBox("Refresh", ambient), "chkCurrentLux");
-  ambientRows->addWidget(chkCurrentLux, 1, 0, 1, 2);
-
-  auto* page = new QGridLayout(this);
-  page->addWidget(target, 0, 0);
-  page->addWidget(maintenance, 1, 0);
-  page->addWidget(broadcast, 2, 0);
-  page->addWidget(ambient, 0, 1, Qt::AlignTop);
-  page->setRowStretch(3, 1);
-  page->setColumnStretch(0, 1);
+  chkCurrentLux->setGeometry(8, 48, 100, 18);
 }
 
 TfrmLightLevelBankSwitch::TfrmLightLevelBankSwitch(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmLightLevelBankSwitch");
-  // Each bank one row, its hint below it; the bank's panel holds the
-  // function and the two lux bars in columns under their headings.
-  enum { colNumber, colGroup, colEnable, colPanel };
-  constexpr int TrackWidth = 150;
-  auto* page = new QGridLayout(this);
-  page->setVerticalSpacing(2);
-  page->setColumnStretch(colPanel, 1);
   const char* const captions[] = {"Bank", "Group", "Enable", "Function", "Low Level Lux", "High Level Lux"};
-  for (int c = 0; c < 3; ++c) page->addWidget(FormLabel(this, captions[c]), 0, c);
-  auto* headings = new QHBoxLayout();
-  QLabel* function = FormLabel(this, captions[3]);
-  QLabel* low = FormLabel(this, captions[4]);
-  QLabel* high = FormLabel(this, captions[5]);
-  headings->addWidget(function);
-  headings->addWidget(low, 1);
-  headings->addWidget(high, 1);
-  page->addLayout(headings, 0, colPanel);
-  int functionWidth = function->sizeHint().width();
+  const int columns[] = {8, 40, 170, 220, 330, 560};
+  for (int c = 0; c < 6; ++c) FormLabel(this, captions[c], columns[c], 4, 110);
   for (int i = 0; i < BankCount; ++i) {
     const QString n = QString::number(i + 1);
-    const int row = 1 + 2 * i;
-    page->addWidget(FormLabel(this, n), row, colNumber, Qt::AlignCenter);
+    const int y = 24 + i * 70;
+    FormLabel(this, n.toLatin1().constData(), 12, y + 4, 20);
     edtBankGroup[i] = new QLineEdit(this);
     edtBankGroup[i]->setObjectName("edtBankGroup" + n);
     edtBankGroup[i]->setReadOnly(true);
-    edtBankGroup[i]->setMinimumWidth(120);
-    page->addWidget(edtBankGroup[i], row, colGroup);
+    edtBankGroup[i]->setGeometry(40, y, 120, 21);
     chkBankEnable[i] = new TFlashCheckBox(this);
     chkBankEnable[i]->setObjectName("chkBankEnable" + n);
-    page->addWidget(chkBankEnable[i], row, colEnable, Qt::AlignCenter);
+    chkBankEnable[i]->setGeometry(180, y + 2, 20, 18);
     pnlBank[i] = new QWidget(this);
     pnlBank[i]->setObjectName("pnlBank" + n);
-    auto* bank = new QHBoxLayout(pnlBank[i]);
-    bank->setContentsMargins(0, 0, 0, 0);
-    rgBankFunction[i] = Radio(pnlBank[i], "rgBankFunction" + n, "");
+    pnlBank[i]->setGeometry(210, y - 4, 600, 50);
+    rgBankFunction[i] = Radio(pnlBank[i], "rgBankFunction" + n, "", QRect(0, 0, 110, 50));
     rgBankFunction[i]->SetItems({"Off", "On"});
-    ButtonsInARow(rgBankFunction[i]);
-    bank->addWidget(rgBankFunction[i]);
-    functionWidth = std::max(functionWidth, rgBankFunction[i]->sizeHint().width());
-    trkBankLow[i] = LuxBar(pnlBank[i], "trkBankLow" + n, TrackWidth, bank);
-    trkBankHigh[i] = LuxBar(pnlBank[i], "trkBankHigh" + n, TrackWidth, bank);
-    page->addWidget(pnlBank[i], row, colPanel);
+    trkBankLow[i] = LuxBar(pnlBank[i], "trkBankLow" + n, 116, 4, 170);
+    trkBankHigh[i] = LuxBar(pnlBank[i], "trkBankHigh" + n, 346, 4, 170);
     lblBankHint[i] = new QLabel(this);
     lblBankHint[i]->setObjectName("lblBankHint" + n);
-    lblBankHint[i]->setWordWrap(true);
-    page->addWidget(lblBankHint[i], row + 1, colGroup, 1, colPanel);
+    lblBankHint[i]->setGeometry(40, y + 48, 760, 18);
   }
-  // The headings stand over their columns: the function as wide in both.
-  function->setFixedWidth(functionWidth);
-  for (TFlashRadioGroup* group : rgBankFunction) group->setFixedWidth(functionWidth);
-  page->setRowStretch(1 + 2 * BankCount, 1);
 }
 
 TFlashCheckBox* TfrmLightLevelBankSwitch::GetCheckboxByBlockNumber(int Number) const {
@@ -322,58 +226,45 @@ int TfrmLightLevelBankSwitch::GetBlockNumberByCheckbox(const QObject* Box) const
 TfrmOccupancySensor::TfrmOccupancySensor(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmOccupancySensor");
   auto* enable = Named(new QGroupBox("Occupancy Enable/Disable", this), "grpOccupancyEnable");
-  auto* enableRow = new QHBoxLayout(enable);
-  enableRow->addWidget(FormLabel(enable, "Group"));
-  cmbOccupancyGroup = Combo(enable, "cmbOccupancyGroup", 150);
-  enableRow->addWidget(cmbOccupancyGroup, 1);
-  enableRow->addSpacing(MicroButtonsRoom);
-  rgOccupancyLogic = Radio(enable, "rgOccupancyLogic", "");
+  enable->setGeometry(8, 8, 420, 60);
+  FormLabel(enable, "Group", 8, 26, 50);
+  cmbOccupancyGroup = Combo(enable, "cmbOccupancyGroup", 60, 24, 150);
+  rgOccupancyLogic = Radio(enable, "rgOccupancyLogic", "", QRect(240, 12, 170, 40));
   rgOccupancyLogic->SetItems({"Enables", "Disables"});
-  ButtonsInARow(rgOccupancyLogic);
-  enableRow->addWidget(rgOccupancyLogic);
 
   auto* keys = Named(new QGroupBox("Assign Occupancy (PIR) Events to Virtual Keys", this), "grpOccupancyKeys");
-  auto* grid = new QGridLayout(keys);
-  grid->setColumnStretch(1, 1);
+  keys->setGeometry(8, 76, 520, 300);
   const char* const captions[] = {"Key", "Groups", "Light &\nMovement", "Dark &\nMovement", "Sunset"};
+  const int columns[] = {8, 40, 250, 330, 410};
   for (int c = 0; c < 5; ++c) {
     auto* label = new QLabel(captions[c], keys);
-    grid->addWidget(label, 0, c, c < 2 ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignCenter | Qt::AlignBottom);
+    label->setGeometry(columns[c], 18, 80, 32);
   }
   for (int i = 0; i < KeyCount; ++i) {
     const QString n = QString::number(i + 1);
-    const int row = 1 + i;
-    grid->addWidget(FormLabel(keys, n), row, 0, Qt::AlignCenter);
+    const int y = 54 + i * 28;
+    FormLabel(keys, n.toLatin1().constData(), 12, y + 2, 20);
     edtKeyGroup[i] = new QLineEdit(keys);
     edtKeyGroup[i]->setObjectName("edtKeyGroup" + n);
     edtKeyGroup[i]->setReadOnly(true);
-    edtKeyGroup[i]->setMinimumWidth(190);
-    grid->addWidget(edtKeyGroup[i], row, 1);
-    auto box = [&](const QString& Name, int Column) {
+    edtKeyGroup[i]->setGeometry(40, y, 190, 21);
+    auto box = [&](const QString& Name, int X) {
       auto* check = new TFlashCheckBox(keys);
       check->setObjectName(Name + n);
-      grid->addWidget(check, row, Column, Qt::AlignCenter);
+      check->setGeometry(X + 20, y + 2, 20, 18);
       return check;
     };
-    chkKeyLAM[i] = box("chkKeyLAM", 2);
-    chkKeyDAM[i] = box("chkKeyDAM", 3);
-    chkKeySS[i] = box("chkKeySS", 4);
+    chkKeyLAM[i] = box("chkKeyLAM", columns[2]);
+    chkKeyDAM[i] = box("chkKeyDAM", columns[3]);
+    chkKeySS[i] = box("chkKeySS", columns[4]);
   }
   chkManualOnMode = Named(new TFlashCheckBox(this), "chkManualOnMode");
   chkManualOnMode->setText("Manual-On Mode");
+  chkManualOnMode->setGeometry(8, 384, 160, 18);
   chkManualOnMode->hide();
-  auto* reset = new QHBoxLayout();
-  reset->addWidget(FormLabel(this, "Reset to default configuration"));
+  FormLabel(this, "Reset to default configuration", 8, 410, 200);
   btnManualOnReset = Named(new QPushButton("Reset", this), "btnManualOnReset");
-  reset->addWidget(btnManualOnReset);
-  reset->addStretch();
-
-  auto* page = new QVBoxLayout(this);
-  page->addWidget(enable);
-  page->addWidget(keys);
-  page->addWidget(chkManualOnMode);
-  page->addLayout(reset);
-  page->addStretch();
+  btnManualOnReset->setGeometry(210, 406, 80, 24);
 }
 
 TFlashCheckBox* TfrmOccupancySensor::GetLAMCheckboxByKeyNumber(int Number) const {
@@ -395,12 +286,7 @@ QLineEdit* TfrmOccupancySensor::GetGroupEditByKeyNumber(int Number) const {
 
 TfrmMultisensorRestore::TfrmMultisensorRestore(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmMultisensorRestore");
-  auto* page = new QGridLayout(this);
-  page->addWidget(FormLabel(this, "Power Up State after Kelvo Power Failure"), 0, 0, 1, 3);
-  rgPEC = Radio(this, "rgPEC", "Light Level (PE Cell)");
-  page->addWidget(rgPEC, 1, 0, Qt::AlignTop);
-  rgPIR = Radio(this, "rgPIR", "Occupancy (PIR Cell)");
-  page->addWidget(rgPIR, 1, 1, Qt::AlignTop);
-  page->setColumnStretch(2, 1);
-  page->setRowStretch(2, 1);
+  FormLabel(this, "Power Up State after Kelvo Power Failure", 8, 8, 320);
+  rgPEC = Radio(this, "rgPEC", "Light Level (PE Cell)", QRect(8, 32, 200, 100));
+  rgPIR = Radio(this, "rgPIR", "Occupancy (PIR Cell)", QRect(216, 32, 200, 100));
 }

@@ -1,9 +1,7 @@
 #include "QVA_TfrmWirelessGateway.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -17,30 +15,11 @@
 
 namespace {
 
-// Room right of a chooser for the micro buttons that stand beside it.
-constexpr int MicroButtonsRoom = 30;
-constexpr int ChooserWidth = 200;
-
 template <class T>
-T* Named(T* Widget, const char* Name) {
+T* Placed(T* Widget, const char* Name, int X, int Y, int W, int H) {
   Widget->setObjectName(Name);
+  Widget->setGeometry(X, Y, W, H);
   return Widget;
-}
-
-// A group box whose rows are a grid: captions, choosers, the micro buttons'
-// room, and what is left to the right.
-QGridLayout* GroupGrid(QGroupBox* Box) {
-  auto* grid = new QGridLayout(Box);
-  grid->setColumnMinimumWidth(2, MicroButtonsRoom);
-  grid->setColumnStretch(3, 1);
-  return grid;
-}
-
-template <class T>
-T* Chooser(T* Combo, const char* Name) {
-  Combo->setObjectName(Name);
-  Combo->setMinimumWidth(ChooserWidth);
-  return Combo;
 }
 
 }  // namespace
@@ -50,31 +29,18 @@ TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfrmWirelessUnit(Par
   setWindowTitle("KELVO Wireless Gateway");
   ProjectObjectLink = new TFlashObjectLink(&Links);
 
-  // The unit's picture in its sunken frame, the network it links to beside it.
-  auto* frame = Named(new QFrame(pnlNormal), "pnlGraphicFrame");
+  pnlNormal->setFixedHeight(166);
+  auto* frame = new QFrame(pnlNormal);
+  frame->setObjectName("pnlGraphicFrame");
   frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* framed = new QVBoxLayout(frame);
-  framed->setContentsMargins(2, 2, 2, 2);
-  Panel5->setParent(frame);
-  Panel5->setFixedSize(150, 150);
-  framed->addWidget(Panel5);
-  lblLinkedNetwork = Named(new QLabel("This Wireless Gateway links to network", pnlNormal), "lblLinkedNetwork");
-  edtLinkedNetwork = Named(new QLineEdit(pnlNormal), "edtLinkedNetwork");
+  frame->setGeometry(8, 8, 154, 154);
+  frame->lower();
+  Panel5->setGeometry(10, 10, 150, 150);
+  lblLinkedNetwork =
+      Placed(new QLabel("This Wireless Gateway links to network", pnlNormal), "lblLinkedNetwork", 172, 72, 240, 18);
+  edtLinkedNetwork = Placed(new QLineEdit(pnlNormal), "edtLinkedNetwork", 172, 92, 200, 21);
   edtLinkedNetwork->setReadOnly(true);
   edtLinkedNetwork->setToolTip("Physical Connection");
-  edtLinkedNetwork->setMinimumWidth(ChooserWidth);
-  auto* linked = new QVBoxLayout();
-  linked->addStretch(1);
-  linked->addWidget(lblLinkedNetwork);
-  linked->addWidget(edtLinkedNetwork, 0, Qt::AlignLeft);
-  linked->addStretch(1);
-  auto* upper = new QHBoxLayout(pnlNormal);
-  upper->setContentsMargins(8, 8, 8, 4);
-  upper->setSpacing(10);
-  upper->addWidget(frame, 0, Qt::AlignTop);
-  upper->addLayout(linked);
-  upper->addStretch(1);
-  pnlNormal->setFixedHeight(upper->sizeHint().height());
 
   tsConnection = AddFamilyPage("tsConnection", "&Connection");
   // The connection is what a gateway is opened for: its page leads.
@@ -82,46 +48,27 @@ TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfrmWirelessUnit(Par
   pcMain->setCurrentWidget(tsConnection);
 
   grpConnectApplications =
-      Named(new QGroupBox("Connect Applications", tsConnection), "grpConnectApplications");
-  QGridLayout* applications = GroupGrid(grpConnectApplications);
-  applications->addWidget(Named(new QLabel("Application 1", grpConnectApplications), "lblApplication1"), 0, 0);
-  cmbApplication1 = Chooser(new TFlashComboBox(grpConnectApplications), "cmbApplication1");
-  applications->addWidget(cmbApplication1, 0, 1);
-  applications->addWidget(Named(new QLabel("Application 2", grpConnectApplications), "lblApplication2"), 1, 0);
-  cmbApplication2 = Chooser(new TFlashComboBox(grpConnectApplications), "cmbApplication2");
-  applications->addWidget(cmbApplication2, 1, 1);
-
-  grpMessageDestination = Named(new QGroupBox("Message Destination", tsConnection), "grpMessageDestination");
-  auto* destination = new QGridLayout(grpMessageDestination);
-  chkAdjacentNetwork = Named(new TFlashCheckBox(grpMessageDestination), "chkAdjacentNetwork");
+      Placed(new QGroupBox("Connect Applications", tsConnection), "grpConnectApplications", 8, 8, 440, 80);
+  Placed(new QLabel("Application 1", grpConnectApplications), "lblApplication1", 8, 24, 100, 18);
+  cmbApplication1 = Placed(new TFlashComboBox(grpConnectApplications), "cmbApplication1", 120, 22, 200, 21);
+  Placed(new QLabel("Application 2", grpConnectApplications), "lblApplication2", 8, 50, 100, 18);
+  cmbApplication2 = Placed(new TFlashComboBox(grpConnectApplications), "cmbApplication2", 120, 48, 200, 21);
+  grpMessageDestination =
+      Placed(new QGroupBox("Message Destination", tsConnection), "grpMessageDestination", 8, 96, 440, 108);
+  chkAdjacentNetwork = Placed(new TFlashCheckBox(grpMessageDestination), "chkAdjacentNetwork", 8, 22, 300, 21);
   chkAdjacentNetwork->setText("Send to &adjacent network (wired)");
-  destination->addWidget(chkAdjacentNetwork, 0, 0, 1, 3);
-  chkRemoteNetwork = Named(new TFlashCheckBox(grpMessageDestination), "chkRemoteNetwork");
+  chkRemoteNetwork = Placed(new TFlashCheckBox(grpMessageDestination), "chkRemoteNetwork", 8, 48, 300, 21);
   chkRemoteNetwork->setText("Send to other &remote network");
-  destination->addWidget(chkRemoteNetwork, 1, 0, 1, 3);
-  // The network chooser stands indented under the box that enables it.
-  cmbNetworks = Chooser(new TFlashComboBox(grpMessageDestination), "cmbNetworks");
-  destination->setColumnMinimumWidth(0, 12);
-  destination->addWidget(cmbNetworks, 2, 1);
-  destination->setColumnStretch(2, 1);
-
+  cmbNetworks = Placed(new TFlashComboBox(grpMessageDestination), "cmbNetworks", 28, 74, 200, 21);
   grpNetworkSynchronisation =
-      Named(new QGroupBox("Network Synchronisation", tsConnection), "grpNetworkSynchronisation");
-  QGridLayout* synchronisation = GroupGrid(grpNetworkSynchronisation);
-  synchronisation->addWidget(
-      Named(new QLabel("Status Monitor Application", grpNetworkSynchronisation), "lblStatusMonitorApplication"), 0, 0);
+      Placed(new QGroupBox("Network Synchronisation", tsConnection), "grpNetworkSynchronisation", 8, 212, 440, 80);
+  Placed(new QLabel("Status Monitor Application", grpNetworkSynchronisation), "lblStatusMonitorApplication", 8, 24,
+         160, 18);
   cmbStatusMonitorApplication =
-      Chooser(new TFlashComboBox(grpNetworkSynchronisation), "cmbStatusMonitorApplication");
-  synchronisation->addWidget(cmbStatusMonitorApplication, 0, 1);
-  chkSynchroniseToWired = Named(new TFlashCheckBox(grpNetworkSynchronisation), "chkSynchroniseToWired");
+      Placed(new TFlashComboBox(grpNetworkSynchronisation), "cmbStatusMonitorApplication", 180, 22, 200, 21);
+  chkSynchroniseToWired =
+      Placed(new TFlashCheckBox(grpNetworkSynchronisation), "chkSynchroniseToWired", 8, 50, 250, 21);
   chkSynchroniseToWired->setText("Synchronise to wired");
-  synchronisation->addWidget(chkSynchroniseToWired, 1, 0, 1, 4);
-
-  auto* page = new QVBoxLayout(tsConnection);
-  page->setContentsMargins(8, 8, 8, 8);
-  for (QGroupBox* box : {grpConnectApplications, grpMessageDestination, grpNetworkSynchronisation})
-    page->addWidget(box);
-  page->addStretch(1);
 
   PrepareFlashComboBox(cmbApplication1, FlashDataLink, "Applications1", FlashDataLink, "Application1", false, umChange,
                        "", false, umChange, fssNone);

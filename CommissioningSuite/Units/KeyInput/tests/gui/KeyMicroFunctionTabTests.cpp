@@ -52,7 +52,7 @@ using FourKeyTab = TMicroFunctionTab<TPad4>;
 TEST_F(OneKeyTab, AOneKeyUnitHasAStageColumnAndOneKeyColumn) {
   EXPECT_EQ(Grid()->GetColCount(), 2);
   EXPECT_EQ(Grid()->GetRowCount(), 5);
-  EXPECT_EQ(Grid()->width(), 179);
+  EXPECT_EQ(Grid()->width(), 95 + 80 + 2 * Grid()->frameWidth());
   EXPECT_EQ(Grid()->Cells(1, 0), "Key 1");
   EXPECT_EQ(Grid()->Cells(0, 1), " Short Press");
   EXPECT_EQ(Grid()->Cells(0, 4), " Long Release");
@@ -61,7 +61,7 @@ TEST_F(OneKeyTab, AOneKeyUnitHasAStageColumnAndOneKeyColumn) {
 }
 
 TEST_F(FourKeyTab, ChoosingAMicroFunctionSetsItOnTheKeyForThatStage) {
-  EXPECT_EQ(Grid()->width(), 95 + 4 * 80 + 4);
+  EXPECT_EQ(Grid()->width(), 95 + 4 * 80 + 2 * Grid()->frameWidth());
   Key(3)->SetMacroFunctionTemplate(Template(kfOnOff));
   // A function chosen elsewhere rewrites the column.
   TKeyMicroFunction* shortPress = Key(3)->GetMicroFunction(kpsShortPress);

@@ -132,7 +132,8 @@ TEST_F(Pad4Dialog, EachUnitTypeShowsItsKeysUnderItsOwnNames) {
     EXPECT_FALSE(dialog->BlocksController->GetNowShowing());
     EXPECT_EQ(dialog->KeyFunctionsForm->grdKeyMicroFunctions->GetColCount(), c.GridColumns);
     if (c.Keys == 1) {
-      EXPECT_EQ(dialog->KeyFunctionsForm->grdKeyMicroFunctions->width(), 179);
+      EXPECT_EQ(dialog->KeyFunctionsForm->grdKeyMicroFunctions->width(),
+                95 + 80 + 2 * dialog->KeyFunctionsForm->grdKeyMicroFunctions->frameWidth());
     }
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     QApplication::processEvents();
