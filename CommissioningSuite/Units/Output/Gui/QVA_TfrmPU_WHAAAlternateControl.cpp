@@ -42,15 +42,21 @@ QGridLayout* ChooserGrid(QGroupBox* Box) {
   return grid;
 }
 
+// A caption and its group chooser on one row of a grid.
+TFlashComboBox* ChooserRow(QGridLayout* Grid, QWidget* Box, int Row, const char* Caption, const char* Name) {
+  Grid->addWidget(Text(Box, Caption), Row, 0);
+  TFlashComboBox* combo = Combo(Box, Name);
+  Grid->addWidget(combo, Row, 1);
+  return combo;
+}
+
 }  // namespace
 
 TfrmPU_WHAAAlternateControl::TfrmPU_WHAAAlternateControl(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmPU_WHAAAlternateControl");
   auto* top = new QGridLayout();
   top->setHorizontalSpacing(8);
-  top->addWidget(Text(this, "Application"), 0, 0);
-  cmbAlternateAplication = Combo(this, "cmbAlternateAplication");
-  top->addWidget(cmbAlternateAplication, 0, 1);
+  cmbAlternateAplication = ChooserRow(top, this, 0, "Application", "cmbAlternateAplication");
   top->setColumnMinimumWidth(2, MicroButtonsRoom);
   btnMore = Named(new QPushButton("&More...", this), "btnMore");
   btnMore->setMinimumSize(80, 24);
@@ -75,39 +81,23 @@ TfrmPU_WHAAAlternateControl::TfrmPU_WHAAAlternateControl(QWidget* Parent) : Tfrm
 
   grpAudioControl = Named(new QGroupBox("Audio Control", this), "grpAudioControl");
   auto* audio = ChooserGrid(grpAudioControl);
-  audio->addWidget(Text(grpAudioControl, "Volume"), 0, 0);
-  cmbAlternateVolumeControlGroup = Combo(grpAudioControl, "cmbAlternateVolumeControlGroup");
-  audio->addWidget(cmbAlternateVolumeControlGroup, 0, 1);
-  audio->addWidget(Text(grpAudioControl, "Bass"), 1, 0);
-  cmbAlternateBassControlGroup = Combo(grpAudioControl, "cmbAlternateBassControlGroup");
-  audio->addWidget(cmbAlternateBassControlGroup, 1, 1);
-  audio->addWidget(Text(grpAudioControl, "Treble"), 2, 0);
-  cmbAlternateTrebleControlGroup = Combo(grpAudioControl, "cmbAlternateTrebleControlGroup");
-  audio->addWidget(cmbAlternateTrebleControlGroup, 2, 1);
+  cmbAlternateVolumeControlGroup = ChooserRow(audio, grpAudioControl, 0, "Volume", "cmbAlternateVolumeControlGroup");
+  cmbAlternateBassControlGroup = ChooserRow(audio, grpAudioControl, 1, "Bass", "cmbAlternateBassControlGroup");
+  cmbAlternateTrebleControlGroup = ChooserRow(audio, grpAudioControl, 2, "Treble", "cmbAlternateTrebleControlGroup");
 
   grpSourceControl = Named(new QGroupBox("Source/Dynamic Control Groups", this), "grpSourceControl");
   auto* source = ChooserGrid(grpSourceControl);
-  source->addWidget(Text(grpSourceControl, "Next Source"), 0, 0);
-  cmbAlternateNextSourceGroup = Combo(grpSourceControl, "cmbAlternateNextSourceGroup");
-  source->addWidget(cmbAlternateNextSourceGroup, 0, 1);
-  source->addWidget(Text(grpSourceControl, "Prev Source"), 1, 0);
-  cmbAlternatePrevSourceGroup = Combo(grpSourceControl, "cmbAlternatePrevSourceGroup");
-  source->addWidget(cmbAlternatePrevSourceGroup, 1, 1);
-  source->addWidget(Text(grpSourceControl, "Dynamic 1"), 2, 0);
-  cmbAlternateButtonAGroup = Combo(grpSourceControl, "cmbAlternateButtonAGroup");
-  source->addWidget(cmbAlternateButtonAGroup, 2, 1);
-  source->addWidget(Text(grpSourceControl, "Dynamic 2"), 3, 0);
-  cmbAlternateButtonBGroup = Combo(grpSourceControl, "cmbAlternateButtonBGroup");
-  source->addWidget(cmbAlternateButtonBGroup, 3, 1);
+  cmbAlternateNextSourceGroup = ChooserRow(source, grpSourceControl, 0, "Next Source", "cmbAlternateNextSourceGroup");
+  cmbAlternatePrevSourceGroup = ChooserRow(source, grpSourceControl, 1, "Prev Source", "cmbAlternatePrevSourceGroup");
+  cmbAlternateButtonAGroup = ChooserRow(source, grpSourceControl, 2, "Dynamic 1", "cmbAlternateButtonAGroup");
+  cmbAlternateButtonBGroup = ChooserRow(source, grpSourceControl, 3, "Dynamic 2", "cmbAlternateButtonBGroup");
   lblAlternateLanguageGroup = Named(Text(grpSourceControl, "QMX Language"), "lblAlternateLanguageGroup");
   source->addWidget(lblAlternateLanguageGroup, 4, 0);
   cmbAlternateLanguageGroup = Combo(grpSourceControl, "cmbAlternateLanguageGroup");
   source->addWidget(cmbAlternateLanguageGroup, 4, 1);
   lblAlternateLanguageGroup->hide();
   cmbAlternateLanguageGroup->hide();
-  source->addWidget(Text(grpSourceControl, "Absolute"), 5, 0);
-  cmbAlternateAbsoluteSourceGroup = Combo(grpSourceControl, "cmbAlternateAbsoluteSourceGroup");
-  source->addWidget(cmbAlternateAbsoluteSourceGroup, 5, 1);
+  cmbAlternateAbsoluteSourceGroup = ChooserRow(source, grpSourceControl, 5, "Absolute", "cmbAlternateAbsoluteSourceGroup");
   btnParameters = Named(new QPushButton("&Parameters", grpSourceControl), "btnParameters");
   btnParameters->setMinimumSize(90, 24);
   source->addWidget(btnParameters, 6, 0, 1, 3, Qt::AlignRight);
