@@ -8,8 +8,11 @@ function(kelvo_add_library target)
 endfunction()
 
 # kelvo_add_test(<target> SOURCES ... LIBS ... [TIMEOUT s] [RESOURCE_LOCK name] [ENVIRONMENT k=v ...])
-#   One GoogleTest executable; every test case becomes a CTest test with a
-#   time bound, so a hung socket or thread fails fast instead of stalling CI.
+#   One GoogleTest executable. CTest runs its test cases in batches of a
+#   suite's cases, one process a batch (cmake/KelvoTestBatches.cmake); each
+#   case keeps the time bound TIMEOUT inside the process, so a hung socket or
+#   thread fails fast instead of stalling CI.
+set(KELVO_TEST_BATCH 8 CACHE STRING "Most test cases CTest runs in one test process")
 function(kelvo_add_test target)
   if(NOT KELVO_BUILD_TESTS)
     return()
@@ -18,9 +21,9 @@ function(kelvo_add_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/common/tests/support/TestTimeBound.cpp)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  # CTest starts a test program once for every test case. Linked at a fixed
+  # A test process's start is mostly the sanitizers'. Linked at a fixed
   # address, the program starts without the loader first rewriting millions
   # of pointers in its data (most of them the sanitizers' own records of
   # globals and checks), which was half of what a test's process cost.
@@ -28,17 +31,18 @@ function(kelvo_add_test target)
   target_link_options(${target} PRIVATE -no-pie)
   # Test helpers every test program may use (registry folders of a test's own).
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/common/tests)
-  set(props TIMEOUT ${ARG_TIMEOUT})
-  if(ARG_RESOURCE_LOCK)
-    list(APPEND props RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
-  endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+  set(batches "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
+  file(GENERATE OUTPUT "${batches}" CONTENT
+"set(KELVO_TEST_TARGET [==[${target}]==])
+set(KELVO_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(KELVO_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KELVO_TEST_BOUND ${ARG_TIMEOUT})
+set(KELVO_TEST_BATCH ${KELVO_TEST_BATCH})
+set(KELVO_TEST_LOCK [==[${ARG_RESOURCE_LOCK}]==])
+set(KELVO_TEST_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/KelvoTestBatches.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${batches}")
 endfunction()
 
 # kelvo_deploy_test_certs(<target>)

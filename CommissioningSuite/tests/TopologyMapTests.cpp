@@ -332,6 +332,9 @@ TEST_F(TopologyMap, PrintingAsksFirstAndCopyingPutsTheMapOnTheClipboard) {
   TddTopologyMap::PrinterSetup() = [&](QPrinter& Printer) {
     ++setups;
     Printer.setOutputFormat(QPrinter::PdfFormat);
+    // What is checked is the printed file, not its fineness: a coarse page
+    // draws in a fraction of the time under the sanitizers.
+    Printer.setResolution(150);
     Printer.setOutputFileName(QString::fromStdString(pdf.string()));
     return true;
   };
