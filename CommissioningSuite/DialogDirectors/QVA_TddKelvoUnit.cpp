@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -73,23 +76,41 @@ QAbstractButton* ButtonNamed(QWidget* Form, const QString& Name) {
   return nullptr;
 }
 
+// The editable combo box (itself or the line edit it types into) that
+// Widget is, if its list is closed: there Escape is the dialog's, as it is
+// everywhere else in it. A combo or its line edit that accepted Escape, or
+// a page between it and the form that took it, would keep it from the form.
+QComboBox* EditableComboWithListClosed(QObject* Widget) {
+  auto* combo = qobject_cast<QComboBox*>(Widget);
+  if (!combo && qobject_cast<QLineEdit*>(Widget)) combo = qobject_cast<QComboBox*>(Widget->parent());
+  if (!combo || !combo->isEditable() || (combo->view() && combo->view()->isVisible())) return nullptr;
+  return combo;
+}
+
 // F10 on a unit form starts the bar-code scan and goes no further. Escape
 // is Cancel: left to the form it would only hide the dialog, keeping the
-// unit's sessions and the edits.
+// unit's sessions and the edits. The filter watches the application, so
+// that Escape in an editable combo box of the form reaches Cancel before
+// the combo, its line edit or a page around it can take it.
 class TUnitFormKeyFilter : public QObject {
 public:
-  explicit TUnitFormKeyFilter(TddKelvoUnit* Director) : FDirector(Director) {}
+  TUnitFormKeyFilter(TddKelvoUnit* Director, QWidget* Form) : FDirector(Director), FForm(Form) {}
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    const int key = Event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(Event)->key() : 0;
-    if (key == Qt::Key_F10) {
+    if (Event->type() != QEvent::KeyPress || !FForm) return QObject::eventFilter(Watched, Event);
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    const bool onForm = Watched == FForm;
+    if (key == Qt::Key_F10 && onForm) {
       FDirector->StartBarCodeScan();
       return true;
     }
-    if (key == Qt::Key_Escape) {
+    const bool inFormsCombo = !onForm && key == Qt::Key_Escape && Watched->isWidgetType() &&
+                              FForm->isAncestorOf(static_cast<QWidget*>(Watched)) &&
+                              EditableComboWithListClosed(Watched);
+    if (key == Qt::Key_Escape && (onForm || inFormsCombo)) {
       // Queued: the cancel may free the director and this filter with it.
-      if (QAbstractButton* cancel = ButtonNamed(qobject_cast<QWidget*>(Watched), "btnCancel")) {
+      if (QAbstractButton* cancel = ButtonNamed(FForm, "btnCancel")) {
         QMetaObject::invokeMethod(cancel, &QAbstractButton::click, Qt::QueuedConnection);
         return true;
       }
@@ -99,6 +120,7 @@ protected:
 
 private:
   TddKelvoUnit* FDirector;
+  QPointer<QWidget> FForm;
 };
 
 }  // namespace
@@ -111,7 +133,7 @@ TddKelvoUnit::~TddKelvoUnit() {
   delete AreaButtons.data();
   ValidationMessages.reset();
   InformationMessages.reset();
-  if (Form && FKeyFilter) Form->removeEventFilter(FKeyFilter);
+  if (FKeyFilter) qApp->removeEventFilter(FKeyFilter);
   delete FKeyFilter;
 }
 
@@ -313,8 +335,8 @@ void TddKelvoUnit::SetEvents() {
 void TddKelvoUnit::SetValues() {
   TddFoundationObject::SetValues();
   if (Form && !Form->property("OwnKeyDown").toBool() && !FKeyFilter) {
-    FKeyFilter = new TUnitFormKeyFilter(this);
-    Form->installEventFilter(FKeyFilter);
+    FKeyFilter = new TUnitFormKeyFilter(this, Form);
+    qApp->installEventFilter(FKeyFilter);
     if (TfSkerryBaseGUI* form = BaseForm()) {
       TfrmUnitIdentification* page = form->IdentificationForm;
       page->lblScanHint->setVisible(!BasicMode());

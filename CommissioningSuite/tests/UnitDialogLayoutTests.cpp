@@ -241,7 +241,8 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param GroupAddress=255 10 255 11 255 11 255 255 255 255 255 255\n"
        "param ChannelMaxLevel=255 255 255 255 255 255 255 255 255 255 255 255\n"
        "param PresetRec01=1 0 0 0 0 42 0 200 0 10 0 10 0 0 0 0 0 0 0 42 0 100 0 0 0 0 0 0 0 0 0 0\n"
-       "param LogicGroupAddress=12 0 0 0\n",
+       "param LogicGroupAddress=12 0 0 0\nparam KelvoDisable=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n"
+       "param DMXKelvoSwitchOverActionAndRestoreMode=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n",
        "its logic and scene pages still stand on fixed geometry", "127.0.57."},
   };
 }
@@ -250,16 +251,6 @@ std::string FamilyFixture() {
   std::string fixture = Installation;
   for (const TFamilyUnit& u : FamilyUnits()) fixture += u.Unit;
   return WithEveryParameter(fixture);
-}
-
-// Rows whose dialog does not yet close on Escape as the table expects, with
-// what is left; each leaves this list once its dialog is mended.
-const char* EscapeNotMendedYet(const std::string& Family, bool InEditableCombo) {
-  if (Family == "DMX dimmer") return "its dialog does not open from the table's unit yet";
-  static const std::set<std::string> comboKeepsEscape = {"general input module", "scene key unit", "DIN-rail dimmer",
-                                                         "universal dimmer", "relay unit", "audio amplifier"};
-  if (InEditableCombo && comboKeepsEscape.count(Family)) return "its editable choosers still keep Escape from the dialog";
-  return nullptr;
 }
 
 class UnitDialogLayout : public TMainWindowSiteTest, public ::testing::WithParamInterface<int> {
@@ -347,7 +338,6 @@ TEST_P(UnitDialogLayout, EveryPageShowsEachControlWholeAtTheDefaultSizeAndInALar
 
 // Escape on a dialog nothing was changed in closes it with no question.
 TEST_P(UnitDialogLayout, EscapeClosesAnUneditedDialogUnasked) {
-  if (const char* why = EscapeNotMendedYet(Row().Family, false)) GTEST_SKIP() << Row().Family << ": " << why;
   TnmUnits* units = OpenUnitsNode(Address(128), FamilyFixture());
   ASSERT_NE(units, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
@@ -362,7 +352,6 @@ TEST_P(UnitDialogLayout, EscapeClosesAnUneditedDialogUnasked) {
 // closes the unedited dialog unasked: the chooser keeps Escape only while
 // its list is open. A chooser of the unit's own panel where it has one.
 TEST_P(UnitDialogLayout, EscapeInAnEditableComboClosesAnUneditedDialogUnasked) {
-  if (const char* why = EscapeNotMendedYet(Row().Family, true)) GTEST_SKIP() << Row().Family << ": " << why;
   TnmUnits* units = OpenUnitsNode("127.0.55." + std::to_string(10 + GetParam()), FamilyFixture());
   ASSERT_NE(units, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
