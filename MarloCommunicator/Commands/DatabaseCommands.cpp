@@ -185,6 +185,17 @@ void TmrcDBSave::OnProcessResults(TObject* Sender, const std::string& Response, 
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// A line of a document reply joins the document; its Results line keeps the
+// code alone, so the document is held once.
+void TakeDocumentLine(std::string& Document, TCommandResponse& Line) {
+  if (Document.empty())
+    Document = Line.TakeText();
+  else
+    Document += Line.TakeText();
+}
+}  // namespace
+
 void TmrcDBGetXML::GenerateCommandText() {
   TMarloCoreCommand::GenerateCommandText();
   CommandText = "dbgetxml " + CommandArgument("database path", Path);
@@ -195,7 +206,7 @@ void TmrcDBGetXML::OnProcessResults(TObject* Sender, const std::string& Response
                                     TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (ReplyFinal(CommandResponse)) SetCompleted(true);
-  if (ReplyCode(CommandResponse) == 347) XML += ReplyText(CommandResponse);
+  if (ReplyCode(CommandResponse) == 347) TakeDocumentLine(XML, *CommandResponse);
 }
 
 // ---------------------------------------------------------------------------
@@ -252,7 +263,7 @@ void TmrcTreeXML::GenerateCommandText() {
 void TmrcTreeXML::OnProcessResults(TObject* Sender, const std::string& Response, TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (ReplyFinal(CommandResponse)) SetCompleted(true);
-  if (ReplyCode(CommandResponse) == 347) XML += ReplyText(CommandResponse);
+  if (ReplyCode(CommandResponse) == 347) TakeDocumentLine(XML, *CommandResponse);
 }
 
 // ---------------------------------------------------------------------------

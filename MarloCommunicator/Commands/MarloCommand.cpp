@@ -131,6 +131,16 @@ TCommandResponse::TCommandResponse(int32_t ACode, bool AFinal, std::string AText
   }
 }
 
+std::string TCommandResponse::TakeText() {
+  const size_t start = std::min(FTextStart, Response.size());
+  std::string head = Response.substr(0, start);
+  std::string text = std::move(Response);
+  text.erase(0, start);  // in place: the line's storage becomes the text's
+  Response = std::move(head);
+  FTextStart = Response.size();
+  return text;
+}
+
 namespace {
 // A refused line as its message quotes it: whole when short, else its start
 // and its length, so a line of megabytes is not copied into every message

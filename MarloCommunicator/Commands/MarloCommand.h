@@ -70,6 +70,10 @@ public:
   // The text after the code and its separator; valid while Response is
   // neither changed nor moved from.
   std::string_view Text() const { return std::string_view(Response).substr(std::min(FTextStart, Response.size())); }
+  // The text taken out of the line, which keeps its code and separator: a
+  // reply the command gathers elsewhere (a document of many lines) is then
+  // held once, by the command, and not again in its Results.
+  std::string TakeText();
 
   int32_t Code = 0;
   bool Final = false;

@@ -197,8 +197,8 @@ TEST_F(DatabaseCommands, XmlDocumentsAreJoined) {
 }
 
 // A reply of about 10 MB, as many short lines and as one line near the
-// length limit, arrives whole and in order, in XML and line by line in
-// Results.
+// length limit, arrives whole and in order in XML, and is held there only:
+// Results keeps each line's code.
 TEST_F(DatabaseCommands, LargeRepliesArriveWhole) {
   Start("127.0.34.128");
   struct Case {
@@ -222,8 +222,8 @@ TEST_F(DatabaseCommands, LargeRepliesArriveWhole) {
     ASSERT_EQ(Outcome(get), "completed") << c.Lines << " lines";
     EXPECT_TRUE(get.XML == expected) << c.Lines << " lines: " << get.XML.size() << " characters";
     ASSERT_EQ(get.Results.Count(), int(c.Lines));
-    EXPECT_EQ(get.Results[0].substr(0, 6), "347" + std::string(c.Lines > 1 ? "-" : " ") + "0:");
-    EXPECT_EQ(get.Results[get.Results.Count() - 1].size(), c.LineLength + 4);
+    EXPECT_EQ(get.Results[0], "347" + std::string(c.Lines > 1 ? "-" : " "));
+    EXPECT_EQ(get.Results[get.Results.Count() - 1], "347 ");
   }
 }
 
