@@ -288,6 +288,13 @@ protected:
   TfSkerryBaseGUI* OpenUnit(TnmUnits* Units, int Address) {
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
+    // Scrolled into sight first, as a user does, where the list is longer than its window.
+    // The list lays its rows out again after a change of font: till then
+    // it keeps scrolling to the row.
+    WaitUntil([&] {
+      List()->scrollToItem(row);
+      return List()->viewport()->rect().contains(List()->visualItemRect(row));
+    });
     const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
