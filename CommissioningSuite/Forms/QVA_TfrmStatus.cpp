@@ -1,5 +1,6 @@
 #include "QVA_TfrmStatus.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,12 +58,15 @@ TfrmStatus::TfrmStatus(QWidget* Parent) : TfrmHint(Parent) {
   gbVoltage->setGeometry(8, 8, 230, 90);
   Label1 = Named(new QLabel("Kelvo Voltage", gbVoltage), "Label1");
   Label1->move(10, 24);
+  Label1->adjustSize();
+  // The voltage's digits right of its caption however wide the font makes it.
+  const int digits = std::max(100, Label1->geometry().right() + 6);
   edtVoltageInt = Named(new TVrNum(gbVoltage, 2), "edtVoltageInt");
-  edtVoltageInt->setGeometry(100, 18, 40, 30);
+  edtVoltageInt->setGeometry(digits, 18, 40, 30);
   stVoltageDot = Named(new QLabel(".", gbVoltage), "stVoltageDot");
-  stVoltageDot->move(142, 30);
+  stVoltageDot->move(digits + 42, 30);
   edtVoltageDec = Named(new TVrNum(gbVoltage, 1), "edtVoltageDec");
-  edtVoltageDec->setGeometry(150, 18, 22, 30);
+  edtVoltageDec->setGeometry(digits + 50, 18, 22, 30);
   chkMainsPresent = MakeLed(gbVoltage, "chkMainsPresent", "Mains Present ", 10, 60);
 
   gbGlobalStatus = Named(new QGroupBox("Global Status", this), "gbGlobalStatus");
@@ -91,7 +95,7 @@ TfrmStatus::TfrmStatus(QWidget* Parent) : TfrmHint(Parent) {
   lblMessage = Named(new QLabel(pnlMessage), "lblMessage");
   lblMessage->setAlignment(Qt::AlignCenter);
   btnUpdateStatus = Named(new QPushButton("&Update Status", pnlMessage), "btnUpdateStatus");
-  btnUpdateStatus->resize(100, 25);
+  btnUpdateStatus->resize(btnUpdateStatus->sizeHint().expandedTo(QSize(100, 25)));
   btnUpdateStatus->hide();
   connect(btnUpdateStatus, &QPushButton::clicked, this, [this] { UpdateStatusClick(); });
 

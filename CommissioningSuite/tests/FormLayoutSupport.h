@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -172,6 +173,31 @@ inline std::vector<std::string> DeeperLayoutFaults(QWidget* Form) {
       if (a->parentWidget() == b->parentWidget() || a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
       if (both.width() > 2 && both.height() > 2) faults.push_back(NameOf(a) + " and " + NameOf(b) + " cover each other");
     }
+  return faults;
+}
+
+// Controls a user's click at their centre does not reach: another widget
+// stands over them there, as a panel raised over a tick box, or a label laid
+// across a button. Controls inside a scrolled panel or showing no centre on
+// the window are left out.
+inline std::vector<std::string> UnreachableControls(QWidget* Form) {
+  std::vector<std::string> faults;
+  QWidget* window = Form->window();
+  for (QWidget* w : Form->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->isWindow() || InsideComposite(w, Form) || UnderOpaquePanel(w, Form)) continue;
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QAbstractSlider*>(w);
+    if (!control || qobject_cast<QScrollBar*>(w)) continue;
+    bool scrolled = false;
+    for (QWidget* p = w->parentWidget(); p && p != window && !scrolled; p = p->parentWidget())
+      scrolled = qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+    const QPoint centre = w->rect().center();
+    if (scrolled || !w->visibleRegion().contains(centre)) continue;
+    QWidget* top = window->childAt(w->mapTo(window, centre));
+    if (top && top != w && !w->isAncestorOf(top))
+      faults.push_back(NameOf(w) + " does not take clicks: " + NameOf(top) + " stands over its centre");
+  }
   return faults;
 }
 

@@ -1,7 +1,8 @@
 // Every unit family's dialog as an installer opens it from the units list:
 // each of its pages at the dialog's default size and again in a larger
-// user font shows every control whole, no control covers another and no
-// grid runs past its page; Escape leaves an unedited dialog unasked.
+// user font shows every control whole, no control covers another, each
+// control takes a click at its centre and no grid runs past its page;
+// Escape leaves an unedited dialog unasked.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -190,24 +191,24 @@ std::vector<TFamilyUnit> FamilyUnits() {
       {"PC interface", 71,
        "unit 71 type=PU_INT fw=3 serial=100.71 name=PCINT tag=PcInt\nparam Application=255\nparam Project=HOME\n"
        "param Burden=0\nparam ClockGenEnable=1\nlive NetVoltage=35.9\n",
-       "its pages are laid out but not yet walked here", "127.0.57."},
+       "", "127.0.57."},
       {"network bridge", 72,
        "unit 72 type=LNKR2N fw=1.0 serial=100.72 name=BRIDGE tag=Bridge\nparam Application=56\nparam Project=HOME\n"
        "param ApplicationConnectEnabled=0\nparam BridgeCount=1\nparam BridgeAddress=253 255 255 255 255 255 255\n"
        "param Burden=0\nparam ClockGenEnable=0\n",
-       "its pages are laid out but not yet walked here", "127.0.57."},
+       "", "127.0.57."},
       {"DIN-rail dimmer", 73,
        "unit 73 type=FDRDN4 fw=2.0 serial=100.73 name=DIMMER tag=Dimmer\nparam Application=56\nparam Project=HOME\n"
        "param GroupAddress=10 11 12 10 255 255 255 255 255 255 255 255 10 255 255 255\n"
        "param LogicGA14Associations=1 0 0 0\nparam MaxDimmingLevel=255 255 255 255\nparam PowerUpDelay=5 5 5 5\n"
        "live NetVoltage=35.9\nlive 1/Current=85\nlive 2/Current=42.5\n",
-       "its Hard Start, Restrike Delay and Emergency Lighting pages still stand on fixed geometry", "127.0.57."},
+       "", "127.0.57."},
       {"universal dimmer", 74,
        "unit 74 type=FDRDU4 fw=2.0 serial=100.74 name=UNIVDIM tag=Univ\nparam Application=56\nparam Project=HOME\n"
        "param GroupAddress=10 11 12 255 255 255 255 255 255 255 255 255 11 255 255 255\n"
        "param InterLockingChannel=2\nparam RestrikeDelay=100\nlive 1/NoLoad=yes\nlive 2/NoLoad=no\n"
        "live 2/OverTemp=no\nlive 2/OverCurrent=no\nlive 2/DimmerMode=TE\nlive 3/NoLoad=no\n",
-       "its Hard Start, Restrike Delay and Emergency Lighting pages still stand on fixed geometry", "127.0.57."},
+       "", "127.0.57."},
       {"relay unit", 75,
        "unit 75 type=FADER4 fw=1.0 serial=100.75 name=FADER tag=Fader\nparam Application=56\nparam Project=HOME\n"
        "param RestoreToPreviousLevel=0\nparam EEPROMCheckSumActive=1\nparam InputUnitsReissueLevel=0\n"
@@ -215,7 +216,9 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param LogicGA0Associations=1 0 0 0\nparam LogicFunctionAndPowerUpDelay=0 0 0 0\n"
        "param GroupAddress=10 11 12 255 255 255 255 255 255 255 255 255 255 255 255 255\n"
        "param MinLevelTurnOn=255 255 255 255\n",
-       "its pages are laid out but not yet walked here", "127.0.57."},
+       "opening its dialog from the table's unit ends the program: an EFlashExpressionError "
+       "(\"Qualifer value must be less than -1\") escapes",
+       "127.0.57."},
       {"DALI gateway", 76,
        "unit 76 type=PU_DAL2B fw=1.0 serial=100.76 name=DALI tag=Gateway\nparam Application=56 255\n"
        "param Project=HOME\nparam Burden=0\nparam ClockGenEnable=1\nparam DaliAErrorRefreshTime=255\n"
@@ -226,7 +229,9 @@ std::vector<TFamilyUnit> FamilyUnits() {
            "live UnitStatus=3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nlive LampStatus=4,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
            "live LampPower=1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0\nlive PowerFailure=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
            "live ErrorAcknowledged=1\n",
-       "its pages are laid out but not yet walked here", "127.0.57."},
+       "its Status page's DALI grid covers the dialog's buttons and the page's message, and the page's "
+       "advanced panel reaches out of it",
+       "127.0.57."},
       {"audio amplifier", 77,
        "unit 77 type=PU_WHAD fw=1.0 serial=100.77 name=AMP tag=Amp\nparam Application=56\nparam Project=HOME\n"
        "param UsePnP=1\nparam ZoneNumber=0\nparam MasterSlave=255\nparam LEDControl=255\nparam Volume=80\n"
@@ -235,7 +240,10 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param AlternateTrebleControlGroup=255\nparam AlternateNextSourceGroup=255\nparam AlternatePrevSourceGroup=255\n"
        "param AlternateButtonAGroup=255\nparam AlternateButtonBGroup=255\nparam AlternateLanguageGroup=255\n"
        "param AlternateAbsoluteSourceGroup=255\nlive Zone=13\n",
-       "its pages are laid out but not yet walked here", "127.0.57."},
+       "its identification page's scan panel stands over the catalog number, which takes no clicks; in a "
+       "larger font its Kelvo Control note and choosers are cut and its Status page's Reset Amplifier button "
+       "is cut and covered by the page's message",
+       "127.0.57."},
       {"DMX dimmer", 78,
        "unit 78 type=FDRPR12 fw=1.9.03 serial=100.78 name=DMX tag=Dmx\nparam Application=56\nparam Project=HOME\n"
        "param GroupAddress=255 10 255 11 255 11 255 255 255 255 255 255\n"
@@ -244,6 +252,11 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param LogicGroupAddress=12 0 0 0\nparam KelvoDisable=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n"
        "param DMXKelvoSwitchOverActionAndRestoreMode=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n",
        "its logic and scene pages still stand on fixed geometry", "127.0.57."},
+      // A relay marshalling box: its Emergency Lighting and Restrike Delay pages.
+      {"marshalling box", 79,
+       "unit 79 type=SWTQB8 fw=2.0 serial=100.79 name=QB8 tag=Qb8\nparam Application=56\nparam Project=HOME\n"
+       "param GroupAddress=10 11 12 255 255 255 255 255 20 255 255 255\n",
+       "", "127.0.64."},
   };
 }
 
@@ -264,6 +277,13 @@ protected:
   TfSkerryBaseGUI* OpenUnit(TnmUnits* Units, int Address) {
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
+    // Scrolled into sight first, as a user does, where the list is longer than its window.
+    // The list lays its rows out again after a change of font: till then
+    // it keeps scrolling to the row.
+    WaitUntil([&] {
+      List()->scrollToItem(row);
+      return List()->viewport()->rect().contains(List()->visualItemRect(row));
+    });
     const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
@@ -288,6 +308,7 @@ protected:
       const std::string page = Path + Tabs->tabText(i).remove('&').toStdString();
       for (const std::string& f : LayoutFaults(Form)) Faults.insert(page + ": " + f);
       for (const std::string& f : DeeperLayoutFaults(Form)) Faults.insert(page + ": " + f);
+      for (const std::string& f : UnreachableControls(Form)) Faults.insert(page + ": " + f);
       for (QTabWidget* inner : Tabs->widget(i)->findChildren<QTabWidget*>())
         if (inner->isVisible() && NearestTabs(inner) == Tabs) WalkPages(Form, inner, page + " > ", Faults);
     }
@@ -352,7 +373,10 @@ TEST_P(UnitDialogLayout, EscapeClosesAnUneditedDialogUnasked) {
 // closes the unedited dialog unasked: the chooser keeps Escape only while
 // its list is open. A chooser of the unit's own panel where it has one.
 TEST_P(UnitDialogLayout, EscapeInAnEditableComboClosesAnUneditedDialogUnasked) {
-  TnmUnits* units = OpenUnitsNode("127.0.55." + std::to_string(10 + GetParam()), FamilyFixture());
+  // Rows on their own network keep to it.
+  const bool ownNetwork = std::string(Row().Loopback) == "127.0.64.";
+  TnmUnits* units =
+      OpenUnitsNode(ownNetwork ? Address(200) : "127.0.55." + std::to_string(10 + GetParam()), FamilyFixture());
   ASSERT_NE(units, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
   ASSERT_NE(form, nullptr);

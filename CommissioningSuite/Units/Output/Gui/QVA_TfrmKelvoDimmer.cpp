@@ -43,8 +43,17 @@ constexpr int ColumnPanelHeight = 220;
 constexpr int LogicRowsTop = 45;
 constexpr int LogicRowHeight = 25;
 constexpr int LogicRows = 10;
+// Where the logic page's channel columns start: right of the widest of the
+// captions of their rows, "Min" and "Max" or a relay's "And" and "Or".
+int LogicColumnsLeft(const QWidget* W) {
+  int widest = 0;
+  for (const char* t : {"Min", "Max", "And", "Or"}) widest = std::max(widest, W->fontMetrics().horizontalAdvance(t));
+  return std::max(30, widest + 8);
+}
 // "KickstartTime" steps per tenth of a second of full power.
 constexpr double KickstartScale = 6.2195;
+// The Hard Start page's channels a row.
+constexpr int HardStartColumns = 4;
 
 template <class T>
 T* Place(T* Widget, const char* Name, int X, int Y, int W, int H) {
@@ -146,6 +155,7 @@ void TfrmKelvoDimmer::BuildLayout() {
   lblGroupLeft = Text(pnlNormal, "lblGroupLeft", "Group", 70, 3, 60);
   lblGroupRight = Text(pnlNormal, "lblGroupRight", "Group", DialogWidth - 214, 3, 60);
   pnlGroups = pnlNormal;
+  for (QLabel* l : {lblGroupLeft, lblGroupRight}) l->adjustSize();
   imgUnit = Place(new QLabel(pnlNormal), "imgUnit", 290, 21, 120, 90);
   imgUnit->setAlignment(Qt::AlignCenter);
 
@@ -166,6 +176,8 @@ void TfrmKelvoDimmer::BuildLayout() {
   pnlLogicRecoveryControls = Place(new QWidget(tsLogic), "pnlLogicRecoveryControls", 420, 24, 250, 200);
   lblAutoLevelStoreLogic = Text(pnlLogicRecoveryControls, "lblAutoLevelStoreLogic", "Auto Level Store", 2, 4, 100, 30);
   lblLogicGroupLevel = Text(pnlLogicRecoveryControls, "lblLogicGroupLevel", "Logic Group Level", 110, 4, 120);
+  // Two lines of the heading in any font, within the heading's height.
+  lblAutoLevelStoreLogic->setMinimumWidth(lblAutoLevelStoreLogic->fontMetrics().horizontalAdvance("Auto Level") + 6);
   auto* groupsHeading = new QVBoxLayout(pnlLogicGroups);
   groupsHeading->setContentsMargins(4, 4, 0, 0);
   groupsHeading->addWidget(lblLogicGroups, 0, Qt::AlignTop);
@@ -238,6 +250,26 @@ void TfrmKelvoDimmer::BuildLayout() {
   tbKickstartTime->SetPosition(1);
   tbKickstartTime->SetFrequency(4);
   tbKickstartTime->OnChange = [this](QObject*) { tbKickstartTimeChange(); };
+  // The channels' tick boxes in rows of four above the duration's caption,
+  // its bar and the time it shows, each as large as its text.
+  auto* curves = new QGridLayout(pnlDimmingCurve);
+  curves->setContentsMargins(10, 0, 0, 0);
+  curves->setHorizontalSpacing(12);
+  curves->setColumnStretch(HardStartColumns, 1);
+  tbKickstartTime->setMinimumSize(290, 30);
+  lblKickstartTime->setMinimumWidth(lblKickstartTime->fontMetrics().horizontalAdvance("4.1 s") + 4);
+  auto* slider = new QGridLayout(pnlRestrikeSlider);
+  slider->setContentsMargins(0, 0, 0, 0);
+  slider->addWidget(lblFullPowerDuration, 0, 0, 1, 2);
+  slider->addWidget(tbKickstartTime, 1, 0);
+  slider->addWidget(lblKickstartTime, 1, 1);
+  slider->setColumnStretch(2, 1);
+  auto* hardStart = new QVBoxLayout(tsHardStart);
+  hardStart->setContentsMargins(0, 4, 0, 0);
+  hardStart->setSpacing(16);
+  hardStart->addWidget(pnlDimmingCurve);
+  hardStart->addWidget(pnlRestrikeSlider);
+  hardStart->addStretch(1);
 
   // "Restrike &Delay"
   lblRestrikeExplanation1 = Text(tsRestrikeDelay, "lblRestrikeExplanation1",
@@ -249,6 +281,12 @@ void TfrmKelvoDimmer::BuildLayout() {
                                  "10 to 15 minutes typically. Consult with the Lamp Manufacturer for specific "
                                  "requirements of your lamp.",
                                  8, 52, PanelWidth - 16, 32);
+  // The explanation as high as its wrapped text, the channels and delay below.
+  auto* restrike = new QVBoxLayout(tsRestrikeDelay);
+  restrike->setContentsMargins(8, 4, 8, 4);
+  restrike->addWidget(lblRestrikeExplanation1);
+  restrike->addWidget(lblRestrikeExplanation2);
+  restrike->addStretch(1);
 
   connect(BtnStaggerMax, &QPushButton::clicked, this, [this] { BtnStaggerMaxClick(); });
   connect(BtnStaggerMin, &QPushButton::clicked, this, [this] { BtnStaggerMinClick(); });
@@ -307,7 +345,7 @@ void TfrmKelvoDimmer::init() {
     BuildRecoveryForm(i);
   }
   lblGroupRight->setVisible(n != 1);
-  pnlLogic->setFixedWidth(std::max(20 * n + 35, lblChannels->width() + 4));
+  pnlLogic->setFixedWidth(std::max(LogicColumnsLeft(pnlLogic) + 20 * n + 5, lblChannels->width() + 4));
   lblChannels->move(std::max(0, std::min(10 * n + 17 - (n <= 2 ? 10 : 0), pnlLogic->width() - lblChannels->width())),
                     lblChannels->y());
   for (int j = 0; j < FLogicGroupCount; ++j) {
@@ -375,7 +413,15 @@ void TfrmKelvoDimmer::BuildGroupForm(int Channel) {
   form->Init(Channel);
   const int comboHeight = form->sizeHint().height();
   const int width = form->sizeHint().width();
-  const int left = Channel % 2 == 0 ? 5 : DialogWidth - width - 2;
+  // The picture between the two columns and the right column right of it,
+  // however wide the font makes a channel's row.
+  imgUnit->move(std::max(imgUnit->x(), 5 + width + 6), imgUnit->y());
+  const int rightLeft = std::max(DialogWidth - width - 2, imgUnit->geometry().right() + 7);
+  if (rightLeft > DialogWidth - width - 2) {
+    lblGroupRight->move(rightLeft + lblGroupLeft->x() - 5, lblGroupRight->y());
+    pnlNormal->setMinimumWidth(std::max(pnlNormal->minimumWidth(), rightLeft + width + 2));
+  }
+  const int left = Channel % 2 == 0 ? 5 : rightLeft;
   form->setGeometry(left, (Channel / 2) * (comboHeight + 4) + 21, width, comboHeight + 4);
   if (!GroupForms.empty()) setTabOrder(GroupForms.back(), form);
   form->SetData(DimmerUnit());
@@ -400,7 +446,8 @@ void TfrmKelvoDimmer::BuildRecoveryForm(int Channel) {
 void TfrmKelvoDimmer::BuildLogicForm(int Channel) {
   auto* form = new TfrmKelvoDimmerLogic(pnlLogic);
   form->Init(Channel);
-  form->setGeometry(30 + 20 * Channel, LogicRowsTop - 20, 20, pnlLogic->height() - LogicRowsTop + 20);
+  form->setGeometry(LogicColumnsLeft(pnlLogic) + 20 * Channel, LogicRowsTop - 20, 20,
+                    pnlLogic->height() - LogicRowsTop + 20);
   form->OnLogicControlsChange = [this](int Index) { OnLogicControlsChange(Index); };
   LogicForms.push_back(form);
   form->SetData(DimmerUnit());
@@ -431,8 +478,8 @@ void TfrmKelvoDimmer::BuildLogicRecoveryForm(int Group) {
 void TfrmKelvoDimmer::BuildRestrikeDelayForm() {
   if (RestrikeDelayForm) return;
   RestrikeDelayForm = new TfrmKelvoDimmerRestrikeDelay(tsRestrikeDelay);
-  RestrikeDelayForm->setGeometry(8, 90, PanelWidth - 16, RestrikeDelayForm->height());
   RestrikeDelayForm->Init(FChannelCount, FIsMarshallingBox);
+  static_cast<QVBoxLayout*>(tsRestrikeDelay->layout())->insertWidget(2, RestrikeDelayForm);
   RestrikeDelayForm->SetData(DimmerUnit());
   RestrikeDelayForm->show();
 }
@@ -440,7 +487,13 @@ void TfrmKelvoDimmer::BuildRestrikeDelayForm() {
 void TfrmKelvoDimmer::BuildEmergencyLightingGroupForm() {
   if (EmergencyLightingForm) return;
   EmergencyLightingForm = new TfrmKelvoEmergencyLightingGroup(tsEmergencyLighting);
-  EmergencyLightingForm->setGeometry(0, 0, PanelWidth, 60);
+  auto* page = new QVBoxLayout(tsEmergencyLighting);
+  page->setContentsMargins(8, 8, 8, 8);
+  auto* row = new QHBoxLayout();
+  row->addWidget(EmergencyLightingForm);
+  row->addStretch(1);
+  page->addLayout(row);
+  page->addStretch(1);
   EmergencyLightingForm->SetData(DimmerUnit());
   EmergencyLightingForm->show();
 }
@@ -448,8 +501,8 @@ void TfrmKelvoDimmer::BuildEmergencyLightingGroupForm() {
 void TfrmKelvoDimmer::BuildDimmingCurveForm(int Channel) {
   auto* form = new TfrmKelvoDimmerCurve(pnlDimmingCurve);
   form->Init(Channel);
-  const int w = pnlDimmingCurve->width() / std::max(FChannelCount, 9) + 33;
-  form->setGeometry(10 + Channel * w, 0, w, pnlDimmingCurve->height());
+  static_cast<QGridLayout*>(pnlDimmingCurve->layout())
+      ->addWidget(form, Channel / HardStartColumns, Channel % HardStartColumns);
   form->SetData(DimmerUnit());
   form->show();
   CurveForms.push_back(form);

@@ -493,7 +493,8 @@ void TfrmKelvoDimmerRecovery::chkLevelStoreEnableClick() {
 TfrmKelvoDimmerLogic::TfrmKelvoDimmerLogic(QWidget* Parent) : TfrmKelvoDimmerColumn(Parent, "Channels") {
   setObjectName("frmKelvoDimmerLogic");
   resize(20, 170);
-  lblGroup = Caption(this, "lblGroup", "", 4, 0, 16);
+  lblGroup = Caption(this, "lblGroup", "", 0, 0, 20, std::max(16, fontMetrics().height()));
+  lblGroup->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   TFlashCheckBox** boxes[] = {&chkLA1, &chkLA2, &chkLA3, &chkLA4};
   for (int g = 0; g < 4; ++g) {
     const std::string name = "chkLA" + std::to_string(g + 1);
@@ -584,11 +585,16 @@ void TfrmKelvoDimmerLogicRecovery::chkLevelStoreEnableClick() {
 
 TfrmKelvoDimmerCurve::TfrmKelvoDimmerCurve(QWidget* Parent) : TfrmKelvoDimmerColumn(Parent, "Channels") {
   setObjectName("frmKelvoDimmerCurve");
-  resize(110, 60);
   lblChannel = Caption(this, "lblChannel", "", 2, 0, 100);
   chkEnableKickstart = Place(new TFlashCheckBox(this), "chkEnableKickstart", 2, 20, 106, 20);
   chkEnableKickstart->setText("Enable Hard Start");
   ComponentHint(chkEnableKickstart, "Apply full power to the load for a short duration");
+  // The caption over its tick box, each as wide as its text needs.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(2, 0, 2, 0);
+  column->setSpacing(4);
+  column->addWidget(lblChannel);
+  column->addWidget(chkEnableKickstart);
 }
 
 void TfrmKelvoDimmerCurve::Init(int Index) {

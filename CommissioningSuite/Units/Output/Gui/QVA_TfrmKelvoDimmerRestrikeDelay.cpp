@@ -1,5 +1,7 @@
 #include "QVA_TfrmKelvoDimmerRestrikeDelay.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <cstdio>
 
@@ -13,7 +15,6 @@
 namespace {
 
 constexpr int SliderDesignLeft = 60;
-constexpr int ChannelSlots = 12;
 
 std::string Printed(const char* Format, int A, int B = 0) {
   char text[80];
@@ -32,6 +33,12 @@ TfrmKelvoDimmerRestrikeChannel::TfrmKelvoDimmerRestrikeChannel(QWidget* Parent)
   chkRestrike = new TFlashCheckBox(this);
   chkRestrike->setObjectName("chkRestrike");
   chkRestrike->setGeometry(8, 20, 20, 20);
+  // The channel's caption over its tick box, as wide as the caption needs.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(2, 0, 2, 0);
+  column->setSpacing(4);
+  column->addWidget(lblGroup, 0, Qt::AlignHCenter);
+  column->addWidget(chkRestrike, 0, Qt::AlignHCenter);
 }
 
 void TfrmKelvoDimmerRestrikeChannel::Init(int Index) {
@@ -70,6 +77,29 @@ TfrmKelvoDimmerRestrikeDelay::TfrmKelvoDimmerRestrikeDelay(QWidget* Parent)
   tbRestrikeDelay->SetFrequency(25);
   tbRestrikeDelay->ScaleOffset = 3;
   tbRestrikeDelay->OnChange = [this](QObject*) { tbRestrikeDelayChange(); };
+  // The channels in a row above the delay's caption, its bar and the time it
+  // shows, each as large as its text needs.
+  tbRestrikeDelay->setMinimumSize(230, 30);
+  lblDelay->setMinimumWidth(lblDelay->fontMetrics().horizontalAdvance("00:00") + 4);
+  auto* channels = new QHBoxLayout(pnlRestrikeChannels);
+  channels->setContentsMargins(0, 0, 0, 0);
+  channels->setSpacing(2);
+  channels->addStretch(1);
+  auto* slider = new QGridLayout(pnlRestrikeSlider);
+  slider->setContentsMargins(0, 0, 0, 0);
+  slider->addWidget(lblRestrikeDelay, 0, 0, 1, 2);
+  slider->addWidget(tbRestrikeDelay, 1, 0);
+  slider->addWidget(lblDelay, 1, 1);
+  slider->setColumnStretch(2, 1);
+  auto* form = new QVBoxLayout(this);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(4);
+  form->addWidget(pnlRestrikeChannels);
+  auto* sliderRow = new QHBoxLayout();
+  sliderRow->addSpacing(SliderDesignLeft);
+  sliderRow->addWidget(pnlRestrikeSlider, 1);
+  form->addLayout(sliderRow);
+  form->addStretch(1);
 }
 
 TfrmKelvoDimmerRestrikeDelay::~TfrmKelvoDimmerRestrikeDelay() {
@@ -80,13 +110,13 @@ TfrmKelvoDimmerRestrikeDelay::~TfrmKelvoDimmerRestrikeDelay() {
 }
 
 void TfrmKelvoDimmerRestrikeDelay::Init(int ChannelCount, bool MarshallingBox) {
-  if (ChannelCount > 4) pnlRestrikeSlider->move(15 * ChannelCount, pnlRestrikeSlider->y());
-  const int width = pnlRestrikeChannels->width() / ChannelSlots;
+  auto* channels = static_cast<QHBoxLayout*>(pnlRestrikeChannels->layout());
   for (int c = 0; c < ChannelCount; ++c) {
     if (c == 8 && MarshallingBox) continue;
     auto* form = new TfrmKelvoDimmerRestrikeChannel(pnlRestrikeChannels);
     form->Init(c);
-    form->setGeometry(c * width, 0, width, pnlRestrikeChannels->height());
+    form->setMinimumWidth(pnlRestrikeChannels->fontMetrics().horizontalAdvance("Ch 88") + 4);
+    channels->insertWidget(channels->count() - 1, form);
     form->show();
     ChannelForms.push_back(form);
   }

@@ -13,11 +13,10 @@ TfrmKelvoEmergencyLightingGroup::TfrmKelvoEmergencyLightingGroup(QWidget* Parent
   setObjectName("frmKelvoEmergencyLightingGroup");
   lblCaption = new QLabel("Emergency Lighting Group", this);
   lblCaption->setObjectName("lblCaption");
-  lblCaption->setGeometry(8, 12, 150, 16);
-  GroupComboBox->setGeometry(160, 8, 160, 22);
   ComponentHint(GroupComboBox, "Ninth channel for emergency lighting override");
-  sbNewGroup->setGeometry(324, 8, 22, 22);
-  sbEditGroup->setGeometry(348, 8, 22, 22);
+  // The caption, the group's chooser and its buttons in a row, each as wide
+  // as its text needs.
+  LayOutRow(lblCaption);
 }
 
 TKelvoGroup* TfrmKelvoEmergencyLightingGroup::ItemGroup() const {

@@ -1,6 +1,7 @@
 #include "QVA_TfrmKelvoOutputUnitGlobals.h"
 
 #include <QGroupBox>
+#include <algorithm>
 
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
@@ -15,7 +16,7 @@ TFlashCheckBox* Box(QWidget* Parent, const char* Name, const char* Caption, int 
   auto* box = new TFlashCheckBox(Parent);
   box->setObjectName(Name);
   box->setText(Caption);
-  box->setGeometry(12, Y, 200, 20);
+  box->setGeometry(12, Y, std::max(200, box->sizeHint().width()), std::max(20, box->sizeHint().height()));
   return box;
 }
 
@@ -72,6 +73,8 @@ void TfrmKelvoOutputUnitGlobals::SetData(TKELVOUnit* Unit) {
     // The controller listens for the unit's learn events: one per unit.
     if (!LearnMode || LearnMode->Unit()) LearnMode = std::make_unique<TcdUnitGlobalLearnMode>();
     LearnMode->Initialise(gbLearn, learner);
+    // The learn choices' captions whole, however wide the font makes them.
+    gbLearn->resize(gbLearn->size().expandedTo(gbLearn->minimumSizeHint()));
   }
   HideMarshallingBoxParameters();
   chkKelvoClockClick();
