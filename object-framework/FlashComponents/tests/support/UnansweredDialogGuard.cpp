@@ -46,7 +46,9 @@ std::string ClassName(const QWidget* w) {
 }
 
 // What a test sees of a window: a test working it changes some of this.
-size_t Fingerprint(QWidget* window) {
+// A shown progress bar makes the window a progress window.
+size_t Fingerprint(QWidget* window, bool& Progress) {
+  Progress = false;
   size_t h = 0;
   auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
   mix(qHash(window->windowTitle()));
@@ -64,6 +66,7 @@ size_t Fingerprint(QWidget* window) {
       mix(qHash(l->text()));
     } else if (auto* p = qobject_cast<QProgressBar*>(c)) {
       mix(size_t(p->value()));
+      if (p->isVisible()) Progress = true;
     } else if (auto* s = qobject_cast<QAbstractSlider*>(c)) {
       mix(size_t(s->value()));
     } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(c)) {
@@ -189,14 +192,19 @@ private:
       if (!modal) return;
       FModal = modal;
       FSeenIn = CurrentTestName();
-      FPrint = Fingerprint(modal);
+      bool progress = false;
+      FPrint = Fingerprint(modal, progress);
       FSince.start();
       Filter(true);
       return;
     }
     if (!modal) return;
-    const size_t print = Fingerprint(modal);
-    if (print != FPrint || FInput) {
+    bool progress = false;
+    const size_t print = Fingerprint(modal, progress);
+    // A progress window waits for the program's work, not for the test's
+    // answer (the scan, an open waiting out the server's command time-outs
+    // one after another): CTest's bound is the bound of its work.
+    if (print != FPrint || FInput || progress) {
       FPrint = print;
       FInput = false;
       FSince.start();
