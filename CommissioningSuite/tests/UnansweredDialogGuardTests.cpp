@@ -59,8 +59,9 @@ TEST(UnansweredDialogGuard, WatchesTheTestProgramsApplication) {
   App();
   // Made in this test when the test runs alone in its process.
   EXPECT_TRUE(UnansweredDialogGuard::Installed());
-  if (!qEnvironmentVariableIsSet(UnansweredDialogGuard::BoundVariable))
+  if (!qEnvironmentVariableIsSet(UnansweredDialogGuard::BoundVariable)) {
     EXPECT_EQ(UnansweredDialogGuard::BoundMs(), UnansweredDialogGuard::DefaultBoundMs);
+  }
 }
 
 TEST(UnansweredDialogGuard, FailsTheTestAndClosesAMessageBoxNobodyAnswers) {
