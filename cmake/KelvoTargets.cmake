@@ -7,17 +7,24 @@ function(kelvo_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# kelvo_add_test(<target> SOURCES ... LIBS ... [TIMEOUT s] [RESOURCE_LOCK name] [ENVIRONMENT k=v ...])
+# kelvo_add_test(<target> SOURCES ... LIBS ... [GUI] [TIMEOUT s] [RESOURCE_LOCK name] [ENVIRONMENT k=v ...])
 #   One GoogleTest executable. CTest runs its test cases in batches of a
 #   suite's cases, one process a batch (cmake/KelvoTestBatches.cmake); each
 #   case keeps the time bound TIMEOUT inside the process, so a hung socket or
 #   thread fails fast instead of stalling CI.
+#   GUI: a program of widget tests. It runs offscreen and links the guard
+#   that fails and closes a modal dialog a test leaves unanswered
+#   (kelvo_gui_test_support, object-framework/FlashComponents/tests/support/).
 set(KELVO_TEST_BATCH 8 CACHE STRING "Most test cases CTest runs in one test process")
 function(kelvo_add_test target)
   if(NOT KELVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(ARG_GUI)
+    list(APPEND ARG_LIBS kelvo_gui_test_support)
+    list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
