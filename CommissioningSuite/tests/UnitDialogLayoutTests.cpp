@@ -216,8 +216,8 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param LogicGA0Associations=1 0 0 0\nparam LogicFunctionAndPowerUpDelay=0 0 0 0\n"
        "param GroupAddress=10 11 12 255 255 255 255 255 255 255 255 255 255 255 255 255\n"
        "param MinLevelTurnOn=255 255 255 255\n",
-       "opening its dialog from the table's unit ends the program: an EFlashExpressionError "
-       "(\"Qualifer value must be less than -1\") escapes",
+       "its Recovery page's delay and level captions overlap their sliders, and in a larger font the "
+       "delay slider reaches out of its column",
        "127.0.57."},
       {"DALI gateway", 76,
        "unit 76 type=PU_DAL2B fw=1.0 serial=100.76 name=DALI tag=Gateway\nparam Application=56 255\n"
@@ -229,9 +229,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
            "live UnitStatus=3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\nlive LampStatus=4,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
            "live LampPower=1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0\nlive PowerFailure=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
            "live ErrorAcknowledged=1\n",
-       "its Status page's DALI grid covers the dialog's buttons and the page's message, and the page's "
-       "advanced panel reaches out of it",
-       "127.0.57."},
+       "", "127.0.57."},
       {"audio amplifier", 77,
        "unit 77 type=PU_WHAD fw=1.0 serial=100.77 name=AMP tag=Amp\nparam Application=56\nparam Project=HOME\n"
        "param UsePnP=1\nparam ZoneNumber=0\nparam MasterSlave=255\nparam LEDControl=255\nparam Volume=80\n"

@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -75,6 +78,30 @@ TfrmPU_DAL2B::TfrmPU_DAL2B(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   resize(680, 560);
 }
 
+// The status page from its content: the unit's lamps in two columns, the
+// ballast list below them taking the rest of the page, and room at the foot
+// for the page's Update Status button, which stands over no ballast.
+void TfrmPU_DAL2B::LayOutStatusPage(TfrmStatus* Page) {
+  if (!Page || Page->layout()) return;
+  auto* page = new QGridLayout(Page);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->setHorizontalSpacing(12);
+  page->setVerticalSpacing(6);
+  // The lamps' boxes place their lamps themselves: each keeps the room it was made with.
+  for (QGroupBox* box : {Page->gbVoltage, Page->gbGlobalStatus, Page->gbRemote, Page->gbLocalToggle})
+    box->setMinimumSize(box->size());
+  page->addWidget(Page->gbVoltage, 0, 0, Qt::AlignTop);
+  page->addWidget(Page->gbRemote, 1, 0, Qt::AlignTop);
+  page->addWidget(Page->gbGlobalStatus, 0, 1, 2, 1, Qt::AlignTop);
+  page->addWidget(Page->gbLocalToggle, 2, 1, Qt::AlignTop);
+  page->setColumnStretch(2, 1);
+  QWidget* panel = Page->pnlAdvancedParameters;
+  panel->setMinimumHeight(DALIStatusForm->minimumSizeHint().height());
+  page->addWidget(panel, 3, 0, 1, 3);
+  page->setRowStretch(3, 1);
+  page->addItem(new QSpacerItem(0, Page->btnUpdateStatus->height() + 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 4, 0);
+}
+
 void TfrmPU_DAL2B::InitialiseDaliStatusTab() {
   auto* status = dynamic_cast<TcdKelvoUnitStatus*>(StatusController.get());
   if (!status) return;
@@ -83,12 +110,11 @@ void TfrmPU_DAL2B::InitialiseDaliStatusTab() {
   QWidget* panel = status->GetAdvancedParametersPanel();
   if (!panel) return;
   if (!DALIStatusForm) {
-    // The ballast list needs more room than the lamps' panel was made with.
-    panel->resize(panel->width(), 330);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     DALIStatusForm = new TfrmDALIStatus(panel);
     layout->addWidget(DALIStatusForm);
+    LayOutStatusPage(status->StatusForm);
   }
   QPointer<TfrmDALIStatus> form = DALIStatusForm;
   status->SetOnUpdateStatus([form](TKELVOUnit*) {

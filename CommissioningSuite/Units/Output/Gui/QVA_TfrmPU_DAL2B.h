@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class TFlashCheckBox;
 class TfrmDALIStatus;
+class TfrmStatus;
 
 class TfrmPU_DAL2B : public TfSkerryBaseGUI {
   Q_OBJECT
@@ -32,4 +33,7 @@ public:
   QComboBox* cmbDaliMonitorRate;
   QWidget* pnlErrorReporting;
   QPointer<TfrmDALIStatus> DALIStatusForm;
+
+private:
+  void LayOutStatusPage(TfrmStatus* Page);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "QVA_FlashGuiLock.h"
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
@@ -97,10 +98,19 @@ TKelvoGroup* TKelvo1RelayUnit::GetAreaAddress() { return dynamic_cast<TKelvoGrou
 void TKelvo1RelayUnit::SetAreaAddress(TKelvoGroup* Value) { AreaGroup->SetFlashObject(Value); }
 
 void TKelvo1RelayUnit::init() {
-  Channels->Clear();
-  while (Channels->GetCount() < GetMaxChannels()) Channels->Add();
-  RelayLogicGroups->Clear();
-  while (RelayLogicGroups->GetCount() < LogicGroupCount) RelayLogicGroups->Add();
+  // Controls bound to a channel or a logic group look again only once both
+  // lists are whole: between the clear and the refill there is none to show.
+  TGuiController* lock = FlashGuiLock();
+  try {
+    Channels->Clear();
+    while (Channels->GetCount() < GetMaxChannels()) Channels->Add();
+    RelayLogicGroups->Clear();
+    while (RelayLogicGroups->GetCount() < LogicGroupCount) RelayLogicGroups->Add();
+  } catch (...) {
+    FlashGuiUnlock(lock);
+    throw;
+  }
+  FlashGuiUnlock(lock);
   SetLightLevel(0);
   UsesSwitchLogic = true;
   GroupsCreationAnswered = false;
