@@ -22,7 +22,7 @@ TFlashElement* ReportedElement(TFlashExpressionController* C) {
 // The object a reported value names: the reference's object for a
 // reference, else the value itself.
 TFlashElement* NamedElement(TFlashElement* Value) {
-  if (auto* reference = dynamic_cast<TObjectReferenceAttribute*>(Value)) return reference->GetFlashObject();
+  if (auto* reference = dynamic_cast<TCustomObjectAttribute*>(Value)) return reference->GetFlashObject();
   return Value;
 }
 
