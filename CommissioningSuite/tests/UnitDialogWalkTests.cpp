@@ -275,7 +275,10 @@ TEST_F(UnitDialogWalk, GroupChoosersListTheInstallationsGroupsAndShowAMissingOne
     EXPECT_EQ(ChooserItems(trigger), QStringList({"<Unused>", "Group 0 (missing)", "Scenes"}));
     EXPECT_EQ(trigger->currentIndex(), trigger->findText("Group 0 (missing)"));
 
-    // A name typed so that OK saves the unit; the group choosers untouched.
+    // A name typed on the identification page, clicked back to, so that OK
+    // saves the unit; the group choosers untouched.
+    UserClickAt(tabs, tabs->tabRect(form->pcMain->indexOf(form->tsUnitIdentification)).center());
+    ASSERT_TRUE(form->IdentificationForm->edtUnitName->isVisible());
     sim->ClearReceivedLines();
     TypeUnitName(form, "KITCHEN2");
     PressOK(form);
