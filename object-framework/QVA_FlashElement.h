@@ -126,6 +126,11 @@ public:
   virtual bool SupportsQualifier();
   virtual TFlashElement* CallProperty(const std::string& Name);
   virtual TFlashElement* QualifyCollection(TQualifier* Qualifier);
+  // Whether a bound chooser listing the element offers it. One it does not
+  // offer is still listed while it is the chooser's value, shown with
+  // GetUnofferedText, so that the value is kept.
+  virtual bool GetOfferedInLists() { return true; }
+  virtual std::string GetUnofferedText() { return GetAsString(); }
 
 private:
   std::string FName;

@@ -74,7 +74,10 @@ bool TKELVOApplication::GetIsStandardLightingLike() {
 void TKELVOApplication::CopyTagsFrom(TKELVOApplication* Other) {
   for (int i = 0; i < Other->Groups->GetCount(); ++i) {
     TKelvoGroup* source = Other->Groups->GetItem(i);
+    const bool held = Groups->GroupAddressExists(source->GetAddressAsInteger());
     TKelvoGroup* group = Groups->GroupByAddress(source->GetAddressAsInteger(), true);
+    // A copied group is held as its source is.
+    if (!held) group->MadeByLookUp = source->MadeByLookUp;
     if (group->TagName->GetAsString() != source->TagName->GetAsString()) {
       group->TagName->SetAsString(source->TagName->GetAsString());
       group->StorageSave({"EmptyVerb"});
@@ -215,6 +218,11 @@ std::string TKelvoGroup::AsDecimalAddress() {
   return result;
 }
 
+std::string TKelvoGroup::GetChooserText() {
+  const std::string name = TagName->GetAsString();
+  return GetExistsInInstallation() ? name : name + " (missing)";
+}
+
 TLevel* TKelvoGroup::GetLevelByName(const std::string& Name) {
   const std::string wanted = UpperCase(Name);
   for (int i = 0; i < Levels->GetCount(); ++i)
@@ -250,8 +258,26 @@ TKelvoGroup* TKelvoGroupManager::GroupByAddress(int32_t Address, bool Create) {
   TKelvoGroup* group = Add();
   group->SetAddressAsInteger(Address);
   group->TagName->SetAsString(Address == 255 ? std::string(UnusedName) : "Group " + IntToStr(Address));
+  // Every application has its unused group; any other is one the
+  // installation does not hold.
+  group->MadeByLookUp = Address != 255;
   group->StorageSave({"GroupSave"});
   return group;
+}
+
+std::vector<TKelvoGroup*> TKelvoGroupManager::ChooserGroups(TKelvoGroup* Current) {
+  std::vector<TKelvoGroup*> groups;
+  for (int i = 0; i < GetCount(); ++i) {
+    TKelvoGroup* group = GetItem(i);
+    if (group && (group->GetExistsInInstallation() || group == Current)) groups.push_back(group);
+  }
+  return groups;
+}
+
+TKelvoGroup* TKelvoGroupManager::GroupByChooserText(const std::string& Text) {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->GetChooserText() == Text) return GetItem(i);
+  return GroupByTagName(Text);
 }
 
 // ---------------------------------------------------------------------------

@@ -198,6 +198,17 @@ public:
   // The unit whose command last changed the group's level, as the server
   // reported it; -1 until the server reports one.
   int32_t LastSourceUnit = -1;
+  // Made by a look-up of an address the installation has no group for
+  // (TKelvoGroupManager::GroupByAddress with Create). The group is kept so
+  // that the value naming it is, but choosers offer it only as the value of
+  // what names it, and show it as missing.
+  bool MadeByLookUp = false;
+  bool GetExistsInInstallation() const { return !MadeByLookUp; }
+  // What a chooser shows for the group: its name, with " (missing)" after
+  // it when the installation does not hold the group.
+  std::string GetChooserText();
+  bool GetOfferedInLists() override { return GetExistsInInstallation(); }
+  std::string GetUnofferedText() override { return GetChooserText(); }
 };
 
 // The look-ups groups are found by, shared by the owning collection of an
@@ -247,6 +258,13 @@ public:
   TKelvoGroup* GroupByAddress(int32_t Address, bool Create);
   TKelvoGroup* FindOrCreateGroupByAddress(int32_t Address) { return GroupByAddress(Address, true); }
   TKelvoGroup* FindGroupByAddress(int32_t Address, bool Create) { return GroupByAddress(Address, Create); }
+  // The groups a group chooser lists, in the collection's order: those the
+  // installation holds, and Current as well when only a look-up made it.
+  // Every chooser of a group of the application is filled from this list,
+  // each entry with TKelvoGroup::GetChooserText.
+  std::vector<TKelvoGroup*> ChooserGroups(TKelvoGroup* Current = nullptr);
+  // The group whose chooser text or name is Text, or nil.
+  TKelvoGroup* GroupByChooserText(const std::string& Text);
 };
 
 // A unit's group slots: references to groups owned by the applications.

@@ -304,7 +304,10 @@ bool TcdGroupComboMicroButtons::PerformAdd() {
 bool TcdGroupComboMicroButtons::PerformRename() {
   TKelvoGroup* group = GetGroup();
   if (!group || !MicroButtonCommands().RenameGroup) return false;
-  return MicroButtonCommands().RenameGroup(group);
+  if (!MicroButtonCommands().RenameGroup(group)) return false;
+  // A group the user has named is one of the installation's.
+  group->MadeByLookUp = false;
+  return true;
 }
 
 bool TcdGroupComboMicroButtons::IsButtonEnabled(int Number) {

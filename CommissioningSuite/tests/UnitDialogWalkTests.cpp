@@ -50,6 +50,7 @@
 #include "TCommonEdit.h"
 #include "QVA_TfrmSkerryPreferences.h"
 #include "TFlashEdit.h"
+#include "TFlashComboBox.h"
 
 namespace {
 
@@ -225,6 +226,69 @@ TEST_F(UnitDialogWalk, ADialogOpenedFromTheListTakesClicksAndKeysAboveTheMainWin
       UserClick(unitForm->btnCancel);
       EXPECT_TRUE(WaitUntil([&] { return DialogOf(c.Address) == nullptr; }));
     }
+  });
+}
+
+// The items of a chooser as the user sees them, its list opened with a
+// click on its arrow and closed with Escape.
+static QStringList ChooserItems(QComboBox* Combo) {
+  QTest::mouseClick(Combo->window()->windowHandle(), Qt::LeftButton, {},
+                    Combo->mapTo(Combo->window(), QPoint(Combo->width() - 6, Combo->height() / 2)));
+  QApplication::processEvents();
+  QStringList items;
+  for (int i = 0; i < Combo->count(); ++i) items << Combo->itemText(i);
+  if (Combo->view()->isVisible()) QTest::keyClick(Combo->view(), Qt::Key_Escape);
+  QApplication::processEvents();
+  items.sort();
+  return items;
+}
+
+// The group choosers of a unit's dialog list the groups the installation
+// holds. The sample's key unit 12 names group 0 as its area and as its
+// scenes' trigger group, groups neither application has: each chooser shows
+// it as missing, selected, among the groups the installation holds, and OK
+// with no edit to them writes the same group numbers back.
+TEST_F(UnitDialogWalk, GroupChoosersListTheInstallationsGroupsAndShowAMissingOneAsMissing) {
+  StartSampleServer("127.0.61.1");
+  RunWindow("127.0.61.1", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    TfSkerryBaseGUI* form = OpenUnit(12);
+    ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
+    auto* area = form->findChild<TFlashComboBox*>("cmbArea");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->isVisible());
+    EXPECT_EQ(area->currentText().toStdString(), "Group 0 (missing)");
+    EXPECT_EQ(ChooserItems(area),
+              QStringList({"<Unused>", "Group 0 (missing)", "Hall", "Kitchen", "Lounge"}));
+    EXPECT_EQ(area->currentText().toStdString(), "Group 0 (missing)");
+    EXPECT_EQ(area->currentIndex(), area->findText("Group 0 (missing)"));
+
+    // The scenes' trigger group, on the Scenes page clicked as a user does.
+    auto* trigger = form->findChild<TFlashComboBox*>("cmbControlGroup");
+    ASSERT_NE(trigger, nullptr);
+    auto* tabs = form->pcMain->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count() && !trigger->isVisible(); ++i)
+      if (tabs->tabText(i).remove('&') == "Scenes") UserClickAt(tabs, tabs->tabRect(i).center());
+    ASSERT_TRUE(trigger->isVisible());
+    EXPECT_EQ(trigger->currentText().toStdString(), "Group 0 (missing)");
+    EXPECT_EQ(ChooserItems(trigger), QStringList({"<Unused>", "Group 0 (missing)", "Scenes"}));
+    EXPECT_EQ(trigger->currentIndex(), trigger->findText("Group 0 (missing)"));
+
+    // A name typed on the identification page, clicked back to, so that OK
+    // saves the unit; the group choosers untouched.
+    UserClickAt(tabs, tabs->tabRect(form->pcMain->indexOf(form->tsUnitIdentification)).center());
+    ASSERT_TRUE(form->IdentificationForm->edtUnitName->isVisible());
+    sim->ClearReceivedLines();
+    TypeUnitName(form, "KITCHEN2");
+    PressOK(form);
+    EXPECT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+    EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "KITCHEN2") << Joined(sim->ReceivedCommands());
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "AreaGroupAddress"), "0");
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "ControlAppGroupAddress"), "0");
+    EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "AreaGroupAddress"), "0");
+    EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "ControlAppGroupAddress"), "0");
   });
 }
 

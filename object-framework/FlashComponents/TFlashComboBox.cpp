@@ -7,6 +7,8 @@
 
 #include "QVA_FlashAttribute.h"
 #include "QVA_FlashGUI.h"
+#include "QVA_ObjectAttribute.h"
+#include "QVA_TCustomFlashObject.h"
 #include "QVA_SysUtils.h"
 
 namespace {
@@ -15,6 +17,20 @@ TFlashElement* ReportedElement(TFlashExpressionController* C) {
   TFlashElement* e = C->GetHandle()->GetCurrentElement();
   if (auto* a = dynamic_cast<TFlashAttribute*>(e); a && a->GetIsNil()) return nullptr;
   return e;
+}
+
+// The object a reported value names: the reference's object for a
+// reference, else the value itself.
+TFlashElement* NamedElement(TFlashElement* Value) {
+  if (auto* reference = dynamic_cast<TCustomObjectAttribute*>(Value)) return reference->GetFlashObject();
+  return Value;
+}
+
+// The text a value is shown with: its own, or the text of one the list
+// does not offer.
+std::string ValueText(TFlashElement* Value, const std::string& Text) {
+  TFlashElement* named = Value ? NamedElement(Value) : nullptr;
+  return named && !named->GetOfferedInLists() ? named->GetUnofferedText() : Text;
 }
 }  // namespace
 
@@ -81,6 +97,7 @@ void TFlashComboBox::RebuildList() {
   }
   TFlashHandle* handle = FFlashListController->GetHandle();
   TFlashElement* value = ReportedElement(FFlashController.get());
+  TFlashElement* named = value ? NamedElement(value) : nullptr;
   int selected = -1;
   FShowing = true;
   // Key-ahead reads the typed part from the caret and the selection.
@@ -94,11 +111,15 @@ void TFlashComboBox::RebuildList() {
   for (int i = 0; i < count; ++i) {
     TFlashElement* item = handle->GetItems(i);
     if (!item) continue;
+    // An item the list does not offer is listed only while it is the value,
+    // so that the value is kept.
+    const bool offered = item->GetOfferedInLists();
+    if (!offered && item != named) continue;
     bool include = true;
     if (OnIncludeItem) OnIncludeItem(this, item, handle, include);
     if (!include) continue;
-    if (item == value) selected = this->count();
-    addItem(QString::fromStdString(item->GetAsString()), handle->IndexOf(item));
+    if (item == value || (!offered && item == named)) selected = this->count();
+    addItem(QString::fromStdString(offered ? item->GetAsString() : item->GetUnofferedText()), handle->IndexOf(item));
   }
   setCurrentIndex(selected);
   if (edit) {
@@ -145,8 +166,8 @@ void TFlashComboBox::DoIndexChange() {
   UpdateEnableState();
 }
 
-void TFlashComboBox::ControllerValueChange(TFlashElement*, const std::string& Text) {
-  ShowText(Text);
+void TFlashComboBox::ControllerValueChange(TFlashElement* Element, const std::string& Text) {
+  ShowText(ValueText(Element, Text));
   UpdateEnableState();
 }
 
@@ -157,7 +178,7 @@ void TFlashComboBox::ControllerExpressionChanged() {
 
 void TFlashComboBox::RefreshText() {
   TFlashElement* e = ReportedElement(FFlashController.get());
-  ShowText(e ? e->GetAsString() : FFlashController->GetNilRepresentation());
+  ShowText(e ? ValueText(e, e->GetAsString()) : FFlashController->GetNilRepresentation());
 }
 
 void TFlashComboBox::ShowText(const std::string& Text) {

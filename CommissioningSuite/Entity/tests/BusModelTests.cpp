@@ -197,6 +197,39 @@ TEST_F(BusModel, GroupsAreNamedAndSavedWhenMade) {
   EXPECT_EQ(heating->Groups->GetNextAvailableAddress(), -1);
 }
 
+// A group chooser lists the groups the installation holds (loaded, or
+// added by the user) and the unused group; a group only a look-up made is
+// listed only as the value that names it, and shown as missing. A copy of
+// an application's groups keeps what each is.
+TEST_F(BusModel, GroupChoosersListHeldGroupsAndAMissingValueAsMissing) {
+  TKELVOApplication* lighting = AddNetwork(254)->GetDefaultLightingApplication();
+  TKelvoGroup* kitchen = lighting->Groups->Add();
+  kitchen->SetAddressAsInteger(1);
+  kitchen->TagName->SetAsString("Kitchen");
+  TKelvoGroup* unused = lighting->Groups->GroupByAddress(255, true);
+  TKelvoGroup* looked = lighting->Groups->GroupByAddress(0, true);
+  EXPECT_EQ(lighting->Groups->FindGroupByAddress(0, true), looked);
+
+  EXPECT_TRUE(kitchen->GetExistsInInstallation());
+  EXPECT_TRUE(unused->GetExistsInInstallation());
+  EXPECT_FALSE(looked->GetExistsInInstallation());
+  EXPECT_EQ(lighting->Groups->ChooserGroups(), (std::vector<TKelvoGroup*>{kitchen, unused}));
+  EXPECT_EQ(lighting->Groups->ChooserGroups(kitchen), (std::vector<TKelvoGroup*>{kitchen, unused}));
+  EXPECT_EQ(lighting->Groups->ChooserGroups(looked), (std::vector<TKelvoGroup*>{kitchen, unused, looked}));
+  EXPECT_EQ(kitchen->GetChooserText(), "Kitchen");
+  EXPECT_EQ(looked->GetChooserText(), "Group 0 (missing)");
+  EXPECT_EQ(looked->TagName->GetAsString(), "Group 0");
+  EXPECT_FALSE(looked->GetOfferedInLists());
+  EXPECT_EQ(looked->GetUnofferedText(), "Group 0 (missing)");
+  EXPECT_EQ(lighting->Groups->GroupByChooserText("Group 0 (missing)"), looked);
+  EXPECT_EQ(lighting->Groups->GroupByChooserText("Kitchen"), kitchen);
+
+  TKELVOApplication* heating = lighting->Network()->Applications->CheckAndCreate(136);
+  heating->CopyTagsFrom(lighting);
+  EXPECT_TRUE(heating->Groups->FindGroupByAddress(1, false)->GetExistsInInstallation());
+  EXPECT_FALSE(heating->Groups->FindGroupByAddress(0, false)->GetExistsInInstallation());
+}
+
 TEST_F(BusModel, GroupDecimalAddressAndLevels) {
   TKelvoGroup* group = AddNetwork(254)->GetDefaultLightingApplication()->Groups->GroupByAddress(12, true);
   group->Address->SetAsString("254/56/12");

@@ -42,7 +42,7 @@ void TcdBaseInputBlocks::PopulateGridComboForExpiryFunctions(TAdvStringGrid* Gri
 
 std::string TcdBaseInputBlocks::GroupCellText(TInputBlock* Block) {
   TKelvoGroup* group = Block->GetGroup();
-  return group ? group->TagName->GetAsString() : UnassignedText;
+  return group ? group->GetChooserText() : UnassignedText;
 }
 
 std::string TcdBaseInputBlocks::RecallCellText(int32_t Level) { return IntToStr(LevelToPercent(Level)); }
@@ -80,8 +80,8 @@ void TcdBaseInputBlocks::PopulateGridComboForGroups(TAdvStringGrid* Grid, TKELVO
                                                     const std::string& Current) {
   std::vector<std::string> names;
   if (Application)
-    for (int i = 0; i < Application->Groups->GetCount(); ++i)
-      names.push_back(Application->Groups->GetItem(i)->TagName->GetAsString());
+    for (TKelvoGroup* group : Application->Groups->ChooserGroups(Application->Groups->GroupByChooserText(Current)))
+      names.push_back(group->GetChooserText());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) Grid->AddComboString(name);
   Grid->ComboSelected = QString::fromStdString(Current);

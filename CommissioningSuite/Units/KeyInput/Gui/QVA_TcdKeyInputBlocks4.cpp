@@ -25,12 +25,7 @@ bool IsIndicatorColumn(int Col) {
 
 TKelvoGroup* GetGroupByTagName(TCoreKeyInputUnit* Unit, const std::string& TagName) {
   TKELVOApplication* application = Unit->GetApplicationObject();
-  if (!application) return nullptr;
-  for (int i = 0; i < application->Groups->GetCount(); ++i) {
-    TKelvoGroup* group = application->Groups->GetItem(i);
-    if (group->TagName->GetAsString() == TagName) return group;
-  }
-  return nullptr;
+  return application ? application->Groups->GroupByChooserText(TagName) : nullptr;
 }
 
 TcdKeyInputBlocks4::TcdKeyInputBlocks4() : FLinks(std::make_unique<TFlashLinkManager>()) {}

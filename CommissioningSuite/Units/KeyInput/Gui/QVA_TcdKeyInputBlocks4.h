@@ -19,7 +19,8 @@ class TInputKey;
 class TKelvoGroup;
 #include "QVA_TfrmKeyInputBlocks4.h"
 
-// The first group of the unit's primary application with exactly this tag name.
+// The group of the unit's primary application a group chooser names with TagName
+// (its chooser text or its name).
 TKelvoGroup* GetGroupByTagName(TCoreKeyInputUnit* Unit, const std::string& TagName);
 
 class TcdKeyInputBlocks4 : public TcdBaseInputBlocks {

@@ -321,8 +321,7 @@ void TcdKeyInputBlocks8::HandleGridComboChange(int Col, int Row, const std::stri
   if (Col == colGroup) {
     TKelvoGroup* group = nullptr;
     if (TKELVOApplication* application = block->GetApplicationForBlock())
-      for (int i = 0; i < application->Groups->GetCount() && !group; ++i)
-        if (application->Groups->GetItem(i)->TagName->GetAsString() == Text) group = application->Groups->GetItem(i);
+      group = application->Groups->GroupByChooserText(Text);
     QVAAssert(group != nullptr, "Assertion failure");
     block->SetGroup(group);
   } else if (Col == colRecall1 || Col == colRecall2) {

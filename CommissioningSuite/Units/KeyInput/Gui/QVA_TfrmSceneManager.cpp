@@ -481,8 +481,7 @@ void TfrmSceneManager::RefreshAvailableGroups() {
   TScene* scene = GetSelectedScene();
   TKELVOApplication* application = scene ? scene->GetApplication() : nullptr;
   if (!application) return;
-  for (int i = 0; i < application->Groups->GetCount(); ++i) {
-    TKelvoGroup* group = application->Groups->GetItem(i);
+  for (TKelvoGroup* group : application->Groups->ChooserGroups()) {
     if (group->GetAddressAsInteger() != UnusedAddress && !scene->Commands->GroupExists(group))
       lstboxGroups->addItem(QString::fromStdString(group->TagName->GetAsString()));
   }

@@ -23,8 +23,14 @@ protected:
     return unit;
   }
   TKELVOApplication* App(int32_t Number) { return Network->Applications->CheckAndCreate(Number); }
+  // A group of the installation: one the test did not have is made as if
+  // loaded, not as a look-up of a missing group.
   TKelvoGroup* Group(int32_t Application, int32_t Address) {
-    return App(Application)->Groups->FindOrCreateGroupByAddress(Address);
+    TKelvoGroupManager* groups = App(Application)->Groups;
+    const bool held = groups->GroupAddressExists(Address);
+    TKelvoGroup* group = groups->FindOrCreateGroupByAddress(Address);
+    if (!held) group->MadeByLookUp = false;
+    return group;
   }
   TKelvoGroup* FindGroup(int32_t Application, int32_t Address) {
     return App(Application)->Groups->FindGroupByAddress(Address, false);

@@ -344,8 +344,11 @@ void TcdPU_DAL2BKelvoMapping::PopulateKelvoToDaliMappingGrid() {
     for (int32_t g = 0; g < Unmapped; ++g)
       if (FUnit->GetKelvoToDali(g) != Unmapped) application->Groups->FindGroupByAddress(g, true);
     for (int i = 0; i < application->Groups->GetCount(); ++i) {
+      // A group the installation does not hold is listed only while mapped.
       TKelvoGroup* group = application->Groups->GetItem(i);
-      if (group->GetAddressAsInteger() != Unmapped) FRowGroups.push_back(group);
+      const int32_t g = group->GetAddressAsInteger();
+      if (g != Unmapped && (group->GetExistsInInstallation() || FUnit->GetKelvoToDali(g) != Unmapped))
+        FRowGroups.push_back(group);
     }
     std::stable_sort(FRowGroups.begin(), FRowGroups.end(), [](TKelvoGroup* A, TKelvoGroup* B) {
       return A->GetAddressAsInteger() < B->GetAddressAsInteger();
@@ -359,7 +362,7 @@ void TcdPU_DAL2BKelvoMapping::PopulateKelvoToDaliMappingGrid() {
     const int32_t address = FRowGroups[i]->GetAddressAsInteger();
     const int32_t mapped = FUnit->GetKelvoToDali(address);
     TDaliAction* action = mapped == Unmapped ? nullptr : actions->DaliActionByAddress(mapped);
-    grid->SetCells(KelvoGroupCol, row, FRowGroups[i]->TagName->GetAsString());
+    grid->SetCells(KelvoGroupCol, row, FRowGroups[i]->GetChooserText());
     grid->SetCells(KelvoActionCol, row, action ? action->TagName->GetAsString() : T::Unused);
     grid->SetCells(KelvoStatusCol, row, action ? KelvoToDaliStatus(FUnit, address) : T::NotMapped);
   }
@@ -425,12 +428,19 @@ void TcdPU_DAL2BDaliMapping::Initialise(QWidget* Panel, TPU_DAL2B* Unit) {
       if (Row < 1 || Col != DaliGroupCol || ActionInRow(l, Row) < 0) return;
       Editor = edComboList;
       bool unusedListed = false;
-      if (TKELVOApplication* application = GetDaliApplication())
-        for (int32_t g = 0; g <= Unmapped; ++g)
-          if (TKelvoGroup* group = application->Groups->FindGroupByAddress(g, false)) {
-            grid->AddComboString(g == Unmapped ? T::Unused : group->TagName->GetAsString());
-            unusedListed = unusedListed || g == Unmapped;
-          }
+      if (TKELVOApplication* application = GetDaliApplication()) {
+        const int32_t mapped = FUnit->GetDaliToKelvo(ActionInRow(l, Row));
+        TKelvoGroup* current = mapped != Unmapped ? application->Groups->FindGroupByAddress(mapped, false) : nullptr;
+        std::vector<TKelvoGroup*> groups = application->Groups->ChooserGroups(current);
+        std::stable_sort(groups.begin(), groups.end(), [](TKelvoGroup* A, TKelvoGroup* B) {
+          return A->GetAddressAsInteger() < B->GetAddressAsInteger();
+        });
+        for (TKelvoGroup* group : groups) {
+          const bool unused = group->GetAddressAsInteger() == Unmapped;
+          grid->AddComboString(unused ? T::Unused : group->GetChooserText());
+          unusedListed = unusedListed || unused;
+        }
+      }
       if (!unusedListed) grid->AddComboString(T::Unused);
       grid->AddComboString(T::Mirror);
       grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
@@ -493,7 +503,7 @@ void TcdPU_DAL2BDaliMapping::PopulateDaliToKelvoMappingGrid() {
       TKELVOApplication* application = GetDaliApplication();
       TKelvoGroup* group = application && g != Unmapped ? application->Groups->FindGroupByAddress(g, false) : nullptr;
       std::string text = T::Unused;
-      if (g != Unmapped) text = group ? group->TagName->GetAsString() : "<Kelvo Group " + IntToStr(g) + ">";
+      if (g != Unmapped) text = group ? group->GetChooserText() : "<Kelvo Group " + IntToStr(g) + ">";
       grid->SetCells(DaliActionCol, row, actions->DaliActionByAddress(address)->TagName->GetAsString());
       grid->SetCells(DaliGroupCol, row, text);
       grid->SetCells(DaliStatusCol, row, DaliToKelvoStatus(FUnit, address));
@@ -514,7 +524,7 @@ void TcdPU_DAL2BDaliMapping::Choose(int Line, int Row, const std::string& Choice
       if (FUnit->GetKelvoToDali(g) == action) mirrored = g;
     SetDaliToKelvoMap(action, mirrored);
   } else if (TKELVOApplication* application = GetDaliApplication()) {
-    TKelvoGroup* group = application->Groups->GroupByTagName(Choice);
+    TKelvoGroup* group = application->Groups->GroupByChooserText(Choice);
     if (!group) return;
     SetDaliToKelvoMap(action, group->GetAddressAsInteger());
   } else {

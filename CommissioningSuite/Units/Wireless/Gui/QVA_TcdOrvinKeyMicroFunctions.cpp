@@ -239,7 +239,7 @@ std::string TcdOrvinKeyMicroFunctions::GetParameterValueFromEventType(TKeyEvent*
       return std::to_string(LevelToPercent(Event->GetDataLevel())) + "%";
     case prmNWVariable: {
       TKelvoGroup* group = Event->GetDataGroup();
-      return group ? group->TagName->GetAsString() : "";
+      return group ? group->GetChooserText() : "";
     }
     case prmNWVarValue: {
       TLevel* level = Event->GetDataGroupLevel();
@@ -347,10 +347,9 @@ void TcdOrvinKeyMicroFunctions::GetEditorTypeForParameters(int Col, int Row, TGr
     case prmNWVariable: {
       TKelvoNetwork* network = FUnit->GetNetwork();
       TKELVOApplication* application = network ? network->GetEnableControlApplication() : nullptr;
-      for (int g = 0; application && g < application->Groups->GetCount(); ++g) {
-        TKelvoGroup* group = application->Groups->GetItem(g);
-        grid->AddComboStringObject(group->TagName->GetAsString(), group);
-      }
+      if (application)
+        for (TKelvoGroup* group : application->Groups->ChooserGroups(event->GetDataGroup()))
+          grid->AddComboStringObject(group->GetChooserText(), group);
       break;
     }
     case prmNWVarValue: {

@@ -173,7 +173,7 @@ void TcdWirelessKeyInputBlocks8::UpdateBlockGroup(TWirelessInputBlock* Block) {
   const int index = FUnit->InputBlocks->IndexOf(Block);
   if (index < 0) return;
   TKelvoGroup* group = Block->GetGroup();
-  FForm->grdBlocks->SetCells(colGroup, RowOfBlock(index), group ? group->TagName->GetAsString() : UnassignedText);
+  FForm->grdBlocks->SetCells(colGroup, RowOfBlock(index), group ? group->GetChooserText() : UnassignedText);
 }
 
 std::string TcdWirelessKeyInputBlocks8::ParameterText(TKeyEvent* Event, int ParameterType) {
@@ -295,8 +295,7 @@ void TcdWirelessKeyInputBlocks8::RefreshGroupsComboList(TWirelessInputBlock* Blo
   if (!application) return;
   const std::string currentName = current->TagName->GetAsString();
   std::vector<std::pair<std::string, TKelvoGroup*>> offered;
-  for (int g = 0; g < application->Groups->GetCount(); ++g) {
-    TKelvoGroup* group = application->Groups->GetItem(g);
+  for (TKelvoGroup* group : application->Groups->ChooserGroups(current)) {
     const std::string name = group->TagName->GetAsString();
     bool usedElsewhere = false;
     for (int b = 0; b < FUnit->InputBlocks->GetCount() && !usedElsewhere; ++b) {
@@ -309,7 +308,7 @@ void TcdWirelessKeyInputBlocks8::RefreshGroupsComboList(TWirelessInputBlock* Blo
   }
   std::stable_sort(offered.begin(), offered.end(),
                    [](const auto& A, const auto& B) { return UpperCase(A.first) < UpperCase(B.first); });
-  for (const auto& [name, group] : offered) grid->AddComboStringObject(name, group);
+  for (const auto& [name, group] : offered) grid->AddComboStringObject(group->GetChooserText(), group);
 }
 
 void TcdWirelessKeyInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGridEditorType& Editor) {
@@ -377,7 +376,7 @@ void TcdWirelessKeyInputBlocks8::HandleGridComboChange(int Col, int Row, int Ite
   if (Col == colGroup) {
     TKELVOApplication* application = ApplicationOf(FUnit, block->GetApplicationType());
     auto* group = dynamic_cast<TKelvoGroup*>(grid->ComboObject(ItemIndex));
-    if (!group && application) group = application->Groups->GroupByTagName(Text);
+    if (!group && application) group = application->Groups->GroupByChooserText(Text);
     block->SetGroup(group);
     UpdateBlockGroup(block);
     BlockChanged(nullptr);

@@ -270,8 +270,9 @@ TEST_F(SceneManager, AViraSceneTakesTenCommandsAndRefusesMoreAddedAtOnce) {
   WhenOpen([&](TfrmSceneManager* Form) {
     EXPECT_EQ(Form->lblSceneCommandsCount->text().toStdString(), "Scene storage used: 9 out of 10 commands");
     EXPECT_EQ(TextColour(Form->lblSceneCommandsCount), Maroon);
-    // Group 0 is the unit's own, made for its blocks.
-    EXPECT_EQ(Available(Form), (QStringList{"Stairs", "Garden", "Pool", "Group 0"}));
+    // Group 0, which the unit's blocks name but the installation lacks, is
+    // not offered.
+    EXPECT_EQ(Available(Form), (QStringList{"Stairs", "Garden", "Pool"}));
 
     SelectGroups(Form, {"Stairs", "Pool"});
     Press(Form, Form->actNewCommand);
@@ -284,7 +285,7 @@ TEST_F(SceneManager, AViraSceneTakesTenCommandsAndRefusesMoreAddedAtOnce) {
     EXPECT_EQ(RowGroups(Form).back(), "Pool");
     EXPECT_EQ(Form->lblSceneCommandsCount->text().toStdString(), "Scene storage used: 10 out of 10 commands");
     EXPECT_EQ(TextColour(Form->lblSceneCommandsCount), Red);
-    EXPECT_EQ(Available(Form), (QStringList{"Stairs", "Garden", "Group 0"}));
+    EXPECT_EQ(Available(Form), (QStringList{"Stairs", "Garden"}));
     EXPECT_FALSE(Form->actNewCommand->isEnabled());
     EXPECT_EQ(Form->grdScenes->Cells(1, 1), "10 groups");
     EXPECT_EQ(Form->GetSwarm()->GetSelectedCommandIndex(), 9) << "the new command is selected";
@@ -299,7 +300,7 @@ TEST_F(SceneManager, AViraSceneTakesTenCommandsAndRefusesMoreAddedAtOnce) {
     EXPECT_EQ(RowGroups(Form).size(), 9u);
     EXPECT_EQ(RowGroups(Form)[8], "Pool") << "the next command takes the deleted one's place";
     EXPECT_EQ(Form->GetSwarm()->GetSelectedCommandIndex(), 8);
-    EXPECT_EQ(Available(Form), (QStringList{"Stairs", "Garden", "Group 0", "Cellar"}));
+    EXPECT_EQ(Available(Form), (QStringList{"Stairs", "Garden", "Cellar"}));
     ASSERT_EQ(Form->lstboxGroups->selectedItems().size(), 1);
     EXPECT_EQ(Form->lstboxGroups->selectedItems().front()->text(), "Cellar");
     QTest::mouseClick(Form->btnOK, Qt::LeftButton);

@@ -26,6 +26,7 @@ const std::string GlobalFixture = std::string(R"(
 project HOME status=loaded
 network 254 state=ok interface=running
 application 56 tag=Lighting
+group 20 tag=Landing
 unit 12 type=PAD4 fw=1.3.0 serial=100.12 name=HALL
 param Application=56
 )") + FourKeyParameters("param StatusReportInterval=1\nparam LearnedFlag=0\n") + R"(unit 13 type=PADAUX4 fw=1.3.0 serial=100.13 name=AUX
@@ -146,6 +147,8 @@ TEST_F(UnitGlobalTab, AViraProUnitOffersTwoBanksUsableOnlyWithTheNorvaneRemote) 
 
 TEST_F(UnitGlobalTab, TheBrightnessRadiosChooseTheSourceAndEnableItsChooser) {
   StartPageSim("127.0.14.131", GlobalFixture);
+  // The network's groups, as the explorer reads them.
+  Network->StorageLoad({"XMLReload"});
   auto* pad = LoadedUnit<TPad4>(12);
   ASSERT_NE(pad, nullptr);
   ASSERT_EQ(pad->GetIndicatorBrightnessSource(), ibsAsLevel);
@@ -159,7 +162,7 @@ TEST_F(UnitGlobalTab, TheBrightnessRadiosChooseTheSourceAndEnableItsChooser) {
   EXPECT_FALSE(page->cmbIndicatorBrightnessLevel->isEnabled());
   EXPECT_TRUE(page->cmbIndicatorBrightnessGroup->isEnabled());
   EXPECT_TRUE(Controller->IndicatorBrightnessGroupButtons()->isEnabled());
-  PickInCombo(page->cmbIndicatorBrightnessGroup, "Group 20");
+  PickInCombo(page->cmbIndicatorBrightnessGroup, "Landing");
   EXPECT_EQ(pad->GetIndicatorBrightnessGroup()->GetAddressAsInteger(), 20);
 
   ClickRadio(page->rdbIndicatorBrightnessLevel);

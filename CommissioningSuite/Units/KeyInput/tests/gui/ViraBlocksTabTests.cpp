@@ -169,17 +169,13 @@ TEST_F(ViraProBlocksTab, BlocksPutOnTheSecondaryApplicationAreSavedAsABitMask) {
   EXPECT_FALSE(unit->Blocks->GetItem(1)->GetSecondaryApplication());
   EXPECT_TRUE(unit->Blocks->GetItem(2)->GetSecondaryApplication());
   EXPECT_EQ(Grid()->Cells(col, 3), "Secondary");
-  // The block's groups are now those of the secondary application.
-  auto groupNames = [](TKELVOApplication* Application) {
-    QStringList names;
-    for (int i = 0; i < Application->Groups->GetCount(); ++i)
-      names << QString::fromStdString(Application->Groups->GetItem(i)->TagName->GetAsString());
-    names.sort();
-    return names;
-  };
+  // The block's groups are now those of the secondary application. Neither
+  // application holds the groups the blocks name: each chooser offers the
+  // installation's groups and its own block's group, shown missing.
   EXPECT_EQ(unit->Blocks->GetItem(0)->GetApplicationForBlock(), unit->GetApplication2Object());
-  EXPECT_EQ(Role(C()->colGroup, 1, GridRole::EditorItems).toStringList(), groupNames(unit->GetApplication2Object()));
-  EXPECT_EQ(Role(C()->colGroup, 2, GridRole::EditorItems).toStringList(), groupNames(unit->GetApplicationObject()));
+  EXPECT_EQ(Role(C()->colGroup, 1, GridRole::EditorItems).toStringList(), QStringList({"Group 10 (missing)"}));
+  EXPECT_EQ(Role(C()->colGroup, 2, GridRole::EditorItems).toStringList(),
+            QStringList({"<Unused>", "Group 11 (missing)"}));
 
   unit->StorageSave({"ProgrammingParameters"});
   EXPECT_EQ(Set("SecondApplicationBlocks"), "5");

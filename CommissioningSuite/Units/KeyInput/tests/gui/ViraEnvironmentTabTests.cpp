@@ -60,7 +60,8 @@ TEST_F(ViraEnvironmentTab, VirasProAndLabelUnitsBindTheCorridorLinkAndUntickingK
     EXPECT_TRUE(Form->chkLinkEnabled->isChecked());
     ASSERT_NE(unit->GetCorridorLinkGroup(), nullptr);
     EXPECT_EQ(unit->GetCorridorLinkGroup()->GetAddressAsInteger(), 30);
-    EXPECT_EQ(Form->cmbLinkEnableGroup->currentText().toStdString(), Representation(unit->GetCorridorLinkGroup()));
+    // The fixture holds no group 30: the chooser shows it as missing.
+    EXPECT_EQ(Form->cmbLinkEnableGroup->currentText().toStdString(), "Group 30 (missing)");
     EXPECT_EQ(Form->cmbLinkCorridorBlock->currentText().toStdString(), Representation(corridor));
     EXPECT_EQ(Form->cmbLinkOfficeBlock->currentText().toStdString(),
               Representation(unit->GetCorridorLinkOfficeBlock()));

@@ -99,7 +99,8 @@ TEST_F(ViraSceneTab, EachSceneIsAColumnOfGroupsWithTheirLevelsInPercent) {
     EXPECT_EQ(Controller->CellLevelText(c.Col, c.Row), c.Level) << c.Col << "," << c.Row;
   }
   EXPECT_EQ(page->lblTotalSceneMemoryUsage->text(), "Unit storage used: 8% in 2 scenes");
-  EXPECT_EQ(page->cmbControlGroup->currentText(), "Group 4");
+  // The trigger group the unit names is not one the installation holds.
+  EXPECT_EQ(page->cmbControlGroup->currentText(), "Group 4 (missing)");
   EXPECT_EQ(Controller->NoScenesPanel(), nullptr);
 }
 
@@ -200,7 +201,7 @@ TEST_F(ViraSceneTab, TheSceneKeyDialogEditsTheKeysSceneAndTheSharedTriggerGroup)
   EXPECT_EQ(form.cmbScene->currentText(), "Scene 2");
   PickInCombo(form.cmbScene, "Scene 3");
   EXPECT_EQ(ViraKeyExtension(key)->GetScene(), vira->Scenes->ItemByNumber(3));
-  EXPECT_EQ(form.cmbTriggerGroup->currentText(), "Group 4");
+  EXPECT_EQ(form.cmbTriggerGroup->currentText(), "Group 4 (missing)");
 }
 
 TEST_F(ViraSceneTab, TheSceneModifyDialogShowsTheNoteOfThePresetAndTimerFunctions) {

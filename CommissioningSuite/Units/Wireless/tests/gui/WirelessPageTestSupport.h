@@ -72,14 +72,18 @@ protected:
   TKelvoWirelessInputUnit* Open(const std::string& Address, const std::string& Units, int32_t Unit) {
     StartWirelessSim(Address, std::string(WirelessGuiNetwork()) + Units);
     for (int32_t number : {56, 57, 202, 203}) App(number)->Groups->FindOrCreateGroupByAddress(255);
-    // The program knows the groups by the names the server has.
+    // The program knows the groups by the names the server has: they are
+    // the installation's, not looked up for a unit that names them.
     struct TNamed {
       int32_t Application, Address;
       const char* Name;
     };
     for (const TNamed& g : {TNamed{56, 10, "Hall"}, TNamed{56, 11, "Kitchen"}, TNamed{56, 12, "Porch"},
-                            TNamed{57, 20, "Garden"}})
-      App(g.Application)->Groups->FindOrCreateGroupByAddress(g.Address)->TagName->SetAsString(g.Name);
+                            TNamed{57, 20, "Garden"}}) {
+      TKelvoGroup* group = App(g.Application)->Groups->FindOrCreateGroupByAddress(g.Address);
+      group->TagName->SetAsString(g.Name);
+      group->MadeByLookUp = false;
+    }
     return Loaded(Unit);
   }
   TKelvoGroup* Group(int32_t Application, int32_t Address) { return FindGroup(Application, Address); }
