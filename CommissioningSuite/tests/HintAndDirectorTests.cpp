@@ -1,5 +1,6 @@
 // Hints from the hints file, the hint base form's Help button, and the
 // directors that run forms.
+#include "GuiTestApplication.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,18 +15,6 @@
 #include "QVA_TfrmHint.h"
 #include "QVA_TfrmModalFoundationObject.h"
 #include "SuiteTestSupport.h"
-
-namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
-
-}  // namespace
 
 // A site editor as the hints file names it, with placed buttons.
 class TfrmSiteEditStandIn : public TfrmHint {
@@ -63,7 +52,7 @@ class HintTest : public TRegistryFolderTest {
 protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
-    App();
+    GuiTestApplication();
     HintCollector().Hints.Clear();
     HintCollector().SetHintFile((FRoot / "hints.txt").string());
   }
@@ -160,7 +149,7 @@ public:
 };
 
 TEST(DialogDirector, CancelEndsAModalDialogFinishedAndToldTwice) {
-  App();
+  GuiTestApplication();
   for (bool frameless : {false, true}) {
     std::unique_ptr<TDialogDirector> made(TDialogDirector::Create(TddTestFoundation::StaticClass()));
     auto* director = static_cast<TddTestFoundation*>(made.get());
@@ -191,7 +180,7 @@ TEST(DialogDirector, CancelEndsAModalDialogFinishedAndToldTwice) {
 }
 
 TEST(DialogDirector, ModelessDirectReturnsAtOnceWithTheFormShown) {
-  App();
+  GuiTestApplication();
   std::unique_ptr<TDialogDirector> director(TDialogDirector::Create(TddTestFoundation::StaticClass()));
   director->Mode = TDialogDirector::dmModeless;
   EXPECT_TRUE(director->Direct());

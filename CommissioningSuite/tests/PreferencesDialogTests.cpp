@@ -1,6 +1,7 @@
 // The preferences dialog as a user drives it: what it shows from the
 // registry, what OK writes to which hive, what Cancel leaves alone, the reset
 // of remembered answers and the bounds of the feedback log size.
+#include "GuiTestApplication.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,14 +30,6 @@
 #include "SuiteTestSupport.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
 
 constexpr const char* Missing = "<missing>";
 
@@ -107,7 +100,7 @@ class PreferencesDialogTest : public TRegistryFolderTest {
 protected:
   void SetUp() override {
     TRegistryFolderTest::SetUp();
-    App();
+    GuiTestApplication();
     PreferenceManager().RegistryKey = KelvoRegistryRoot;
     ErrorManager().RegistryKey = KelvoRegistryRoot;
     ResetPreferencesInMemory();

@@ -1,5 +1,6 @@
 // The program's preferences on a fresh registry, the main window's caption
 // and the restoring of a form's placement.
+#include "GuiTestApplication.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,14 +19,6 @@ std::string Read(TRegRootKey Hive, const std::string& Name) {
   TRegistry reg(Hive);
   if (!reg.OpenKey(KelvoRegistryRoot, false) || !reg.ValueExists(Name)) return "<missing>";
   return reg.ReadString(Name);
-}
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
 }
 
 }  // namespace
@@ -89,7 +82,7 @@ TEST(SkerryCaption, VersionAndBuildFlagsMakeTheCaption) {
 }
 
 TEST_F(SkerryPreferencesTest, FormPlacementIsKeptOnTheScreen) {
-  App();
+  GuiTestApplication();
   QWidget form;
   form.setObjectName("frmPlaced");
   const std::string key = std::string(KelvoRegistryRoot) + "Forms\\";

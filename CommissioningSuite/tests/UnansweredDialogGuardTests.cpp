@@ -2,6 +2,7 @@
 // window nobody answers fails its test, naming the window, and is closed, so
 // the test and the program's next test go on; a window a test is working is
 // left alone. The bound is shortened here through its environment variable.
+#include "GuiTestApplication.h"
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@
 #include "UnansweredDialogGuard.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
 
 // The guard's bound for one test.
 class TShortBound {
@@ -56,7 +49,7 @@ constexpr int ClosedWithinMs = 5000;
 bool gUnansweredTestRan = false;
 
 TEST(UnansweredDialogGuard, WatchesTheTestProgramsApplication) {
-  App();
+  GuiTestApplication();
   // Made in this test when the test runs alone in its process.
   EXPECT_TRUE(UnansweredDialogGuard::Installed());
   if (!qEnvironmentVariableIsSet(UnansweredDialogGuard::BoundVariable)) {
@@ -65,7 +58,7 @@ TEST(UnansweredDialogGuard, WatchesTheTestProgramsApplication) {
 }
 
 TEST(UnansweredDialogGuard, FailsTheTestAndClosesAMessageBoxNobodyAnswers) {
-  App();
+  GuiTestApplication();
   TShortBound bound(BoundMs);
   const int closedBefore = UnansweredDialogGuard::ClosedCount();
   QElapsedTimer clock;
@@ -87,7 +80,7 @@ TEST(UnansweredDialogGuard, FailsTheTestAndClosesAMessageBoxNobodyAnswers) {
 }
 
 TEST(UnansweredDialogGuard, ClosesADialogRunInANestedLoop) {
-  App();
+  GuiTestApplication();
   TShortBound bound(BoundMs);
   QElapsedTimer clock;
   clock.start();
@@ -110,7 +103,7 @@ TEST(UnansweredDialogGuard, ClosesADialogRunInANestedLoop) {
 }
 
 TEST(UnansweredDialogGuard, ClosesAModalWindowThatIsNoDialog) {
-  App();
+  GuiTestApplication();
   TShortBound bound(BoundMs);
   QElapsedTimer clock;
   clock.start();
@@ -135,7 +128,7 @@ TEST(UnansweredDialogGuard, ClosesAModalWindowThatIsNoDialog) {
 // Neither window is answered within the bound, but the test is working each:
 // any failure of the guard here fails this test.
 TEST(UnansweredDialogGuard, LeavesAloneADialogATestIsChanging) {
-  App();
+  GuiTestApplication();
   TShortBound bound(BoundMs);
   const int closedBefore = UnansweredDialogGuard::ClosedCount();
   QDialog dialog;
@@ -161,7 +154,7 @@ TEST(UnansweredDialogGuard, LeavesAloneADialogATestIsChanging) {
 }
 
 TEST(UnansweredDialogGuard, LeavesAloneAMessageBoxATestSendsInputTo) {
-  App();
+  GuiTestApplication();
   TShortBound bound(BoundMs);
   const int closedBefore = UnansweredDialogGuard::ClosedCount();
   QMessageBox box(QMessageBox::Question, "Being pressed", "Keys come", QMessageBox::Yes | QMessageBox::No);
@@ -185,7 +178,7 @@ TEST(UnansweredDialogGuard, LeavesAloneAMessageBoxATestSendsInputTo) {
 // clean: the guard's closing left no window up and nothing that fails it.
 TEST(UnansweredDialogGuard, TheNextTestOfTheProgramRuns) {
   if (!gUnansweredTestRan) GTEST_SKIP() << "run without the unanswered dialog's test before it";
-  App();
+  GuiTestApplication();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(UnansweredDialogGuard::Installed());
   QMessageBox box(QMessageBox::Information, "Answered", "At once", QMessageBox::Ok);

@@ -2,6 +2,7 @@
 // unit's status page as the dimmer dialog places it and refreshed as the page
 // refreshes, on units the simulator reports: what each reading of the server
 // lights, and the universal dimmer's flashing lamps and their hints.
+#include "GuiTestApplication.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,14 +27,6 @@
 using namespace OutputStatusColour;
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "kelvo_output_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
 
 // A DSI dimmer (12), a four-channel and a two-channel current-sensing dimmer
 // (13, 15) and a universal dimmer (14), with their live channel readings.
@@ -117,7 +110,7 @@ struct TStatusPageWithPanel {
 class OutputChannelStatusPanel : public TOutputSimTest {
 protected:
   void Start(const std::string& Address) {
-    App();
+    GuiTestApplication();
     StartOutputSim(Address, PanelFixture);
   }
   void SetLive(int Unit, const std::string& Name, const std::string& Value) {

@@ -1,6 +1,7 @@
 // The unit status page on the output family's units, read live from the
 // simulator: a marshalling box has no learn mode, burden or local toggle,
 // so the page shows none of those lamps for it even when the unit answers.
+#include "GuiTestApplication.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,14 +15,6 @@
 #include "TFlashVRCheckLED.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "kelvo_output_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
 
 // Every unit answers every lamp with "on".
 const char* const StatusFixture = R"(
@@ -53,7 +46,7 @@ class OutputStatusPage : public TOutputSimTest {};
 }  // namespace
 
 TEST_F(OutputStatusPage, AMarshallingBoxShowsNoLearnBurdenOrLocalToggleLamps) {
-  App();
+  GuiTestApplication();
   StartOutputSim("127.0.10.40", StatusFixture);
   struct TRow {
     int Address;
