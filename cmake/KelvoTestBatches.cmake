@@ -1,10 +1,14 @@
 # Read by CTest before it runs the tests (see kelvo_add_test): lists the
 # test program's test cases and adds one CTest test for each batch of at most
-# KELVO_TEST_BATCH cases of one test suite, run together in one process.
-# Starting a sanitized test program costs about a second of CPU; a batch pays
-# it once. Each case keeps its own time bound inside the process
-# (KELVO_TEST_BOUND, see common/tests/support/TestTimeBound.cpp); the batch's
-# CTest bound is that bound times its cases.
+# KELVO_TEST_BATCH cases, run together in one process. Starting a sanitized
+# test program costs up to two seconds of CPU; a batch pays it once. A suite
+# larger than a batch is spread evenly over batches of its own ("Suite.2of3");
+# smaller suites, and such parts, share a batch with the suites listed after
+# them while it has room, in the program's order; a batch is named after its
+# parts ("SuiteA+SuiteB"), so `ctest -R SuiteB` still finds it. Each case
+# keeps its own time bound inside the process (KELVO_TEST_BOUND, see
+# common/tests/support/TestTimeBound.cpp); the batch's CTest bound is that
+# bound times its cases.
 #
 # Set by the including file: KELVO_TEST_TARGET, KELVO_TEST_PROGRAM,
 # KELVO_TEST_BOUND, KELVO_TEST_BATCH, KELVO_TEST_LOCK, KELVO_TEST_ENVIRONMENT.
@@ -24,14 +28,9 @@ if(NOT kelvo_listing_result EQUAL 0)
   message(FATAL_ERROR "${KELVO_TEST_PROGRAM} could not list its tests (${kelvo_listing_result}):\n${kelvo_listing}\n${kelvo_listing_errors}")
 endif()
 
-function(kelvo_add_batch suite cases part parts)
+function(kelvo_add_batch name cases)
   list(LENGTH cases count)
   list(JOIN cases ":" filter)
-  if(parts EQUAL 1)
-    set(name "${suite}")
-  else()
-    set(name "${suite}.${part}of${parts}")
-  endif()
   add_test("${name}" "${KELVO_TEST_PROGRAM}" "--gtest_filter=${filter}")
   math(EXPR bound "${KELVO_TEST_BOUND} * ${count}")
   set(environment ${KELVO_TEST_ENVIRONMENT} "KELVO_TEST_BOUND=${KELVO_TEST_BOUND}")
@@ -65,6 +64,25 @@ foreach(line IN LISTS kelvo_lines)
   endif()
 endforeach()
 
+# The parts, each at most a batch: a suite's cases, or an even share of them.
+set(kelvo_batch_names "")
+set(kelvo_batch_cases "")
+function(kelvo_add_part name cases)
+  list(LENGTH cases size)
+  list(LENGTH kelvo_batch_cases held)
+  math(EXPR together "${held} + ${size}")
+  if(held GREATER 0 AND together GREATER KELVO_TEST_BATCH)
+    list(JOIN kelvo_batch_names "+" batch)
+    kelvo_add_batch("${batch}" "${kelvo_batch_cases}")
+    set(kelvo_batch_names "")
+    set(kelvo_batch_cases "")
+  endif()
+  list(APPEND kelvo_batch_names "${name}")
+  list(APPEND kelvo_batch_cases ${cases})
+  set(kelvo_batch_names "${kelvo_batch_names}" PARENT_SCOPE)
+  set(kelvo_batch_cases "${kelvo_batch_cases}" PARENT_SCOPE)
+endfunction()
+
 foreach(kelvo_suite IN LISTS kelvo_suites)
   string(MAKE_C_IDENTIFIER "${kelvo_suite}" kelvo_key)
   set(cases ${kelvo_cases_${kelvo_key}})
@@ -73,12 +91,21 @@ foreach(kelvo_suite IN LISTS kelvo_suites)
     continue()
   endif()
   math(EXPR parts "(${count} + ${KELVO_TEST_BATCH} - 1) / ${KELVO_TEST_BATCH}")
-  # Cases are spread evenly over the batches, in listed order.
+  # Cases are spread evenly over the parts, in listed order.
   set(first 0)
   foreach(part RANGE 1 ${parts})
     math(EXPR size "(${count} - ${first} + ${parts} - ${part}) / (${parts} - ${part} + 1)")
     list(SUBLIST cases ${first} ${size} batch)
-    kelvo_add_batch("${kelvo_suite}" "${batch}" ${part} ${parts})
+    if(parts EQUAL 1)
+      kelvo_add_part("${kelvo_suite}" "${batch}")
+    else()
+      kelvo_add_part("${kelvo_suite}.${part}of${parts}" "${batch}")
+    endif()
     math(EXPR first "${first} + ${size}")
   endforeach()
 endforeach()
+list(LENGTH kelvo_batch_cases kelvo_left)
+if(kelvo_left GREATER 0)
+  list(JOIN kelvo_batch_names "+" kelvo_batch)
+  kelvo_add_batch("${kelvo_batch}" "${kelvo_batch_cases}")
+endif()

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MarloCommunicator.h"
+#include "GuiTestApplication.h"
 #include "QVA_SkerryModules.h"
 #include "QVA_UnitFamilies.h"
 #include "MarloSim.h"
@@ -32,14 +33,7 @@
 #include "QVA_TSkerryErrors.h"
 #include "SuiteTestSupport.h"
 
-// The application object the forms need, made once per test program.
-inline QApplication& ProjectWorkApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_suite_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& ProjectWorkApp() { return GuiTestApplication(); }
 
 // The timers of the modal actions still waiting for their dialog.
 inline QObject& PendingModalActions() {

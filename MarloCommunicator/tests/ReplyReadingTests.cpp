@@ -167,11 +167,15 @@ TEST_F(ReplyReading, LinesAfterAWaitAreReadByTheConnectionsOwnThread) {
           break;
         }
         case OverLong: {
-          // Only a refused line makes the connection again by itself.
-          EXPECT_TRUE(PumpUntil([&] {
-            return CommandConnectionsEnded() > ended && admin->GetConnected() &&
-                   Sim->ConnectionCount(PortKind::Tls) == 1;
-          }));
+          // Only a refused line makes the connection again by itself. The
+          // line is 10 MB: read under the sanitizers on a busy machine, its
+          // end can take longer than a short reply's wait.
+          EXPECT_TRUE(PumpUntil(
+              [&] {
+                return CommandConnectionsEnded() > ended && admin->GetConnected() &&
+                       Sim->ConnectionCount(PortKind::Tls) == 1;
+              },
+              20000));
           EXPECT_TRUE(Comm->GetConnected());
           TmrcNoop next(Comm.get());
           EXPECT_EQ(next.CommandExecute(), TMarloCommand::ceCompleted);

@@ -17,6 +17,7 @@
 #include "QVA_TKelvoKeyInputUnit.h"
 #include "QVA_BlockDialogSeam.h"
 #include "QVA_DialogService.h"
+#include "GuiTestApplication.h"
 #include "QVA_SkerryModules.h"
 #include "QVA_TKeyMacroFunction.h"
 #include "QVA_TfrmWhiteBoxForm.h"
@@ -24,13 +25,7 @@
 #include "RegistryTestFolders.h"
 #include "TFlashComboBox.h"
 
-inline QApplication& KeyInputGuiApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_keyinput_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& KeyInputGuiApp() { return GuiTestApplication(); }
 
 // Picks the item of that text as a user does, from the open list.
 inline void PickInCombo(QComboBox* Combo, const QString& Text) {

@@ -18,6 +18,7 @@
 
 #include "QVA_BlockDialogSeam.h"
 #include "QVA_DialogService.h"
+#include "GuiTestApplication.h"
 #include "QVA_SkerryModules.h"
 #include "QVA_TfrmSceneManager.h"
 #include "QVA_TfrmWhiteBoxForm.h"
@@ -26,13 +27,7 @@
 #include "TFlashComboBox.h"
 #include "WirelessSimSupport.h"
 
-inline QApplication& WirelessGuiApp() {
-  static int argc = 1;
-  static char name[] = "kelvo_wireless_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& WirelessGuiApp() { return GuiTestApplication(); }
 
 // Picks the item of that text as a user does, from the open list.
 inline void PickItem(QComboBox* Combo, const QString& Text) {
