@@ -8,8 +8,8 @@ function(kelvo_add_library target)
 endfunction()
 
 # kelvo_add_test(<target> SOURCES ... LIBS ... [GUI] [TIMEOUT s] [RESOURCE_LOCK name] [ENVIRONMENT k=v ...])
-#   One GoogleTest executable. CTest runs its test cases in batches of a
-#   suite's cases, one process a batch (cmake/KelvoTestBatches.cmake); each
+#   One GoogleTest executable. CTest runs its test cases in batches of at
+#   most KELVO_TEST_BATCH cases, one process a batch (cmake/KelvoTestBatches.cmake); each
 #   case keeps the time bound TIMEOUT inside the process, so a hung socket or
 #   thread fails fast instead of stalling CI.
 #   GUI: a program of widget tests. It runs offscreen and links the guard
