@@ -384,7 +384,7 @@ void TfrmUnitIdentification::ShowVersion2() {
   lblVersion2->show();
   edtVersion2->show();
   for (QWidget* w : std::initializer_list<QWidget*>{lblSerial, lblCatalogNumber, edtCatalogNumber,
-                                                    lblCatalogNumberDBSuffix})
+                                                    lblCatalogNumberDBSuffix, pnlScan})
     MoveBy(w, 0, RowStep);
   edtSerial->move(edtSerial->x(), edtVersion2->y() + RowStep);
 }

@@ -136,7 +136,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        GimUnit(50, {{"Port0_Broadcasting", "1"}, {"Port0_EventMessaging", "1"}, {"Port0_Element0_Application", "56"},
                     {"Port0_Element0_GroupAddress", "10"}, {"Port0_Element0_Action", "2"},
                     {"Port0_Element1_Application", "202"}, {"Port0_Element1_GroupAddress", "5"}}),
-       "some of its pages still show cut or overlapping controls"},
+       ""},
       {"four key unit", 60,
        "unit 60 type=PAD4 fw=1.3.0 serial=100.60 name=PAD tag=Pad\nparam Application=56\n"
        "param GroupAddress=10 11 12 255 10\nparam BlockAllocation=1 2 4 8\nparam JPCommand=0x0D 0x00 0x0D 0x00\n"
@@ -173,7 +173,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param KeyDisableGroup=255\nparam DebounceTime=5\nparam IndicatorBrightness=0\nparam LongPressTime=20\n"
        "param EEPROMLevelStore=1\nparam RampRate=255 3\nlive Application=56\nlive Application2=57\n" +
            std::string(LearningInput),
-       "the Blocks page's key panel and the keys' application buttons overlap"},
+       ""},
       {"dynamic label key unit", 64,
        "unit 64 type=PADL5 fw=2.0.00 serial=100.64 name=LABELS tag=Labels\nparam Application=56\n"
        "param GroupAddress=10 11 12 20 255 255 255 255 20\nparam BlockAllocation=1 2 12 0 0 0 0 0\n"
@@ -187,7 +187,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param CorridorGroupBlock=-1\nparam CorridorOfficeGroupBlock=-1\nparam KeyDisableGroup=255\n"
        "param DebounceTime=5\nparam LongPressTime=20\nparam EEPROMLevelStore=1\nparam RampRate=255 3\n" +
            std::string(LearningInput),
-       "the Blocks page's key panel, the keys' application buttons and micro buttons overlap"},
+       ""},
       {"PC interface", 71,
        "unit 71 type=PU_INT fw=3 serial=100.71 name=PCINT tag=PcInt\nparam Application=255\nparam Project=HOME\n"
        "param Burden=0\nparam ClockGenEnable=1\nlive NetVoltage=35.9\n",
@@ -320,8 +320,12 @@ protected:
     TfSkerryBaseGUI* form = OpenUnit(Units, Address);
     if (!form) return {"no dialog"};
     std::set<std::string> faults;
-    for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
-      if (tabs->isVisible() && !NearestTabs(tabs)) WalkPages(form, tabs, "", faults);
+    // A dialog may build a page afresh each time its tab is shown, and the
+    // tabs inside it with it: those of a page left behind are gone.
+    std::vector<QPointer<QTabWidget>> allTabs;
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) allTabs.emplace_back(tabs);
+    for (const QPointer<QTabWidget>& tabs : allTabs)
+      if (tabs && tabs->isVisible() && !NearestTabs(tabs)) WalkPages(form, tabs, "", faults);
     QPointer<QWidget> open = form;
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     WaitUntil([&] { return !open || !open->isVisible(); });

@@ -64,6 +64,7 @@ void TFlashVrBitmapCaptionButton::SetLocked(bool Value) {
 void TFlashVrBitmapCaptionButton::SetCaption(const std::string& Value) {
   FCaption = Value;
   if (QLabel* label = CaptionLabel()) label->setText(QString::fromStdString(Value));
+  PlaceCaptionLabel();
 }
 
 std::string TFlashVrBitmapCaptionButton::GetCaption() const { return FCaption; }
@@ -181,7 +182,10 @@ void TFlashVrBitmapCaptionButton::PlaceCaptionLabel() {
   const int shift = FPressed ? 2 : 0;
   label->adjustSize();
   label->move(x() + CaptionLeft + shift, y() + CaptionTop + shift);
-  label->setVisible(!isHidden());
+  // A button without a caption shows no label: an empty one would only
+  // cover the controls around the button. It follows the button's own
+  // hiding, which a form not shown yet reports only to the button.
+  label->setVisible(!isHidden() && !label->text().isEmpty());
   label->setEnabled(isEnabled());
   label->raise();
 }
@@ -196,6 +200,8 @@ bool TFlashVrBitmapCaptionButton::event(QEvent* Event) {
     case QEvent::Move:
     case QEvent::Show:
     case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
     case QEvent::EnabledChange:
       PlaceCaptionLabel();
       break;

@@ -21,6 +21,8 @@ template <class TForm>
 TcdViraInputKeys* CreateOn(TForm*& Form, TKelvoViraInputUnit* Unit, QWidget* Host) {
   auto* controller = new TcdViraInputKeys();
   Form = new TForm(Host);
+  // A host of a fixed height grows to a panel that needs more in its font.
+  if (Host->maximumHeight() < Form->height()) Host->setFixedHeight(Form->height());
   controller->Initialise(Form, Unit);
   return controller;
 }

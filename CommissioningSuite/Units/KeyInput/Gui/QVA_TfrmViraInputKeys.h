@@ -30,8 +30,9 @@ public:
 
 protected:
   explicit TfrmViraInputKeysBASE(QWidget* Parent);
-  // The controls of key Index (0-based) on Host, its top-left corner at Left, Top.
-  void AddKey(int Index, QWidget* Host, int Left, int Top, bool ApplicationButton);
+  // The controls of key Index (0-based) on Host, its top-left corner at Left,
+  // Top; the group chooser's micro buttons stand beside it or above it.
+  void AddKey(int Index, QWidget* Host, int Left, int Top, bool ApplicationButton, bool MicroButtonsBeside);
 };
 
 class TfrmViraInputKeysFlat : public TfrmViraInputKeysBASE {
