@@ -246,7 +246,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param PresetRec01=1 0 0 0 0 42 0 200 0 10 0 10 0 0 0 0 0 0 0 42 0 100 0 0 0 0 0 0 0 0 0 0\n"
        "param LogicGroupAddress=12 0 0 0\nparam KelvoDisable=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n"
        "param DMXKelvoSwitchOverActionAndRestoreMode=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n",
-       "its logic and scene pages still stand on fixed geometry", "127.0.57."},
+       "", "127.0.57."},
       // A relay marshalling box: its Emergency Lighting and Restrike Delay pages.
       {"marshalling box", 79,
        "unit 79 type=SWTQB8 fw=2.0 serial=100.79 name=QB8 tag=Qb8\nparam Application=56\nparam Project=HOME\n"
