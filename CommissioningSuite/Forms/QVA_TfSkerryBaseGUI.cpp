@@ -383,6 +383,7 @@ void TfrmUnitIdentification::ShowApplication2() {
 void TfrmUnitIdentification::ShowVersion2() {
   lblVersion2->show();
   edtVersion2->show();
+  // The scan panel below the catalog number goes down with it.
   for (QWidget* w : std::initializer_list<QWidget*>{lblSerial, lblCatalogNumber, edtCatalogNumber,
                                                     lblCatalogNumberDBSuffix, pnlScan})
     MoveBy(w, 0, RowStep);

@@ -216,8 +216,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param LogicGA0Associations=1 0 0 0\nparam LogicFunctionAndPowerUpDelay=0 0 0 0\n"
        "param GroupAddress=10 11 12 255 255 255 255 255 255 255 255 255 255 255 255 255\n"
        "param MinLevelTurnOn=255 255 255 255\n",
-       "its Recovery page's delay and level captions overlap their sliders, and in a larger font the "
-       "delay slider reaches out of its column",
+       "",
        "127.0.57."},
       {"DALI gateway", 76,
        "unit 76 type=PU_DAL2B fw=1.0 serial=100.76 name=DALI tag=Gateway\nparam Application=56 255\n"
@@ -238,9 +237,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param AlternateTrebleControlGroup=255\nparam AlternateNextSourceGroup=255\nparam AlternatePrevSourceGroup=255\n"
        "param AlternateButtonAGroup=255\nparam AlternateButtonBGroup=255\nparam AlternateLanguageGroup=255\n"
        "param AlternateAbsoluteSourceGroup=255\nlive Zone=13\n",
-       "its identification page's scan panel stands over the catalog number, which takes no clicks; in a "
-       "larger font its Kelvo Control note and choosers are cut and its Status page's Reset Amplifier button "
-       "is cut and covered by the page's message",
+       "",
        "127.0.57."},
       {"DMX dimmer", 78,
        "unit 78 type=FDRPR12 fw=1.9.03 serial=100.78 name=DMX tag=Dmx\nparam Application=56\nparam Project=HOME\n"
@@ -249,7 +246,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param PresetRec01=1 0 0 0 0 42 0 200 0 10 0 10 0 0 0 0 0 0 0 42 0 100 0 0 0 0 0 0 0 0 0 0\n"
        "param LogicGroupAddress=12 0 0 0\nparam KelvoDisable=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n"
        "param DMXKelvoSwitchOverActionAndRestoreMode=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \n",
-       "its logic and scene pages still stand on fixed geometry", "127.0.57."},
+       "", "127.0.57."},
       // A relay marshalling box: its Emergency Lighting and Restrike Delay pages.
       {"marshalling box", 79,
        "unit 79 type=SWTQB8 fw=2.0 serial=100.79 name=QB8 tag=Qb8\nparam Application=56\nparam Project=HOME\n"

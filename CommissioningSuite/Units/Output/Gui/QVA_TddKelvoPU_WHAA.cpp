@@ -1,5 +1,6 @@
 #include "QVA_TddKelvoPU_WHAA.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -82,6 +83,34 @@ std::pair<int32_t, int32_t> ZoneOf(TPU_WHAA* Unit) {
 }
 
 bool Reachable(TKELVOUnit* Unit) { return Unit->IsPhysicalUnit || Unit->HasMatchingPhysicalUnit(); }
+
+// Keeps the status page's Reset Amplifier button at the foot of the page's
+// message panel, left of its Update Status button and as wide as its
+// caption needs, wherever the page's size puts them.
+class TResetButtonPlacer : public QObject {
+public:
+  TResetButtonPlacer(QPushButton* Reset, QPushButton* Update) : QObject(Reset), FReset(Reset), FUpdate(Update) {
+    Reset->parentWidget()->installEventFilter(this);
+    Place();
+  }
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == FReset->parentWidget() && Event->type() == QEvent::Resize) Place();
+    return false;
+  }
+
+private:
+  // As the status page places its Update Status button: 10 from the right, 8 from the foot.
+  void Place() {
+    QWidget* panel = FReset->parentWidget();
+    FReset->resize(FReset->sizeHint().expandedTo(FUpdate->size()));
+    const int updateLeft = panel->width() - FUpdate->width() - 10;
+    FReset->move(std::max(0, updateLeft - FReset->width() - 10), std::max(0, panel->height() - FReset->height() - 8));
+  }
+
+  QPushButton* FReset;
+  QPushButton* FUpdate;
+};
 
 }  // namespace
 
@@ -186,12 +215,7 @@ void TddKelvoPU_WHAA::AddResetButtonToStatusTab() {
   QPushButton* update = page->btnUpdateStatus;
   btnResetAmplifier = new QPushButton("Rese&t Amplifier", page->pnlMessage);
   btnResetAmplifier->setObjectName("btnResetAmplifier");
-  btnResetAmplifier->resize(update->size());
-  QFont font = btnResetAmplifier->font();
-  font.setPointSize(update->font().pointSize());
-  btnResetAmplifier->setFont(font);
-  btnResetAmplifier->move(std::max(0, page->width() - 2 * update->width() - 20),
-                          std::max(0, page->height() - update->height() - 8));
+  new TResetButtonPlacer(btnResetAmplifier, update);
   btnResetAmplifier->setToolTip("Reset Amplifier Unit - the equivalent of repowering Unit");
   QObject::connect(btnResetAmplifier, &QPushButton::clicked, btnResetAmplifier, [this] { HandleResetAmplifierClick(); });
   btnResetAmplifier->setVisible(Reachable(GetKelvoPU_WHAAUnit()));

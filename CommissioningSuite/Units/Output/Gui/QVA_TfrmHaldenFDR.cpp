@@ -2,16 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "QVA_Exception.h"
 #include "QVA_FlashController.h"
@@ -30,8 +34,8 @@
 
 namespace {
 
-constexpr int RowHeight = 30;
-constexpr int HeaderHeight = 24;
+// Room right of a group chooser for its micro buttons.
+constexpr int MicroButtonsRoom = 30;
 constexpr int LineVoltage = 255;
 constexpr int LowestVoltage = 50;
 constexpr int HighestVoltage = 220;
@@ -46,17 +50,126 @@ T* Named(T* Widget, const char* Name) {
   return Widget;
 }
 
-template <class T>
-T* Place(T* Widget, const char* Name, int X, int Y, int W, int H) {
-  Widget->setObjectName(Name);
-  Widget->setGeometry(X, Y, W, H);
-  return Widget;
+QLabel* Text(QWidget* Parent, const char* Name, const char* Caption) {
+  return Named(new QLabel(Caption, Parent), Name);
 }
 
-QLabel* Text(QWidget* Parent, const char* Name, const char* Caption, int X, int Y) {
-  auto* label = Named(new QLabel(Caption, Parent), Name);
-  label->move(X, Y);
-  return label;
+// The width of a caption in the widget's font, with a little room.
+int TextWidth(const QWidget* Widget, const char* Caption) {
+  return Widget->fontMetrics().horizontalAdvance(QString(Caption)) + 8;
+}
+
+// The width a chooser needs to show the longest of the given items.
+int ChooserWidth(const QWidget* Widget, std::initializer_list<const char*> Items) {
+  QComboBox probe;
+  probe.setFont(Widget->font());
+  for (const char* item : Items) probe.addItem(item);
+  return probe.sizeHint().width();
+}
+
+int TickWidth(const QWidget* Widget) {
+  QCheckBox probe;
+  probe.setFont(Widget->font());
+  return probe.sizeHint().width() + 4;
+}
+
+// A page's column: its heading and its width, from the font, shared by the
+// rows and the headings above them.
+struct TColumn {
+  const char* Name;
+  const char* Heading;
+  int Width;
+};
+
+constexpr int CellSpacing = 4;
+
+QHBoxLayout* CellsLayout(QWidget* Row) {
+  auto* cells = new QHBoxLayout(Row);
+  cells->setContentsMargins(2, 1, 2, 1);
+  cells->setSpacing(CellSpacing);
+  return cells;
+}
+
+void AddCell(QHBoxLayout* Cells, QWidget* Cell, int Width) {
+  Cell->setFixedWidth(Width);
+  Cells->addWidget(Cell);
+}
+
+// A tick box keeps its own width, so a click on its middle ticks it; the
+// rest of its column stays empty.
+void AddTickCell(QHBoxLayout* Cells, QWidget* Box, int Width) {
+  Box->setFixedWidth(Box->sizeHint().width());
+  Cells->addWidget(Box);
+  if (const int rest = Width - Box->width() - Cells->spacing(); rest > 0) Cells->addSpacing(rest);
+}
+
+// The headings over a page's rows, each as wide as its column.
+void AddHeadings(QWidget* Panel, const std::vector<TColumn>& Columns) {
+  auto* headings = new QHBoxLayout();
+  headings->setContentsMargins(2, 0, 2, 0);
+  headings->setSpacing(CellSpacing);
+  for (const TColumn& c : Columns) {
+    auto* heading = Text(Panel, c.Name, c.Heading);
+    heading->setFixedWidth(c.Width);
+    headings->addWidget(heading);
+  }
+  headings->addStretch(1);
+  static_cast<QBoxLayout*>(Panel->layout())->addLayout(headings);
+}
+
+// The rows' panel: its headings, then the rows one under another.
+void LayOutRowsPanel(QWidget* Panel, const std::vector<TColumn>& Columns) {
+  auto* rows = new QVBoxLayout(Panel);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  AddHeadings(Panel, Columns);
+}
+
+int ChannelWidth(const QWidget* W) { return std::max(70, TextWidth(W, "Channel 12")); }
+
+std::vector<TColumn> ChannelsColumns(const QWidget* W) {
+  return {{"lblChannelsChannel", "", ChannelWidth(W)},
+          {"lblKelvoGroup", "Kelvo Group", std::max(150 + CellSpacing + MicroButtonsRoom, TextWidth(W, "Kelvo Group"))},
+          {"lblCurve", "Curve", std::max(80, TextWidth(W, "Curve"))},
+          {"lblMinLevel", "Min (%)", std::max(ChooserWidth(W, {"100"}), TextWidth(W, "Min (%)"))},
+          {"lblMaxLevel", "Max (%)", std::max(ChooserWidth(W, {"100"}), TextWidth(W, "Max (%)"))},
+          {"lblKelvoLock", "Kelvo Lock", std::max(TickWidth(W), TextWidth(W, "Kelvo Lock"))},
+          {"lblMaxVoltage", "Max Voltage", std::max(ChooserWidth(W, {"LINE", "220"}), TextWidth(W, "Max Voltage"))}};
+}
+
+std::vector<TColumn> DMXColumns(const QWidget* W) {
+  return {{"lblDMXChannel", "", ChannelWidth(W)},
+          {"lblDMX", "DMX", std::max(ChooserWidth(W, {"<Unused>"}), TextWidth(W, "DMX"))},
+          {"lblTakeKelvoLevel", "Take Kelvo Level", TextWidth(W, "Take Kelvo Level")},
+          {"lblUpdateKelvoLevel", "Update Kelvo Level", TextWidth(W, "Update Kelvo Level")},
+          {"lblKelvoToDMXFade", "Kelvo To DMX Fade", std::max(110, TextWidth(W, "Kelvo To DMX Fade"))},
+          {"lblDMXToKelvoFade", "DMX To Kelvo Fade", std::max(110, TextWidth(W, "DMX To Kelvo Fade"))}};
+}
+
+std::vector<TColumn> ControlFailColumns(const QWidget* W) {
+  return {{"lblControlFailChannel", "", ChannelWidth(W)},
+          {"lblControlFailureLevel", "Control Failure Level",
+           std::max(ChooserWidth(W, {"100"}), TextWidth(W, "Control Failure Level"))},
+          {"lblInclude", "Include", std::max(TickWidth(W), TextWidth(W, "Include"))}};
+}
+
+// A page's top line: each caption and its control, left to right.
+QHBoxLayout* TopLine(QWidget* Page, std::initializer_list<QWidget*> Widgets) {
+  auto* line = new QHBoxLayout();
+  line->setSpacing(6);
+  for (QWidget* w : Widgets) line->addWidget(w);
+  line->addStretch(1);
+  auto* page = new QVBoxLayout(Page);
+  page->setContentsMargins(4, 4, 4, 4);
+  page->addLayout(line);
+  return line;
+}
+
+// The rows' panel under the page's top line, the page's foot left empty.
+void AddPanel(QWidget* Page, QWidget* Panel) {
+  auto* page = static_cast<QBoxLayout*>(Page->layout());
+  page->addWidget(Panel, 0, Qt::AlignLeft);
+  page->addStretch(1);
 }
 
 void PrepareEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string& Name) {
@@ -67,7 +180,7 @@ void PrepareEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string
 template <class TRow>
 TRow* AddRow(QWidget* Panel, std::vector<TRow*>& Rows, int Index) {
   auto* row = new TRow(Panel);
-  row->setGeometry(2, HeaderHeight + static_cast<int>(Rows.size()) * RowHeight, Panel->width() - 4, RowHeight);
+  Panel->layout()->addWidget(row);
   row->Init(Index);
   row->show();
   Rows.push_back(row);
@@ -90,18 +203,29 @@ bool IsRealGroup(TKelvoGroup* Group) { return Group && Group->TagName->GetAsStri
 
 TfrmHaldenFDRChannel::TfrmHaldenFDRChannel(QWidget* Parent) : TfrmHaldenRow(Parent, "Channels") {
   setObjectName("frmHaldenFDRChannel");
-  resize(640, RowHeight);
   FApplicationLink = new TFlashExpressionLink(&Links);
   FApplicationLink->GetFlashController()->SetRootLink(ObjectLink);
   FApplicationLink->GetFlashController()->SetExpression("ApplicationObject");
   FApplicationLink->Loaded();
-  lblChannel = Place(new QLabel(this), "lblChannel", 2, 6, 70, 18);
-  cmbGroup = Place(new TFlashComboBox(this), "cmbGroup", 74, 4, 150, 22);
-  cmbChannelDimmerCurve = Place(new TFlashComboBox(this), "cmbChannelDimmerCurve", 250, 4, 80, 22);
-  cmbMinLevel = Place(new QComboBox(this), "cmbMinLevel", 336, 4, 55, 22);
-  cmbMaxLevel = Place(new QComboBox(this), "cmbMaxLevel", 396, 4, 55, 22);
-  chkKelvoLock = Place(new TFlashCheckBox(this), "chkKelvoLock", 470, 6, 20, 18);
-  cmbMaxVoltage = Place(new QComboBox(this), "cmbMaxVoltage", 510, 4, 65, 22);
+  lblChannel = Named(new QLabel(this), "lblChannel");
+  cmbGroup = Named(new TFlashComboBox(this), "cmbGroup");
+  cmbChannelDimmerCurve = Named(new TFlashComboBox(this), "cmbChannelDimmerCurve");
+  cmbMinLevel = Named(new QComboBox(this), "cmbMinLevel");
+  cmbMaxLevel = Named(new QComboBox(this), "cmbMaxLevel");
+  chkKelvoLock = Named(new TFlashCheckBox(this), "chkKelvoLock");
+  cmbMaxVoltage = Named(new QComboBox(this), "cmbMaxVoltage");
+  // The group's micro buttons stand right of its chooser, in its column.
+  const std::vector<TColumn> columns = ChannelsColumns(this);
+  QHBoxLayout* cells = CellsLayout(this);
+  AddCell(cells, lblChannel, columns[0].Width);
+  AddCell(cells, cmbGroup, columns[1].Width - MicroButtonsRoom - CellSpacing);
+  cells->addSpacing(MicroButtonsRoom);
+  AddCell(cells, cmbChannelDimmerCurve, columns[2].Width);
+  AddCell(cells, cmbMinLevel, columns[3].Width);
+  AddCell(cells, cmbMaxLevel, columns[4].Width);
+  AddTickCell(cells, chkKelvoLock, columns[5].Width);
+  AddCell(cells, cmbMaxVoltage, columns[6].Width);
+  cells->addStretch(1);
   for (int v = LowestVoltage; v <= HighestVoltage; ++v) cmbMaxVoltage->addItem(QString::number(v));
   cmbMaxVoltage->addItem("LINE");
   connect(cmbMinLevel, &QComboBox::activated, this, [this] { FlashGuarded([&] { cmbMinLevelChange(); }); });
@@ -220,17 +344,32 @@ void TfrmHaldenFDRChannel::cmbMaxVoltageChange() {
 
 TfrmHaldenFDRDMX::TfrmHaldenFDRDMX(QWidget* Parent) : TfrmHaldenRow(Parent, "Channels") {
   setObjectName("frmHaldenFDRDMX");
-  resize(640, RowHeight);
-  lblChannel = Place(new QLabel(this), "lblChannel", 2, 6, 70, 18);
-  cmbDMX = Place(new TFlashListComboBox(this), "cmbDMX", 74, 4, 80, 22);
+  lblChannel = Named(new QLabel(this), "lblChannel");
+  cmbDMX = Named(new TFlashListComboBox(this), "cmbDMX");
   cmbDMX->setEditable(false);
   cmbDMX->addItem("<Unused>");
   for (int a = 1; a <= 512; ++a) cmbDMX->addItem(QString::asprintf("%3.3d", a));
-  rgSwitchOverAction = Place(new TFlashRadioGroup(this), "rgSwitchOverAction", 170, 0, 190, RowHeight);
+  rgSwitchOverAction = Named(new TFlashRadioGroup(this), "rgSwitchOverAction");
   rgSwitchOverAction->SetBorderStyle(bsNone);
   rgSwitchOverAction->SetItems({"", ""});
-  cmbKelvoDMXSwitchOverFadeTime = Place(new TFlashComboBox(this), KelvoToDMXFade, 370, 4, 110, 22);
-  cmbDMXKelvoSwitchOverFadeTime = Place(new TFlashComboBox(this), DMXToKelvoFade, 490, 4, 110, 22);
+  cmbKelvoDMXSwitchOverFadeTime = Named(new TFlashComboBox(this), KelvoToDMXFade);
+  cmbDMXKelvoSwitchOverFadeTime = Named(new TFlashComboBox(this), DMXToKelvoFade);
+  // The two choices side by side, each under its heading.
+  const std::vector<TColumn> columns = DMXColumns(this);
+  if (auto* choices = qobject_cast<QBoxLayout*>(rgSwitchOverAction->layout())) {
+    choices->setDirection(QBoxLayout::LeftToRight);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(CellSpacing);
+  }
+  // The first as wide as its column; the second takes what the group leaves.
+  if (QRadioButton* first = rgSwitchOverAction->Button(0)) first->setFixedWidth(columns[2].Width);
+  QHBoxLayout* cells = CellsLayout(this);
+  AddCell(cells, lblChannel, columns[0].Width);
+  AddCell(cells, cmbDMX, columns[1].Width);
+  AddCell(cells, rgSwitchOverAction, columns[2].Width + CellSpacing + columns[3].Width);
+  AddCell(cells, cmbKelvoDMXSwitchOverFadeTime, columns[4].Width);
+  AddCell(cells, cmbDMXKelvoSwitchOverFadeTime, columns[5].Width);
+  cells->addStretch(1);
 }
 
 void TfrmHaldenFDRDMX::BindControls() {
@@ -262,10 +401,13 @@ THaldenChannel* TfrmHaldenFDRDMX::GetChannel() const {
 TfrmHaldenControlFailScene::TfrmHaldenControlFailScene(QWidget* Parent)
     : TfrmHaldenSceneChannelRow(Parent, false, "cmbSceneOn") {
   setObjectName("frmHaldenControlFailScene");
-  resize(400, RowHeight);
-  lblChannel = Place(new QLabel(this), "lblChannel", 2, 6, 70, 18);
-  cmbScene->setGeometry(130, 4, 55, 22);
-  chkInclude->setGeometry(260, 6, 20, 18);
+  lblChannel = Named(new QLabel(this), "lblChannel");
+  const std::vector<TColumn> columns = ControlFailColumns(this);
+  QHBoxLayout* cells = CellsLayout(this);
+  AddCell(cells, lblChannel, columns[0].Width);
+  AddCell(cells, cmbScene, columns[1].Width);
+  AddTickCell(cells, chkInclude, columns[2].Width);
+  cells->addStretch(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,59 +450,56 @@ TfrmHaldenFDR::TfrmHaldenFDR(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
           [this] { FlashGuarded([&] { actRenameControlAppGroupExecute(true); }); });
 
   // "&Channels"
-  Text(tsChannels, "lblKelvoLockEnableGroup", "Kelvo Lock Enable Group", 8, 8);
-  cmbKelvoLockEnableGroup = Place(new TFlashComboBox(tsChannels), "cmbKelvoLockEnableGroup", 160, 4, 170, 22);
+  cmbKelvoLockEnableGroup = Named(new TFlashComboBox(tsChannels), "cmbKelvoLockEnableGroup");
+  cmbKelvoLockEnableGroup->setMinimumWidth(170);
+  TopLine(tsChannels, {Text(tsChannels, "lblKelvoLockEnableGroup", "Kelvo Lock Enable Group"), cmbKelvoLockEnableGroup});
   auto* lockMenu = new QMenu(cmbKelvoLockEnableGroup);
   lockMenu->addAction(actNewControlAppGroup);
   lockMenu->addAction(actRenameControlAppGroup);
   SetControlPopupMenu(cmbKelvoLockEnableGroup, lockMenu);
-  pnlChannels = Place(new QWidget(tsChannels), "pnlChannels", 4, 34, 640, HeaderHeight + 12 * RowHeight);
-  int x = 76;
-  for (auto [name, caption, width] : {std::tuple{"lblKelvoGroup", "Kelvo Group", 174}, {"lblCurve", "Curve", 86},
-                                     {"lblMinLevel", "Min (%)", 60}, {"lblMaxLevel", "Max (%)", 64},
-                                     {"lblKelvoLock", "Kelvo Lock", 74}, {"lblMaxVoltage", "Max Voltage", 80}}) {
-    Text(pnlChannels, name, caption, x, 4);
-    x += width;
-  }
+  pnlChannels = Named(new QWidget(tsChannels), "pnlChannels");
+  LayOutRowsPanel(pnlChannels, ChannelsColumns(pnlChannels));
+  AddPanel(tsChannels, pnlChannels);
 
   // "&DMX"
-  Text(tsDMX, "lblDMXEnableGroup", "DMX Enable Group", 8, 8);
-  cmbDMXEnableGroup = Place(new TFlashComboBox(tsDMX), "cmbDMXEnableGroup", 130, 4, 170, 22);
-  btnNewEnableControlAppGroup = Place(new QToolButton(tsDMX), "btnNewEnableControlAppGroup", 304, 4, 22, 22);
+  cmbDMXEnableGroup = Named(new TFlashComboBox(tsDMX), "cmbDMXEnableGroup");
+  cmbDMXEnableGroup->setMinimumWidth(170);
+  // Small buttons beside the chooser; the actions' full texts are their
+  // hints and the items of the chooser's menu.
+  actNewEnableControlAppGroup->setIconText("+");
+  actRenameEnableControlAppGroup->setIconText("...");
+  btnNewEnableControlAppGroup = Named(new QToolButton(tsDMX), "btnNewEnableControlAppGroup");
   btnNewEnableControlAppGroup->setDefaultAction(actNewEnableControlAppGroup);
-  btnRenameEnableControlAppGroup = Place(new QToolButton(tsDMX), "btnRenameEnableControlAppGroup", 328, 4, 22, 22);
+  btnRenameEnableControlAppGroup = Named(new QToolButton(tsDMX), "btnRenameEnableControlAppGroup");
   btnRenameEnableControlAppGroup->setDefaultAction(actRenameEnableControlAppGroup);
-  chkLockFadeRatesTogether = Place(new QCheckBox("Lock Fade Rates Together", tsDMX), "chkLockFadeRatesTogether", 380,
-                                   6, 200, 20);
-  pnlDMX = Place(new QWidget(tsDMX), "pnlDMX", 4, 34, 640, HeaderHeight + 12 * RowHeight);
-  x = 76;
-  for (auto [name, caption, width] : {std::tuple{"lblDMX", "DMX", 96}, {"lblTakeKelvoLevel", "Take Kelvo Level", 100},
-                                     {"lblUpdateKelvoLevel", "Update Kelvo Level", 124},
-                                     {"lblKelvoToDMXFade", "Kelvo To DMX Fade", 120},
-                                     {"lblDMXToKelvoFade", "DMX To Kelvo Fade", 120}}) {
-    Text(pnlDMX, name, caption, x, 4);
-    x += width;
-  }
+  chkLockFadeRatesTogether = Named(new QCheckBox("Lock Fade Rates Together", tsDMX), "chkLockFadeRatesTogether");
+  QHBoxLayout* dmxLine =
+      TopLine(tsDMX, {Text(tsDMX, "lblDMXEnableGroup", "DMX Enable Group"), cmbDMXEnableGroup,
+                      btnNewEnableControlAppGroup, btnRenameEnableControlAppGroup});
+  dmxLine->insertSpacing(dmxLine->count() - 1, 20);
+  dmxLine->insertWidget(dmxLine->count() - 1, chkLockFadeRatesTogether);
+  pnlDMX = Named(new QWidget(tsDMX), "pnlDMX");
+  LayOutRowsPanel(pnlDMX, DMXColumns(pnlDMX));
+  AddPanel(tsDMX, pnlDMX);
 
   // "Control F&ail"
-  Text(tsControlFail, "lblRampRate", "Ramp Rate", 8, 8);
-  cmbRampRateOn = Place(new TFlashComboBox(tsControlFail), "cmbRampRateOn", 80, 4, 120, 22);
-  chkKelvoLock = Place(new TFlashCheckBox(tsControlFail), "chkKelvoLock", 220, 6, 220, 20);
+  cmbRampRateOn = Named(new TFlashComboBox(tsControlFail), "cmbRampRateOn");
+  cmbRampRateOn->setMinimumWidth(120);
+  chkKelvoLock = Named(new TFlashCheckBox(tsControlFail), "chkKelvoLock");
   chkKelvoLock->setText("Enable Control Failure Scene");
+  QHBoxLayout* controlFailLine =
+      TopLine(tsControlFail, {Text(tsControlFail, "lblRampRate", "Ramp Rate"), cmbRampRateOn});
+  controlFailLine->insertSpacing(controlFailLine->count() - 1, 20);
+  controlFailLine->insertWidget(controlFailLine->count() - 1, chkKelvoLock);
   connect(cmbKelvoLockEnableGroup, &TFlashComboBox::Changed, this, [this] { UpdateActions(); });
   connect(cmbDMXEnableGroup, &TFlashComboBox::Changed, this, [this] { UpdateActions(); });
-  pnlControlFail = Place(new QWidget(tsControlFail), "pnlControlFail", 4, 34, 400, HeaderHeight + 12 * RowHeight);
-  Text(pnlControlFail, "lblControlFailureLevel", "Control Failure Level", 110, 4);
-  Text(pnlControlFail, "lblInclude", "Include", 248, 4);
+  pnlControlFail = Named(new QWidget(tsControlFail), "pnlControlFail");
+  LayOutRowsPanel(pnlControlFail, ControlFailColumns(pnlControlFail));
+  AddPanel(tsControlFail, pnlControlFail);
 
-  // "&Logic": the headers stay above the page's form, built when shown.
+  // "&Logic": its form, with its captions, is built when shown.
   auto* logicLayout = new QVBoxLayout(tsLogic);
   logicLayout->setContentsMargins(0, 0, 0, 0);
-  auto* logicHeader = Named(new QWidget(tsLogic), "pnlLogicHeader");
-  logicHeader->setFixedHeight(20);
-  Text(logicHeader, "lblChannels", "Channels", 25, 2);
-  Text(logicHeader, "lblLogicGroups", "Logic Groups", 410, 2);
-  logicLayout->addWidget(logicHeader);
 
   BuildGlobalsForm();
   pcMain->setCurrentWidget(tsUnitIdentification);
@@ -412,6 +551,7 @@ void TfrmHaldenFDR::SetData(TKELVOUnit* AUnit) {
   if (QWidget* shown = FShownPage) {
     FreePage(shown);
     ShowPage(shown);
+    SetAdvanced(true);
   }
   UpdateActions();
 }
@@ -472,6 +612,8 @@ void TfrmHaldenFDR::PageControlChanged(QObject* Sender) {
   if (FShownPage) FreePage(FShownPage);
   FShownPage = current;
   ShowPage(current);
+  // A page built now may need more room than the pages shown before it.
+  if (GetAdvanced()) SetAdvanced(true);
 }
 
 // The page's controls show once they are built, also when building fails.

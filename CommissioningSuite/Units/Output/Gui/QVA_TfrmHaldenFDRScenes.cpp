@@ -1,14 +1,17 @@
 #include "QVA_TfrmHaldenFDRScenes.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "QVA_Exception.h"
 #include "QVA_FlashController.h"
@@ -27,7 +30,6 @@
 namespace {
 
 constexpr int UnusedGroupAddress = 255;
-constexpr int SceneRowHeight = 28;
 const char* const UnusedTagName = "<Unused>";
 
 template <class T>
@@ -36,12 +38,62 @@ T* Named(T* Widget, const char* Name) {
   return Widget;
 }
 
-QToolButton* SpeedButton(QWidget* Parent, const char* Name, QAction* Action, int X, int Y) {
+// A small button beside a chooser showing Caption; the action's full text
+// stays its hint and its item in the chooser's menu.
+QToolButton* SpeedButton(QWidget* Parent, const char* Name, QAction* Action, const char* Caption) {
+  Action->setIconText(Caption);
   auto* button = Named(new QToolButton(Parent), Name);
   button->setDefaultAction(Action);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setGeometry(X, Y, 22, 21);
   return button;
+}
+
+// The widths of the channel levels' columns, from the font, shared by the
+// rows and the headings above them.
+struct TSceneColumns {
+  int Channel;
+  int Group;
+  int Level;
+  int Percent;
+  int Include;
+};
+
+TSceneColumns SceneColumns(const QWidget* Widget) {
+  const QFontMetrics metrics(Widget->font());
+  auto text = [&](const char* Text) { return metrics.horizontalAdvance(QString(Text)) + 8; };
+  QComboBox level;
+  level.setFont(Widget->font());
+  PopulatePercentageCombo(&level);
+  QCheckBox include;
+  include.setFont(Widget->font());
+  TSceneColumns c{};
+  c.Channel = std::max(text("Channel 12:"), text("Scene On"));
+  c.Group = std::max(text("Kelvo Group"), 16 * metrics.averageCharWidth());
+  c.Percent = text("%");
+  c.Level = std::max(level.sizeHint().width(), text("Scene Off") - c.Percent);
+  c.Include = std::max(include.sizeHint().width() + 4, text("Include"));
+  return c;
+}
+
+// A row's cells at the columns' widths, a small gap apart.
+QHBoxLayout* RowLayout(QWidget* Row) {
+  auto* cells = new QHBoxLayout(Row);
+  cells->setContentsMargins(2, 1, 2, 1);
+  cells->setSpacing(4);
+  return cells;
+}
+
+void AddCell(QHBoxLayout* Cells, QWidget* Cell, int Width) {
+  Cell->setFixedWidth(Width);
+  Cells->addWidget(Cell);
+}
+
+// A tick box keeps its own width, so a click on its middle ticks it; the
+// rest of its column stays empty.
+void AddTickCell(QHBoxLayout* Cells, QWidget* Box, int Width) {
+  Box->setFixedWidth(Box->sizeHint().width());
+  Cells->addWidget(Box);
+  if (const int rest = Width - Box->width() - Cells->spacing(); rest > 0) Cells->addSpacing(rest);
 }
 
 THaldenChannel* ChannelOf(THaldenUnit* Unit, int Index) {
@@ -158,31 +210,37 @@ void TfrmHaldenSceneChannelRow::chkIncludeClick() {
 
 TfrmHaldenFDRSceneOn::TfrmHaldenFDRSceneOn(QWidget* Parent) : TfrmHaldenSceneChannelRow(Parent, false, "cmbSceneOn") {
   setObjectName("frmHaldenFDRSceneOn");
-  resize(330, SceneRowHeight);
   lblChannel = Named(new QLabel(this), "lblChannel");
-  lblChannel->setGeometry(4, 4, 70, 20);
   lblGroup = Named(new QLabel(this), "lblGroup");
-  lblGroup->setGeometry(76, 4, 120, 20);
-  cmbScene->setGeometry(200, 2, 55, 22);
   lblPercent = Named(new QLabel("%", this), "lblPercent");
-  lblPercent->setGeometry(258, 4, 14, 20);
-  chkInclude->setGeometry(285, 4, 20, 20);
+  const TSceneColumns columns = SceneColumns(this);
+  QHBoxLayout* cells = RowLayout(this);
+  AddCell(cells, lblChannel, columns.Channel);
+  AddCell(cells, lblGroup, columns.Group);
+  AddCell(cells, cmbScene, columns.Level);
+  AddCell(cells, lblPercent, columns.Percent);
+  AddTickCell(cells, chkInclude, columns.Include);
+  cells->addStretch(1);
 }
 
+// A tag name longer than its column shows shortened, whole in its hint.
 void TfrmHaldenFDRSceneOn::ShowGroup(const QString& TagName, bool HasGroup) {
   lblChannel->setText(QString("Channel %1:").arg(Tag + 1));
-  lblGroup->setText(TagName);
+  lblGroup->setText(lblGroup->fontMetrics().elidedText(TagName, Qt::ElideRight, lblGroup->width()));
+  lblGroup->setToolTip(lblGroup->text() == TagName ? QString() : TagName);
   SetEnableControls(HasGroup);
 }
 
 TfrmHaldenFDRSceneOff::TfrmHaldenFDRSceneOff(QWidget* Parent)
     : TfrmHaldenSceneChannelRow(Parent, true, "cmbSceneOff") {
   setObjectName("frmHaldenFDRSceneOff");
-  resize(120, SceneRowHeight);
-  cmbScene->setGeometry(4, 2, 55, 22);
   lblPercent = Named(new QLabel("%", this), "lblPercent");
-  lblPercent->setGeometry(62, 4, 14, 20);
-  chkInclude->setGeometry(85, 4, 20, 20);
+  const TSceneColumns columns = SceneColumns(this);
+  QHBoxLayout* cells = RowLayout(this);
+  AddCell(cells, cmbScene, columns.Level);
+  AddCell(cells, lblPercent, columns.Percent);
+  AddTickCell(cells, chkInclude, columns.Include);
+  cells->addStretch(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -191,35 +249,22 @@ TfrmHaldenFDRSceneOff::TfrmHaldenFDRSceneOff(QWidget* Parent)
 TfrmHaldenFDRScenes::TfrmHaldenFDRScenes(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmHaldenFDRScenes");
   setWindowFlags(Qt::Widget);
-  resize(560, 480);
   ObjectLink = new TFlashObjectLink(&Links);
   CurrentSceneLink = new TFlashObjectLink(&Links);
 
-  auto label = [this](const char* Name, const char* Text, int X, int Y) {
-    auto* l = Named(new QLabel(Text, this), Name);
-    l->move(X, Y);
-    return l;
-  };
-  label("lblCurScene", "Scene", 8, 10);
   cmbCurScene = Named(new QComboBox(this), "cmbCurScene");
-  cmbCurScene->setGeometry(110, 6, 60, 22);
-  label("lblKelvoRecallGroup", "Trigger Group", 8, 38);
+  cmbCurScene->setMinimumWidth(60);
   cmbKelvoRecallGroup = Named(new TFlashComboBox(this), "cmbKelvoRecallGroup");
-  cmbKelvoRecallGroup->setGeometry(110, 34, 170, 22);
-  label("lblKelvoRecallLevel", "Action Selector", 8, 66);
+  cmbKelvoRecallGroup->setMinimumWidth(170);
   cmbKelvoRecallLevel = Named(new TFlashComboBox(this), "cmbKelvoRecallLevel");
-  cmbKelvoRecallLevel->setGeometry(110, 62, 170, 22);
-  label("lblRampRateOn", "On Ramp Rate", 8, 94);
+  cmbKelvoRecallLevel->setMinimumWidth(170);
   cmbRampRateOn = Named(new TFlashComboBox(this), "cmbRampRateOn");
-  cmbRampRateOn->setGeometry(110, 90, 120, 22);
-  label("lblRampRateOff", "Off Ramp Rate", 8, 122);
+  cmbRampRateOn->setMinimumWidth(120);
   cmbRampRateOff = Named(new TFlashComboBox(this), "cmbRampRateOff");
-  cmbRampRateOff->setGeometry(110, 118, 120, 22);
+  cmbRampRateOff->setMinimumWidth(120);
   rgSceneMode = Named(new TFlashRadioGroup(this), "rgSceneMode");
   rgSceneMode->SetItems({"Basic Scene", "Advanced Scene"});
-  rgSceneMode->setGeometry(340, 6, 150, 60);
   grpTestScene = Named(new QGroupBox("Test Scene", this), "grpTestScene");
-  grpTestScene->setGeometry(340, 72, 150, 60);
 
   actNewRecallGroup = new QAction("&Add Trigger Group", this);
   actRenameRecallGroup = new QAction("&Rename Trigger Group", this);
@@ -244,35 +289,95 @@ TfrmHaldenFDRScenes::TfrmHaldenFDRScenes(QWidget* Parent) : TfrmHint(Parent) {
   levelMenu->addAction(actNewRecallLevel);
   levelMenu->addAction(actRenameRecallLevel);
   SetControlPopupMenu(cmbKelvoRecallLevel, levelMenu);
-  btnNewRecallGroup = SpeedButton(this, "btnNewRecallGroup", actNewRecallGroup, 284, 34);
-  btnRenameRecallGroup = SpeedButton(this, "btnRenameRecallGroup", actRenameRecallGroup, 308, 34);
-  btnNewRecallLevel = SpeedButton(this, "btnNewRecallLevel", actNewRecallLevel, 284, 62);
-  btnRenameRecallLevel = SpeedButton(this, "btnRenameRecallLevel", actRenameRecallLevel, 308, 62);
+  btnNewRecallGroup = SpeedButton(this, "btnNewRecallGroup", actNewRecallGroup, "+");
+  btnRenameRecallGroup = SpeedButton(this, "btnRenameRecallGroup", actRenameRecallGroup, "...");
+  btnNewRecallLevel = SpeedButton(this, "btnNewRecallLevel", actNewRecallLevel, "+");
+  btnRenameRecallLevel = SpeedButton(this, "btnRenameRecallLevel", actRenameRecallLevel, "...");
   btnTestOn = Named(new QPushButton("O&n", grpTestScene), "btnTestOn");
-  btnTestOn->setGeometry(10, 22, 60, 25);
+  btnTestOn->setMinimumWidth(60);
   btnTestOff = Named(new QPushButton("O&ff", grpTestScene), "btnTestOff");
-  btnTestOff->setGeometry(80, 22, 60, 25);
+  btnTestOff->setMinimumWidth(60);
+  auto* test = new QHBoxLayout(grpTestScene);
+  test->addWidget(btnTestOn);
+  test->addWidget(btnTestOff);
   connect(btnTestOn, &QPushButton::clicked, actTestSceneOn, &QAction::trigger);
   connect(btnTestOff, &QPushButton::clicked, actTestSceneOff, &QAction::trigger);
   connect(actTestSceneOn, &QAction::changed, btnTestOn, [this] { btnTestOn->setEnabled(actTestSceneOn->isEnabled()); });
   connect(actTestSceneOff, &QAction::changed, btnTestOff,
           [this] { btnTestOff->setEnabled(actTestSceneOff->isEnabled()); });
 
-  grpChannelLevels = Named(new QGroupBox("Channel Levels", this), "grpChannelLevels");
-  grpChannelLevels->setGeometry(4, 146, 550, 12 * SceneRowHeight + 50);
-  auto header = [this](const char* Name, const char* Text, int X) {
-    auto* l = Named(new QLabel(Text, grpChannelLevels), Name);
-    l->move(X, 18);
+  // The scene's settings: each chooser right of its caption, the trigger
+  // group's and action selector's buttons beside theirs.
+  auto* settings = new QGridLayout();
+  settings->setHorizontalSpacing(6);
+  settings->setVerticalSpacing(4);
+  auto row = [&](int Row, const char* Name, const char* Caption, QWidget* Chooser) {
+    settings->addWidget(Named(new QLabel(Caption, this), Name), Row, 0);
+    settings->addWidget(Chooser, Row, 1, Qt::AlignLeft);
   };
-  header("lblSceneOn", "Scene On", 8);
-  header("lblKelvoGroup", "Kelvo Group", 86);
-  header("lblSceneOnInclude", "Include", 280);
-  header("lblSceneOff", "Scene Off", 340);
-  header("lblSceneOffInclude", "Include", 420);
+  row(0, "lblCurScene", "Scene", cmbCurScene);
+  row(1, "lblKelvoRecallGroup", "Trigger Group", cmbKelvoRecallGroup);
+  row(2, "lblKelvoRecallLevel", "Action Selector", cmbKelvoRecallLevel);
+  row(3, "lblRampRateOn", "On Ramp Rate", cmbRampRateOn);
+  row(4, "lblRampRateOff", "Off Ramp Rate", cmbRampRateOff);
+  settings->addWidget(btnNewRecallGroup, 1, 2);
+  settings->addWidget(btnRenameRecallGroup, 1, 3);
+  settings->addWidget(btnNewRecallLevel, 2, 2);
+  settings->addWidget(btnRenameRecallLevel, 2, 3);
+  auto* mode = new QVBoxLayout();
+  mode->addWidget(rgSceneMode);
+  mode->addWidget(grpTestScene);
+  mode->addStretch(1);
+  auto* top = new QHBoxLayout();
+  top->setSpacing(20);
+  top->addLayout(settings);
+  top->addLayout(mode);
+  top->addStretch(1);
+
+  // The channels' levels: the scene-on rows with their headings, the
+  // scene-off rows with theirs beside them, row by row in line.
+  grpChannelLevels = Named(new QGroupBox("Channel Levels", this), "grpChannelLevels");
+  const TSceneColumns columns = SceneColumns(this);
+  auto heading = [this](const char* Name, const char* Text, int Width) {
+    auto* l = Named(new QLabel(Text, grpChannelLevels), Name);
+    l->setFixedWidth(Width);
+    return l;
+  };
+  auto* onHeadings = new QHBoxLayout();
+  onHeadings->setContentsMargins(2, 0, 2, 0);
+  onHeadings->setSpacing(4);
+  onHeadings->addWidget(heading("lblSceneOn", "Scene On", columns.Channel));
+  onHeadings->addWidget(heading("lblKelvoGroup", "Kelvo Group", columns.Group));
+  onHeadings->addSpacing(columns.Level + 4 + columns.Percent);
+  onHeadings->addWidget(heading("lblSceneOnInclude", "Include", columns.Include));
+  onHeadings->addStretch(1);
+  auto* offHeadings = new QHBoxLayout();
+  offHeadings->setContentsMargins(2, 0, 2, 0);
+  offHeadings->setSpacing(4);
+  offHeadings->addWidget(heading("lblSceneOff", "Scene Off", columns.Level + 4 + columns.Percent));
+  offHeadings->addWidget(heading("lblSceneOffInclude", "Include", columns.Include));
+  offHeadings->addStretch(1);
   pnlSceneOn = Named(new QWidget(grpChannelLevels), "pnlSceneOn");
-  pnlSceneOn->setGeometry(4, 24, 330, 12 * SceneRowHeight + 20);
   pnlSceneOff = Named(new QWidget(grpChannelLevels), "pnlSceneOff");
-  pnlSceneOff->setGeometry(340, 24, 130, 12 * SceneRowHeight + 20);
+  for (QWidget* panel : {pnlSceneOn, pnlSceneOff}) {
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+  }
+  auto* levels = new QGridLayout(grpChannelLevels);
+  levels->setHorizontalSpacing(12);
+  levels->setVerticalSpacing(2);
+  levels->addLayout(onHeadings, 0, 0);
+  levels->addLayout(offHeadings, 0, 1);
+  levels->addWidget(pnlSceneOn, 1, 0, Qt::AlignTop);
+  levels->addWidget(pnlSceneOff, 1, 1, Qt::AlignTop);
+  levels->setColumnStretch(2, 1);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 6, 8, 4);
+  page->addLayout(top);
+  page->addWidget(grpChannelLevels, 0, Qt::AlignLeft);
+  page->addStretch(1);
 
   connect(cmbCurScene, &QComboBox::activated, this, [this] { FlashGuarded([&] { cmbCurSceneChange(); }); });
   connect(cmbKelvoRecallGroup, &TFlashComboBox::Changed, this, [this] { UpdateActions(); });
@@ -297,19 +402,26 @@ void TfrmHaldenFDRScenes::Init(int SceneCount, int ChannelCount, int SelectedInd
   InitScenesCombos(SelectedIndex);
   for (int i = 0; i < ChannelCount; ++i) {
     auto* on = new TfrmHaldenFDRSceneOn(pnlSceneOn);
-    on->setGeometry(2, i * SceneRowHeight + 12, pnlSceneOn->width() - 4, SceneRowHeight);
+    pnlSceneOn->layout()->addWidget(on);
+    // Shown now, so the page asks its room for the rows at once.
+    on->show();
     on->Init(i);
     on->lblChannel->setText(QString("Channel %1:").arg(i + 1));
     on->OnEntriesChanged = [this] { RefreshRows(); };
     SceneOnForms.push_back(on);
     auto* off = new TfrmHaldenFDRSceneOff(pnlSceneOff);
-    off->setGeometry(2, i * SceneRowHeight + 12, pnlSceneOff->width() - 4, SceneRowHeight);
+    pnlSceneOff->layout()->addWidget(off);
+    off->show();
     off->Init(i);
     off->OnEntriesChanged = [this] { RefreshRows(); };
     SceneOffForms.push_back(off);
   }
-  pnlSceneOn->resize(pnlSceneOn->width(), ChannelCount * SceneRowHeight + 16);
-  pnlSceneOff->resize(pnlSceneOff->width(), ChannelCount * SceneRowHeight + 16);
+  // A channel's scene-on and scene-off rows stand in line.
+  int rowHeight = 0;
+  for (QWidget* row : SceneOnForms) rowHeight = std::max(rowHeight, row->sizeHint().height());
+  for (QWidget* row : SceneOffForms) rowHeight = std::max(rowHeight, row->sizeHint().height());
+  for (QWidget* row : SceneOnForms) row->setFixedHeight(rowHeight);
+  for (QWidget* row : SceneOffForms) row->setFixedHeight(rowHeight);
 
   PrepareFlashComboBox(cmbKelvoRecallGroup, CurrentSceneLink, "KelvoRecallGroups", CurrentSceneLink,
                        "KelvoRecallGroup", false, umChange, "", false, umChange, fssAscending);

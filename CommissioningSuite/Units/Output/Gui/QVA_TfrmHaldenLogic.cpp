@@ -1,6 +1,9 @@
 #include "QVA_TfrmHaldenLogic.h"
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
 
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
@@ -11,9 +14,6 @@
 
 namespace {
 
-constexpr int UseRowHeight = 40;
-constexpr int MinMaxRowHeight = 25;
-
 template <class T>
 T* Named(T* Widget, const char* Name) {
   Widget->setObjectName(Name);
@@ -22,21 +22,23 @@ T* Named(T* Widget, const char* Name) {
 
 }  // namespace
 
+// The channel's number over its box, both centred in the column.
 TfrmHaldenUseChannelLogic::TfrmHaldenUseChannelLogic(QWidget* Parent)
     : TfrmHaldenRow(Parent, "LogicAttributes") {
   setObjectName("frmHaldenUseChannelLogic");
-  resize(30, UseRowHeight);
   lblChannel = Named(new QLabel(this), "lblChannel");
-  lblChannel->setGeometry(4, 0, 20, 16);
+  lblChannel->setAlignment(Qt::AlignCenter);
   chkUseLogic = Named(new TFlashCheckBox(this), "chkUseLogic");
-  chkUseLogic->setGeometry(2, 18, 20, 20);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(lblChannel);
+  column->addWidget(chkUseLogic, 0, Qt::AlignHCenter);
 }
 
 void TfrmHaldenUseChannelLogic::Init(int Index) {
   TfrmHaldenRow::Init(Index);
   lblChannel->setText(QString::number(Index + 1));
-  // The two-digit numbers stay centred over their boxes.
-  if (Index >= 9) lblChannel->move(lblChannel->x() - 3, lblChannel->y());
 }
 
 void TfrmHaldenUseChannelLogic::SetData(TGOCLogicGroup* LogicGroup) { SetObject(LogicGroup); }
@@ -45,14 +47,25 @@ void TfrmHaldenUseChannelLogic::BindControls() {
   PrepareFlashCheckbox(chkUseLogic, ItemLink, "UseLogic", "", false, umChange);
 }
 
+// The two choices one under the other, centred in the column.
 TfrmHaldenMinMaxLogic::TfrmHaldenMinMaxLogic(QWidget* Parent) : TfrmHaldenRow(Parent, "LogicAttributes") {
   setObjectName("frmHaldenMinMaxLogic");
-  resize(30, 2 * MinMaxRowHeight);
   rgMinMaxLogic = Named(new TFlashRadioGroup(this), "rgMinMaxLogic");
   rgMinMaxLogic->SetBorderStyle(bsNone);
   rgMinMaxLogic->SetItems({"", ""});
-  rgMinMaxLogic->setGeometry(0, 0, 24, 2 * MinMaxRowHeight);
+  if (QLayout* choices = rgMinMaxLogic->layout()) {
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(0);
+  }
   rgMinMaxLogic->setEnabled(false);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(rgMinMaxLogic, 0, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+int TfrmHaldenMinMaxLogic::ChoiceHeight() const {
+  QRadioButton* choice = rgMinMaxLogic->Button(0);
+  return choice ? choice->sizeHint().height() : 0;
 }
 
 void TfrmHaldenMinMaxLogic::SetData(TGOCLogicGroup* LogicGroup) {
@@ -64,10 +77,12 @@ void TfrmHaldenMinMaxLogic::BindControls() {
   PrepareFlashRadioGroupSimple(rgMinMaxLogic, ItemLink, "LogicOR", "", false, umChange);
 }
 
+// Laid out from its content: the channels' columns under their caption, the
+// "Min"/"Max" captions left of the choices, and the logic group's chooser
+// under its captions right of the columns.
 TfrmHaldenLogic::TfrmHaldenLogic(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmHaldenLogic");
   setWindowFlags(Qt::Widget);
-  resize(560, 200);
   ObjectLink = new TFlashObjectLink(&Links);
   CurrentLogicGroupLink = new TFlashObjectLink(&Links);
   ApplicationObjectLink = new TFlashExpressionLink(&Links);
@@ -75,19 +90,35 @@ TfrmHaldenLogic::TfrmHaldenLogic(QWidget* Parent) : TfrmHint(Parent) {
   ApplicationObjectLink->GetFlashController()->SetExpression("ApplicationObject");
   ApplicationObjectLink->Loaded();
 
+  lblChannels = Named(new QLabel("Channels", this), "lblChannels");
   pnlUseLogic = Named(new QWidget(this), "pnlUseLogic");
-  pnlUseLogic->setGeometry(0, 0, 400, 42);
   pnlMinMaxLogic = Named(new QWidget(this), "pnlMinMaxLogic");
-  pnlMinMaxLogic->setGeometry(0, 43, 400, 2 * MinMaxRowHeight);
   lblMin = Named(new QLabel("Min", pnlMinMaxLogic), "lblMin");
-  lblMin->move(0, 4);
   lblMax = Named(new QLabel("Max", pnlMinMaxLogic), "lblMax");
-  lblMax->move(0, 4 + MinMaxRowHeight);
+  lblLogicGroups = Named(new QLabel("Logic Groups", this), "lblLogicGroups");
   lblLogicGroup = Named(new QLabel("Logic Group 1", this), "lblLogicGroup");
-  lblLogicGroup->move(410, 4);
   cmbLogicGroup = Named(new TFlashComboBox(this), "cmbLogicGroup");
-  cmbLogicGroup->setGeometry(410, 20, 140, 22);
+  cmbLogicGroup->setMinimumWidth(140);
   cmbLogicGroup->setEnabled(false);
+
+  auto* channels = new QVBoxLayout();
+  channels->setSpacing(2);
+  channels->addWidget(lblChannels);
+  channels->addWidget(pnlUseLogic);
+  channels->addWidget(pnlMinMaxLogic);
+  channels->addStretch(1);
+  auto* group = new QVBoxLayout();
+  group->setSpacing(2);
+  group->addWidget(lblLogicGroups);
+  group->addWidget(lblLogicGroup);
+  group->addWidget(cmbLogicGroup);
+  group->addStretch(1);
+  auto* page = new QHBoxLayout(this);
+  page->setContentsMargins(8, 4, 8, 4);
+  page->setSpacing(20);
+  page->addLayout(channels);
+  page->addLayout(group);
+  page->addStretch(1);
 }
 
 TfrmHaldenLogic::~TfrmHaldenLogic() {
@@ -103,27 +134,58 @@ void TfrmHaldenLogic::Init(int ChannelCount) {
                        umChange, "<unassigned>", false, umChange, fssAscending);
 }
 
+// The columns of both panels share one width, and the column of the
+// "Min"/"Max" captions stands left of both, so each channel's box and
+// choices line up.
 void TfrmHaldenLogic::BuildUseChannelLogic() {
-  pnlUseLogic->resize(pnlUseLogic->width(), 42);
-  const int width = FChannelCount > 0 ? pnlUseLogic->width() / FChannelCount : 0;
+  auto* columns = new QHBoxLayout(pnlUseLogic);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(0);
+  columns->addSpacing(CaptionsWidth());
   for (int i = 0; i < FChannelCount; ++i) {
     auto* row = new TfrmHaldenUseChannelLogic(pnlUseLogic);
-    row->setGeometry(i * width + 25, 5, width, UseRowHeight);
     row->Init(i);
+    columns->addWidget(row);
+    // Shown now, so the page asks its room for the columns at once.
+    row->show();
     connect(row->chkUseLogic, &QCheckBox::clicked, this, [this] { OnLogicControlsChange(); });
     UseChannelLogicForms.push_back(row);
   }
+  columns->addStretch(1);
 }
 
 void TfrmHaldenLogic::BuildMinMaxLogic() {
-  pnlMinMaxLogic->move(pnlMinMaxLogic->x(), pnlUseLogic->y() + pnlUseLogic->height() + 1);
-  const int width = FChannelCount > 0 ? pnlMinMaxLogic->width() / FChannelCount : 0;
+  auto* columns = new QHBoxLayout(pnlMinMaxLogic);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(0);
+  auto* captions = new QVBoxLayout();
+  captions->setSpacing(0);
+  columns->addLayout(captions);
   for (int i = 0; i < FChannelCount; ++i) {
     auto* row = new TfrmHaldenMinMaxLogic(pnlMinMaxLogic);
-    row->setGeometry(i * width + 28, 0, width, 2 * MinMaxRowHeight);
     row->Init(i);
+    columns->addWidget(row);
+    row->show();
     MinMaxLogicForms.push_back(row);
   }
+  columns->addStretch(1);
+  const int choice = MinMaxLogicForms.empty() ? 0 : MinMaxLogicForms.front()->ChoiceHeight();
+  for (QLabel* l : {lblMin, lblMax}) {
+    l->setFixedSize(CaptionsWidth(), std::max(choice, l->sizeHint().height()));
+    captions->addWidget(l);
+  }
+  captions->addStretch(1);
+  // One width for every channel's column, the widest any of them asks.
+  int width = 0;
+  for (QWidget* row : UseChannelLogicForms) width = std::max(width, row->sizeHint().width());
+  for (QWidget* row : MinMaxLogicForms) width = std::max(width, row->sizeHint().width());
+  width += 6;
+  for (QWidget* row : UseChannelLogicForms) row->setFixedWidth(width);
+  for (QWidget* row : MinMaxLogicForms) row->setFixedWidth(width);
+}
+
+int TfrmHaldenLogic::CaptionsWidth() const {
+  return std::max(lblMin->sizeHint().width(), lblMax->sizeHint().width()) + 6;
 }
 
 void TfrmHaldenLogic::SetData(THaldenUnit* Unit) {

@@ -40,6 +40,8 @@ class TfrmHaldenMinMaxLogic : public TfrmHaldenRow {
 public:
   explicit TfrmHaldenMinMaxLogic(QWidget* Parent = nullptr);
   void SetData(TGOCLogicGroup* LogicGroup);
+  // The height of one choice, which its caption left of the columns matches.
+  int ChoiceHeight() const;
 
   TFlashRadioGroup* rgMinMaxLogic;
 
@@ -62,6 +64,8 @@ public:
   std::vector<TfrmHaldenUseChannelLogic*> UseChannelLogicForms;
   std::vector<TfrmHaldenMinMaxLogic*> MinMaxLogicForms;
 
+  QLabel* lblChannels;
+  QLabel* lblLogicGroups;
   QLabel* lblLogicGroup;
   TFlashComboBox* cmbLogicGroup;
   QWidget* pnlUseLogic;
@@ -73,6 +77,8 @@ private:
   void BuildUseChannelLogic();
   void BuildMinMaxLogic();
   void SetLogicAttributesData();
+  // The width of the "Min"/"Max" captions' column.
+  int CaptionsWidth() const;
 
   TComponent Links;
   TFlashObjectLink* ObjectLink;

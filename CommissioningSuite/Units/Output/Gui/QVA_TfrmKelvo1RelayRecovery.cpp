@@ -34,21 +34,23 @@ TfrmKelvo1RelayRecovery::TfrmKelvo1RelayRecovery(QWidget* Parent) : TfrmKelvo1Re
   auto* delays = new QHBoxLayout(pnlRecoveryDelay);
   delays->setContentsMargins(0, 0, 0, 0);
   delays->addStretch(1);
-  // The preset level beside the channels' delays, the choice above them.
+  // The choice, the preset level and the channels' delays side by side, so
+  // the sliders keep their height within the dialog's designed height.
   auto* preset = new QVBoxLayout();
   preset->addWidget(tbRecoveryLevel);
   preset->addWidget(lblPresetLevelValue);
   preset->addStretch(1);
   auto* levels = new QHBoxLayout();
   levels->setSpacing(30);
+  levels->addWidget(rgRestoreToLevel, 0, Qt::AlignTop);
   levels->addLayout(preset);
-  levels->addWidget(pnlRecoveryDelay);
+  levels->addWidget(pnlRecoveryDelay, 0, Qt::AlignTop);
   levels->addStretch(1);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(rgRestoreToLevel, 0, Qt::AlignLeft);
   page->addLayout(levels);
   page->addWidget(chkReissueLevels);
+  page->addStretch(1);
   tbRecoveryLevel->OnChange = [this](QObject*) {
     lblPresetLevelValue->setText(QString::number(tbRecoveryLevel->GetPosition()) + "%");
   };

@@ -67,17 +67,20 @@ TfrmPU_WHAAAlternateControl::TfrmPU_WHAAAlternateControl(QWidget* Parent) : Tfrm
                            "Do not use any Group addresses within this amplifier that are already used in other "
                            "amplifiers or output units in the same Kelvo installation. Otherwise unpredictable "
                            "operation may occur.");
-  warningText->setMinimumWidth(190);
+  // Under the boxes across the page, so it takes few lines; wrapped at its
+  // least width it takes this many, and the page makes room for them.
+  warningText->setMinimumWidth(360);
+  warningText->setMinimumHeight(warningText->heightForWidth(warningText->minimumWidth()));
   lblDisabledControls =
       Named(Text(this, "Controls on this tab are disabled whilst the amplifier is in slave mode"), "lblDisabledControls");
   lblDisabledControls->hide();
   top->addWidget(lblDisabledControls, 2, 0, 1, 5);
   top->setColumnStretch(4, 1);
   top->setRowStretch(3, 1);
-  auto* warnings = new QVBoxLayout();
-  warnings->addWidget(warning);
-  warnings->addWidget(warningText);
-  warnings->addStretch(1);
+  auto* warnings = new QHBoxLayout();
+  warnings->setSpacing(8);
+  warnings->addWidget(warning, 0, Qt::AlignTop);
+  warnings->addWidget(warningText, 1);
 
   grpAudioControl = Named(new QGroupBox("Audio Control", this), "grpAudioControl");
   auto* audio = ChooserGrid(grpAudioControl);
@@ -102,18 +105,15 @@ TfrmPU_WHAAAlternateControl::TfrmPU_WHAAAlternateControl(QWidget* Parent) : Tfrm
   btnParameters->setMinimumSize(90, 24);
   source->addWidget(btnParameters, 6, 0, 1, 3, Qt::AlignRight);
 
-  auto* header = new QHBoxLayout();
-  header->setSpacing(12);
-  header->addLayout(top, 1);
-  header->addLayout(warnings);
   auto* boxes = new QHBoxLayout();
   boxes->setSpacing(8);
   boxes->addWidget(grpAudioControl, 1, Qt::AlignTop);
   boxes->addWidget(grpSourceControl, 1, Qt::AlignTop);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(8, 8, 8, 8);
-  page->addLayout(header);
+  page->addLayout(top);
   page->addLayout(boxes);
+  page->addLayout(warnings);
   page->addStretch(1);
 }
 
