@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "TFlashComboBox.h"
 #include "TFlashVrBitmapCaptionButton.h"
@@ -37,19 +38,21 @@ TfrmViraInputKeysBASE::TfrmViraInputKeysBASE(QWidget* Parent) : QWidget(Parent) 
 void TfrmViraInputKeysBASE::AddKey(int Index, QWidget* Host, int Left, int Top, bool ApplicationButton) {
   const QString n = QString::number(Index + 1);
   int x = Left;
-  const int comboTop = Top + LabelHeight + 2;
+  // The captions as high as a line of the user's font.
+  const int labelHeight = std::max(LabelHeight, Host->fontMetrics().height());
+  const int comboTop = Top + labelHeight + 2;
   if (ApplicationButton) {
     btnKeyApplicationX[Index] = Named(new TFlashVrBitmapCaptionButton(Host), "btnKey" + n + "ApplicationX");
     btnKeyApplicationX[Index]->setGeometry(x, comboTop - 1, ApplicationButtonSize, ApplicationButtonSize);
     x += ApplicationButtonSize + 4;
   }
   lblKeyGroup[Index] = Named(new QLabel("Key " + n + " Group", Host), "lblKey" + n + "Group");
-  lblKeyGroup[Index]->setGeometry(x, Top, GroupComboWidth - 30, LabelHeight);
+  lblKeyGroup[Index]->setGeometry(x, Top, GroupComboWidth - 30, labelHeight);
   cmbKeyGroup[Index] = Named(new TFlashComboBox(Host), "cmbKey" + n + "Group");
   cmbKeyGroup[Index]->setGeometry(x, comboTop, GroupComboWidth, ComboHeight);
   x += GroupComboWidth + 6;
   lblKeyMacroFunction[Index] = Named(new QLabel("Function", Host), "lblKey" + n + "MacroFunction");
-  lblKeyMacroFunction[Index]->setGeometry(x, Top, FunctionComboWidth, LabelHeight);
+  lblKeyMacroFunction[Index]->setGeometry(x, Top, FunctionComboWidth, labelHeight);
   cmbKeyMacroFunction[Index] = Named(new TFlashComboBox(Host), "cmbKey" + n + "MacroFunction");
   cmbKeyMacroFunction[Index]->setGeometry(x, comboTop, FunctionComboWidth, ComboHeight);
   x += FunctionComboWidth + 2;
