@@ -94,7 +94,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param IndicatorBrightnessActivityGroup=10\nparam IndicatorBrightnessBackgroundGroup=10\n"
        "param IndicatorBrightnessNightlightGroup=10\nparam KeyOffsetNetworkVariable=255\nparam KeyCurrentOffset=0\n"
        "param Remote1Identity=255 255 255 255\nparam Remote2Identity=255 255 255 255\n",
-       "the Global page's captions are cut and the status page's message covers Update Status"},
+       ""},
       {"wireless gateway", 3,
        "unit 3 type=AIRGW5N fw=1.4.100 serial=100.3 name=GATE tag=Gate\n"
        "param Application=56 202\nparam Project=HOME\nparam UnitAddress=3\nparam HouseCode=0x01 0x02 0x03 0x04\n"
@@ -102,7 +102,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param MaxTransmitAttempts=5\nparam MaxAvoidanceCollisions=5\nparam MaxPacketCollisions=10\n"
        "param LockFlag=0\nparam ApplicationConnectEnabled=1\nparam SynchroniseToWired=1\nparam ForwardingMode=0\n"
        "param ForwardingRoute=255 255 255 255 255 255\nparam StatusMonitorApplication=56\n",
-       "its pages still stand on fixed geometry"},
+       ""},
       {"remote control", 110,
        "unit 110 type=AQTXU fw=1.0 serial=200.110 name=REMOTE tag=Remote\nparam Application=255\n"
        "param Project=HOME\n"},
@@ -111,7 +111,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "param GroupAddress=10 11 12 255 255 255 255 255\nparam BlockAllocation=1 2 4 8 0 0 0 0\n"
        "param PotentiometerAFunction=0\nparam PECTargetLux=40\nparam PECMarginLux=4\n" +
            std::string(LearningInput) + "live PotA=12\nlive PotB=34\nlive LightLevel=87\n",
-       "its pages still stand on fixed geometry"},
+       ""},
       {"occupancy sensor", 30,
        "unit 30 type=DETPIRSS fw=1.3.0 serial=100.30 name=OCCUPY tag=Occupy catalog=7813K\nparam Application=56\n"
        "param BlockAllocation=2 2 4 8\nparam GroupAddress=10 11 12 255\nparam DebounceTime=6\n"

@@ -16,13 +16,6 @@ T* Named(T* Widget, const char* Name) {
 // A caption as wide as its text; its layout places it.
 inline QLabel* FormLabel(QWidget* Parent, const QString& Text) { return new QLabel(Text, Parent); }
 
-// A caption placed by hand, for the pages that still stand on fixed geometry.
-inline QLabel* FormLabel(QWidget* Parent, const char* Text, int X, int Y, int W = 100) {
-  auto* label = new QLabel(Text, Parent);
-  label->setGeometry(X, Y, W, 18);
-  return label;
-}
-
 // Room beside a group chooser for its add and rename micro buttons, which
 // stand outside the layout next to the chooser.
 constexpr int MicroButtonsRoom = 30;

@@ -1,13 +1,17 @@
 #include "QVA_TfrmMultisensorPages.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
+#include <utility>
 
 #include "QVA_Exception.h"
 #include "QVA_SensorFormParts.h"
@@ -17,33 +21,45 @@
 
 namespace {
 
-TFlashComboBox* Combo(QWidget* Parent, const QString& Name, int X, int Y, int W = 130) {
+TFlashComboBox* Combo(QWidget* Parent, const QString& Name, int MinimumWidth = 130) {
   auto* combo = new TFlashComboBox(Parent);
   combo->setObjectName(Name);
-  combo->setGeometry(X, Y, W, 21);
+  combo->setMinimumWidth(MinimumWidth);
   return combo;
 }
 
-TFlashRadioGroup* Radio(QWidget* Parent, const QString& Name, const char* Caption, QRect At) {
+TFlashRadioGroup* Radio(QWidget* Parent, const QString& Name, const char* Caption) {
   auto* group = new TFlashRadioGroup(Parent);
   group->setObjectName(Name);
   group->setTitle(Caption);
-  group->setGeometry(At);
   return group;
 }
 
-TLuxBar LuxBar(QWidget* Parent, const QString& Name, int X, int Y, int W) {
+// The slider and the lux it stands for, side by side on the next columns of
+// a grid's row.
+TLuxBar LuxBar(QWidget* Parent, const QString& Name, QGridLayout* Grid, int Row, int Column, int MinimumWidth) {
   TLuxBar bar;
   bar.Track = new QSlider(Qt::Horizontal, Parent);
   bar.Track->setObjectName(Name);
-  bar.Track->setGeometry(X, Y, W, 22);
+  bar.Track->setMinimumWidth(MinimumWidth);
   bar.Track->setRange(0, 255);
   bar.Track->setTickInterval(16);
   bar.Track->setTickPosition(QSlider::TicksBelow);
   bar.Edit = new QLineEdit(Parent);
   bar.Edit->setObjectName(Name + "Edit");
-  bar.Edit->setGeometry(X + W + 4, Y, 50, 21);
+  bar.Edit->setFixedWidth(bar.Edit->fontMetrics().horizontalAdvance("00000") + 14);
+  Grid->addWidget(bar.Track, Row, Column);
+  Grid->addWidget(bar.Edit, Row, Column + 1);
   return bar;
+}
+
+// A caption and its control on the next row of a grid.
+void CaptionedRow(QGridLayout* Grid, QWidget* Parent, const char* Caption, QWidget* Control, int Indent = 0) {
+  const int row = Grid->rowCount();
+  auto* label = FormLabel(Parent, Caption);
+  label->setIndent(Indent);
+  Grid->addWidget(label, row, 0);
+  Grid->addWidget(Control, row, 1);
 }
 
 }  // namespace
@@ -52,141 +68,230 @@ void CheckComponentIndex(int Number) {
   if (Number < 1 || Number > 8) throw Exception("Invalid component index.");
 }
 
+// Timing and learning on the left, the infra-red receiver on the right, the
+// two potentiometers below them and the indicator brightness at the foot.
 TfrmMultisensorGlobal::TfrmMultisensorGlobal(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmMultisensorGlobal");
   auto* timing = Named(new QGroupBox(" Timing parameters", this), "grpTiming");
-  timing->setGeometry(8, 8, 260, 100);
-  FormLabel(timing, "Ramp 1", 10, 22, 90);
-  cmbRampRate1 = Combo(timing, "cmbRampRate1", 110, 20);
-  FormLabel(timing, "Ramp 2", 10, 46, 90);
-  cmbRampRate2 = Combo(timing, "cmbRampRate2", 110, 44);
-  FormLabel(timing, "Status report", 10, 70, 90);
+  auto* timingGrid = new QGridLayout(timing);
+  cmbRampRate1 = Combo(timing, "cmbRampRate1");
+  CaptionedRow(timingGrid, timing, "Ramp 1", cmbRampRate1);
+  cmbRampRate2 = Combo(timing, "cmbRampRate2");
+  CaptionedRow(timingGrid, timing, "Ramp 2", cmbRampRate2);
   cmbStatusReportInterval = Named(new QComboBox(timing), "cmbStatusReportInterval");
-  cmbStatusReportInterval->setGeometry(110, 68, 130, 21);
+  cmbStatusReportInterval->setMinimumWidth(130);
+  CaptionedRow(timingGrid, timing, "Status report", cmbStatusReportInterval);
+  timingGrid->setColumnStretch(1, 1);
   grpLearnMode = Named(new QGroupBox(" Learn mode ", this), "grpLearnMode");
-  grpLearnMode->setGeometry(8, 116, 260, 110);
 
   grpInfrared = Named(new QGroupBox("Infra-red Settings", this), "grpInfrared");
-  grpInfrared->setGeometry(276, 8, 300, 218);
-  rgBank = Radio(grpInfrared, "rgBank", "Bank Selection", QRect(8, 18, 284, 46));
-  auto* offset = new QLabel("Remote Control Offset", grpInfrared);
-  offset->setGeometry(8, 70, 150, 18);
-  FormLabel(grpInfrared, "Virtual Key", 8, 92, 80);
-  cmbOffsetKey = Combo(grpInfrared, "cmbOffsetKey", 100, 90, 120);
+  auto* infrared = new QGridLayout(grpInfrared);
+  rgBank = Radio(grpInfrared, "rgBank", "Bank Selection");
+  infrared->addWidget(rgBank, 0, 0, 1, 2);
+  infrared->addWidget(new QLabel("Remote Control Offset", grpInfrared), 1, 0, 1, 2);
+  cmbOffsetKey = Combo(grpInfrared, "cmbOffsetKey", 120);
+  CaptionedRow(infrared, grpInfrared, "Virtual Key", cmbOffsetKey);
   chkPEKey = Named(new TFlashCheckBox(grpInfrared), "chkPEKey");
   chkPEKey->setText("Control Light Level Sensor (PE Cell)");
-  chkPEKey->setGeometry(8, 118, 280, 18);
-  FormLabel(grpInfrared, "Virtual Key", 24, 140, 76);
-  cmbPEKey = Combo(grpInfrared, "cmbPEKey", 100, 138, 120);
+  infrared->addWidget(chkPEKey, infrared->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  cmbPEKey = Combo(grpInfrared, "cmbPEKey", 120);
+  CaptionedRow(infrared, grpInfrared, "Virtual Key", cmbPEKey, 16);
   chkPIRKey = Named(new TFlashCheckBox(grpInfrared), "chkPIRKey");
   chkPIRKey->setText("Control Occupancy Sensor (PIR)");
-  chkPIRKey->setGeometry(8, 166, 280, 18);
-  FormLabel(grpInfrared, "Virtual Key", 24, 188, 76);
-  cmbPIRKey = Combo(grpInfrared, "cmbPIRKey", 100, 186, 120);
+  infrared->addWidget(chkPIRKey, infrared->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  cmbPIRKey = Combo(grpInfrared, "cmbPIRKey", 120);
+  CaptionedRow(infrared, grpInfrared, "Virtual Key", cmbPIRKey, 16);
+  infrared->setColumnStretch(1, 1);
+  infrared->setRowStretch(infrared->rowCount(), 1);
 
-  auto potentiometer = [this](const char* Caption, const QString& Letter, int X, TFlashComboBox*& Function,
+  auto potentiometer = [this](const char* Caption, const QString& Letter, TFlashComboBox*& Function,
                               TFlashComboBox*& Block, QLabel*& Level, QPushButton*& Refresh) {
     auto* group = new QGroupBox(Caption, this);
     group->setObjectName("grpPot" + Letter);
-    group->setGeometry(X, 234, 280, 100);
-    FormLabel(group, "Function", 8, 22, 60);
-    Function = Combo(group, "cmbPot" + Letter + "Function", 70, 20, 140);
-    FormLabel(group, "Block", 8, 46, 60);
-    Block = Combo(group, "cmbPot" + Letter + "Block", 70, 44, 140);
-    FormLabel(group, "Level", 8, 70, 60);
+    auto* grid = new QGridLayout(group);
+    Function = Combo(group, "cmbPot" + Letter + "Function", 140);
+    grid->addWidget(FormLabel(group, "Function"), 0, 0);
+    grid->addWidget(Function, 0, 1, 1, 2);
+    Block = Combo(group, "cmbPot" + Letter + "Block", 140);
+    grid->addWidget(FormLabel(group, "Block"), 1, 0);
+    grid->addWidget(Block, 1, 1, 1, 2);
+    grid->addWidget(FormLabel(group, "Level"), 2, 0);
     Level = new QLabel("Unknown", group);
     Level->setObjectName("lblPot" + Letter + "Level");
-    Level->setGeometry(70, 70, 110, 18);
+    ReserveText(Level, "Not Connected");
+    grid->addWidget(Level, 2, 1);
     Refresh = new QPushButton("Refresh", group);
     Refresh->setObjectName("btnPot" + Letter + "Refresh");
-    Refresh->setGeometry(196, 66, 70, 24);
+    grid->addWidget(Refresh, 2, 2, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    return group;
   };
-  potentiometer("Potentiometer 'A'", "A", 8, cmbPotAFunction, cmbPotABlock, lblPotALevel, btnPotARefresh);
-  potentiometer("Potentiometer 'B'", "B", 296, cmbPotBFunction, cmbPotBBlock, lblPotBLevel, btnPotBRefresh);
-  rgIndicatorControl = Radio(this, "rgIndicatorControl", "Indicator Brightness", QRect(8, 342, 568, 46));
+  QGroupBox* potA = potentiometer("Potentiometer 'A'", "A", cmbPotAFunction, cmbPotABlock, lblPotALevel, btnPotARefresh);
+  QGroupBox* potB = potentiometer("Potentiometer 'B'", "B", cmbPotBFunction, cmbPotBBlock, lblPotBLevel, btnPotBRefresh);
+  rgIndicatorControl = Radio(this, "rgIndicatorControl", "Indicator Brightness");
+
+  auto* page = new QGridLayout(this);
+  page->addWidget(timing, 0, 0);
+  page->addWidget(grpLearnMode, 1, 0);
+  page->addWidget(grpInfrared, 0, 1, 2, 1);
+  page->addWidget(potA, 2, 0);
+  page->addWidget(potB, 2, 1);
+  page->addWidget(rgIndicatorControl, 3, 0, 1, 2);
+  page->setRowStretch(1, 1);
+  page->setRowStretch(4, 1);
+  page->setColumnStretch(2, 1);
 }
 
+// The target with its margin, the maintenance and the broadcasting below
+// it; the ambient light beside them.
 TfrmLightLevelSensor::TfrmLightLevelSensor(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmLightLevelSensor");
   auto* target = Named(new QGroupBox("Light Level Target", this), "grpTarget");
-  target->setGeometry(8, 8, 420, 110);
-  FormLabel(target, "Lux", 8, 22, 80);
-  trkTargetLux = LuxBar(target, "trkTargetLux", 90, 20, 260);
-  FormLabel(target, "Margin (%)", 8, 50, 80);
+  auto* targetGrid = new QGridLayout(target);
+  targetGrid->addWidget(FormLabel(target, "Lux"), 0, 0);
+  trkTargetLux = LuxBar(target, "trkTargetLux", targetGrid, 0, 1, 200);
+  targetGrid->addWidget(FormLabel(target, "Margin (%)"), 1, 0);
   trkMargin = Named(new QSlider(Qt::Horizontal, target), "trkMargin");
-  trkMargin->setGeometry(90, 48, 260, 22);
+  trkMargin->setMinimumWidth(200);
   trkMargin->setRange(0, 100);
   trkMargin->setTickInterval(10);
   trkMargin->setTickPosition(QSlider::TicksBelow);
+  targetGrid->addWidget(trkMargin, 1, 1);
   edtMargin = Named(new QLineEdit(target), "edtMargin");
-  edtMargin->setGeometry(354, 48, 50, 21);
-  FormLabel(target, "Target Range : ", 8, 80, 100);
+  edtMargin->setFixedWidth(trkTargetLux.Edit->width());
+  targetGrid->addWidget(edtMargin, 1, 2);
+  targetGrid->addWidget(FormLabel(target, "Target Range : "), 2, 0);
   lblTempRangeValue = Named(new QLabel(target), "lblTempRangeValue");
-  lblTempRangeValue->setGeometry(110, 80, 200, 18);
+  ReserveText(lblTempRangeValue, "0000 - 0000 lux");
+  targetGrid->addWidget(lblTempRangeValue, 2, 1, 1, 2);
+  targetGrid->setColumnStretch(1, 1);
 
   auto* maintenance = Named(new QGroupBox("Light Level Maintenance", this), "grpMaintenance");
-  maintenance->setGeometry(8, 126, 420, 110);
+  auto* maintenanceBox = new QVBoxLayout(maintenance);
   chkMaintenance = Named(new TFlashCheckBox(maintenance), "chkMaintenance");
   chkMaintenance->setText("Active");
-  chkMaintenance->setGeometry(8, 20, 100, 18);
+  // A tick box is as wide as its caption: a click beside the caption is no click on it.
+  maintenanceBox->addWidget(chkMaintenance, 0, Qt::AlignLeft);
   pnlMaintenance = Named(new QWidget(maintenance), "pnlMaintenance");
-  pnlMaintenance->setGeometry(8, 40, 404, 66);
-  FormLabel(pnlMaintenance, "Block", 0, 4, 80);
-  cmbMaintenanceBlock = Combo(pnlMaintenance, "cmbMaintenanceBlock", 90, 2);
-  FormLabel(pnlMaintenance, "Enable Group", 0, 30, 80);
-  cmbMaintenanceGroup = Combo(pnlMaintenance, "cmbMaintenanceGroup", 90, 28);
-  rgMaintenanceLogic = Radio(pnlMaintenance, "rgMaintenanceLogic", "", QRect(240, 0, 160, 60));
+  maintenanceBox->addWidget(pnlMaintenance);
+  auto* maintenanceGrid = new QGridLayout(pnlMaintenance);
+  maintenanceGrid->setContentsMargins(0, 0, 0, 0);
+  cmbMaintenanceBlock = Combo(pnlMaintenance, "cmbMaintenanceBlock");
+  CaptionedRow(maintenanceGrid, pnlMaintenance, "Block", cmbMaintenanceBlock);
+  cmbMaintenanceGroup = Combo(pnlMaintenance, "cmbMaintenanceGroup");
+  CaptionedRow(maintenanceGrid, pnlMaintenance, "Enable Group", cmbMaintenanceGroup);
+  // The group chooser's micro buttons stand right of it.
+  maintenanceGrid->setColumnMinimumWidth(2, MicroButtonsRoom);
+  rgMaintenanceLogic = Radio(pnlMaintenance, "rgMaintenanceLogic", "");
   rgMaintenanceLogic->SetItems({"Enables", "Disables"});
+  maintenanceGrid->addWidget(rgMaintenanceLogic, 0, 3, 2, 1);
+  maintenanceGrid->setColumnStretch(4, 1);
 
   auto* broadcast = Named(new QGroupBox("Light Level Broadcasting", this), "grpBroadcast");
-  broadcast->setGeometry(8, 244, 420, 76);
+  auto* broadcastBox = new QVBoxLayout(broadcast);
   chkBroadcast = Named(new TFlashCheckBox(broadcast), "chkBroadcast");
   chkBroadcast->setText("Active");
-  chkBroadcast->setGeometry(8, 20, 100, 18);
+  broadcastBox->addWidget(chkBroadcast, 0, Qt::AlignLeft);
   pnlBroadcast = Named(new QWidget(broadcast), "pnlBroadcast");
-  pnlBroadcast->setGeometry(8, 40, 404, 30);
-  FormLabel(pnlBroadcast, "Block", 0, 4, 80);
-  cmbBroadcastBlock = Combo(pnlBroadcast, "cmbBroadcastBlock", 90, 2);
+  broadcastBox->addWidget(pnlBroadcast);
+  auto* broadcastRow = new QHBoxLayout(pnlBroadcast);
+  broadcastRow->setContentsMargins(0, 0, 0, 0);
+  broadcastRow->addWidget(FormLabel(pnlBroadcast, "Block"));
+  cmbBroadcastBlock = Combo(pnlBroadcast, "cmbBroadcastBlock");
+  broadcastRow->addWidget(cmbBroadcastBlock);
   btnBroadcastBlockExtension = Named(new QToolButton(pnlBroadcast), "btnBroadcastBlockExtension");
   btnBroadcastBlockExtension->setAutoRaise(true);
-  btnBroadcastBlockExtension->setGeometry(224, 2, 21, 21);
+  broadcastRow->addWidget(btnBroadcastBlockExtension);
+  broadcastRow->addStretch(1);
 
   auto* ambient = Named(new QGroupBox("Ambient Light", this), "grpAmbient");
-  ambient->setGeometry(436, 8, 220, 76);
-  FormLabel(ambient, "Last Measurement", 8, 22, 110);
+  auto* ambientGrid = new QGridLayout(ambient);
+  ambientGrid->addWidget(FormLabel(ambient, "Last Measurement"), 0, 0);
   lblCurrentLux = Named(new QLabel(ambient), "lblCurrentLux");
-  lblCurrentLux->setGeometry(120, 22, 96, 18);
+  ReserveText(lblCurrentLux, "Not Connected");
+  ambientGrid->addWidget(lblCurrentLux, 0, 1);
   chkCurrentLux = Named(new QCheckBox("Refresh", ambient), "chkCurrentLux");
-  chkCurrentLux->setGeometry(8, 48, 100, 18);
+  ambientGrid->addWidget(chkCurrentLux, 1, 0, 1, 2, Qt::AlignLeft);
+
+  auto* page = new QGridLayout(this);
+  page->addWidget(target, 0, 0);
+  page->addWidget(maintenance, 1, 0);
+  page->addWidget(broadcast, 2, 0);
+  page->addWidget(ambient, 0, 1, Qt::AlignTop);
+  page->setRowStretch(3, 1);
+  page->setColumnStretch(2, 1);
 }
 
+// A row a bank: its number, its block's group, whether it switches, and
+// its function with the low and the high level, each under its heading; the
+// bank's hint below its row.
 TfrmLightLevelBankSwitch::TfrmLightLevelBankSwitch(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmLightLevelBankSwitch");
-  const char* const captions[] = {"Bank", "Group", "Enable", "Function", "Low Level Lux", "High Level Lux"};
-  const int columns[] = {8, 40, 170, 220, 330, 560};
-  for (int c = 0; c < 6; ++c) FormLabel(this, captions[c], columns[c], 4, 110);
+  enum { colNumber, colGroup, colEnable, colBank };
+  auto* grid = new QGridLayout(this);
+  grid->setVerticalSpacing(2);
+  const char* const captions[] = {"Bank", "Group", "Enable"};
+  for (int c = colNumber; c < colBank; ++c) grid->addWidget(FormLabel(this, captions[c]), 0, c);
+  // The function and the bars' headings stand over the bank panels' columns.
+  auto* headings = new QGridLayout();
+  headings->setContentsMargins(0, 0, 0, 0);
+  QLabel* functionHeading = FormLabel(this, "Function");
+  QLabel* lowHeading = FormLabel(this, "Low Level Lux");
+  QLabel* highHeading = FormLabel(this, "High Level Lux");
   for (int i = 0; i < BankCount; ++i) {
     const QString n = QString::number(i + 1);
-    const int y = 24 + i * 70;
-    FormLabel(this, n.toLatin1().constData(), 12, y + 4, 20);
+    const int row = 1 + 2 * i;
+    grid->addWidget(FormLabel(this, n), row, colNumber, Qt::AlignCenter);
     edtBankGroup[i] = new QLineEdit(this);
     edtBankGroup[i]->setObjectName("edtBankGroup" + n);
     edtBankGroup[i]->setReadOnly(true);
-    edtBankGroup[i]->setGeometry(40, y, 120, 21);
+    edtBankGroup[i]->setMinimumWidth(120);
+    grid->addWidget(edtBankGroup[i], row, colGroup, Qt::AlignVCenter);
     chkBankEnable[i] = new TFlashCheckBox(this);
     chkBankEnable[i]->setObjectName("chkBankEnable" + n);
-    chkBankEnable[i]->setGeometry(180, y + 2, 20, 18);
+    grid->addWidget(chkBankEnable[i], row, colEnable, Qt::AlignCenter);
     pnlBank[i] = new QWidget(this);
     pnlBank[i]->setObjectName("pnlBank" + n);
-    pnlBank[i]->setGeometry(210, y - 4, 600, 50);
-    rgBankFunction[i] = Radio(pnlBank[i], "rgBankFunction" + n, "", QRect(0, 0, 110, 50));
+    auto* bank = new QGridLayout(pnlBank[i]);
+    bank->setContentsMargins(0, 0, 0, 0);
+    rgBankFunction[i] = Radio(pnlBank[i], "rgBankFunction" + n, "");
     rgBankFunction[i]->SetItems({"Off", "On"});
-    trkBankLow[i] = LuxBar(pnlBank[i], "trkBankLow" + n, 116, 4, 170);
-    trkBankHigh[i] = LuxBar(pnlBank[i], "trkBankHigh" + n, 346, 4, 170);
+    bank->addWidget(rgBankFunction[i], 0, 0);
+    trkBankLow[i] = LuxBar(pnlBank[i], "trkBankLow" + n, bank, 0, 1, 150);
+    trkBankHigh[i] = LuxBar(pnlBank[i], "trkBankHigh" + n, bank, 0, 3, 150);
+    bank->setColumnStretch(1, 1);
+    bank->setColumnStretch(3, 1);
+    grid->addWidget(pnlBank[i], row, colBank);
     lblBankHint[i] = new QLabel(this);
     lblBankHint[i]->setObjectName("lblBankHint" + n);
-    lblBankHint[i]->setGeometry(40, y + 48, 760, 18);
+    lblBankHint[i]->setWordWrap(true);
+    grid->addWidget(lblBankHint[i], row + 1, colGroup, 1, colBank);
   }
+  // The headings' row and the banks' panels share their columns: each as
+  // wide as the wider of its heading and what stands under it.
+  const int spacing = 6;
+  const int edit = trkBankLow[0].Edit->width();
+  const int function = std::max(functionHeading->sizeHint().width(), rgBankFunction[0]->sizeHint().width());
+  const int track = std::max({150, lowHeading->sizeHint().width() - spacing - edit,
+                              highHeading->sizeHint().width() - spacing - edit});
+  for (int i = 0; i < BankCount; ++i) {
+    auto* bank = static_cast<QGridLayout*>(pnlBank[i]->layout());
+    bank->setHorizontalSpacing(spacing);
+    rgBankFunction[i]->setMinimumWidth(function);
+    trkBankLow[i].Track->setMinimumWidth(track);
+    trkBankHigh[i].Track->setMinimumWidth(track);
+  }
+  headings->setHorizontalSpacing(spacing);
+  headings->addWidget(functionHeading, 0, 0);
+  headings->addWidget(lowHeading, 0, 1, 1, 2);
+  headings->addWidget(highHeading, 0, 3, 1, 2);
+  for (auto [column, width] : {std::pair{0, function}, {1, track}, {2, edit}, {3, track}, {4, edit}})
+    headings->setColumnMinimumWidth(column, width);
+  headings->setColumnStretch(1, 1);
+  headings->setColumnStretch(3, 1);
+  grid->addLayout(headings, 0, colBank);
+  grid->setColumnStretch(colBank, 1);
+  grid->setRowStretch(1 + 2 * BankCount, 1);
 }
 
 TFlashCheckBox* TfrmLightLevelBankSwitch::GetCheckboxByBlockNumber(int Number) const {
@@ -226,45 +331,64 @@ int TfrmLightLevelBankSwitch::GetBlockNumberByCheckbox(const QObject* Box) const
 TfrmOccupancySensor::TfrmOccupancySensor(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmOccupancySensor");
   auto* enable = Named(new QGroupBox("Occupancy Enable/Disable", this), "grpOccupancyEnable");
-  enable->setGeometry(8, 8, 420, 60);
-  FormLabel(enable, "Group", 8, 26, 50);
-  cmbOccupancyGroup = Combo(enable, "cmbOccupancyGroup", 60, 24, 150);
-  rgOccupancyLogic = Radio(enable, "rgOccupancyLogic", "", QRect(240, 12, 170, 40));
+  auto* enableRow = new QHBoxLayout(enable);
+  enableRow->addWidget(FormLabel(enable, "Group"));
+  cmbOccupancyGroup = Combo(enable, "cmbOccupancyGroup", 150);
+  enableRow->addWidget(cmbOccupancyGroup);
+  // The group chooser's micro buttons stand right of it.
+  enableRow->addSpacing(MicroButtonsRoom);
+  rgOccupancyLogic = Radio(enable, "rgOccupancyLogic", "");
   rgOccupancyLogic->SetItems({"Enables", "Disables"});
+  enableRow->addWidget(rgOccupancyLogic);
+  enableRow->addStretch(1);
 
+  // A row a key: its number, its groups and a tick box under each event's heading.
   auto* keys = Named(new QGroupBox("Assign Occupancy (PIR) Events to Virtual Keys", this), "grpOccupancyKeys");
-  keys->setGeometry(8, 76, 520, 300);
+  auto* grid = new QGridLayout(keys);
+  grid->setVerticalSpacing(4);
   const char* const captions[] = {"Key", "Groups", "Light &\nMovement", "Dark &\nMovement", "Sunset"};
-  const int columns[] = {8, 40, 250, 330, 410};
   for (int c = 0; c < 5; ++c) {
     auto* label = new QLabel(captions[c], keys);
-    label->setGeometry(columns[c], 18, 80, 32);
+    label->setTextFormat(Qt::PlainText);
+    grid->addWidget(label, 0, c, c >= 2 ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignLeft | Qt::AlignBottom);
   }
   for (int i = 0; i < KeyCount; ++i) {
     const QString n = QString::number(i + 1);
-    const int y = 54 + i * 28;
-    FormLabel(keys, n.toLatin1().constData(), 12, y + 2, 20);
+    const int row = i + 1;
+    grid->addWidget(FormLabel(keys, n), row, 0, Qt::AlignCenter);
     edtKeyGroup[i] = new QLineEdit(keys);
     edtKeyGroup[i]->setObjectName("edtKeyGroup" + n);
     edtKeyGroup[i]->setReadOnly(true);
-    edtKeyGroup[i]->setGeometry(40, y, 190, 21);
-    auto box = [&](const QString& Name, int X) {
+    edtKeyGroup[i]->setMinimumWidth(190);
+    grid->addWidget(edtKeyGroup[i], row, 1);
+    auto box = [&](const QString& Name, int Column) {
       auto* check = new TFlashCheckBox(keys);
       check->setObjectName(Name + n);
-      check->setGeometry(X + 20, y + 2, 20, 18);
+      grid->addWidget(check, row, Column, Qt::AlignCenter);
       return check;
     };
-    chkKeyLAM[i] = box("chkKeyLAM", columns[2]);
-    chkKeyDAM[i] = box("chkKeyDAM", columns[3]);
-    chkKeySS[i] = box("chkKeySS", columns[4]);
+    chkKeyLAM[i] = box("chkKeyLAM", 2);
+    chkKeyDAM[i] = box("chkKeyDAM", 3);
+    chkKeySS[i] = box("chkKeySS", 4);
   }
+  grid->setColumnStretch(1, 1);
+
   chkManualOnMode = Named(new TFlashCheckBox(this), "chkManualOnMode");
   chkManualOnMode->setText("Manual-On Mode");
-  chkManualOnMode->setGeometry(8, 384, 160, 18);
   chkManualOnMode->hide();
-  FormLabel(this, "Reset to default configuration", 8, 410, 200);
+  auto* reset = new QHBoxLayout();
+  reset->addWidget(FormLabel(this, "Reset to default configuration"));
   btnManualOnReset = Named(new QPushButton("Reset", this), "btnManualOnReset");
-  btnManualOnReset->setGeometry(210, 406, 80, 24);
+  reset->addWidget(btnManualOnReset);
+  reset->addStretch(1);
+
+  auto* page = new QGridLayout(this);
+  page->addWidget(enable, 0, 0);
+  page->addWidget(keys, 1, 0);
+  page->addWidget(chkManualOnMode, 2, 0, Qt::AlignLeft);
+  page->addLayout(reset, 3, 0);
+  page->setRowStretch(4, 1);
+  page->setColumnStretch(1, 1);
 }
 
 TFlashCheckBox* TfrmOccupancySensor::GetLAMCheckboxByKeyNumber(int Number) const {
@@ -286,7 +410,12 @@ QLineEdit* TfrmOccupancySensor::GetGroupEditByKeyNumber(int Number) const {
 
 TfrmMultisensorRestore::TfrmMultisensorRestore(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmMultisensorRestore");
-  FormLabel(this, "Power Up State after Kelvo Power Failure", 8, 8, 320);
-  rgPEC = Radio(this, "rgPEC", "Light Level (PE Cell)", QRect(8, 32, 200, 100));
-  rgPIR = Radio(this, "rgPIR", "Occupancy (PIR Cell)", QRect(216, 32, 200, 100));
+  auto* page = new QGridLayout(this);
+  page->addWidget(FormLabel(this, "Power Up State after Kelvo Power Failure"), 0, 0, 1, 2);
+  rgPEC = Radio(this, "rgPEC", "Light Level (PE Cell)");
+  rgPIR = Radio(this, "rgPIR", "Occupancy (PIR Cell)");
+  page->addWidget(rgPEC, 1, 0, Qt::AlignTop);
+  page->addWidget(rgPIR, 1, 1, Qt::AlignTop);
+  page->setRowStretch(2, 1);
+  page->setColumnStretch(2, 1);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "QVA_Exception.h"
@@ -58,6 +59,11 @@ void TfrmWirelessUnit::SetData(TKELVOUnit* AUnit) {
   pcMain->setTabText(pcMain->indexOf(tsStatus), "Kelvo &Status");
   InitialiseGraphic();
   DrawWirelessLogo(tsUnitIdentification);
+  // The logo takes the foot of the identification page: the page keeps the
+  // room the identification fields and the scan panel stand in above it.
+  if (IdentificationForm)
+    IdentificationForm->setMinimumHeight(
+        std::max(IdentificationForm->minimumHeight(), IdentificationForm->childrenRect().bottom() + 1));
 }
 
 void TfrmWirelessUnit::CreateStatusForm() {

@@ -1,12 +1,15 @@
 #include "QVA_TfrmWirelessGateway.h"
 
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
@@ -15,11 +18,25 @@
 
 namespace {
 
+// Room beside a chooser for the micro buttons the page puts next to it.
+constexpr int MicroButtonsRoom = 30;
+
 template <class T>
-T* Placed(T* Widget, const char* Name, int X, int Y, int W, int H) {
+T* Named(T* Widget, const char* Name) {
   Widget->setObjectName(Name);
-  Widget->setGeometry(X, Y, W, H);
   return Widget;
+}
+
+// A caption and its chooser on the next row of a group's grid.
+TFlashComboBox* ComboRow(QGridLayout* Grid, QGroupBox* Group, const char* LabelName, const char* Caption,
+                         const char* Name) {
+  // An empty grid counts one row.
+  const int row = Grid->count() == 0 ? 0 : Grid->rowCount();
+  Grid->addWidget(Named(new QLabel(Caption, Group), LabelName), row, 0);
+  auto* combo = Named(new TFlashComboBox(Group), Name);
+  combo->setMinimumWidth(200);
+  Grid->addWidget(combo, row, 1);
+  return combo;
 }
 
 }  // namespace
@@ -29,46 +46,79 @@ TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfrmWirelessUnit(Par
   setWindowTitle("KELVO Wireless Gateway");
   ProjectObjectLink = new TFlashObjectLink(&Links);
 
-  pnlNormal->setFixedHeight(166);
-  auto* frame = new QFrame(pnlNormal);
-  frame->setObjectName("pnlGraphicFrame");
+  // The gateway's picture in its sunken frame, the network it links to beside it.
+  auto* frame = Named(new QFrame(pnlNormal), "pnlGraphicFrame");
   frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  frame->setGeometry(8, 8, 154, 154);
-  frame->lower();
-  Panel5->setGeometry(10, 10, 150, 150);
-  lblLinkedNetwork =
-      Placed(new QLabel("This Wireless Gateway links to network", pnlNormal), "lblLinkedNetwork", 172, 72, 240, 18);
-  edtLinkedNetwork = Placed(new QLineEdit(pnlNormal), "edtLinkedNetwork", 172, 92, 200, 21);
+  auto* framed = new QVBoxLayout(frame);
+  framed->setContentsMargins(2, 2, 2, 2);
+  Panel5->setFixedSize(150, 150);
+  framed->addWidget(Panel5);
+  lblLinkedNetwork = Named(new QLabel("This Wireless Gateway links to network", pnlNormal), "lblLinkedNetwork");
+  edtLinkedNetwork = Named(new QLineEdit(pnlNormal), "edtLinkedNetwork");
   edtLinkedNetwork->setReadOnly(true);
   edtLinkedNetwork->setToolTip("Physical Connection");
+  edtLinkedNetwork->setMinimumWidth(200);
+  auto* normal = new QHBoxLayout(pnlNormal);
+  normal->setContentsMargins(8, 8, 8, 4);
+  normal->setSpacing(10);
+  normal->addWidget(frame, 0, Qt::AlignTop);
+  auto* linked = new QVBoxLayout();
+  linked->addStretch(1);
+  linked->addWidget(lblLinkedNetwork);
+  linked->addWidget(edtLinkedNetwork);
+  linked->addStretch(1);
+  normal->addLayout(linked);
+  normal->addStretch(1);
+  pnlNormal->setFixedHeight(std::max(166, normal->sizeHint().height()));
 
   tsConnection = AddFamilyPage("tsConnection", "&Connection");
   // The connection is what a gateway is opened for: its page leads.
   pcMain->tabBar()->moveTab(pcMain->indexOf(tsConnection), 0);
   pcMain->setCurrentWidget(tsConnection);
 
-  grpConnectApplications =
-      Placed(new QGroupBox("Connect Applications", tsConnection), "grpConnectApplications", 8, 8, 440, 80);
-  Placed(new QLabel("Application 1", grpConnectApplications), "lblApplication1", 8, 24, 100, 18);
-  cmbApplication1 = Placed(new TFlashComboBox(grpConnectApplications), "cmbApplication1", 120, 22, 200, 21);
-  Placed(new QLabel("Application 2", grpConnectApplications), "lblApplication2", 8, 50, 100, 18);
-  cmbApplication2 = Placed(new TFlashComboBox(grpConnectApplications), "cmbApplication2", 120, 48, 200, 21);
-  grpMessageDestination =
-      Placed(new QGroupBox("Message Destination", tsConnection), "grpMessageDestination", 8, 96, 440, 108);
-  chkAdjacentNetwork = Placed(new TFlashCheckBox(grpMessageDestination), "chkAdjacentNetwork", 8, 22, 300, 21);
+  grpConnectApplications = Named(new QGroupBox("Connect Applications", tsConnection), "grpConnectApplications");
+  auto* applications = new QGridLayout(grpConnectApplications);
+  cmbApplication1 =
+      ComboRow(applications, grpConnectApplications, "lblApplication1", "Application 1", "cmbApplication1");
+  cmbApplication2 =
+      ComboRow(applications, grpConnectApplications, "lblApplication2", "Application 2", "cmbApplication2");
+  applications->setColumnStretch(2, 1);
+
+  grpMessageDestination = Named(new QGroupBox("Message Destination", tsConnection), "grpMessageDestination");
+  auto* destination = new QGridLayout(grpMessageDestination);
+  chkAdjacentNetwork = Named(new TFlashCheckBox(grpMessageDestination), "chkAdjacentNetwork");
   chkAdjacentNetwork->setText("Send to &adjacent network (wired)");
-  chkRemoteNetwork = Placed(new TFlashCheckBox(grpMessageDestination), "chkRemoteNetwork", 8, 48, 300, 21);
+  // The tick boxes as wide as their captions: a click beside a caption is no click on its box.
+  destination->addWidget(chkAdjacentNetwork, 0, 0, 1, 2, Qt::AlignLeft);
+  chkRemoteNetwork = Named(new TFlashCheckBox(grpMessageDestination), "chkRemoteNetwork");
   chkRemoteNetwork->setText("Send to other &remote network");
-  cmbNetworks = Placed(new TFlashComboBox(grpMessageDestination), "cmbNetworks", 28, 74, 200, 21);
+  destination->addWidget(chkRemoteNetwork, 1, 0, 1, 2, Qt::AlignLeft);
+  // The remote network's chooser under its tick box, set in.
+  cmbNetworks = Named(new TFlashComboBox(grpMessageDestination), "cmbNetworks");
+  cmbNetworks->setMinimumWidth(200);
+  destination->setColumnMinimumWidth(0, 14);
+  destination->addWidget(cmbNetworks, 2, 1);
+  destination->setColumnStretch(2, 1);
+
   grpNetworkSynchronisation =
-      Placed(new QGroupBox("Network Synchronisation", tsConnection), "grpNetworkSynchronisation", 8, 212, 440, 80);
-  Placed(new QLabel("Status Monitor Application", grpNetworkSynchronisation), "lblStatusMonitorApplication", 8, 24,
-         160, 18);
-  cmbStatusMonitorApplication =
-      Placed(new TFlashComboBox(grpNetworkSynchronisation), "cmbStatusMonitorApplication", 180, 22, 200, 21);
-  chkSynchroniseToWired =
-      Placed(new TFlashCheckBox(grpNetworkSynchronisation), "chkSynchroniseToWired", 8, 50, 250, 21);
+      Named(new QGroupBox("Network Synchronisation", tsConnection), "grpNetworkSynchronisation");
+  auto* synchronisation = new QGridLayout(grpNetworkSynchronisation);
+  cmbStatusMonitorApplication = ComboRow(synchronisation, grpNetworkSynchronisation, "lblStatusMonitorApplication",
+                                         "Status Monitor Application", "cmbStatusMonitorApplication");
+  chkSynchroniseToWired = Named(new TFlashCheckBox(grpNetworkSynchronisation), "chkSynchroniseToWired");
   chkSynchroniseToWired->setText("Synchronise to wired");
+  synchronisation->addWidget(chkSynchroniseToWired, synchronisation->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  // The application chooser's micro buttons stand right of it.
+  synchronisation->setColumnMinimumWidth(2, MicroButtonsRoom);
+  synchronisation->setColumnStretch(3, 1);
+
+  auto* connection = new QGridLayout(tsConnection);
+  connection->setContentsMargins(8, 8, 8, 8);
+  int row = 0;
+  for (QGroupBox* group : {grpConnectApplications, grpMessageDestination, grpNetworkSynchronisation})
+    connection->addWidget(group, row++, 0);
+  connection->setRowStretch(row, 1);
+  connection->setColumnStretch(1, 1);
 
   PrepareFlashComboBox(cmbApplication1, FlashDataLink, "Applications1", FlashDataLink, "Application1", false, umChange,
                        "", false, umChange, fssNone);

@@ -79,6 +79,17 @@ void TfrmWirelessInputUnit::SetData(TKELVOUnit* AUnit) {
 }
 
 void TfrmWirelessInputUnit::SetAdvanced(bool Value) {
+  // The pages are filled while they are hidden behind the first one, and a
+  // hidden page's layouts keep the room they took before: each laid-out
+  // panel is asked again, so the window is made as wide as the widest page
+  // needs.
+  for (QWidget* w : pcMain->findChildren<QWidget*>()) {
+    if (!w->layout()) continue;
+    w->layout()->invalidate();
+    w->updateGeometry();
+  }
+  pcMain->updateGeometry();
+  pnlAdvanced->updateGeometry();
   TfrmWirelessUnit::SetAdvanced(Value);
   // The window stays sizeable; its least height is what the mode shows.
   int least = NormalHeight() + ButtonsHeight();

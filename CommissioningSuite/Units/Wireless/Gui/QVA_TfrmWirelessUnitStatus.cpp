@@ -1,6 +1,7 @@
 #include "QVA_TfrmWirelessUnitStatus.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -98,11 +99,15 @@ TfrmWirelessUnitStatus::TfrmWirelessUnitStatus(QWidget* Parent) : TfrmHint(Paren
     b->setAutoDefault(false);
     buttons->addWidget(b);
   }
-  // The message panel lies over the page; the labels and buttons are laid out.
-  auto* page = new QVBoxLayout(this);
+  // The message panel shares the grids' place and lies over them when it
+  // shows; the buttons' row stays clear of it, so Update Status can be
+  // clicked under a message.
+  auto* page = new QGridLayout(this);
   page->setContentsMargins(8, 8, 8, 8);
-  page->addWidget(pnlLabels, 1);
-  page->addLayout(buttons);
+  page->addWidget(pnlLabels, 0, 0);
+  page->addWidget(pnlMessage, 0, 0);
+  page->setRowStretch(0, 1);
+  page->addLayout(buttons, 1, 0);
 }
 
 std::string TfrmWirelessUnitStatus::Message() const {
@@ -216,7 +221,6 @@ void TcdWirelessUnitStatus::ShowMessage() {
                                           : "Unit not found at this address on network");
   }
   if (!form->lblMessage->text().isEmpty()) {
-    form->pnlMessage->setGeometry(form->rect());
     form->pnlMessage->show();
     form->pnlMessage->raise();
     form->btnUpdateStatus->setVisible((FRetryOffered || FOnline) && FKnown);
