@@ -10,6 +10,7 @@
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_LongAction.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TKELVOApplication.h"
@@ -158,12 +159,16 @@ void TcdWirelessInputUnitGroups::Initialise(TfrmWirelessKeyGroups* Form, TKelvoW
       buttons->OnAdd = [this, n](TcdComboMicroButtons*) { HandleGroupComboChange(n); };
       buttons->OnRename = [this, n](TcdComboMicroButtons*) { HandleGroupComboChange(n); };
     }
+    // The rows are made while the dialog opens, a long action: the window's
+    // events are processed between them.
+    TLongAction::PumpIfDue();
   }
   for (int i = 0; i < FUnit->InputKeys->GetCount(); ++i)
     FUnit->InputKeys->GetItem(i)->OnSceneChange = [this](TWirelessInputKey*) { HandleKeySceneChange(); };
   for (int n = 1; n <= FInstalledKeys; ++n) {
     InitialiseKeyGroupCombo(n);
     QObject::connect(FForm->KeyGroupCombo(n), &TFlashComboBox::Changed, FForm, [this, n] { HandleGroupComboChange(n); });
+    TLongAction::PumpIfDue();
   }
   FillTemplateList(FPrimaryTemplates.get(), FUnit->GetApplicationObject());
   FillTemplateList(FSecondaryTemplates.get(), FUnit->GetApplication2Object());
@@ -173,6 +178,7 @@ void TcdWirelessInputUnitGroups::Initialise(TfrmWirelessKeyGroups* Form, TKelvoW
                      [this, n] { HandleFunctionComboChange(n); });
     PrepareFlashRadioGroupSimple(FForm->KeyGroupApplication(n), FUnitKeyLinks->GetLink(n - 1), "ApplicationType", "",
                                  false, umChange);
+    TLongAction::PumpIfDue();
   }
   for (int n = 1; n <= TfrmWirelessKeyGroups::ChannelRows; ++n) {
     auto* buttons = new TcdGroupComboMicroButtons(FForm->ChannelGroupCombo(n), false);
@@ -183,6 +189,7 @@ void TcdWirelessInputUnitGroups::Initialise(TfrmWirelessKeyGroups* Form, TKelvoW
       w->setVisible(shown);
     buttons->SetEnabled(shown);
     FForm->ChannelGroupLabel(n)->setText(shown ? QString::number(n) : QString());
+    TLongAction::PumpIfDue();
     if (!shown) continue;
     InitialiseGroupCombo(FForm->ChannelGroupCombo(n), FChannelApplicationLinks->GetLink(n - 1),
                          FUnitChLinks->GetLink(n - 1));

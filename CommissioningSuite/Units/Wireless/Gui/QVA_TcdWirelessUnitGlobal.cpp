@@ -8,6 +8,7 @@
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_GUI.h"
+#include "QVA_LongAction.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoNetwork.h"
@@ -192,6 +193,9 @@ void TcdWirelessUnitGlobalKeySet::Initialise(QGroupBox* GroupBox, TKelvoWireless
       if (i == 0) Selector1Change();
       RebuildSelectorLists();
     });
+    // Made while the dialog opens, a long action: the window's events are
+    // processed between the key sets' rows.
+    TLongAction::PumpIfDue();
   }
   if (FLevelButtons[0])
     FLevelButtons[0]->OnAdd = [this](TcdComboMicroButtons*) {
@@ -254,6 +258,7 @@ void TcdWirelessInputUnitGlobal::Initialise(QWidget* Panel, TKelvoWirelessUnit* 
   FNetworking->Initialise(FForm->gbWirelessNetworking, Unit);
   FLearn->Initialise(FForm->gbLearnMode, unit);
   FKeySet->Initialise(FForm->gbKeySetControl, unit);
+  TLongAction::PumpIfDue();
 
   PrepareFlashEdit(FForm->edtTemperatureThreshold, FUnitLink, "TemperatureThreshold", "", false, umChange);
   const std::pair<TFlashComboBox*, const char*> timings[] = {

@@ -11,6 +11,7 @@
 #include "QVA_Exception.h"
 #include "QVA_ExplorerRefreshHook.h"
 #include "QVA_FlashController.h"
+#include "QVA_LongAction.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoInstallation.h"
@@ -201,29 +202,39 @@ void TddKelvoWirelessInputUnit::SetValues() {
   TKelvoNetwork* network = unit->GetNetwork();
   form->ProjectObjectLink->SetFlashObject(network ? network->Project() : nullptr);
 
+  // The pages are built within the opening's long action: the window's
+  // events are processed between them (and within the larger ones).
   if (!FGlobal) {
     FGlobal = std::make_unique<TcdWirelessInputUnitGlobal>();
     FGlobal->Initialise(form->pnlGlobal, unit);
   }
+  TLongAction::PumpIfDue();
   if (!FGroups) {
     FGroups = std::make_unique<TcdWirelessInputUnitGroups>();
     FGroups->Initialise(FGroupsForm, unit);
   }
+  TLongAction::PumpIfDue();
   SetupOutputsPage();
+  TLongAction::PumpIfDue();
   SetupKeyFunctionsPage();
+  TLongAction::PumpIfDue();
   if (!FBlocks) {
     FBlocks = std::make_unique<TcdWirelessKeyInputBlocks8>();
     FBlocks->Initialise(form->pnlBlocks, unit);
   }
+  TLongAction::PumpIfDue();
   if (!FIndicators) {
     FIndicators = std::make_unique<TcdWirelessIndicators>();
     FIndicators->Initialise(form->pnlIndicators, unit);
   }
+  TLongAction::PumpIfDue();
   SetupScenesPage();
+  TLongAction::PumpIfDue();
   if (!FRemotes) {
     FRemotes = std::make_unique<TcdWirelessRemotes>();
     FRemotes->Initialise(form->pnlRemotes, unit);
   }
+  TLongAction::PumpIfDue();
 
   FBlocks->OnBlockChanged = [this](TWirelessInputKey*) { HandleBlockChanged(); };
   FRemotes->OnRemoteControlAdded = [this](TKELVOUnit*) { HandleRemoteControlAdded(); };
