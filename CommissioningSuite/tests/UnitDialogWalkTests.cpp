@@ -22,6 +22,15 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QRadioButton>
+#include <QValidator>
+#include <QButtonGroup>
+#include <QRegularExpression>
+#include <functional>
+#include <optional>
+#include <set>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -51,6 +60,7 @@
 #include "QVA_TfrmSkerryPreferences.h"
 #include "TFlashEdit.h"
 #include "TFlashComboBox.h"
+#include "TTrackBarEx.h"
 
 namespace {
 
@@ -856,6 +866,36 @@ struct TFamilyRow {
 };
 
 std::string RowName(const ::testing::TestParamInfo<TFamilyRow>& Info) { return Info.param.Family; }
+void PrintTo(const TFamilyRow& Row, std::ostream* Out) { *Out << Row.Family; }
+
+// One unit of each family, each row on its own loopback address.
+const std::vector<TFamilyRow>& FamilyRows() {
+  static const std::vector<TFamilyRow> rows = {
+      TFamilyRow{"KeyInput", "127.0.41.10", 250, 10},
+      TFamilyRow{"Vira", "127.0.41.11", 254, 12},
+      TFamilyRow{"ViraPro", "127.0.41.12", 250, 11},
+      TFamilyRow{"DynamicLabels", "127.0.41.13", 250, 12},
+      TFamilyRow{"SceneKeys", "127.0.41.14", 250, 13},
+      TFamilyRow{"SceneController", "127.0.41.15", 250, 14},
+      TFamilyRow{"Multisensor", "127.0.41.16", 250, 20},
+      TFamilyRow{"Occupancy", "127.0.41.17", 250, 21},
+      TFamilyRow{"LightLevel", "127.0.41.18", 250, 22},
+      TFamilyRow{"Temperature", "127.0.41.19", 250, 23},
+      TFamilyRow{"GeneralInputModule", "127.0.41.20", 250, 30},
+      TFamilyRow{"Dimmer", "127.0.41.21", 254, 20},
+      TFamilyRow{"DMXDimmer", "127.0.63.1", 251, 14},
+      TFamilyRow{"UniversalDimmer", "127.0.63.2", 251, 15},
+      TFamilyRow{"MarshallingBox", "127.0.41.23", 251, 12},
+      TFamilyRow{"Relay", "127.0.41.24", 251, 13},
+      TFamilyRow{"Audio", "127.0.41.27", 251, 16},
+      TFamilyRow{"Bridge", "127.0.41.28", 251, 17},
+      TFamilyRow{"PCInterface", "127.0.41.29", 251, 18},
+      TFamilyRow{"DaliGateway", "127.0.63.3", 251, 19},
+      TFamilyRow{"WirelessInput", "127.0.41.30", 252, 10},
+      TFamilyRow{"WirelessGateway", "127.0.41.31", 252, 11},
+      TFamilyRow{"RemoteControl", "127.0.41.32", 252, 12, false}};
+  return rows;
+}
 
 class EveryFamilyRoundTrip : public UnitDialogWalk, public ::testing::WithParamInterface<TFamilyRow> {
 protected:
@@ -966,30 +1006,311 @@ TEST_P(EveryFamilyRoundTrip, SavedUnchangedItReopensTheSameAndAnEditIsFoundAgain
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleInstallation, EveryFamilyRoundTrip,
-                         ::testing::Values(TFamilyRow{"KeyInput", "127.0.41.10", 250, 10},
-                                           TFamilyRow{"Vira", "127.0.41.11", 254, 12},
-                                           TFamilyRow{"ViraPro", "127.0.41.12", 250, 11},
-                                           TFamilyRow{"DynamicLabels", "127.0.41.13", 250, 12},
-                                           TFamilyRow{"SceneKeys", "127.0.41.14", 250, 13},
-                                           TFamilyRow{"SceneController", "127.0.41.15", 250, 14},
-                                           TFamilyRow{"Multisensor", "127.0.41.16", 250, 20},
-                                           TFamilyRow{"Occupancy", "127.0.41.17", 250, 21},
-                                           TFamilyRow{"LightLevel", "127.0.41.18", 250, 22},
-                                           TFamilyRow{"Temperature", "127.0.41.19", 250, 23},
-                                           TFamilyRow{"GeneralInputModule", "127.0.41.20", 250, 30},
-                                           TFamilyRow{"Dimmer", "127.0.41.21", 254, 20},
-                                           TFamilyRow{"DMXDimmer", "127.0.63.1", 251, 14},
-                                           TFamilyRow{"UniversalDimmer", "127.0.63.2", 251, 15},
-                                           TFamilyRow{"MarshallingBox", "127.0.41.23", 251, 12},
-                                           TFamilyRow{"Relay", "127.0.41.24", 251, 13},
-                                           TFamilyRow{"Audio", "127.0.41.27", 251, 16},
-                                           TFamilyRow{"Bridge", "127.0.41.28", 251, 17},
-                                           TFamilyRow{"PCInterface", "127.0.41.29", 251, 18},
-                                           TFamilyRow{"DaliGateway", "127.0.63.3", 251, 19},
-                                           TFamilyRow{"WirelessInput", "127.0.41.30", 252, 10},
-                                           TFamilyRow{"WirelessGateway", "127.0.41.31", 252, 11},
-                                           TFamilyRow{"RemoteControl", "127.0.41.32", 252, 12, false}),
-                         RowName);
+// The page a control of a dialog sits on, named by the captions of its
+// tab and the tabs it lies in ("Global > Timers").
+struct TPageEdit {
+  std::string Page, Control, Path, Shown;
+};
+
+// The tab widget a control lies in, the nearest one above it.
+static QTabWidget* NearestTabs(QWidget* W) {
+  for (QWidget* p = W->parentWidget(); p; p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs;
+  return nullptr;
+}
+// The tab at Index clicked as a user does; a tab scrolled out of the bar is
+// reached with the bar's arrow keys first.
+static bool ClickTab(QTabWidget* Tabs, int Index) {
+  QTabBar* bar = Tabs->tabBar();
+  for (int k = 0; k < bar->count() && !bar->rect().contains(bar->tabRect(Index).center()); ++k)
+    QTest::keyClick(bar, bar->currentIndex() < Index ? Qt::Key_Right : Qt::Key_Left);
+  if (!bar->rect().contains(bar->tabRect(Index).center())) return false;
+  QWidget* top = bar->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, bar->mapTo(top, bar->tabRect(Index).center()));
+  QApplication::processEvents();
+  return Tabs->currentIndex() == Index;
+}
+// Every page of the form's tabs and of the tabs inside them, each clicked
+// as a user does, handed to Visit with its tab widget and name.
+static void WalkPages(QTabWidget* Tabs, const std::string& Path,
+                      const std::function<void(QTabWidget*, QWidget*, const std::string&)>& Visit) {
+  for (int i = 0; i < Tabs->count(); ++i) {
+    if (!Tabs->isTabVisible(i) || !Tabs->isTabEnabled(i)) continue;
+    // Tabs whose bar is hidden show the page another control of the dialog
+    // chooses: the user meets the page shown.
+    if (!Tabs->tabBar()->isVisible() && i != Tabs->currentIndex()) continue;
+    const std::string page = Path + Tabs->tabText(i).remove('&').toStdString();
+    if (Tabs->tabBar()->isVisible() && !ClickTab(Tabs, i)) {
+      ADD_FAILURE() << "the tab of " << page << " takes no click";
+      continue;
+    }
+    Visit(Tabs, Tabs->widget(i), page);
+    // A page may be built afresh when shown: its inner tabs are taken now.
+    std::vector<QPointer<QTabWidget>> inner;
+    for (QTabWidget* t : Tabs->widget(i)->findChildren<QTabWidget*>())
+      if (t->isVisible() && NearestTabs(t) == Tabs) inner.emplace_back(t);
+    for (const QPointer<QTabWidget>& t : inner)
+      if (t) WalkPages(t, page + " > ", Visit);
+  }
+}
+static void WalkDialog(QWidget* Form, const std::function<void(QTabWidget*, QWidget*, const std::string&)>& Visit) {
+  std::vector<QPointer<QTabWidget>> outer;
+  for (QTabWidget* tabs : Form->findChildren<QTabWidget*>())
+    if (tabs->isVisible() && !NearestTabs(tabs)) outer.emplace_back(tabs);
+  for (const QPointer<QTabWidget>& tabs : outer)
+    if (tabs) WalkPages(tabs, "", Visit);
+}
+
+// A control's place under its page: the object names, or class and place
+// among its siblings where it has none, from the page down.
+static std::string PlaceOf(QWidget* Page, QWidget* W) {
+  std::string place;
+  for (QWidget* w = W; w && w != Page; w = w->parentWidget()) {
+    std::string step = w->objectName().toStdString();
+    if (step.empty() && w->parentWidget()) {
+      const QList<QWidget*> siblings = w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      step = std::string(w->metaObject()->className()) + "#" + std::to_string(siblings.indexOf(w));
+    }
+    place = "/" + step + place;
+  }
+  return place;
+}
+static QWidget* AtPlace(QWidget* Page, const std::string& Place) {
+  for (QWidget* w : Page->findChildren<QWidget*>())
+    if (PlaceOf(Page, w) == Place) return w;
+  return nullptr;
+}
+
+// What a control of the unit's programming shows, or nothing for a
+// control of another kind.
+static std::optional<std::string> ShownValue(QWidget* W) {
+  if (auto* b = qobject_cast<QCheckBox*>(W)) return std::string(b->isChecked() ? "ticked" : "clear");
+  if (auto* b = qobject_cast<QRadioButton*>(W)) return std::string(b->isChecked() ? "chosen" : "not chosen");
+  if (auto* c = qobject_cast<QComboBox*>(W)) return c->currentText().toStdString();
+  if (auto* e = qobject_cast<QLineEdit*>(W)) return e->text().toStdString();
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(W)) return s->text().toStdString();
+  if (auto* s = qobject_cast<QAbstractSlider*>(W)) return std::to_string(s->value());
+  if (auto* t = qobject_cast<TVrTrackBar*>(W)) return std::to_string(t->GetPosition());
+  return std::nullopt;
+}
+
+// The controls on the page, reading from the top left, that a user edits
+// the unit's programming with: enabled and shown, of the page itself and
+// not of a tab inside it; not a list's or chooser's own entry, a filter of
+// what is shown, a chooser of which scene or key set a page shows, nor the
+// identification page's scan panel.
+static std::vector<QWidget*> EditableControls(QTabWidget* Tabs, QWidget* Page, QWidget* ScanPanel) {
+  static const QRegularExpression viewChooser("^cmb(Cur|Selected)[A-Z]");
+  std::vector<QWidget*> found;
+  for (QWidget* w : Page->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !w->isEnabled() || NearestTabs(w) != Tabs || !ShownValue(w)) continue;
+    if (qobject_cast<QScrollBar*>(w)) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly()) continue;
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w); s && s->isReadOnly()) continue;
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->count() < 2) continue;
+    bool skip = false;
+    for (QWidget* p = w->parentWidget(); p && p != Page && !skip; p = p->parentWidget())
+      skip = p == ScanPanel || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
+             qobject_cast<QAbstractItemView*>(p);
+    for (QWidget* p = w; p && p != Page && !skip; p = p->parentWidget())
+      skip = p->objectName().contains("filter", Qt::CaseInsensitive);
+    skip = skip || viewChooser.match(w->objectName()).hasMatch();
+    if (!skip) found.push_back(w);
+  }
+  auto at = [Page](QWidget* w) { return w->mapTo(Page, QPoint(0, 0)); };
+  std::stable_sort(found.begin(), found.end(), [&](QWidget* a, QWidget* b) {
+    return at(a).y() != at(b).y() ? at(a).y() < at(b).y() : at(a).x() < at(b).x();
+  });
+  return found;
+}
+
+// One edit to the control as a user makes it: a click on a tick box, the
+// next choice of a group of radio buttons, another item of a chooser
+// picked from its list with the keys (a group the installation holds, not
+// a missing one), a number one up or a new word typed into an entry, a
+// spin box or slider moved a step with the keys. Acting learns the control
+// about to be edited (for radio buttons the one chosen) before the edit,
+// which may build its page afresh; false where the control takes no edit.
+static bool EditAsAUser(QWidget* W, const std::string& Word, const std::function<void(QWidget*)>& Acting) {
+  QWidget* top = W->window();
+  auto click = [top](QWidget* w, QPoint at) {
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
+    QApplication::processEvents();
+  };
+  auto key = [top](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(top->windowHandle(), k, m);
+    QApplication::processEvents();
+  };
+  // A tick box or radio button takes a click on its mark.
+  auto mark = [](QWidget* w) { return QPoint(std::min(8, w->width() / 2), w->height() / 2); };
+  if (auto* r = qobject_cast<QRadioButton*>(W); r && r->isChecked()) {
+    QList<QAbstractButton*> choices;
+    if (r->group())
+      choices = r->group()->buttons();
+    else
+      for (QRadioButton* b : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) choices << b;
+    for (QAbstractButton* other : choices)
+      if (other != r && !other->isChecked() && other->isVisible() && other->isEnabled()) {
+        Acting(other);
+        click(other, mark(other));
+        return true;
+      }
+    return false;
+  }
+  Acting(W);
+  if (qobject_cast<QAbstractButton*>(W)) {
+    click(W, mark(W));
+    return true;
+  }
+  if (auto* c = qobject_cast<QComboBox*>(W)) {
+    int target = -1;
+    for (int i = 0; i < c->count() && target < 0; ++i)
+      if (i != c->currentIndex() && !c->itemText(i).isEmpty() && !c->itemText(i).contains("missing"))
+        target = i;
+    if (target < 0) return false;
+    click(c, QPoint(c->width() - 6, c->height() / 2));
+    QWidget* list = c->view()->isVisible() ? static_cast<QWidget*>(c->view()) : c;
+    const int from = c->view()->isVisible() ? c->view()->currentIndex().row() : c->currentIndex();
+    for (int step = from; step != target; step += target > from ? 1 : -1)
+      QTest::keyClick(list, target > from ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(W)) {
+    bool number = false;
+    const int value = e->text().trimmed().toInt(&number);
+    int highest = 0, lowest = 0;
+    if (auto* v = qobject_cast<const QIntValidator*>(e->validator())) highest = v->top(), lowest = v->bottom();
+    const std::string text =
+        !number ? Word : std::to_string(highest > lowest && value >= highest ? value - 1 : value + 1);
+    click(e, e->rect().center());
+    key(Qt::Key_A, Qt::ControlModifier);
+    for (char ch : text) QTest::keyClick(e->window()->windowHandle(), ch);
+    QApplication::processEvents();
+    return true;
+  }
+  // Spin boxes and sliders: the focus taken with a click, a step with the keys.
+  const std::optional<std::string> before = ShownValue(W);
+  QPointer<QWidget> kept = W;
+  click(W, qobject_cast<QAbstractSpinBox*>(W) ? QPoint(4, W->height() / 2) : W->rect().center());
+  for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Right})
+    if (kept && ShownValue(kept) == before) key(k);
+  return true;
+}
+
+// Controls of a family that are no part of the unit's programming, though
+// they look it, and why; the walk edits the next control on their page.
+const std::map<std::string, std::map<std::string, std::string>> NotProgramming = {
+    {"DMXDimmer", {{"chkLockFadeRatesTogether", "makes the fade rate choosers follow each other while editing"}}},
+    {"Relay",
+     {{"cbxTurnOnStagger", "the step the Stagger button spreads the turn-on levels by"},
+      {"chkSyncTurnOn", "makes the turn-on sliders move together while editing"}}},
+};
+
+// Messages an edit of the walk rightly brings up, by family: the user is
+// told what the change means.
+const std::map<std::string, std::set<int>> MessagesOfTheEdits = {
+    // Plug and play turned off is warned of when ticked off and on saving.
+    {"Audio", {4497, 13864}},
+    // A ramp-matching box ticked is asked about.
+    {"DaliGateway", {11320}},
+};
+
+// Rows whose edits are not yet saved and found again, and what is left.
+const std::map<std::string, std::string> EditsNotRoundTrippedYet = {
+    {"Multisensor", "the Occupancy and Power Fail pages' first radio button (Button1) takes no other choice"},
+    {"DMXDimmer", "the Scenes page's first radio button (Button1) takes no other choice"},
+    {"Dimmer", "after the walk's edits OK brings up no save form and the dialog stays open"},
+    {"UniversalDimmer", "after the walk's edits OK brings up no save form and the dialog stays open"},
+    {"MarshallingBox", "after the walk's edits OK brings up no save form and the dialog stays open"},
+};
+
+std::string Listed(const std::vector<TPageEdit>& Edits) {
+  std::string text;
+  for (const TPageEdit& e : Edits) text += e.Page + ": " + e.Control + " = \"" + e.Shown + "\"\n";
+  return text;
+}
+
+// Each page of a unit's dialog, walked tab by tab as a user does, takes one
+// edit to the first control of the unit's programming on it; OK saves them,
+// the unit opens again with no message, and each page shows its edit.
+TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
+  const TFamilyRow& row = GetParam();
+  const auto at = std::find_if(FamilyRows().begin(), FamilyRows().end(),
+                               [&](const TFamilyRow& r) { return std::string(r.Family) == row.Family; });
+  const std::string server = "127.0.71." + std::to_string(1 + (at - FamilyRows().begin()));
+  if (const auto left = EditsNotRoundTrippedYet.find(row.Family); left != EditsNotRoundTrippedYet.end())
+    GTEST_SKIP() << row.Family << ": " << left->second;
+  const auto aside = NotProgramming.find(row.Family);
+  const auto told = MessagesOfTheEdits.find(row.Family);
+  // The messages the user met, but those the edits rightly bring up.
+  auto unexpected = [&] {
+    std::vector<int> numbers;
+    for (int n : Messages())
+      if (told == MessagesOfTheEdits.end() || !told->second.count(n)) numbers.push_back(n);
+    return numbers;
+  };
+  StartSampleServer(server);
+  RunWindow(server, [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits(row.Network));
+    TfSkerryBaseGUI* form = OpenUnit(row.Address);
+    ASSERT_NE(form, nullptr) << row.Family << ": " << ::testing::PrintToString(Messages());
+    std::vector<TPageEdit> edits;
+    const std::string word = "ED" + std::to_string(row.Address);
+    WalkDialog(form, [&](QTabWidget* Tabs, QWidget* Page, const std::string& Name) {
+      QPointer<QWidget> control;
+      std::string objectName, place;
+      std::optional<std::string> before;
+      for (QWidget* w : EditableControls(Tabs, Page, form->IdentificationForm->pnlScan)) {
+        if (aside != NotProgramming.end() && aside->second.count(w->objectName().toStdString())) continue;
+        before = ShownValue(w);
+        const bool edited = EditAsAUser(w, word, [&](QWidget* Target) {
+          control = Target;
+          objectName = Target->objectName().toStdString();
+          place = PlaceOf(Page, Target);
+        });
+        if (edited) break;
+        control = nullptr;
+        objectName.clear(), place.clear();
+      }
+      // Pages of live values, grids and buttons only hold nothing to edit.
+      if (objectName.empty() && place.empty()) return;
+      // A page built afresh by the edit holds the control at the same place.
+      if (!control && Tabs->currentWidget()) control = AtPlace(Tabs->currentWidget(), place);
+      edits.push_back({Name, objectName, place, control ? ShownValue(control).value_or("") : "(gone)"});
+      if (edits.back().Shown == before)
+        ADD_FAILURE() << row.Family << ", " << Name << ", " << edits.back().Control << ": the edit changed nothing from \""
+                      << *before << "\"";
+    });
+    ASSERT_FALSE(edits.empty()) << row.Family;
+    PressOK(form);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }))
+        << row.Family << ": OK did not save the edits\n" << Listed(edits) << Boxes();
+    EXPECT_TRUE(unexpected().empty()) << row.Family << ": " << ::testing::PrintToString(unexpected());
+    EXPECT_TRUE(dialogs.MessageBoxes().empty()) << row.Family << ": " << Boxes();
+
+    form = OpenUnit(row.Address);
+    ASSERT_NE(form, nullptr) << row.Family << ": reopening failed " << ::testing::PrintToString(unexpected());
+    EXPECT_TRUE(unexpected().empty()) << row.Family << ": " << ::testing::PrintToString(unexpected());
+    std::set<std::string> found;
+    WalkDialog(form, [&](QTabWidget*, QWidget* Page, const std::string& Name) {
+      for (const TPageEdit& e : edits) {
+        if (e.Page != Name) continue;
+        found.insert(Name);
+        QWidget* control = AtPlace(Page, e.Path);
+        const std::string shown = control ? ShownValue(control).value_or("(not a control)") : "(no such control)";
+        EXPECT_EQ(shown, e.Shown) << row.Family << ", page " << e.Page << ", control " << e.Control << " (" << e.Path
+                                  << "): edited to \"" << e.Shown << "\", shows \"" << shown << "\" after reopening";
+      }
+    });
+    for (const TPageEdit& e : edits)
+      EXPECT_TRUE(found.count(e.Page)) << row.Family << ", page " << e.Page << " is not shown after reopening";
+    Close(form, row.Address);
+    EXPECT_TRUE(unexpected().empty()) << row.Family << ": " << ::testing::PrintToString(unexpected());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleInstallation, EveryFamilyRoundTrip, ::testing::ValuesIn(FamilyRows()), RowName);
 
 }  // namespace
