@@ -178,6 +178,12 @@ protected:
     for (const auto& r : dialogs.ErrorDialogs()) numbers.push_back(r.Number);
     return numbers;
   }
+  // The messages the user was shown, with their texts.
+  std::string Told() const {
+    std::string text;
+    for (const auto& r : dialogs.ErrorDialogs()) text += std::to_string(r.Number) + ": " + r.Text + "\n";
+    return text;
+  }
   std::string Boxes() const {
     std::string text;
     for (const auto& b : dialogs.MessageBoxes()) text += b.Text + "\n";
@@ -1199,13 +1205,42 @@ static bool EditAsAUser(QWidget* W, const std::string& Word, const std::function
   return true;
 }
 
+// The dimmers' controls the walk leaves alone: the Stagger buttons' steps
+// and the sliders' synchronising are editing aids, never stored; a logic association ticked alone joins a
+// channel to a logic group not chosen yet, which OK rightly refuses ("Group
+// <Unused> must not be used in logic operations").
+const std::map<std::string, std::string> DimmerControlsNotEditedAlone = {
+    {"cbxStaggerMax", "the step the Stagger button spreads the turn-on levels by"},
+    {"cbxStaggerMin", "the step the Stagger button spreads the turn-on levels by"},
+    {"cbxRecoveryStaggerLevel", "the step the Stagger button spreads the recovery levels by"},
+    {"cbxRecoveryStaggerDelay", "the step the Stagger button spreads the recovery delays by"},
+    {"chkSyncTurnOn", "makes the turn-on sliders move together while editing"},
+    {"chkSyncRecovery", "makes the recovery sliders move together while editing"},
+    {"chkLA1", "an association needs its logic group chosen first"},
+    {"chkLA2", "an association needs its logic group chosen first"},
+    {"chkLA3", "an association needs its logic group chosen first"},
+    {"chkLA4", "an association needs its logic group chosen first"},
+};
+
 // Controls of a family that are no part of the unit's programming, though
-// they look it, and why; the walk edits the next control on their page.
+// they look it, or that cannot be edited alone, and why; the walk edits the
+// next control on their page.
 const std::map<std::string, std::map<std::string, std::string>> NotProgramming = {
-    {"DMXDimmer", {{"chkLockFadeRatesTogether", "makes the fade rate choosers follow each other while editing"}}},
+    {"DMXDimmer",
+     {{"chkLockFadeRatesTogether", "makes the fade rate choosers follow each other while editing"},
+      {"chkUseLogic", "logic turned on needs its logic group chosen first"}}},
     {"Relay",
      {{"cbxTurnOnStagger", "the step the Stagger button spreads the turn-on levels by"},
       {"chkSyncTurnOn", "makes the turn-on sliders move together while editing"}}},
+    // Light levels are held in the unit's byte scale, coarser than a lux at
+    // the low end: one lux up is saved as the nearest step, which is 0.
+    {"Multisensor", {{"trkTargetLuxEdit", "one lux up rounds back to the unit's nearest light level step"}}},
+    {"DaliGateway",
+     {{"rbNetworkA", "chooses which DALI network's ballasts the Status page shows"},
+      {"rbNetworkB", "chooses which DALI network's ballasts the Status page shows"}}},
+    {"Dimmer", DimmerControlsNotEditedAlone},
+    {"UniversalDimmer", DimmerControlsNotEditedAlone},
+    {"MarshallingBox", DimmerControlsNotEditedAlone},
 };
 
 // Messages an edit of the walk rightly brings up, by family: the user is
@@ -1215,15 +1250,6 @@ const std::map<std::string, std::set<int>> MessagesOfTheEdits = {
     {"Audio", {4497, 13864}},
     // A ramp-matching box ticked is asked about.
     {"DaliGateway", {11320}},
-};
-
-// Rows whose edits are not yet saved and found again, and what is left.
-const std::map<std::string, std::string> EditsNotRoundTrippedYet = {
-    {"Multisensor", "the Occupancy and Power Fail pages' first radio button (Button1) takes no other choice"},
-    {"DMXDimmer", "the Scenes page's first radio button (Button1) takes no other choice"},
-    {"Dimmer", "after the walk's edits OK brings up no save form and the dialog stays open"},
-    {"UniversalDimmer", "after the walk's edits OK brings up no save form and the dialog stays open"},
-    {"MarshallingBox", "after the walk's edits OK brings up no save form and the dialog stays open"},
 };
 
 std::string Listed(const std::vector<TPageEdit>& Edits) {
@@ -1240,8 +1266,6 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
   const auto at = std::find_if(FamilyRows().begin(), FamilyRows().end(),
                                [&](const TFamilyRow& r) { return std::string(r.Family) == row.Family; });
   const std::string server = "127.0.71." + std::to_string(1 + (at - FamilyRows().begin()));
-  if (const auto left = EditsNotRoundTrippedYet.find(row.Family); left != EditsNotRoundTrippedYet.end())
-    GTEST_SKIP() << row.Family << ": " << left->second;
   const auto aside = NotProgramming.find(row.Family);
   const auto told = MessagesOfTheEdits.find(row.Family);
   // The messages the user met, but those the edits rightly bring up.
@@ -1266,6 +1290,8 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
         if (aside != NotProgramming.end() && aside->second.count(w->objectName().toStdString())) continue;
         before = ShownValue(w);
         const bool edited = EditAsAUser(w, word, [&](QWidget* Target) {
+          // A radio button is edited by choosing another of its group.
+          before = ShownValue(Target);
           control = Target;
           objectName = Target->objectName().toStdString();
           place = PlaceOf(Page, Target);
@@ -1286,7 +1312,7 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
     ASSERT_FALSE(edits.empty()) << row.Family;
     PressOK(form);
     ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }))
-        << row.Family << ": OK did not save the edits\n" << Listed(edits) << Boxes();
+        << row.Family << ": OK did not save the edits\n" << Listed(edits) << Boxes() << Told();
     EXPECT_TRUE(unexpected().empty()) << row.Family << ": " << ::testing::PrintToString(unexpected());
     EXPECT_TRUE(dialogs.MessageBoxes().empty()) << row.Family << ": " << Boxes();
 
