@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QVA_Exception.h"
+#include "QVA_HaldenRowCells.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_KelvoConversions.h"
@@ -81,27 +82,7 @@ struct TColumn {
   int Width;
 };
 
-constexpr int CellSpacing = 4;
-
-QHBoxLayout* CellsLayout(QWidget* Row) {
-  auto* cells = new QHBoxLayout(Row);
-  cells->setContentsMargins(2, 1, 2, 1);
-  cells->setSpacing(CellSpacing);
-  return cells;
-}
-
-void AddCell(QHBoxLayout* Cells, QWidget* Cell, int Width) {
-  Cell->setFixedWidth(Width);
-  Cells->addWidget(Cell);
-}
-
-// A tick box keeps its own width, so a click on its middle ticks it; the
-// rest of its column stays empty.
-void AddTickCell(QHBoxLayout* Cells, QWidget* Box, int Width) {
-  Box->setFixedWidth(Box->sizeHint().width());
-  Cells->addWidget(Box);
-  if (const int rest = Width - Box->width() - Cells->spacing(); rest > 0) Cells->addSpacing(rest);
-}
+using namespace HaldenRowCells;
 
 // The headings over a page's rows, each as wide as its column.
 void AddHeadings(QWidget* Panel, const std::vector<TColumn>& Columns) {

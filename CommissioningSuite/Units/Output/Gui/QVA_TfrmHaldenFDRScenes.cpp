@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "QVA_Exception.h"
+#include "QVA_HaldenRowCells.h"
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_GUI.h"
@@ -75,26 +76,7 @@ TSceneColumns SceneColumns(const QWidget* Widget) {
   return c;
 }
 
-// A row's cells at the columns' widths, a small gap apart.
-QHBoxLayout* RowLayout(QWidget* Row) {
-  auto* cells = new QHBoxLayout(Row);
-  cells->setContentsMargins(2, 1, 2, 1);
-  cells->setSpacing(4);
-  return cells;
-}
-
-void AddCell(QHBoxLayout* Cells, QWidget* Cell, int Width) {
-  Cell->setFixedWidth(Width);
-  Cells->addWidget(Cell);
-}
-
-// A tick box keeps its own width, so a click on its middle ticks it; the
-// rest of its column stays empty.
-void AddTickCell(QHBoxLayout* Cells, QWidget* Box, int Width) {
-  Box->setFixedWidth(Box->sizeHint().width());
-  Cells->addWidget(Box);
-  if (const int rest = Width - Box->width() - Cells->spacing(); rest > 0) Cells->addSpacing(rest);
-}
+using namespace HaldenRowCells;
 
 THaldenChannel* ChannelOf(THaldenUnit* Unit, int Index) {
   if (!Unit || Index < 0 || Index >= Unit->Channels->GetCount()) return nullptr;
@@ -214,7 +196,7 @@ TfrmHaldenFDRSceneOn::TfrmHaldenFDRSceneOn(QWidget* Parent) : TfrmHaldenSceneCha
   lblGroup = Named(new QLabel(this), "lblGroup");
   lblPercent = Named(new QLabel("%", this), "lblPercent");
   const TSceneColumns columns = SceneColumns(this);
-  QHBoxLayout* cells = RowLayout(this);
+  QHBoxLayout* cells = CellsLayout(this);
   AddCell(cells, lblChannel, columns.Channel);
   AddCell(cells, lblGroup, columns.Group);
   AddCell(cells, cmbScene, columns.Level);
@@ -236,7 +218,7 @@ TfrmHaldenFDRSceneOff::TfrmHaldenFDRSceneOff(QWidget* Parent)
   setObjectName("frmHaldenFDRSceneOff");
   lblPercent = Named(new QLabel("%", this), "lblPercent");
   const TSceneColumns columns = SceneColumns(this);
-  QHBoxLayout* cells = RowLayout(this);
+  QHBoxLayout* cells = CellsLayout(this);
   AddCell(cells, cmbScene, columns.Level);
   AddCell(cells, lblPercent, columns.Percent);
   AddTickCell(cells, chkInclude, columns.Include);
