@@ -15,7 +15,7 @@ endfunction()
 #   GUI: a program of widget tests. It runs offscreen and links the guard
 #   that fails and closes a modal dialog a test leaves unanswered
 #   (kelvo_gui_test_support, object-framework/FlashComponents/tests/support/).
-set(KELVO_TEST_BATCH 8 CACHE STRING "Most test cases CTest runs in one test process")
+set(KELVO_TEST_BATCH 16 CACHE STRING "Most test cases CTest runs in one test process")
 function(kelvo_add_test target)
   if(NOT KELVO_BUILD_TESTS)
     return()
