@@ -31,6 +31,7 @@
 #include "QVA_TfSkerryBaseGUI.h"
 #include "RowClickSupport.h"
 #include "SensorFixtureParameters.h"
+#include "UnitDialogPageWalk.h"
 
 namespace {
 
@@ -293,36 +294,18 @@ protected:
     return form;
   }
 
-  // Every page of every tab the form shows, each clicked in turn as a user
-  // does, with the pages inside it; the whole form checked on each.
-  static void WalkPages(QWidget* Form, QTabWidget* Tabs, const std::string& Path, std::set<std::string>& Faults) {
-    for (int i = 0; i < Tabs->count(); ++i) {
-      if (!Tabs->isTabVisible(i) || !Tabs->isTabEnabled(i)) continue;
-      Tabs->setCurrentIndex(i);
-      QApplication::processEvents();
-      const std::string page = Path + Tabs->tabText(i).remove('&').toStdString();
-      for (const std::string& f : LayoutFaults(Form)) Faults.insert(page + ": " + f);
-      for (const std::string& f : DeeperLayoutFaults(Form)) Faults.insert(page + ": " + f);
-      for (const std::string& f : UnreachableControls(Form)) Faults.insert(page + ": " + f);
-      for (QTabWidget* inner : Tabs->widget(i)->findChildren<QTabWidget*>())
-        if (inner->isVisible() && NearestTabs(inner) == Tabs) WalkPages(Form, inner, page + " > ", Faults);
-    }
-  }
-  static QTabWidget* NearestTabs(QWidget* W) {
-    for (QWidget* p = W->parentWidget(); p; p = p->parentWidget())
-      if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs;
-    return nullptr;
-  }
   std::vector<std::string> FaultsOfDialog(TnmUnits* Units, int Address) {
     TfSkerryBaseGUI* form = OpenUnit(Units, Address);
     if (!form) return {"no dialog"};
     std::set<std::string> faults;
-    // A dialog may build a page afresh each time its tab is shown, and the
-    // tabs inside it with it: those of a page left behind are gone.
-    std::vector<QPointer<QTabWidget>> allTabs;
-    for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) allTabs.emplace_back(tabs);
-    for (const QPointer<QTabWidget>& tabs : allTabs)
-      if (tabs && tabs->isVisible() && !NearestTabs(tabs)) WalkPages(form, tabs, "", faults);
+    // Each page chosen in turn, those a hidden tab bar leaves to another
+    // control of the dialog too; the whole form checked on each.
+    auto checkPage = [&](QTabWidget*, QWidget*, const std::string& Page) {
+      for (const std::string& f : LayoutFaults(form)) faults.insert(Page + ": " + f);
+      for (const std::string& f : DeeperLayoutFaults(form)) faults.insert(Page + ": " + f);
+      for (const std::string& f : UnreachableControls(form)) faults.insert(Page + ": " + f);
+    };
+    for (const std::string& f : WalkDialogPages(form, TShowPage::BySelecting, checkPage)) faults.insert(f);
     QPointer<QWidget> open = form;
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     WaitUntil([&] { return !open || !open->isVisible(); });

@@ -44,6 +44,7 @@
 #include "MainProgramTestSupport.h"
 #include "ProgressWatcherSupport.h"
 #include "RowClickSupport.h"
+#include "UnitDialogPageWalk.h"
 #include "MarloCommunicator.h"
 #include "QVA_Log.h"
 #include "QVA_SkerryPreferences.h"
@@ -1018,55 +1019,6 @@ struct TPageEdit {
   std::string Page, Control, Path, Shown;
 };
 
-// The tab widget a control lies in, the nearest one above it.
-static QTabWidget* NearestTabs(QWidget* W) {
-  for (QWidget* p = W->parentWidget(); p; p = p->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs;
-  return nullptr;
-}
-// The tab at Index clicked as a user does; a tab scrolled out of the bar is
-// reached with the bar's arrow keys first.
-static bool ClickTab(QTabWidget* Tabs, int Index) {
-  QTabBar* bar = Tabs->tabBar();
-  for (int k = 0; k < bar->count() && !bar->rect().contains(bar->tabRect(Index).center()); ++k)
-    QTest::keyClick(bar, bar->currentIndex() < Index ? Qt::Key_Right : Qt::Key_Left);
-  if (!bar->rect().contains(bar->tabRect(Index).center())) return false;
-  QWidget* top = bar->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, bar->mapTo(top, bar->tabRect(Index).center()));
-  QApplication::processEvents();
-  return Tabs->currentIndex() == Index;
-}
-// Every page of the form's tabs and of the tabs inside them, each clicked
-// as a user does, handed to Visit with its tab widget and name.
-static void WalkPages(QTabWidget* Tabs, const std::string& Path,
-                      const std::function<void(QTabWidget*, QWidget*, const std::string&)>& Visit) {
-  for (int i = 0; i < Tabs->count(); ++i) {
-    if (!Tabs->isTabVisible(i) || !Tabs->isTabEnabled(i)) continue;
-    // Tabs whose bar is hidden show the page another control of the dialog
-    // chooses: the user meets the page shown.
-    if (!Tabs->tabBar()->isVisible() && i != Tabs->currentIndex()) continue;
-    const std::string page = Path + Tabs->tabText(i).remove('&').toStdString();
-    if (Tabs->tabBar()->isVisible() && !ClickTab(Tabs, i)) {
-      ADD_FAILURE() << "the tab of " << page << " takes no click";
-      continue;
-    }
-    Visit(Tabs, Tabs->widget(i), page);
-    // A page may be built afresh when shown: its inner tabs are taken now.
-    std::vector<QPointer<QTabWidget>> inner;
-    for (QTabWidget* t : Tabs->widget(i)->findChildren<QTabWidget*>())
-      if (t->isVisible() && NearestTabs(t) == Tabs) inner.emplace_back(t);
-    for (const QPointer<QTabWidget>& t : inner)
-      if (t) WalkPages(t, page + " > ", Visit);
-  }
-}
-static void WalkDialog(QWidget* Form, const std::function<void(QTabWidget*, QWidget*, const std::string&)>& Visit) {
-  std::vector<QPointer<QTabWidget>> outer;
-  for (QTabWidget* tabs : Form->findChildren<QTabWidget*>())
-    if (tabs->isVisible() && !NearestTabs(tabs)) outer.emplace_back(tabs);
-  for (const QPointer<QTabWidget>& tabs : outer)
-    if (tabs) WalkPages(tabs, "", Visit);
-}
-
 // A control's place under its page: the object names, or class and place
 // among its siblings where it has none, from the page down.
 static std::string PlaceOf(QWidget* Page, QWidget* W) {
@@ -1282,7 +1234,7 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
     ASSERT_NE(form, nullptr) << row.Family << ": " << ::testing::PrintToString(Messages());
     std::vector<TPageEdit> edits;
     const std::string word = "ED" + std::to_string(row.Address);
-    WalkDialog(form, [&](QTabWidget* Tabs, QWidget* Page, const std::string& Name) {
+    auto editOnePage = [&](QTabWidget* Tabs, QWidget* Page, const std::string& Name) {
       QPointer<QWidget> control;
       std::string objectName, place;
       std::optional<std::string> before;
@@ -1308,7 +1260,8 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
       if (edits.back().Shown == before)
         ADD_FAILURE() << row.Family << ", " << Name << ", " << edits.back().Control << ": the edit changed nothing from \""
                       << *before << "\"";
-    });
+    };
+    for (const std::string& f : WalkDialogPages(form, TShowPage::ByClick, editOnePage)) ADD_FAILURE() << row.Family << ": " << f;
     ASSERT_FALSE(edits.empty()) << row.Family;
     PressOK(form);
     ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }))
@@ -1320,7 +1273,7 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
     ASSERT_NE(form, nullptr) << row.Family << ": reopening failed " << ::testing::PrintToString(unexpected());
     EXPECT_TRUE(unexpected().empty()) << row.Family << ": " << ::testing::PrintToString(unexpected());
     std::set<std::string> found;
-    WalkDialog(form, [&](QTabWidget*, QWidget* Page, const std::string& Name) {
+    auto findTheEdits = [&](QTabWidget*, QWidget* Page, const std::string& Name) {
       for (const TPageEdit& e : edits) {
         if (e.Page != Name) continue;
         found.insert(Name);
@@ -1329,7 +1282,8 @@ TEST_P(EveryFamilyRoundTrip, OneEditOnEachPageIsSavedAndFoundOnReopening) {
         EXPECT_EQ(shown, e.Shown) << row.Family << ", page " << e.Page << ", control " << e.Control << " (" << e.Path
                                   << "): edited to \"" << e.Shown << "\", shows \"" << shown << "\" after reopening";
       }
-    });
+    };
+    for (const std::string& f : WalkDialogPages(form, TShowPage::ByClick, findTheEdits)) ADD_FAILURE() << row.Family << ": " << f;
     for (const TPageEdit& e : edits)
       EXPECT_TRUE(found.count(e.Page)) << row.Family << ", page " << e.Page << " is not shown after reopening";
     Close(form, row.Address);
