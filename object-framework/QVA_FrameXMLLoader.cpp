@@ -16,7 +16,10 @@
 #include "QVA_SysUtils.h"
 
 namespace {
-constexpr size_t ParseBlockBytes = 64 * 1024;
+// A block is read in one step, between two looks at the window's events: a
+// block of a large project makes hundreds of objects, slow to allocate on a
+// heap that is still growing.
+constexpr size_t ParseBlockBytes = 16 * 1024;
 
 // Blanks and line breaks go; tabs stay.
 std::string TrimValue(const std::string& S) {

@@ -3,6 +3,7 @@
 #include "Commands/MarloReplyRules.h"
 #include <initializer_list>
 
+#include "QVA_FrameXMLLoader.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
@@ -186,13 +187,25 @@ void TmrcDBSave::OnProcessResults(TObject* Sender, const std::string& Response, 
 // ---------------------------------------------------------------------------
 
 namespace {
+// Past this size a growing document takes storage for the largest document
+// the framework's XML reader accepts, at once: a copy of its storage as it
+// grows would hold the main thread for as long as tens of MB take to copy
+// and to be paged in anew, and storage reserved costs no memory until it is
+// written. A larger document grows as any string does.
+constexpr size_t LargeDocumentBytes = 1024 * 1024;
+
 // A line of a document reply joins the document; its Results line keeps the
 // code alone, so the document is held once.
 void TakeDocumentLine(std::string& Document, TCommandResponse& Line) {
-  if (Document.empty())
+  if (Document.empty()) {
     Document = Line.TakeText();
-  else
-    Document += Line.TakeText();
+    return;
+  }
+  std::string text = Line.TakeText();
+  const size_t size = Document.size() + text.size();
+  if (size > Document.capacity() && size > LargeDocumentBytes && size <= MaxXMLSourceBytes)
+    Document.reserve(MaxXMLSourceBytes);
+  Document += text;
 }
 }  // namespace
 

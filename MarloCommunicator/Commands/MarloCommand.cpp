@@ -332,14 +332,6 @@ void TThreadCommandSynchroniser::ProcessResponses() {
 }
 
 bool TThreadCommandSynchroniser::ProcessData() {
-  std::vector<TCommandResponse> batch;
-  {
-    std::unique_lock g(FLock);
-    batch.swap(FResponses);
-  }
-  // A command that has ended takes no more lines, even of the same batch:
-  // what follows its last line is not its reply any more. Each line handled
-  // moves into Results, also when its handler raises.
   // Its line moves into Results, so a large reply is held once and a line
   // costs no copy.
   const auto keep = [this](TCommandResponse& Line) { FCommand->Results.Add(std::move(Line.Response)); };
@@ -353,20 +345,51 @@ bool TThreadCommandSynchroniser::ProcessData() {
     TBatch(const TBatch&) = delete;
     TBatch& operator=(const TBatch&) = delete;
   };
-  {
+  // Hands the command the lines of the batch until it ends or the window's
+  // pass falls due; true when lines are left, which go back to the head of
+  // the queue.
+  const auto handleSlice = [&]() -> bool {
+    std::vector<TCommandResponse> batch;
+    {
+      std::unique_lock g(FLock);
+      batch.swap(FResponses);
+    }
     const TBatch handling(FCommand);
-    for (auto& r : batch) {
+    const auto due = TMainThread::Instance().NextBlockedWaitTick();
+    for (size_t next = 0; next < batch.size(); ++next) {
+      // A command that has ended takes no more lines, even of the same
+      // batch: what follows its last line is not its reply any more.
+      if (FCommand->GetCompleted()) return false;
+      if (next > 0 && std::chrono::steady_clock::now() >= due) {
+        batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(next));
+        std::unique_lock g(FLock);
+        batch.insert(batch.end(), std::make_move_iterator(FResponses.begin()),
+                     std::make_move_iterator(FResponses.end()));
+        FResponses.swap(batch);
+        return true;
+      }
+      TCommandResponse& line = batch[next];
       try {
-        FCommand->OnProcessResults(FCommand, r.Response, &r);
+        FCommand->OnProcessResults(FCommand, line.Response, &line);
       } catch (...) {
-        keep(r);
+        // Each line handled moves into Results, also when its handler raises.
+        keep(line);
         throw;
       }
-      keep(r);
-      if (FCommand->GetCompleted()) break;
+      keep(line);
     }
+    return false;
+  };
+  // A long batch (a document of many lines) is handled in slices, and the
+  // window's pass runs between them when it falls due: nothing of the batch
+  // is in hand then, its rest waits in the queue as lines not yet taken do
+  // (and goes, as they do, should the pass execute this command anew).
+  while (handleSlice()) {
+    ProcessMessages();
+    TMainThread::Instance().BlockedWaitTick();
   }
-  // Work queued for the main thread runs between batches, not between lines.
+  // Work queued for the main thread runs between batches and slices, not
+  // between lines.
   ProcessMessages();
   TMainThread::Instance().BlockedWaitTick();
   if (FCommand->GetCompleted()) {

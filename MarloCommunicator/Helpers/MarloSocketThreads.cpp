@@ -471,6 +471,11 @@ void TBaseThreadedSocket::ReadAndHandOn() {
   std::optional<std::string> closed;
   std::exception_ptr fatal;
   FMoreToRead = false;
+  // A command's wait on the main thread hands on what it read once the
+  // window's pass falls due: a server sending a large reply without pause
+  // would keep it reading far longer.
+  TMainThread& main = TMainThread::Instance();
+  const auto due = main.IsMainThread() ? main.NextBlockedWaitTick() : TMainThread::Clock::time_point::max();
   {
     std::unique_lock s(FSocketLock);
     if (!FClient.Connected()) return;  // closed by the main thread a moment ago
@@ -489,7 +494,7 @@ void TBaseThreadedSocket::ReadAndHandOn() {
         }
         if (line.empty()) continue;
         lines.push_back(std::move(line));
-        if (lines.size() >= MarloMaxBatchLines) {
+        if (lines.size() >= MarloMaxBatchLines || std::chrono::steady_clock::now() >= due) {
           FMoreToRead = true;
           break;
         }

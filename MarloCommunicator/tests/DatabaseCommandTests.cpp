@@ -196,16 +196,16 @@ TEST_F(DatabaseCommands, XmlDocumentsAreJoined) {
   EXPECT_EQ(tree.XML, "<Tree></Tree><Tree/>");
 }
 
-// A reply of about 10 MB, as many short lines and as one line near the
-// length limit, arrives whole and in order in XML, and is held there only:
-// Results keeps each line's code.
+// A reply of about 10 MB, as many short lines, as a few long ones and as one
+// line near the length limit, arrives whole and in order in XML, and is held
+// there only: Results keeps each line's code.
 TEST_F(DatabaseCommands, LargeRepliesArriveWhole) {
   Start("127.0.34.128");
   struct Case {
     size_t Lines;
     size_t LineLength;
   };
-  for (const Case c : {Case{10000, 1000}, Case{1, 10 * 1000 * 1000}}) {
+  for (const Case c : {Case{10000, 1000}, Case{3, 3 * 1000 * 1000}, Case{1, 10 * 1000 * 1000}}) {
     std::vector<std::string> reply;
     std::string expected;
     expected.reserve(c.Lines * c.LineLength);

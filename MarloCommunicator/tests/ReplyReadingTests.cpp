@@ -3,6 +3,7 @@
 // command whoever reads it, and nothing that arrives at a hand-over is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Commands/TmrcGeneric.h"
 #include "Helpers/MarloSocketThreads.h"
+#include "QVA_MainThread.h"
 #include "SimFixture.h"
 
 using namespace std::chrono_literals;
@@ -126,6 +128,85 @@ TEST_F(ReplyReading, ABatchHandledSlowlyRestartsTheTimeOutWhenItIsDone) {
   }
   server.join();
   EXPECT_EQ(ResultsOf(*job), (std::vector<std::string>{"120-first", "120-second", "200 OK"}));
+}
+
+// A batch of many lines is handled in slices, the window's pass running
+// between them when it falls due (here made due at chosen lines): the
+// command still takes every line of its reply once and in order, work queued
+// meanwhile runs before the batch is done, and what follows its last line
+// stays out of it and out of its next execution. A handler that raises keeps
+// its line and ends the batch there.
+TEST_F(ReplyReading, ABatchHandledInSlicesReachesItsCommandWholeAndInOrder) {
+  StartSim("127.0.72.1");
+  ConnectOrFail(true);
+  TMainThread& main = TMainThread::Instance();
+  constexpr int Parts = 40;
+  struct TCase {
+    const char* Name;
+    int RaiseAt;  // the number of the line whose handler raises; 0 for none
+  };
+  for (const TCase c : {TCase{"the whole reply", 0}, TCase{"a handler raising after a pass", 25}}) {
+    SCOPED_TRACE(c.Name);
+    Sim->ClearReceivedLines();
+    auto job = Unanswered("sliced job");
+    std::vector<std::string> reply;
+    for (int i = 0; i < Parts; ++i) reply.push_back("120-part " + std::to_string(i));
+    reply.push_back("200 OK");
+    int handled = 0;
+    int handledAtPass = -1;
+    job->OnPartialResults = [&](const std::string&) {
+      if (handled == 0)
+        main.Queue([&] {
+          if (handledAtPass < 0) handledAtPass = handled;
+        });
+      ++handled;
+      // The pass falls due after every tenth line, the last one before "200 OK".
+      if (handled % 10 == 0)
+        std::this_thread::sleep_until(std::min(main.NextBlockedWaitTick(), std::chrono::steady_clock::now() + 2s));
+      if (handled == c.RaiseAt) throw EMarloCommand("refused");
+    };
+    std::thread server([&] {
+      if (!Sim->WaitForLine("\\]sliced job$", 3000ms)) return;
+      // One write: the lines arrive as one batch.
+      const std::string j = "[" + std::to_string(job->CommandID) + "] ";
+      std::string write;
+      for (const auto& l : reply) write += j + l + "\r\n";
+      Sim->Push(PortKind::Tls, write + j + "120-after the end");
+    });
+    std::string outcome = "completed";
+    try {
+      if (job->CommandExecute() != TMarloCommand::ceCompleted) outcome = "not completed";
+    } catch (const Exception& e) {
+      outcome = e.ClassName() + ": " + e.Message;
+    }
+    server.join();
+    main.ProcessMessages();
+    if (c.RaiseAt == 0) {
+      EXPECT_EQ(outcome, "completed");
+      EXPECT_EQ(ResultsOf(*job), reply);
+    } else {
+      EXPECT_EQ(outcome, "EMarloCommand: refused");
+      EXPECT_EQ(ResultsOf(*job), std::vector<std::string>(reply.begin(), reply.begin() + c.RaiseAt));
+    }
+    const int lines = c.RaiseAt == 0 ? Parts + 1 : c.RaiseAt;
+    EXPECT_GT(handledAtPass, 0);
+    EXPECT_LT(handledAtPass, lines) << "the queued work waited for the whole batch";
+
+    // Executed again, the command takes only its new reply.
+    job->OnPartialResults = nullptr;
+    Sim->ClearReceivedLines();
+    std::thread again([&] {
+      if (Sim->WaitForLine("\\]sliced job$", 3000ms))
+        Sim->Push(PortKind::Tls, "[" + std::to_string(job->CommandID) + "] 200 OK");
+    });
+    try {
+      EXPECT_EQ(job->CommandExecute(), TMarloCommand::ceCompleted);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+    }
+    again.join();
+    EXPECT_EQ(ResultsOf(*job), (std::vector<std::string>{"200 OK"}));
+  }
 }
 
 // A line that comes while the command's last reply is being handled is past

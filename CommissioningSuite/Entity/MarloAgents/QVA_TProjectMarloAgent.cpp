@@ -1,10 +1,12 @@
 #include "QVA_TProjectMarloAgent.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloProjectCommands.h"
 #include "QVA_CaughtExceptions.h"
+#include "QVA_LongAction.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
@@ -22,7 +24,7 @@ const bool ProjectAgentRegistered = (RegisterProjectAgent(), true);
 
 // What one tag of the server's project XML becomes; false when the rewrite
 // ends after it.
-bool RewriteTag(const std::string& Tag, std::string& Out) {
+bool RewriteTag(std::string_view Tag, std::string& Out) {
   static const std::pair<std::string_view, std::string_view> exact[] = {
       {"<Network>", "<Networks><Network>"},         {"</Network>", "</Network></Networks>"},
       {"<Application>", "<Applications><Application>"}, {"</Application>", "</Application></Applications>"},
@@ -319,8 +321,17 @@ void TProjectMarloAgent::LoadXMLStream() {
   TProject* project = GetProject();
   TmrcDBGetXML command(Marlo());
   command.Path = "//" + ProjectIdentifier() + "/Installation/Project";
-  if (command.CommandExecute() == TMarloCommand::ceCompleted)
+  if (command.CommandExecute() == TMarloCommand::ceCompleted) {
     project->StreamInFromXMLString(PreprocessXML(command.XML));
+    // The change notice asks every network for its state, which makes each
+    // network from what was read: made here one at a time, with the
+    // window's events between them, a large project's networks are not made
+    // in one step.
+    for (int i = 0; i < project->Networks->GetCount(); ++i) {
+      TLongAction::PumpIfDue();
+      project->Networks->GetItem(i);
+    }
+  }
   project->Changed();
   // Also when the server gave nothing: the project is not asked again.
   project->NetworksLoaded = true;
@@ -334,26 +345,40 @@ void TProjectMarloAgent::PreprocessXML(TProject*, const std::string& Text, std::
 }
 
 std::string TProjectMarloAgent::PreprocessXML(const std::string& Text) {
+  // A whole project is tens of MB: the text between tags goes over in runs,
+  // and the window's events are processed now and then (inside the long
+  // action that reads the project).
+  constexpr size_t PumpBytes = 256 * 1024;
   std::string out;
-  out.reserve(Text.size() + Text.size() / 4);
-  std::string tag;
-  bool inTag = false;
-  for (const char c : Text) {
-    if (!inTag) {
-      if (c == '<') {
-        inTag = true;
-        tag.assign(1, c);
-      } else {
-        out += c;
-      }
-      continue;
+  // Wrapping members adds at most about twice the text (an empty program
+  // block); reserved storage costs nothing until written, and a copy of the
+  // output grown past its storage would be one long step.
+  out.reserve(Text.size() * 3 + 64);
+  const std::string_view text(Text);
+  // Byte 255 stands for a blank in every piece written (the tags' own too).
+  const auto write = [&out](std::string_view Piece) {
+    const size_t from = out.size();
+    out += Piece;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\xFF', ' ');
+  };
+  size_t pumpAt = PumpBytes;
+  for (size_t at = 0; at < text.size();) {
+    if (at >= pumpAt) {
+      TLongAction::PumpIfDue();
+      pumpAt = at + PumpBytes;
     }
-    tag += c;
-    if (c != '>') continue;
-    inTag = false;
-    if (!RewriteTag(tag, out)) break;
+    const size_t open = std::min(text.find('<', at), text.size());
+    write(text.substr(at, open - at));
+    // A tag cut off by the end of the text is lost.
+    const size_t close = open < text.size() ? text.find('>', open + 1) : std::string_view::npos;
+    if (close == std::string_view::npos) break;
+    at = close + 1;
+    const size_t before = out.size();
+    const bool more = RewriteTag(text.substr(open, at - open), out);
+    // "<Project>" starts the output again.
+    const size_t from = std::min(before, out.size());
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\xFF', ' ');
+    if (!more) break;
   }
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) == 0xFF) c = ' ';
   return out;
 }

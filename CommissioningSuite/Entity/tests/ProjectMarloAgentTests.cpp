@@ -72,6 +72,9 @@ TEST(ProjectXml, TurnsByte255IntoABlank) {
   const std::string input = "<Project><TagName>A\xFF" "B</TagName><Net\xFFwork></Net\xFFwork></Project>";
   EXPECT_EQ(TProjectMarloAgent::PreprocessXML(input),
             "<Project><TagName>A B</TagName><Net work></Net work></Project>");
+  // Also in a tag that holds a "<", and after the output starts again.
+  EXPECT_EQ(TProjectMarloAgent::PreprocessXML("\xFF<Project>\xFF<Project>\xFF<a<b\xFF>\xFF</Project>\xFF"),
+            "<Project> <a<b > </Project>");
 }
 
 TEST(ProjectXml, LongTagsAndManySmallMembersAreWrittenWhole) {
