@@ -7,6 +7,7 @@
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "QVA_GUI.h"
+#include "QVA_LongAction.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoWirelessInputUnit.h"
@@ -62,6 +63,9 @@ void TcdWirelessChannel::Initialise(QGroupBox* Box, TKelvoWirelessInputUnit* Uni
   FGroupListLink->GetFlashController()->SetRootLink(FUnitLink);
   FForm = new TfrmWirelessChannel(Box);
   PlaceInside(FForm);
+  // Built while the dialog opens, a long action: the window's events are
+  // processed between the channel's form and its bindings.
+  TLongAction::PumpIfDue();
   SetupComponents();
   ComponentReadOnly(FForm->edtChannelOutputType, true);
 }
@@ -124,6 +128,7 @@ void TcdWirelessOutputs::Initialise(QWidget* Host, TKelvoWirelessInputUnit* Unit
   FNetworkLink->Loaded();
   FForm = new TfrmWirelessOutputs(Host);
   if (Host) PlaceInside(FForm);
+  TLongAction::PumpIfDue();
   SetupChannels();
   SetupComponents();
   PopulateControls();
@@ -135,6 +140,7 @@ void TcdWirelessOutputs::SetupChannels() {
   for (int i = 0; i < installed; ++i) {
     // A fifth channel has no box: the form raises before anything is made.
     QGroupBox* box = FForm->GetGroupBoxByChannelNo(i + 1);
+    TLongAction::PumpIfDue();
     auto& channel = FChannels.emplace_back(std::make_unique<TcdWirelessChannel>());
     channel->Initialise(box, FUnit, FUnit->Channels->GetItem(i));
   }

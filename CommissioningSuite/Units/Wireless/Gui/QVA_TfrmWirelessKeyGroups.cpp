@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "QVA_Exception.h"
+#include "QVA_LongAction.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
 
@@ -91,6 +92,9 @@ TfrmWirelessKeyGroups::TfrmWirelessKeyGroups(QWidget* Parent) : QWidget(Parent) 
     grid->addWidget(row.Panel, r, c + colApplication, Qt::AlignCenter);
     grid->addWidget(row.Function, r, c + colFunction);
     grid->addWidget(row.Details, r, c + colDetails);
+    // The panel is made while the dialog opens, a long action: the window's
+    // events are processed between its rows.
+    TLongAction::PumpIfDue();
   }
   const int firstChannelRow = firstKeyRow + KeyRows / 2 + 2;
   BevelLeft = Named(new QFrame(this), "BevelLeft");
@@ -106,6 +110,7 @@ TfrmWirelessKeyGroups::TfrmWirelessKeyGroups(QWidget* Parent) : QWidget(Parent) 
     row.Group->setMinimumWidth(130);
     row.Panel = Named(new QWidget(this), "pnlChGroupApplication" + s);
     row.Application = MakeApplicationGroup(row.Panel, "rgChGroupApplication" + s);
+    TLongAction::PumpIfDue();
   }
   FGrid = grid;
   PlaceChannelRowsAfter(KeyRows / 2);

@@ -7,6 +7,7 @@
 #include "QVA_ExplorerRefreshHook.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_Log.h"
+#include "QVA_LongAction.h"
 #include "QVA_ServerValues.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKELVOApplication.h"
@@ -490,6 +491,8 @@ void TKelvoWirelessInputUnitMarloAgent::LoadKeys(TKelvoWirelessInputUnit* Unit) 
   TOrvinMicroFunctionFactory& micro = OrvinMicroFunctionFactory();
   TOrvinSceneCollection* scenes = Unit->GetSceneDirector()->Scenes;
   for (int k = 0; k < Unit->InputKeys->GetCount(); ++k) {
+    // Every key exists by now: the window's events may be processed between them.
+    if (k > 0) TLongAction::PumpIfDue();
     TWirelessInputKey* key = Unit->InputKeys->GetItem(k);
     TWirelessInputBlockReferenceCollection* blocks = key->GetAssociatedBlocks();
     blocks->Clear();

@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "QVA_Exception.h"
 #include "QVA_FlashCollection.h"
 #include "QVA_FlashWorkSpaces.h"
+#include "QVA_LongAction.h"
 #include "QVA_TCustomFlashObject.h"
 
 class TFlashWorkSpace;
@@ -41,23 +43,40 @@ public:
 
   // A new item in the owner's workspace, appended.
   T* NewItem() {
-    TCustomFlashObject* owner = this->GetOwner();
-    T* item = NewFlash<T>(owner ? owner->GetWorkSpace() : FItemWorkSpace);
+    T* item = MakeItem();
     this->Append(item);
     return item;
   }
   // The same, told its list first.
   T* AddItem() {
-    TCustomFlashObject* owner = this->GetOwner();
-    T* item = NewFlash<T>(owner ? owner->GetWorkSpace() : FItemWorkSpace);
-    if constexpr (std::is_base_of_v<TWirelessListMember, T>) item->SetCollection(this);
-    this->Append(item);
+    T* item = MakeItem();
+    Take(item);
     return item;
   }
 
-  // Adds items or deletes the last until there are Count.
+  // Adds items or deletes the last until there are Count. A unit's lists
+  // are made while its programming is read, a long action: the window's
+  // events are processed between the items made, and the list takes them
+  // all at once, so whatever looks at it meanwhile finds it as it was.
   void ResizeTo(int Count) {
-    while (this->GetCount() < Count) AddItem();
+    std::vector<T*> made;
+    try {
+      for (int i = this->GetCount(); i < Count; ++i) {
+        if (!made.empty()) TLongAction::PumpIfDue();
+        made.push_back(MakeItem());
+      }
+    } catch (...) {
+      for (T* item : made) item->Free();
+      throw;
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+      try {
+        Take(made[i]);
+      } catch (...) {
+        for (size_t j = i + 1; j < made.size(); ++j) made[j]->Free();
+        throw;
+      }
+    }
     while (this->GetCount() > Count) this->Delete(this->GetCount() - 1);
     QVAAssert(this->GetCount() == Count, "Assertion failure");
   }
@@ -73,6 +92,16 @@ public:
 protected:
   // Where AddItem makes items when the list has no owner (the registries).
   TFlashWorkSpace* FItemWorkSpace = nullptr;
+
+private:
+  T* MakeItem() {
+    TCustomFlashObject* owner = this->GetOwner();
+    return NewFlash<T>(owner ? owner->GetWorkSpace() : FItemWorkSpace);
+  }
+  void Take(T* Item) {
+    if constexpr (std::is_base_of_v<TWirelessListMember, T>) Item->SetCollection(this);
+    this->Append(Item);
+  }
 };
 
 // An owning TWirelessList that also makes items for the XML reader.

@@ -10,6 +10,7 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_ExplorerRefreshHook.h"
 #include "QVA_KelvoConversions.h"
+#include "QVA_LongAction.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "WirelessSimSupport.h"
@@ -169,6 +170,61 @@ TEST_F(WirelessAgentSim, ScenesKeysAndIndicatorsAreBuiltFromTheUnitsLists) {
   EXPECT_EQ(unit->KeySetOnPowerUp->GetFlashObject(), nullptr);
   EXPECT_EQ(unit->CurrentKeySetOffset, 4);
   EXPECT_FALSE(unit->InstalledKeysMismatch);
+}
+
+// The keys are made while the unit is read within a long action, with the
+// window's events processed between them: whatever runs then finds the unit
+// with no keys or with all of them. Read again, the unit keeps its keys and
+// takes the programming the server holds into them.
+TEST_F(WirelessAgentSim, AUnitReadAgainKeepsItsKeysAndTheWindowSeesNoneOrAll) {
+  Start("127.0.73.10");
+  TKelvoWirelessInputUnit* unit = ReportedUnit(20);
+  ASSERT_NE(unit, nullptr);
+  struct TLookingDisplay : TLongActionDisplay {
+    void Begin(const std::string&) override {}
+    void Progress(const std::string&, int) override {}
+    bool CancelRequested() override { return false; }
+    void End() override {}
+    void Pump() override {
+      Seen.emplace_back(Unit->InputKeys->GetCount(), Unit->InputBlocks->GetCount());
+    }
+    TKelvoWirelessInputUnit* Unit = nullptr;
+    std::vector<std::pair<int, int>> Seen;
+  } display;
+  display.Unit = unit;
+  SetLongActionDisplay(&display);
+  try {
+    TLongAction reading("Reading the unit");
+    unit->StorageLoad({"ProgrammingParameters"});
+  } catch (...) {
+    SetLongActionDisplay(nullptr);
+    throw;
+  }
+  SetLongActionDisplay(nullptr);
+  for (const auto& [keys, blocks] : display.Seen) {
+    EXPECT_TRUE(keys == 0 || keys == WirelessInputKeyCount) << keys << " keys";
+    EXPECT_TRUE(blocks == 0 || blocks == WirelessInputBlockCount) << blocks << " blocks";
+  }
+  ASSERT_EQ(unit->InputKeys->GetCount(), WirelessInputKeyCount);
+  std::vector<TWirelessInputKey*> keys;
+  for (int i = 0; i < unit->InputKeys->GetCount(); ++i) keys.push_back(unit->InputKeys->GetItem(i));
+  TWirelessInputKey* on = unit->InputKeys->ItemByKeyNumber(1);
+  TKeyCommand* off = KeyCommandFactory().GetKeyCommand(cmdOFFKEY);
+  ASSERT_NE(off, nullptr);
+  on->GetEvent(okpsShortPress)->SetKeyCommand(off);
+
+  unit->StorageLoad({"ProgrammingUnlock"});
+  unit->StorageLoad({"ProgrammingParameters"});
+  ASSERT_EQ(unit->InputKeys->GetCount(), WirelessInputKeyCount);
+  for (int i = 0; i < unit->InputKeys->GetCount(); ++i) {
+    EXPECT_EQ(unit->InputKeys->GetItem(i), keys[size_t(i)]) << "key " << i + 1;
+    EXPECT_EQ(unit->InputKeys->GetItem(i)->KeyNumber, i + 1);
+  }
+  EXPECT_EQ(unit->InputBlocks->GetCount(), WirelessInputBlockCount);
+  EXPECT_NE(on->GetEvent(okpsShortPress)->GetKeyCommand(), off);
+  EXPECT_EQ(on->GetOrvinMacroFunctionTemplate()->GetDescription(), "On");
+  EXPECT_EQ(on->GetGroup(), FindGroup(56, 10));
+  EXPECT_EQ(unit->InputKeys->ItemByKeyNumber(2)->GetOrvinMacroFunctionTemplate()->GetDescription(), "Scene Set");
 }
 
 TEST_F(WirelessAgentSim, AVoltageLoadReadsNothingAndAProgrammingLoadClosesTheEventConnection) {
