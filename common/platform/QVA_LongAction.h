@@ -44,8 +44,10 @@ class TLongAction {
 public:
   using Clock = std::chrono::steady_clock;
   // How often events are processed at most while an action runs: well inside
-  // the 100 ms a window may stay unresponsive.
-  static constexpr std::chrono::milliseconds PumpInterval{15};
+  // the 100 ms a window may stay unresponsive, and short enough that a step
+  // of the action's own of up to 10 ms still leaves the window answering
+  // within 20 ms of the main thread's time.
+  static constexpr std::chrono::milliseconds PumpInterval{10};
 
   // Shows the program's progress display while the action lasts.
   explicit TLongAction(const std::string& Title);
