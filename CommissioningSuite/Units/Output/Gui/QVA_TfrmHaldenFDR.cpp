@@ -594,6 +594,16 @@ void TfrmHaldenFDR::PageControlChanged(QObject* Sender) {
   FShownPage = current;
   ShowPage(current);
   // A page built now may need more room than the pages shown before it.
+  // Its rows were added after it was shown: it is laid out now, from its
+  // innermost panels up to the dialog, so the room it asks for counts them
+  // (left to the event loop, the dialog would keep the room sized without).
+  const QList<QWidget*> inner = current->findChildren<QWidget*>();
+  for (auto w = inner.rbegin(); w != inner.rend(); ++w)
+    if ((*w)->layout()) (*w)->layout()->activate();
+  for (QWidget* w = current; w && w != this; w = w->parentWidget()) {
+    if (w->layout()) w->layout()->activate();
+    w->updateGeometry();
+  }
   if (GetAdvanced()) SetAdvanced(true);
 }
 

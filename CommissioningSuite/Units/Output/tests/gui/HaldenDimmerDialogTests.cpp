@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "FormLayoutSupport.h"
 #include "OutputSimSupport.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_THaldenUnit.h"
@@ -27,6 +28,7 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "UnitDialogPageWalk.h"
 #include "UnitDialogTestSupport.h"
 
 namespace {
@@ -168,6 +170,22 @@ TEST_F(HaldenDimmerDialog, OnlyTheUnitWithALogicGroupShowsTheLogicPage) {
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     QApplication::processEvents();
   }
+}
+
+// The Scenes page, built when its tab is clicked and its rows added after
+// it shows, is given the room for all its rows: none covers another once
+// the window's events have run, the first page turned to as well.
+TEST_F(HaldenDimmerDialog, AClickOnTheScenesTabShowsItsChannelRowsApart) {
+  Open("127.0.65.20");
+  TfrmHaldenFDR* form = OpenForm(30);
+  ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
+  ASSERT_TRUE(ClickTab(form->pcMain, form->pcMain->indexOf(form->tsScenes)));
+  ASSERT_NE(form->ScenesForm, nullptr);
+  QApplication::processEvents();
+  const std::vector<std::string> faults = LayoutFaults(form);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << ::testing::PrintToString(faults);
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  QApplication::processEvents();
 }
 
 TEST_F(HaldenDimmerDialog, LevelRangesAndVoltageChosenOnTheChannelsPageAreSent) {
