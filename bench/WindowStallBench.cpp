@@ -12,13 +12,15 @@
 // - `ProjectExpansion16000Stall`: expanding a project of 64 networks of 250
 //   units.
 // - `UnitDialogOpenStall`: opening a unit's dialog from the units list, until
-//   it is shown.
+//   it is shown; closing it again, until its window is freed, is measured
+//   apart (`close_stall_ms`, `close_cpu_stall_ms`).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -258,6 +260,7 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
     if (list->topLevelItem(i)->text(2) == address) row = list->topLevelItem(i);
   if (!row) return State.SkipWithError(("no row of unit " + std::to_string(at)).c_str());
   TLoopStall stall;
+  TLoopStall closing;
   for (auto _ : State) {
     const auto start = TBenchClock::now();
     TddKelvoUnit* opened = nullptr;
@@ -277,12 +280,20 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
       for (const auto& shown : site.Dialogs.ErrorDialogs()) said += " " + std::to_string(shown.Number);
       return State.SkipWithError(said.c_str());
     }
-    opened->BaseForm()->close();
-    const auto end = TBenchClock::now() + seconds(10);
-    while (amgSkerry()->DirectorByEntityObject(unit) && TBenchClock::now() < end)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // Closed as a user closes it, until the window is freed: its freeing is
+    // the close's work, which a user waits for before the next opening.
+    QPointer<QWidget> form = opened->BaseForm();
+    closing = Worse(closing, TLoopStall::Of([&] {
+      form->close();
+      const auto end = TBenchClock::now() + seconds(10);
+      while ((form || amgSkerry()->DirectorByEntityObject(unit)) && TBenchClock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }));
+    if (form) return State.SkipWithError("the closed dialog's window was not freed");
   }
   Report(State, stall);
+  State.counters["close_stall_ms"] = closing.WallMs;
+  State.counters["close_cpu_stall_ms"] = closing.CpuMs;
   State.counters["parameters"] = BenchUnits::Parameters(at - 2);
 }
 

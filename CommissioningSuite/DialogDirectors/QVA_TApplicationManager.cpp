@@ -184,10 +184,12 @@ void TApplicationManager::RemoveHourGlass() {
   if (HourGlassCount == 0) SetScreenCursor(false);
 }
 
-void TApplicationManager::ExtendedDelay(const std::string& Text, bool Animate, QWidget* Owner) {
+void TApplicationManager::ExtendedDelay(const std::string& Text, bool Animate, QWidget* Owner, bool HoldInput) {
   if (!DelayForm) DelayForm = std::make_unique<TfrmDelay>(OwnerOrMainForm(Owner));
   if (!Animate) DelayForm->Animate1->hide();
   DelayForm->lblDelay->setText(QString::fromStdString(Text));
+  // Modality is taken when a window is shown.
+  if (HoldInput && !DelayForm->isVisible()) DelayForm->setWindowModality(Qt::ApplicationModal);
   if (!DelayForm->isVisible()) DelayForm->show();
   DelayForm->ProcessMessages();
 }

@@ -97,7 +97,9 @@ public:
   void PrepareForm(QWidget* Form);
   void AddHourGlass();
   void RemoveHourGlass();
-  void ExtendedDelay(const std::string& Text, bool Animate, QWidget* Owner = nullptr);
+  // HoldInput: the window, shown now, takes all input (no other window of
+  // the program does) until DelayFinished.
+  void ExtendedDelay(const std::string& Text, bool Animate, QWidget* Owner = nullptr, bool HoldInput = false);
   void DelayFinished();
   void ProgressDisplay(const std::string& Text, int Percent, QWidget* Owner = nullptr);
   void ProgressUpdate();

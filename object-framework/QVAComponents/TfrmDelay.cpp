@@ -35,6 +35,7 @@ void TfrmDelay::keyPressEvent(QKeyEvent* Event) {
   if (Event->key() == Qt::Key_Escape) {
     CancelRequested = true;
     Event->accept();
+    if (OnCancel) OnCancel();
     return;
   }
   QDialog::keyPressEvent(Event);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -13,6 +14,8 @@ public:
   explicit TfrmDelay(QWidget* Owner = nullptr);
 
   bool CancelRequested = false;
+  // Called when Escape asks the work to stop, besides the flag.
+  std::function<void()> OnCancel;
   void SetCancelRequested(bool Value) { CancelRequested = Value; }
   // Lets the window repaint and notice Escape while its owner is busy.
   void ProcessMessages();

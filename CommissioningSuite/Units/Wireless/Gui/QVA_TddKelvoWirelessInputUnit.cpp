@@ -1,6 +1,7 @@
 #include "QVA_TddKelvoWirelessInputUnit.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "QVA_WirelessKeyDetailDialogs.h"
 #include "QVA_WirelessRadioLimits.h"
 #include "TFlashComboBox.h"
+#include "TfrmDelay.h"
 
 QVA_REGISTER_CLASS(TddKelvoWirelessInputUnit);
 QVA_REGISTER_CLASS(TnmAQRTMX);
@@ -368,6 +370,23 @@ void TddKelvoWirelessInputUnit::TellFirstKeySetShown(int32_t Offset) {
                              " the unit holds is none of its key sets. Key Set 1 is shown.");
 }
 
+void TddKelvoWirelessInputUnit::ReadKeySetInUse(TKelvoWirelessInputUnit& Source) {
+  // A whole session with the unit: the windows keep their events meanwhile,
+  // the delay window holding the input, and Escape in it stops the read (the
+  // unit's first key set is shown then).
+  TLongAction reading("Selecting current Key Set", [](const std::string&) {});
+  // Held by guarded pointer: the events run meanwhile may close it.
+  QPointer<TfrmDelay> delay = amgSkerry() ? amgSkerry()->DelayForm.get() : nullptr;
+  if (delay) delay->OnCancel = [&reading] { reading.Cancel(); };
+  try {
+    Source.LoadActiveKeySetFromNetwork();
+  } catch (...) {
+    if (delay) delay->OnCancel = nullptr;
+    throw;
+  }
+  if (delay) delay->OnCancel = nullptr;
+}
+
 bool TddKelvoWirelessInputUnit::SelectActiveKeySet() {
   TKelvoWirelessInputUnit* unit = GetKelvoWirelessInputUnit();
   TfrmWirelessInputUnit* form = GetWirelessInputUnitForm();
@@ -378,7 +397,7 @@ bool TddKelvoWirelessInputUnit::SelectActiveKeySet() {
   TamgSkerry* amg = amgSkerry();
   form->SetEnabled(false);
   if (amg) {
-    amg->ExtendedDelay("Selecting current Key Set. Please wait...", true, form);
+    amg->ExtendedDelay("Selecting current Key Set. Please wait...", true, form, true);
     amg->AddHourGlass();
   }
   auto finish = [&] {
@@ -392,7 +411,7 @@ bool TddKelvoWirelessInputUnit::SelectActiveKeySet() {
   };
   bool unknown = false;
   try {
-    source->LoadActiveKeySetFromNetwork();
+    ReadKeySetInUse(*source);
     TWirelessKeySet* active = unit->KeySetByOffset(source->CurrentKeySetOffset);
     unknown = !active && unit->KeySets->GetCount() > 0;
     if (unknown) active = unit->KeySets->GetItem(0);

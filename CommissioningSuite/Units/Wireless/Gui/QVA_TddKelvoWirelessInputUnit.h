@@ -98,6 +98,7 @@ private:
   void ApplyHintHidePause();
   // True when the unit on the bus was asked which key set it is using.
   bool SelectActiveKeySet();
+  void ReadKeySetInUse(TKelvoWirelessInputUnit& Source);
   // The notice that the unit's key-set offset names none of its key sets.
   void TellFirstKeySetShown(int32_t Offset);
 

@@ -219,8 +219,11 @@ void TKelvoWirelessInputUnitMarloAgent::LoadSelectedKeySetOffset() {
     if (!unit->GetIsInProgrammingSession()) {
       unit->StorageLoad(TVerbs{"ProgrammingLock"});
       opened = true;
+      TLongAction::SafePoint();
       unit->StorageLoad(TVerbs{"ProgrammingLoad"});
     }
+    // A read stopped by the user ends its session here, as after a failure.
+    TLongAction::SafePoint();
     const std::string answer = ParameterProgrammingGetOne(false, "KeyCurrentOffset");
     if (!answer.empty()) unit->CurrentKeySetOffset = ServerNumber("KeyCurrentOffset", answer, 0, 255);
     if (opened) unit->StorageLoad(TVerbs{"ProgrammingUnlock"});

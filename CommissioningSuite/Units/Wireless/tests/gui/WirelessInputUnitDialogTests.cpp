@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
@@ -29,6 +32,7 @@
 #include "QVA_TfrmWirelessRemotes.h"
 #include "QVA_UnitFamilies.h"
 #include "TFlashCheckBox.h"
+#include "TfrmDelay.h"
 #include "UnitDialogTestSupport.h"
 #include "WirelessInputUnitDialogSupport.h"
 
@@ -125,6 +129,50 @@ TEST_F(TWirelessInputUnitDialog, TheKeySetInUseIsAskedOnlyOfAUnitOnTheBusThatDoe
     EXPECT_TRUE(dialog->GetWirelessInputUnitForm()->isEnabled());
     Cancel(dialog->GetWirelessInputUnitForm());
   }
+}
+
+// Reading the key set in use is a whole session with the unit on the bus:
+// meanwhile the windows keep their events with the delay window holding the
+// input, and Escape in it stops the read, leaving no session or lock on the
+// server and showing the first key set.
+TEST_F(TWirelessInputUnitDialog, TheKeySetReadKeepsTheWindowsAliveAndEscapeStopsIt) {
+  Open("127.0.23.208", WirelessInputUnitFixture());
+  sim->DelayReply("^pp load .*p/254/20", std::chrono::milliseconds(600));
+  int ticksWhileReading = 0;
+  bool heldInput = true;
+  std::optional<size_t> escapedAt;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TfrmDelay* delay = amgSkerry()->DelayForm.get();
+    if (escapedAt || !delay || !delay->isVisible()) return;
+    heldInput = heldInput && QApplication::activeModalWidget() == delay;
+    if (++ticksWhileReading < 3) return;
+    escapedAt = sim->ReceivedCommands().size();
+    QTest::keyClick(delay, Qt::Key_Escape);
+  });
+  watch.start();
+  TddKelvoWirelessInputUnit* dialog = DoubleClickUnit(20);
+  watch.stop();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  ASSERT_TRUE(escapedAt.has_value()) << "the window got no events while the key set was read";
+  EXPECT_TRUE(heldInput);
+  EXPECT_EQ(KeySetReads(), 0u);
+  const auto commands = sim->ReceivedCommands();
+  const std::vector<std::string> after(commands.begin() + std::ptrdiff_t(*escapedAt), commands.end());
+  auto sent = [&](const std::string& Start) {
+    return std::any_of(after.begin(), after.end(), [&](const std::string& c) { return c.rfind(Start, 0) == 0; });
+  };
+  EXPECT_TRUE(sent("pp end TheLockSession_Net254_Unit20")) << ::testing::PrintToString(after);
+  EXPECT_TRUE(sent("pp unlock TheLock_Net254")) << ::testing::PrintToString(after);
+  TKelvoWirelessInputUnit* unit = dialog->GetKelvoWirelessInputUnit();
+  ASSERT_NE(unit->GetSelectedKeySet(), nullptr);
+  EXPECT_EQ(unit->GetSelectedKeySet()->KeySetNumber, 1);
+  EXPECT_EQ(dialog->KeysPanelForm()->lblKeySetNo->text().toStdString(), "1");
+  EXPECT_EQ(amgSkerry()->DelayForm, nullptr);
+  EXPECT_TRUE(dialog->GetWirelessInputUnitForm()->isEnabled());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  Cancel(dialog->GetWirelessInputUnitForm());
 }
 
 TEST_F(TWirelessInputUnitDialog, UnitsItCannotShowAreRefusedAndOddReportsAreSaid) {
