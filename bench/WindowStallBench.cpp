@@ -67,12 +67,16 @@ using namespace std::chrono;
 double Ms(TBenchClock::duration D) { return duration<double, std::milli>(D).count(); }
 
 TLoopStall Worse(const TLoopStall& A, const TLoopStall& B) {
-  return {std::max(A.WallMs, B.WallMs), std::max(A.CpuMs, B.CpuMs)};
+  TLoopStall worse = A.CpuMs >= B.CpuMs ? A : B;
+  worse.WallMs = std::max(A.WallMs, B.WallMs);
+  return worse;
 }
 
 void Report(benchmark::State& State, const TLoopStall& Stall) {
   State.counters["stall_ms"] = Stall.WallMs;
   State.counters["cpu_stall_ms"] = Stall.CpuMs;
+  State.counters["cpu_stall_sys_ms"] = Stall.CpuSysMs;
+  State.counters["cpu_stall_faults"] = static_cast<double>(Stall.CpuFaults);
 }
 
 // Networks of 250 units of real size (BenchUnits.h), every network with the
