@@ -188,9 +188,11 @@ void TApplicationManager::ExtendedDelay(const std::string& Text, bool Animate, Q
   if (!DelayForm) DelayForm = std::make_unique<TfrmDelay>(OwnerOrMainForm(Owner));
   if (!Animate) DelayForm->Animate1->hide();
   DelayForm->lblDelay->setText(QString::fromStdString(Text));
-  // Modality is taken when a window is shown.
-  if (HoldInput && !DelayForm->isVisible()) DelayForm->setWindowModality(Qt::ApplicationModal);
-  if (!DelayForm->isVisible()) DelayForm->show();
+  if (!DelayForm->isVisible()) {
+    // Modality is taken when a window is shown.
+    if (HoldInput) DelayForm->setWindowModality(Qt::ApplicationModal);
+    DelayForm->show();
+  }
   DelayForm->ProcessMessages();
 }
 

@@ -378,13 +378,13 @@ void TddKelvoWirelessInputUnit::ReadKeySetInUse(TKelvoWirelessInputUnit& Source)
   // Held by guarded pointer: the events run meanwhile may close it.
   QPointer<TfrmDelay> delay = amgSkerry() ? amgSkerry()->DelayForm.get() : nullptr;
   if (delay) delay->OnCancel = [&reading] { reading.Cancel(); };
-  try {
-    Source.LoadActiveKeySetFromNetwork();
-  } catch (...) {
-    if (delay) delay->OnCancel = nullptr;
-    throw;
-  }
-  if (delay) delay->OnCancel = nullptr;
+  struct TUnhook {
+    QPointer<TfrmDelay>& Delay;
+    ~TUnhook() {
+      if (Delay) Delay->OnCancel = nullptr;
+    }
+  } unhook{delay};
+  Source.LoadActiveKeySetFromNetwork();
 }
 
 bool TddKelvoWirelessInputUnit::SelectActiveKeySet() {
