@@ -42,6 +42,7 @@
 #include "BenchUnits.h"
 #include "ChildReferenceServer.h"
 #include "ChildSimulator.h"
+#include "RunRange.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
 #include "QVA_Preferences.h"
@@ -394,8 +395,6 @@ void BM_FamilyNetworkRead250(benchmark::State& State) {
 // The second argument: 0 against the simulator, 1 against the recorded
 // replies. Run with --benchmark_repetitions=5 (or more): each figure's
 // median and its range over the runs.
-static double Least(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
-static double Most(const std::vector<double>& V) { return V.empty() ? 0 : *std::max_element(V.begin(), V.end()); }
 
 BENCHMARK(Guarded<BM_FamilyNetworkRead250>)
     ->Name("FamilyNetworkRead250")

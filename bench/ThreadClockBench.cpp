@@ -10,8 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <algorithm>
-#include <vector>
+#include "RunRange.h"
 
 namespace {
 
@@ -62,9 +61,6 @@ void BM_ThreadClockJump(benchmark::State& State) {
   State.counters["jumps_over_10ms"] = static_cast<double>(over10);
   State.counters["jumps_over_20ms"] = static_cast<double>(over20);
 }
-
-double Least(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
-double Most(const std::vector<double>& V) { return V.empty() ? 0 : *std::max_element(V.begin(), V.end()); }
 
 }  // namespace
 

@@ -35,6 +35,7 @@
 #include "BenchUnits.h"
 #include "LoopStall.h"
 #include "MarloSim.h"
+#include "RunRange.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
 #include "QVA_Preferences.h"
@@ -305,8 +306,6 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
 
 // Run with --benchmark_repetitions=5 (or more): each figure's median and its
 // range over the runs.
-static double Least(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
-static double Most(const std::vector<double>& V) { return V.empty() ? 0 : *std::max_element(V.begin(), V.end()); }
 
 BENCHMARK(BM_NetworkRead250Stall)->Name("NetworkRead250Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnitsNodeSelection250Stall)
