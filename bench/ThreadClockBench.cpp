@@ -30,7 +30,7 @@ void BM_ThreadClockJump(benchmark::State& State) {
   long over20 = 0;
   for (auto _ : State) {
     const double start = Ms(CLOCK_MONOTONIC);
-    double lastWall = Ms(CLOCK_MONOTONIC);
+    double lastWall = start;
     double lastCpu = Ms(CLOCK_THREAD_CPUTIME_ID);
     // The wall clock is read on both sides of the CPU clock, so that the
     // wall time between the reads before and after two CPU readings

@@ -24,6 +24,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_ExplorerRefreshHook.h"
 #include "QVA_Files.h"
+#include "QVA_Finally.h"
 #include "QVA_Log.h"
 #include "QVA_Preferences.h"
 #include "QVA_Registry.h"
@@ -53,14 +54,6 @@
 namespace {
 
 constexpr QEvent::Type RefreshListEvent = QEvent::Type(QEvent::User + 175);
-
-template <class F>
-struct TFinally {
-  F Fn;
-  ~TFinally() { Fn(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 // The main form's key preview, the list's keys and the refresh message.
 class TSkerryKeyFilter : public QObject {

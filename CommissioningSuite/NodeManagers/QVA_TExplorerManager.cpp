@@ -29,6 +29,7 @@
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_ExplorerItemBatch.h"
+#include "QVA_Finally.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_Files.h"
 #include "QVA_UserFiles.h"
@@ -118,14 +119,6 @@ TPendingItems* PendingItemsOf(const TExplorerManager* Explorer) {
   auto it = PendingItems().find(Explorer);
   return it == PendingItems().end() ? nullptr : &it->second;
 }
-
-template <class F>
-struct TFinally {
-  F Fn;
-  ~TFinally() { Fn(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 int CountNodes(QTreeWidget* Tree) {
   if (!Tree) return 0;

@@ -16,6 +16,7 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
 #include "QVA_ExplorerItemBatch.h"
+#include "QVA_Finally.h"
 #include "QVA_Log.h"
 #include "QVA_LongAction.h"
 #include "QVA_ProjectSaveScope.h"
@@ -54,12 +55,6 @@ public:
   }
   TDelayScope(const TDelayScope&) = delete;
   TDelayScope& operator=(const TDelayScope&) = delete;
-};
-
-template <class F>
-struct TFinally {
-  F Fn;
-  ~TFinally() { Fn(); }
 };
 
 }  // namespace

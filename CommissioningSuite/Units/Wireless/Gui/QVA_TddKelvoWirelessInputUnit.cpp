@@ -11,6 +11,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_Exception.h"
 #include "QVA_ExplorerRefreshHook.h"
+#include "QVA_Finally.h"
 #include "QVA_FlashController.h"
 #include "QVA_LongAction.h"
 #include "QVA_TApplicationManager.h"
@@ -378,12 +379,9 @@ void TddKelvoWirelessInputUnit::ReadKeySetInUse(TKelvoWirelessInputUnit& Source)
   // Held by guarded pointer: the events run meanwhile may close it.
   QPointer<TfrmDelay> delay = amgSkerry() ? amgSkerry()->DelayForm.get() : nullptr;
   if (delay) delay->OnCancel = [&reading] { reading.Cancel(); };
-  struct TUnhook {
-    QPointer<TfrmDelay>& Delay;
-    ~TUnhook() {
-      if (Delay) Delay->OnCancel = nullptr;
-    }
-  } unhook{delay};
+  TFinally unhook{[&delay] {
+    if (delay) delay->OnCancel = nullptr;
+  }};
   Source.LoadActiveKeySetFromNetwork();
 }
 
