@@ -11,7 +11,8 @@
 # bound times its cases.
 #
 # Set by the including file: KELVO_TEST_TARGET, KELVO_TEST_PROGRAM,
-# KELVO_TEST_BOUND, KELVO_TEST_BATCH, KELVO_TEST_LOCK, KELVO_TEST_ENVIRONMENT.
+# KELVO_TEST_BOUND, KELVO_TEST_BATCH, KELVO_TEST_LOCK, KELVO_TEST_ENVIRONMENT,
+# KELVO_TEST_RUNNER, KELVO_TEST_BATCH_DIRECTORY.
 
 if(NOT EXISTS "${KELVO_TEST_PROGRAM}")
   add_test("${KELVO_TEST_TARGET}_NOT_BUILT" "${KELVO_TEST_TARGET}_NOT_BUILT")
@@ -28,11 +29,20 @@ if(NOT kelvo_listing_result EQUAL 0)
   message(FATAL_ERROR "${KELVO_TEST_PROGRAM} could not list its tests (${kelvo_listing_result}):\n${kelvo_listing}\n${kelvo_listing_errors}")
 endif()
 
+# A batch is run by cmake/kelvo-run-batch.sh, which reads its cases from a
+# file beside the program's batches, one a line, and runs every one of them
+# whatever an earlier case did to its process. Its bound is its cases' own
+# bounds and the start of a process for each (a crash restarts the rest).
 function(kelvo_add_batch name cases)
   list(LENGTH cases count)
-  list(JOIN cases ":" filter)
-  add_test("${name}" "${KELVO_TEST_PROGRAM}" "--gtest_filter=${filter}")
-  math(EXPR bound "${KELVO_TEST_BOUND} * ${count}")
+  list(JOIN cases "\n" listed)
+  string(REPLACE "<kelvo-open-bracket>" "[" listed "${listed}")
+  string(REPLACE "<kelvo-close-bracket>" "]" listed "${listed}")
+  string(MAKE_C_IDENTIFIER "${name}" file_name)
+  set(cases_file "${KELVO_TEST_BATCH_DIRECTORY}/${KELVO_TEST_TARGET}.${file_name}.cases")
+  file(WRITE "${cases_file}" "${listed}\n")
+  add_test("${name}" "${KELVO_TEST_RUNNER}" "${KELVO_TEST_PROGRAM}" "${cases_file}")
+  math(EXPR bound "(${KELVO_TEST_BOUND} + 10) * ${count}")
   set(environment ${KELVO_TEST_ENVIRONMENT} "KELVO_TEST_BOUND=${KELVO_TEST_BOUND}")
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${KELVO_TEST_WORKING_DIRECTORY}"
@@ -45,7 +55,13 @@ endfunction()
 
 # Every suite's cases in listed order: "Suite." heads its cases, each case
 # indented by two spaces; a "  # ..." tail names a parameter.
+# A bracket would make CMake's list splitting join the lines up to its match
+# (a parameter printed as "[1, 2" in a "# GetParam()" tail, say), dropping
+# every case after it: brackets are kept out of the lists and put back where
+# a batch's cases are written out.
 string(REPLACE ";" "\\;" kelvo_listing "${kelvo_listing}")
+string(REPLACE "[" "<kelvo-open-bracket>" kelvo_listing "${kelvo_listing}")
+string(REPLACE "]" "<kelvo-close-bracket>" kelvo_listing "${kelvo_listing}")
 string(REPLACE "\n" ";" kelvo_lines "${kelvo_listing}")
 set(kelvo_suites "")
 set(kelvo_suite "")

@@ -4,7 +4,16 @@
 // bound in seconds (unset or 0: no bound, as when a developer runs a program
 // by hand). A test that runs past it is named and the process ends failed,
 // so a hung test never waits for the batch's bound.
+//
+// KELVO_TEST_RECORD names a file the program appends a line to as each
+// test starts and ends ("start <test>", "end <test> passed|failed"). The
+// batch runner (cmake/kelvo-run-batch.sh) reads it after the process ended,
+// however it ended, to tell which tests finished, which one the process
+// died in and which never ran.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -69,7 +78,36 @@ class TTestTimeBound : public ::testing::EmptyTestEventListener {
   std::thread watcher;
 };
 
+// Each line is written whole with one write() on a file opened for
+// appending, so nothing of it is lost when the process dies right after.
+class TTestRecord : public ::testing::EmptyTestEventListener {
+ public:
+  explicit TTestRecord(int File) : file(File) {}
+  ~TTestRecord() override { ::close(file); }
+  void OnTestStart(const ::testing::TestInfo& Info) override { Write("start " + Name(Info) + "\n"); }
+  void OnTestEnd(const ::testing::TestInfo& Info) override {
+    Write("end " + Name(Info) + (Info.result()->Failed() ? " failed\n" : " passed\n"));
+  }
+
+ private:
+  static std::string Name(const ::testing::TestInfo& Info) {
+    return std::string(Info.test_suite_name()) + "." + Info.name();
+  }
+  void Write(const std::string& Line) {
+    if (::write(file, Line.data(), Line.size()) != static_cast<ssize_t>(Line.size()))
+      std::fprintf(stderr, "The test record could not be written.\n");
+  }
+  const int file;
+};
+
 const bool installed = [] {
+  if (const char* record = std::getenv("KELVO_TEST_RECORD"); record && *record) {
+    const int file = ::open(record, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (file >= 0)
+      ::testing::UnitTest::GetInstance()->listeners().Append(new TTestRecord(file));
+    else
+      std::fprintf(stderr, "The test record %s could not be opened.\n", record);
+  }
   const char* text = std::getenv("KELVO_TEST_BOUND");
   const long seconds = text ? std::strtol(text, nullptr, 10) : 0;
   if (seconds > 0)
