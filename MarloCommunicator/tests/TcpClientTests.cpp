@@ -192,7 +192,11 @@ TEST(TcpClient, TlsRepliesArrivingTogetherAreEachReadOnceBeforeTheSocketIsWaited
   int passes = 0;
   while (int(replies.size()) < Count) {
     pollfd p{c.Client.GetHandle(), POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "waited on the socket with " << replies.size() << " replies read";
+    // The simulator writes nothing until it handled the whole batch, which
+    // takes its time on a loaded machine; a reply stranded inside the TLS
+    // layer would never wake this wait at all, so the bound only has to end
+    // the case before its own time bound does.
+    ASSERT_EQ(::poll(&p, 1, 45000), 1) << "waited on the socket with " << replies.size() << " replies read";
     ++passes;
     while (c.Client.TryReadLn(line, 1000))
       if (line.starts_with("[")) replies.insert(line.substr(0, line.find(']') + 1));
