@@ -209,6 +209,48 @@ TEST_F(ReplyReading, ABatchHandledInSlicesReachesItsCommandWholeAndInOrder) {
   }
 }
 
+// Lines read while a slice is handled (here by a command a line's handler
+// runs, whose wait reads the connection) queue behind the rest of the batch
+// that slice left: the command takes its reply in the order sent.
+TEST_F(ReplyReading, LinesReadWhileASliceIsHandledComeAfterTheRestOfItsBatch) {
+  StartSim("127.0.72.2");
+  ConnectOrFail(true);
+  TMainThread& main = TMainThread::Instance();
+  auto job = Unanswered("sliced job");
+  auto inner = Unanswered("inner job");
+  const std::string j = "[" + std::to_string(job->CommandID) + "] ";
+  std::vector<std::string> reply;
+  for (int i = 0; i < 40; ++i) reply.push_back("120-part " + std::to_string(i));
+  reply.push_back("200 OK");
+  std::string first, second;
+  for (size_t i = 0; i < reply.size(); ++i) (i < 20 ? first : second) += j + reply[i] + "\r\n";
+  int handled = 0;
+  uint8_t innerResult = TMarloCommand::ceNotCompleted;
+  job->OnPartialResults = [&](const std::string&) {
+    // In the first write's fifth line a command runs whose wait reads the
+    // rest of the reply, and then the window's pass falls due.
+    if (++handled == 5) {
+      innerResult = inner->CommandExecute();
+      std::this_thread::sleep_until(std::min(main.NextBlockedWaitTick(), std::chrono::steady_clock::now() + 2s));
+    }
+  };
+  std::thread server([&] {
+    if (!Sim->WaitForLine("\\]sliced job$", 3000ms)) return;
+    Sim->Push(PortKind::Tls, first.substr(0, first.size() - 2));
+    if (Sim->WaitForLine("\\]inner job$", 3000ms))
+      Sim->Push(PortKind::Tls, second + "[" + std::to_string(inner->CommandID) + "] 200 OK");
+  });
+  try {
+    EXPECT_EQ(job->CommandExecute(), TMarloCommand::ceCompleted);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+  }
+  server.join();
+  main.ProcessMessages();
+  EXPECT_EQ(innerResult, TMarloCommand::ceCompleted);
+  EXPECT_EQ(ResultsOf(*job), reply);
+}
+
 // A line that comes while the command's last reply is being handled is past
 // the waiting thread's last read, as is one that comes when nobody waits:
 // once the main thread runs its queued work the connection's own thread

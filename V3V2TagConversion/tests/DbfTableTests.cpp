@@ -52,12 +52,20 @@ TEST_F(UnitTable, ADamagedTableIsRefusedWhole) {
     b[At] = Value;
     return b;
   };
+  const auto withCount = [&](uint32_t Count) {
+    std::string b = good;
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((Count >> (8 * i)) & 0xFF);
+    return b;
+  };
   struct TCase {
     std::string Bytes, Error;
   };
   const std::vector<TCase> cases = {
       {good.substr(0, 20), "shorter than a table header"},
       {withByte(4, 9), "9 records do not fit"},
+      // Records whose size, counted in 32 bits, would wrap round to a few
+      // hundred bytes.
+      {withCount(1847298), "1847298 records do not fit"},
       {good.substr(0, good.size() - 400), "2 records do not fit"},
       {withByte(8, char(0xFF)), "header size does not fit"},
       {withByte(10, 1), "record size does not match"},
