@@ -1,9 +1,11 @@
 #include "QVA_TRegistry.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "QVA_SysUtils.h"
 
@@ -90,9 +94,9 @@ std::string Unescape(const std::string& S) {
 
 std::string HiveFile(TRegRootKey Root) { return (fs::path(RegistryHiveFolder(Root)) / "registry.txt").string(); }
 
-THive LoadHive(TRegRootKey Root) {
+THive ParseHive(const std::string& File) {
   THive hive;
-  std::ifstream in(HiveFile(Root), std::ios::binary);
+  std::ifstream in(File, std::ios::binary);
   if (!in) return hive;
   std::string line;
   TRegKey* key = nullptr;
@@ -121,6 +125,109 @@ THive LoadHive(TRegRootKey Root) {
   return hive;
 }
 
+// What a hive's file held when it was last read or written here. Every
+// read and write asks for the hive, and a window's placement alone reads and
+// writes some values each time a dialog closes: the file is parsed again only
+// when it changed on disk (an administrator's edit, another instance of the
+// program), and written only when its text changes.
+struct TFileStamp {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  int64_t ModifiedNs = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+struct TCachedHive {
+  TFileStamp Stamp;
+  THive Hive;
+  std::string Text;  // as last written here; empty when read
+};
+
+TFileStamp StampOf(const std::string& File) {
+  struct stat st {};
+  if (::stat(File.c_str(), &st) != 0) return {};
+  return TFileStamp{true, st.st_dev, st.st_ino, st.st_size,
+                    int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Under HiveLock.
+std::map<std::string, TCachedHive>& HiveCache() {
+  static std::map<std::string, TCachedHive> cache;
+  return cache;
+}
+
+THive LoadHive(TRegRootKey Root) {
+  const std::string file = HiveFile(Root);
+  const TFileStamp stamp = StampOf(file);
+  TCachedHive& cached = HiveCache()[file];
+  if (!(cached.Stamp == stamp) || !stamp.Exists) {
+    cached.Hive = stamp.Exists ? ParseHive(file) : THive();
+    cached.Stamp = stamp;
+    cached.Text.clear();
+  }
+  return cached.Hive;
+}
+
+// A hive's file is replaced by rename at once, so every later read finds the
+// new text; making it durable (fsync of the file and its folder) can take a
+// second or more on a busy disk, and is left to this thread so the window
+// that saved its placement does not wait for the disk. What is still pending
+// when the program ends is flushed on its way out. The syncer lives as long
+// as the process: a setting may still be written while statics are freed.
+class THiveSyncer {
+public:
+  THiveSyncer() {
+    std::thread([this] { Run(); }).detach();
+    std::atexit([] { HiveSyncer().FlushPending(); });
+  }
+  void Sync(const std::string& File) {
+    std::lock_guard g(FLock);
+    FPending.insert(File);
+    FChanged.notify_all();
+  }
+  static THiveSyncer& HiveSyncer() {
+    static THiveSyncer* const syncer = new THiveSyncer;
+    return *syncer;
+  }
+
+private:
+  void FlushPending() {
+    for (;;) {
+      std::string file;
+      {
+        std::lock_guard g(FLock);
+        if (FPending.empty()) return;
+        file = *FPending.begin();
+        FPending.erase(FPending.begin());
+      }
+      Flush(file);
+    }
+  }
+  [[noreturn]] void Run() {
+    for (;;) {
+      {
+        std::unique_lock g(FLock);
+        FChanged.wait(g, [this] { return !FPending.empty(); });
+      }
+      FlushPending();
+    }
+  }
+  static void Flush(const std::string& File) {
+    for (const std::string& path : {File, fs::path(File).parent_path().string()}) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (::fsync(fd) != 0)
+        std::fprintf(stderr, "The registry file %s could not be flushed to disk: %s\n", path.c_str(),
+                     std::strerror(errno));
+      ::close(fd);
+    }
+  }
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::set<std::string> FPending;
+};
+
 void SaveHive(TRegRootKey Root, const THive& Hive) {
   std::ostringstream out;
   for (const auto& [lower, key] : Hive) {
@@ -135,6 +242,9 @@ void SaveHive(TRegRootKey Root, const THive& Hive) {
   const std::string text = out.str();
   const std::string folder = RegistryHiveFolder(Root);
   const std::string file = HiveFile(Root);
+  TCachedHive& cached = HiveCache()[file];
+  const TFileStamp before = StampOf(file);
+  if (before.Exists && before == cached.Stamp && cached.Text == text) return;
   const std::string temp = file + ".tmp" + std::to_string(::getpid());
   auto fail = [&](const char* what) {
     const std::string reason = std::strerror(errno);
@@ -155,8 +265,12 @@ void SaveHive(TRegRootKey Root, const THive& Hive) {
     }
     done += size_t(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) fail("write");
+  if (::close(fd) != 0) fail("write");
   if (::rename(temp.c_str(), file.c_str()) != 0) fail("replace");
+  cached.Stamp = StampOf(file);
+  cached.Hive = Hive;
+  cached.Text = text;
+  THiveSyncer::HiveSyncer().Sync(file);
 }
 
 std::string ParentOf(const std::string& Path) {
@@ -286,6 +400,8 @@ void WriteValue(TRegRootKey Root, const std::string& Path, const TRegValue& Valu
   EnsureKey(hive, Path);
   TRegKey& key = hive[LowerCase(Path)];
   if (TRegValue* v = key.Find(Value.Name)) {
+    if (v->Type == Value.Type && (Value.Type == rdInteger ? v->Integer == Value.Integer : v->Text == Value.Text))
+      return;
     v->Type = Value.Type;
     v->Text = Value.Text;
     v->Integer = Value.Integer;

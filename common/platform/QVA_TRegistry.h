@@ -2,7 +2,10 @@
 // backslash paths as the program has always written them, typed values.
 //
 // Each hive is one text file, "registry.txt", rewritten atomically (a
-// temporary file renamed over the old one) after every change:
+// temporary file renamed over the old one) after every change, and only
+// then: a value written as it stands writes nothing. The file is flushed to
+// disk by a thread of its own, so no caller waits for the disk. The file is
+// read again only when it changed on disk:
 //   current user:  $KELVO_REGISTRY_USER_DIR, else $XDG_CONFIG_HOME/kelvo,
 //                  else ~/.config/kelvo
 //   local machine: $KELVO_REGISTRY_MACHINE_DIR, else /etc/kelvo

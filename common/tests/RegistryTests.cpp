@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "QVA_Registry.h"
 #include "QVA_TRegistry.h"
 #include "RegistryTestFolders.h"
@@ -52,6 +54,43 @@ TEST_F(TRegistryTest, AHiveThatCannotBeWrittenRaises) {
   TRegistry reg(HKEY_LOCAL_MACHINE);
   EXPECT_FALSE(reg.OpenKey("\\Software", false));
   EXPECT_THROW(reg.OpenKey("\\Software", true), EJclRegistryError);
+}
+
+// A window's placement is written each time a dialog closes, mostly as it
+// stood: a value written unchanged leaves the file alone, a changed one
+// replaces it, and an edit made to the file meanwhile is read.
+TEST_F(TRegistryTest, TheFileIsWrittenOnlyWhenAValueChangesAndReadAgainWhenItChangesOnDisk) {
+  const std::string file = UserDir + "/registry.txt";
+  // Which file stands there, and when it was written.
+  const auto inode = [&] {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::string();
+    return std::to_string(st.st_ino) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+  };
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Maker\\Placement", true));
+  reg.WriteInteger("Left", 10);
+  reg.WriteString("State", "normal");
+  const std::string written = inode();
+  ASSERT_NE(written, "");
+  reg.WriteInteger("Left", 10);
+  reg.WriteString("State", "normal");
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Maker\\Placement", true));
+  EXPECT_EQ(inode(), written) << "an unchanged value rewrote the file";
+  reg.WriteInteger("Left", 11);
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(reg.ReadInteger("Left"), 11);
+
+  // An administrator's edit made while the program runs.
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << "[\\Software\\Maker\\Placement]\ni:Left=250\ns:State=maximised\n";
+  }
+  TRegistry again;
+  ASSERT_TRUE(again.OpenKeyReadOnly("\\Software\\Maker\\Placement"));
+  EXPECT_EQ(again.ReadInteger("Left"), 250);
+  EXPECT_EQ(again.ReadString("State"), "maximised");
 }
 
 TEST_F(TRegistryTest, FolderAndFormRoutines) {
