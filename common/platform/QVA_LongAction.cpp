@@ -1,5 +1,7 @@
 #include "QVA_LongAction.h"
 
+#include <algorithm>
+
 #include <thread>
 
 #include "QVA_CaughtExceptions.h"
@@ -128,7 +130,8 @@ void TLongAction::Pause(std::chrono::milliseconds Duration) {
 void TLongAction::PumpIfDue() noexcept {
   TLongAction* action = GCurrent;
   // A command run by a worker thread meanwhile must not touch the windows.
-  if (!action || Clock::now() - action->FLastPump < PumpInterval || !TMainThread::Instance().IsMainThread()) return;
+  if (!action || Clock::now() - action->FLastPump < action->FPumpSpacing || !TMainThread::Instance().IsMainThread())
+    return;
   action->Pump();
 }
 
@@ -136,11 +139,12 @@ TLongAction::Clock::time_point TLongAction::NextPumpDue() noexcept {
   const TLongAction* action = GCurrent;
   // While it pumps, the last pass is stamped as lying in the future.
   if (!action || action->FLastPump == Clock::time_point::max()) return Clock::time_point::max();
-  return action->FLastPump + PumpInterval;
+  return action->FLastPump + action->FPumpSpacing;
 }
 
 void TLongAction::Pump() noexcept {
   // Stamped first: whatever the events run must not pump again from inside.
+  const auto started = Clock::now();
   FLastPump = Clock::time_point::max();
   if (GDisplay) {
     try {
@@ -150,6 +154,7 @@ void TLongAction::Pump() noexcept {
     }
   }
   FLastPump = Clock::now();
+  FPumpSpacing = std::clamp<Clock::duration>(2 * (FLastPump - started), PumpInterval, LongestPumpInterval);
 }
 
 TLongAction::TNoCancel::TNoCancel() : FAction(GCurrent) {

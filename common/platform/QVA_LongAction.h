@@ -48,6 +48,11 @@ public:
   // of the action's own of up to 10 ms still leaves the window answering
   // within 20 ms of the main thread's time.
   static constexpr std::chrono::milliseconds PumpInterval{10};
+  // A pass that itself takes long (a window painted on a busy machine) is
+  // followed by twice its time of the action's own work, up to this: the
+  // passes never take more than a third of the action's time, however slow
+  // the machine, and the window still answers well within 100 ms.
+  static constexpr std::chrono::milliseconds LongestPumpInterval{50};
 
   // Shows the program's progress display while the action lasts.
   explicit TLongAction(const std::string& Title);
@@ -84,7 +89,8 @@ public:
   // does not shorten it (a pause a device needs between writes).
   static void Pause(std::chrono::milliseconds Duration);
 
-  // Processes events when the last pass is PumpInterval old; called by the
+  // Processes events when the last pass is PumpInterval old (or longer,
+  // after a pass that took long); called by the
   // waits of commands and between commands. Never raises.
   static void PumpIfDue() noexcept;
   // When PumpIfDue next has something to do; far in the future when no
@@ -120,4 +126,5 @@ private:
   int FCount = 0;
   std::string FStep;
   Clock::time_point FLastPump;
+  Clock::duration FPumpSpacing = PumpInterval;
 };

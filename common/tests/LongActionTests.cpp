@@ -135,4 +135,27 @@ TEST_F(LongAction, ACommandsWaitProcessesEventsDuringTheActionOnlyAndASleepEndsO
   EXPECT_GE(display.Pumps, pumpsBefore + 2);
 }
 
+// On a busy machine painting the window takes long: the passes still leave
+// the action two thirds of its time, and come often enough for the window
+// to answer within 100 ms.
+TEST_F(LongAction, PassesThatTakeLongAreSpacedSoTheActionKeepsMostOfItsTime) {
+  using Clock = std::chrono::steady_clock;
+  TLongAction action("Reading units");
+  Clock::duration pumping{};
+  std::vector<Clock::time_point> ends;
+  display.OnPump = [&] {
+    const auto started = Clock::now();
+    std::this_thread::sleep_for(15ms);
+    pumping += Clock::now() - started;
+    ends.push_back(Clock::now());
+  };
+  const auto started = Clock::now();
+  while (Clock::now() - started < 600ms) TLongAction::PumpIfDue();
+  const auto spent = Clock::now() - started;
+  EXPECT_LE(pumping * 100 / spent, 40) << "of the action's time went to passes";
+  ASSERT_GE(ends.size(), 5u);
+  for (size_t i = 1; i < ends.size(); ++i)
+    EXPECT_LE(ends[i] - ends[i - 1], 100ms) << "between passes " << i - 1 << " and " << i;
+}
+
 }  // namespace
