@@ -338,7 +338,10 @@ TEST(UnhandledExceptionManager, ReportsCarryTheBuildsVersionAndCommitAndTheFreeS
   ASSERT_GT(first, lines.IndexOfName("Virtual Memory Available (K)"));
   int64_t megabytes = -1;
   EXPECT_TRUE(TryStrToInt64(lines.ValueFromIndex(first), megabytes));
-  EXPECT_EQ(megabytes, DiskFree(GetAppPath()) / 1024 / 1024);
+  // Other programs write to the same disk meanwhile (a build beside the
+  // tests): the figure is the one read a moment ago, within a few hundred MB.
+  EXPECT_NEAR(double(megabytes), double(DiskFree(GetAppPath()) / 1024 / 1024), 512.0);
+  EXPECT_GT(megabytes, 0);
   int freeSpaceLines = 0;
   for (int i = 0; i < lines.Count(); ++i) freeSpaceLines += lines.Names(i).rfind("Free Space on ", 0) == 0;
   EXPECT_GE(freeSpaceLines, 1);

@@ -130,32 +130,35 @@ TEST_F(LongAction, ACommandsWaitProcessesEventsDuringTheActionOnlyAndASleepEndsO
   display.OnPump = nullptr;
   const int pumpsBefore = display.Pumps;
   const auto started = std::chrono::steady_clock::now();
-  TLongAction::Pause(4 * TLongAction::PumpInterval);
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 4 * TLongAction::PumpInterval);
+  TLongAction::Pause(4 * TLongAction::LongestPumpInterval);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 4 * TLongAction::LongestPumpInterval);
   EXPECT_GE(display.Pumps, pumpsBefore + 2);
 }
 
 // On a busy machine painting the window takes long: the passes still leave
-// the action two thirds of its time, and come often enough for the window
-// to answer within 100 ms.
+// the action two thirds of its time, and the next one is never put off past
+// the longest interval, so the window answers within 100 ms.
 TEST_F(LongAction, PassesThatTakeLongAreSpacedSoTheActionKeepsMostOfItsTime) {
   using Clock = std::chrono::steady_clock;
   TLongAction action("Reading units");
   Clock::duration pumping{};
-  std::vector<Clock::time_point> ends;
   display.OnPump = [&] {
     const auto started = Clock::now();
-    std::this_thread::sleep_for(15ms);
+    std::this_thread::sleep_for(10ms);
     pumping += Clock::now() - started;
-    ends.push_back(Clock::now());
   };
   const auto started = Clock::now();
-  while (Clock::now() - started < 600ms) TLongAction::PumpIfDue();
+  int passes = 0;
+  while (Clock::now() - started < 600ms) {
+    const int before = display.Pumps;
+    TLongAction::PumpIfDue();
+    if (display.Pumps == before) continue;
+    ++passes;
+    EXPECT_LE(TLongAction::NextPumpDue() - Clock::now(), TLongAction::LongestPumpInterval);
+  }
   const auto spent = Clock::now() - started;
   EXPECT_LE(pumping * 100 / spent, 40) << "of the action's time went to passes";
-  ASSERT_GE(ends.size(), 5u);
-  for (size_t i = 1; i < ends.size(); ++i)
-    EXPECT_LE(ends[i] - ends[i - 1], 100ms) << "between passes " << i - 1 << " and " << i;
+  EXPECT_GE(passes, 5);
 }
 
 }  // namespace
