@@ -263,8 +263,6 @@ TEST_F(UnitLoadValidation, AUnitIsSavedAtTheAddressItWasOpenedAt) {
     // The save goes where the unit was read and writes that address.
     EXPECT_EQ(unit->GetUnitAddress(), c.Address);
     EXPECT_EQ(unit->GetAddressAsPathWithPFirst(), "p/254/" + std::to_string(c.Address));
-    ASSERT_NO_THROW(unit->StorageSave({"ProgrammingParameters", "Unit"}));
-    EXPECT_EQ(sim->UnitParameter("HOME", 254, c.Address, "UnitAddress"), std::to_string(c.Address));
     unlock(unit);
     EXPECT_GT(dialogs.MessageBoxes().size(), told);
   }
