@@ -215,10 +215,29 @@ void TKelvoMultisensorMarloAgent::AfterLoadProgrammingInformation() {
       PowerUpState(PECLevelStore->AsBoolean(), KeyInputListElement(levels, LightPowerUpElement, 0)));
   unit->SetPowerUpOccupancyState(
       PowerUpState(PIRLevelStore->AsBoolean(), KeyInputListElement(levels, OccupancyPowerUpElement, 0)));
+  unit->ParametersAsRead.Remember(SensorParameters(), [this] { WriteSensorParameters(); });
+}
+
+std::vector<TQVAAttribute*> TKelvoMultisensorMarloAgent::SensorParameters() {
+  return {PIRLightMovement,         PIRDarkMovement,        PIRDark,
+          IRBankKeyOffset,          CorridorLinkOfficeBlock, CorridorLinkBlock,
+          BroadcastBlock,           BroadcastActive,         IndicatorControl,
+          PECTargetLux,             PECMarginLux,            PECScaleFactor,
+          BlockGroupLogic,          BlockBankSwitchActive,   PIREnablerGroup,
+          PECEnablerGroup,          SingleJoinEnablerGroup,  DualJoinEnablerGroup,
+          CorridorLinkEnablerGroup, SingleJoinEnablerControlGroup, DualJoinEnablerControlGroup,
+          PECFunctionBlock,         PECFunctionIRKey,        PIRFunctionIRKey,
+          PotentiometerAFunction,   PotentiometerBFunction,  PotentiometerATimerBlock,
+          PotentiometerBTimerBlock, InfraRedBank,            LightLevel};
 }
 
 void TKelvoMultisensorMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoViraInputMarloAgent::BeforeSaveProgrammingInformation();
+  WriteSensorParameters();
+  KelvoUnit()->ParametersAsRead.KeepUnedited(SensorParameters());
+}
+
+void TKelvoMultisensorMarloAgent::WriteSensorParameters() {
   TKelvoMultisensorUnit* unit = KelvoUnit();
   if (unit->OccupancyKeys->GetCount() != unit->InputKeys->GetCount()) RaiseMismatch("Key");
   if (unit->LightLevelBanks->GetCount() != unit->Blocks->GetCount()) RaiseMismatch("Block");

@@ -17,6 +17,7 @@
 #include "QVA_FlashCollection.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_ObjectAttribute.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_SensorReadings.h"
 #include "QVA_TKelvoViraInputUnit.h"
 
@@ -345,6 +346,8 @@ public:
   TObjectReferenceAttribute* CorridorLinkGroup;
   TObjectReferenceAttribute* CorridorLinkCorridorBlock;
   TObjectReferenceAttribute* CorridorLinkOfficeBlock;
+  // The sensor's own parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
   TDecisionMacroFunctionChangeOccupancyEvent OnDecisionMacroFunctionChangeOccupancy;
   TDecisionOccupancyRefreshMacroFunctionEvent OnDecisionOccupancyRefreshMacroFunction;
