@@ -277,6 +277,7 @@ TfrmPU_GIMChannel::TfrmPU_GIMChannel(QWidget* Parent)
     edit->setValidator(new QRegularExpressionValidator(fraction, edit));
 
   connect(cbxInputType, &QComboBox::currentIndexChanged, this, [this] { cbxInputTypeChange(); });
+  connect(cbxInputType, &QComboBox::activated, this, [this] { cbxInputTypeChosen(); });
   connect(cbxLibrary, &QCheckBox::toggled, this, [this] { cbxLibraryClick(); });
   connect(btnLibrary, &QPushButton::clicked, this, [this] { btnLibraryClick(); });
   connect(edtMultiplier, &QLineEdit::textChanged, this, [this] { cbmMultiplierChange(); });
@@ -341,8 +342,9 @@ void TfrmPU_GIMChannel::RefreshChannel() {
   PortLink->SetFlashObject(FUnit->GetPort(FTag - 1));
   ShowPort();
   FRefreshed = true;
-  cbxInputTypeChange();
-  cbxLibraryClick();
+  // Showing the port writes nothing to it.
+  ShowInputType(false);
+  ShowLibraryUse();
   chkEnableMessagingClick();
   edtHysteresisChange();
   cbmMultiplierChange();
@@ -369,8 +371,11 @@ void TfrmPU_GIMChannel::ShowPort() {
   BindIndexList(cbxRate, PortLink, "DeltaT", -30);
   PrepareFlashEdit(edtBroadcastValue, PortLink, "DeltaV", "", false, umChange);
   PrepareFlashCheckbox(chkEnableMessaging, PortLink, "EventMessaging", "", false, umChange);
+  // A network the project lacks is shown by the number the unit holds.
+  const int32_t kept = port ? port->GetNetworkNotInProject() : -1;
   PrepareFlashComboBox(edtMessagingNetwork, ProjectLink, "Networks", PortLink, "Network", false, umChange,
-                       "<unassigned>", false, umChange, fssAscending);
+                       kept >= 0 ? "Network " + IntToStr(kept) + " (not in project)" : "<unassigned>", false,
+                       umChange, fssAscending);
   PrepareFlashCheckbox(chkSingleLoad, PortLink, "SingleLoad", "", false, umChange);
   PrepareFlashCheckbox(chkBankSwitch, PortLink, "BankSwitch", "", false, umChange);
   PrepareFlashCheckbox(chkDirectLevel, PortLink, "DirectLevel", "", false, umChange);
@@ -432,19 +437,44 @@ void TfrmPU_GIMChannel::UpdateBroadcastEnabled() {
     w->setEnabled(on);
 }
 
-void TfrmPU_GIMChannel::cbxInputTypeChange() {
+void TfrmPU_GIMChannel::cbxInputTypeChange() { ShowInputType(false); }
+
+void TfrmPU_GIMChannel::cbxInputTypeChosen() {
+  if (!FRefreshed || cbxInputType->currentIndex() != 0) return;
+  ShowInputType(true);
+}
+
+void TfrmPU_GIMChannel::ShowInputType(bool ByUser) {
   UpdateInputTypeGraphic();
   UpdateUnitsEnabled();
   if (!FRefreshed) return;
+  // The page's own port, not its link, which may be changing under a shown
+  // value; a unit being freed under the page is no input module any more.
+  TPU_GIMPort* port = FUnit && dynamic_cast<TPU_GIM*>(static_cast<TObject*>(FUnit)) &&
+                              FTag >= 1 && FTag <= FUnit->PU_GIMPorts->GetCount()
+                          ? FUnit->GetPort(FTag - 1)
+                          : nullptr;
   if (cbxInputType->currentIndex() == 0) {
     GraphicEdit->SetCount(1);
     GraphicEdit->SetColumn(0);
     GraphicEdit->SetMaxValue(255);
-    GraphicEdit->SetData(0, 127);
+    // A digital input switches at the middle once the user chooses it; a
+    // port that is one already shows the threshold it holds.
+    if (!port) {
+      GraphicEdit->SetData(0, 127);
+    } else if (ByUser) {
+      GraphicEdit->SetData(0, 127);
+      port->GetElement(0)->SetThreshold(127);
+    } else {
+      GraphicEdit->SetData(0, port->GetElement(0)->GetThreshold());
+    }
     GraphicEdit->SetReadOnly(true);
     btnStagger->setEnabled(false);
   } else {
     GraphicEdit->SetCount(pcEvent->count());
+    // Columns a digital input hid come back with the port's thresholds.
+    if (port)
+      for (int i = 0; i < GraphicEdit->Count(); ++i) GraphicEdit->SetData(i, port->GetElement(i)->GetThreshold());
     GraphicEdit->SetReadOnly(false);
     btnStagger->setEnabled(chkEnableMessaging->isChecked());
   }
@@ -452,17 +482,18 @@ void TfrmPU_GIMChannel::cbxInputTypeChange() {
 
 void TfrmPU_GIMChannel::chkBroadcastingClick() { UpdateBroadcastEnabled(); }
 
-void TfrmPU_GIMChannel::cbxLibraryClick() {
+void TfrmPU_GIMChannel::ShowLibraryUse() {
   UpdateLibraryEnabled();
+  GraphicEdit->SetBackBrush(cbxLibrary->isChecked() ? QColor(0x80, 0, 0) : palette().color(QPalette::Button));
+}
+
+// Only the user's tick or untick names a library: a port shown keeps the
+// one the unit holds, whichever channel's it is.
+void TfrmPU_GIMChannel::cbxLibraryClick() {
+  ShowLibraryUse();
   TPU_GIMPort* port = GetPort();
   if (!port || FShowingPort) return;
-  if (cbxLibrary->isChecked()) {
-    port->SetLibraryIndex(FTag - 1);
-    GraphicEdit->SetBackBrush(QColor(0x80, 0, 0));
-  } else {
-    port->SetLibraryIndex(NoLibrary);
-    GraphicEdit->SetBackBrush(palette().color(QPalette::Button));
-  }
+  port->SetLibraryIndex(cbxLibrary->isChecked() ? FTag - 1 : NoLibrary);
 }
 
 void TfrmPU_GIMChannel::btnLibraryClick() {
@@ -581,10 +612,11 @@ void TfrmPU_GIMChannel::GraphicEditNewCol() {
 
 int TfrmPU_GIMChannel::getColumn() const { return GraphicEdit->GetColumn(); }
 
+// Selecting a column shows its event and writes nothing: a threshold
+// changes only when the user moves its column.
 void TfrmPU_GIMChannel::SetColumn(int Column) {
   GraphicEdit->SetColumn(Column);
   GraphicEditNewCol();
-  GraphicEditColChange();
 }
 
 void TfrmPU_GIMChannel::pcEventChange() {

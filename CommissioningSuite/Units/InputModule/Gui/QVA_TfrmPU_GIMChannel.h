@@ -47,6 +47,8 @@ public:
 
   // The handlers, as the controls run them.
   void cbxInputTypeChange();
+  // The user's choice of the input type in the list.
+  void cbxInputTypeChosen();
   void cbxLibraryClick();
   void btnLibraryClick();
   void cbmMultiplierChange();
@@ -122,6 +124,11 @@ private:
   void UpdateBroadcastEnabled();
   void UpdateMonitorEnabled();
   void ShowPort();
+  // The graph shaped for the input type: ByUser when the user chose it,
+  // else as the port holds it.
+  void ShowInputType(bool ByUser);
+  // What "Use Library" shows, the port left as it is.
+  void ShowLibraryUse();
 
   int FTag = 1;
   TPU_GIM* FUnit = nullptr;

@@ -12,6 +12,7 @@
 
 #include "QVA_EnumeratedAttribute.h"
 #include "QVA_MarloAttributes.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_ObjectAttribute.h"
 #include "QVA_TKelvoInputUnit.h"
 
@@ -118,6 +119,10 @@ public:
   int32_t GetUnitsMultiplier() { return UnitsMultiplier->AsInteger(); }
   void SetUnitsMultiplier(int32_t Value) { UnitsMultiplier->SetAsInteger(Value); }
   void SetNetwork(TKelvoNetwork* Value);
+  // The network number the unit holds when the project has no such
+  // network, else -1: a port without a network keeps sending on it.
+  int32_t GetNetworkNotInProject() const { return FNetworkNotInProject; }
+  void SetNetworkNotInProject(int32_t Number) { FNetworkNotInProject = Number; }
   bool GetEnableFilter() { return EnableFilter->AsBoolean(); }
   void SetEnableFilter(bool Value) { EnableFilter->SetAsBoolean(Value); }
   bool GetBroadcasting() { return Broadcasting->AsBoolean(); }
@@ -166,6 +171,9 @@ public:
 
 protected:
   void CreateComplete() override;
+
+private:
+  int32_t FNetworkNotInProject = -1;
 };
 
 class TPU_GIMPortCollection : public TFlashObjectCollection {
@@ -208,6 +216,8 @@ public:
   TIntegerAttribute* LastReadings;
   TIntegerAttribute* CalibrationRequest;
   TPU_GIMPortCollection* PU_GIMPorts;
+  // The module's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
   TIntegerAttribute* MeasurementApplicationID;
   TBooleanAttribute* ClockEnabled;
   TBooleanAttribute* BurdenEnabled;

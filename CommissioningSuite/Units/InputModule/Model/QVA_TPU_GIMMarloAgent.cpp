@@ -231,7 +231,11 @@ void TPU_GIMMarloAgent::AfterLoadProgrammingInformation() {
     port->SetLibraryIndex(v.LibraryIndex);
     port->SetUnits(UnitIDToUnitIndex(v.Units));
     port->SetUnitsMultiplier(ByteToShortInt(static_cast<uint8_t>(v.Multiplier)));
-    port->SetNetwork(FindNetworkBySimpleAddress(unit, v.Network));
+    // A network the project lacks is kept by its number, not taken for the unit's own.
+    TKelvoNetwork* network = FindNetworkBySimpleAddress(unit, v.Network);
+    const bool inProject = network && network->GetNetworkNumber() == v.Network;
+    port->SetNetwork(inProject ? network : nullptr);
+    port->SetNetworkNotInProject(inProject ? -1 : v.Network);
     port->SetEnableFilter(P.EnableFilter->AsBoolean());
     port->SetBroadcasting(P.Broadcasting->AsBoolean());
     port->SetBankSwitch(P.BankSwitch->AsBoolean());
@@ -266,6 +270,21 @@ void TPU_GIMMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetDirectLevelSampleRate(sampleRate);
   TKELVOApplication* primary = unit->GetApplicationObject();
   unit->SetTriggerGroup(primary ? primary->Groups->GroupByAddress(trigger, true) : nullptr);
+  unit->ParametersAsRead.Remember(ModuleParameters(), [this] { WriteModuleParameters(); });
+}
+
+std::vector<TQVAAttribute*> TPU_GIMMarloAgent::ModuleParameters() {
+  std::vector<TQVAAttribute*> parameters;
+  for (const TPortParameters& P : Ports) {
+    parameters.insert(parameters.end(), {P.ScaleFactorA, P.ScaleFactorB, P.DeltaT, P.InputType, P.Hysteresis, P.DeltaV,
+                                         P.LibraryIndex, P.Units, P.UnitsMultiplier, P.Network, P.ChannelDescription,
+                                         P.LibraryArray1, P.LibraryArray2});
+    for (const TElementParameters& E : P.Elements)
+      parameters.insert(parameters.end(), {E.Threshold, E.GroupAddress, E.Action, E.Level, E.Rate, E.Application});
+  }
+  parameters.insert(parameters.end(), {MeasurementApplicationID, BroadcastReloadHighByte, BroadcastReloadLowByte,
+                                       DirectTimerReload, TriggerGroupAddress});
+  return parameters;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,11 +300,15 @@ void TPU_GIMMarloAgent::SavePort(TPU_GIMPort* Port, TPortParameters& P) {
   P.LibraryIndex->SetAsInteger(Port->GetLibraryIndex());
   P.Units->SetAsInteger(UnitIndexToUnitID(Port->GetUnits()));
   P.UnitsMultiplier->SetAsInteger(Port->GetUnitsMultiplier() & 0xFF);
-  // A port the dialog left without a network sends on the unit's own, the
-  // network a load falls back to.
+  // A port without a network keeps the number the unit held of a network
+  // the project lacks; one that never had any sends on the unit's own.
   auto* network = dynamic_cast<TKelvoNetwork*>(Port->Network->GetFlashObject());
-  if (!network) network = PU_GIM()->GetNetwork();
-  P.Network->SetAsInteger(network ? network->GetNetworkNumber() : NoAddress);
+  if (!network && Port->GetNetworkNotInProject() >= 0) {
+    P.Network->SetAsInteger(Port->GetNetworkNotInProject());
+  } else {
+    if (!network) network = PU_GIM()->GetNetwork();
+    P.Network->SetAsInteger(network ? network->GetNetworkNumber() : NoAddress);
+  }
   P.EnableFilter->SetAsBoolean(Port->GetEnableFilter());
   P.Broadcasting->SetAsBoolean(Port->GetBroadcasting());
   P.BankSwitch->SetAsBoolean(Port->GetBankSwitch());
@@ -314,6 +337,11 @@ void TPU_GIMMarloAgent::SaveElement(TPU_GIMPortElement* Element, TElementParamet
 
 void TPU_GIMMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteModuleParameters();
+  PU_GIM()->ParametersAsRead.KeepUnedited(ModuleParameters());
+}
+
+void TPU_GIMMarloAgent::WriteModuleParameters() {
   TPU_GIM* unit = PU_GIM();
   unit->init();
   for (size_t p = 0; p < Ports.size(); ++p) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_MarloAttributes.h"
 #include "QVA_TKelvoUnitMarloAgent.h"
@@ -87,6 +88,10 @@ public:
   TIntegerMarloAttribute* TriggerGroupAddress;
 
 private:
+  // The module's own parameters but its flags, and the model's values put
+  // into all it writes.
+  std::vector<TQVAAttribute*> ModuleParameters();
+  void WriteModuleParameters();
   // The communicator whose event connection a load or save with these verbs
   // closes; none when it stays as it is.
   TMarloCommunicator* EventConnectionToClose(const TVerbs& Verbs);

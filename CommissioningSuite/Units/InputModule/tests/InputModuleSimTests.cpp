@@ -112,7 +112,10 @@ TEST_F(InputModuleSim, ALoadFillsEveryPortElementAndUnitValue) {
   EXPECT_EQ(port->Network->GetFlashObject(), Network);
   ASSERT_NE(unit->GetPort(1)->Network->GetFlashObject(), nullptr);
   EXPECT_EQ(dynamic_cast<TKelvoNetwork*>(unit->GetPort(1)->Network->GetFlashObject())->GetNetworkNumber(), 253);
-  EXPECT_EQ(unit->GetPort(3)->Network->GetFlashObject(), Network);  // no network 77 in the project
+  // No network 77 in the project: the port keeps the number, not the unit's own network.
+  EXPECT_EQ(unit->GetPort(3)->Network->GetFlashObject(), nullptr);
+  EXPECT_EQ(unit->GetPort(3)->GetNetworkNotInProject(), 77);
+  EXPECT_EQ(port->GetNetworkNotInProject(), -1);
   EXPECT_TRUE(port->GetBroadcasting());
   EXPECT_TRUE(port->GetEventMessaging());
   EXPECT_FALSE(port->GetBankSwitch());
@@ -168,7 +171,12 @@ TEST_F(InputModuleSim, ASaveWritesTheModelInTheUnitsOwnForms) {
   Save(unit);
 
   EXPECT_EQ(Set("Port0_ScaleFactorA"), "$3F $80 $00 $00 ");
-  EXPECT_EQ(Set("Port0_DeltaT"), "$01 $2C");
+  // What the model holds only by its meaning goes back as the unit held it
+  // while unedited: "never programmed" (30 s), a command the module lacks,
+  // a network the project lacks.
+  EXPECT_EQ(Set("Port0_DeltaT"), "$FF $FF");
+  EXPECT_EQ(Set("Port0_Element2_Action"), "3");
+  EXPECT_EQ(Set("Port3_Network"), "77");
   EXPECT_EQ(Set("Port2_DeltaT"), "$28 $00");
   EXPECT_EQ(Set("Port0_Hysteresis"), "13");
   EXPECT_EQ(Set("Port0_DeltaV"), "128");
@@ -185,7 +193,6 @@ TEST_F(InputModuleSim, ASaveWritesTheModelInTheUnitsOwnForms) {
   EXPECT_EQ(Set("Port0_Element0_Application"), "202");
   EXPECT_EQ(Set("Port0_Element0_GroupAddress"), "30");
   EXPECT_EQ(Set("Port0_Element1_Level"), "128");
-  EXPECT_EQ(Set("Port0_Element2_Action"), "0");  // no command 3
   EXPECT_EQ(Set("BroadcastReloadHighByte"), "40");
   EXPECT_EQ(Set("BroadcastReloadLowByte"), "0");
   EXPECT_EQ(Set("TriggerGroupAddress"), "255");

@@ -17,7 +17,7 @@ namespace {
 const char* const AmbientLightVerb = "UnitDETLLGetAmbientLight";
 // Status byte of the unit's light reading.
 constexpr int32_t LightStatusByte = 0x99;
-// Always "level" on these units.
+// What a unit that gave none is given.
 const char* const FixedIndicatorFunction = "2";
 }  // namespace
 
@@ -142,10 +142,20 @@ void TDETLLMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetOnOffGroupAddress(FindGroupBySimpleAddress(unit, onOff));
   unit->SetEnableGroupAddress(FindGroupBySimpleAddress(unit, enable));
   unit->SetLED(led);
+  unit->ParametersAsRead.Remember(SensorParameters(), [this] { WriteSensorParameters(); });
+}
+
+std::vector<TQVAAttribute*> TDETLLMarloAgent::SensorParameters() {
+  return {TargetLUX, Hystersis, LevelGroupAddress, OnOffGroupAddress, EnableGroupAddress, LED, IndicatorFunction};
 }
 
 void TDETLLMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoInputUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteSensorParameters();
+  DETLL()->ParametersAsRead.KeepUnedited(SensorParameters());
+}
+
+void TDETLLMarloAgent::WriteSensorParameters() {
   TDETLL* unit = DETLL();
   TargetLUX->SetAsString(IntToStr(unit->GetTargetLuxAsByte()));
   Hystersis->SetAsString(IntToStr(unit->GetTargetMarginAsByte()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QVA_EnumeratedAttribute.h"
 #include "QVA_TKELVOApplication.h"
@@ -63,6 +64,10 @@ public:
   using TKelvoInputUnitMarloAgent::AgentLoad;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
+
+  // The sensor's own parameters, and the model's values put into them.
+  std::vector<TQVAAttribute*> SensorParameters();
+  void WriteSensorParameters();
 
   // Lux, or -3 when the unit gives no light byte.
   int32_t CommandGetAmbientLight();

@@ -17,6 +17,7 @@ namespace {
 const char* const AmbientTemperatureVerb = "UnitDETTEMPGetAmbientTemp";
 constexpr int32_t WholeDegreesStatusByte = 0x0E;
 constexpr int32_t FractionStatusByte = 0x0F;
+// What a unit that gave none is given.
 const char* const FixedIndicatorFunction = "2";
 }  // namespace
 
@@ -113,10 +114,22 @@ void TDETTEMPMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetModeHeating(mode == 0);
   unit->SetEconomyGroup(FindGroupBySimpleAddress(unit, economy));
   unit->SetEconomyOffset(offset);
+  unit->ParametersAsRead.Remember(SensorParameters(), [this] { WriteSensorParameters(); });
+}
+
+std::vector<TQVAAttribute*> TDETTEMPMarloAgent::SensorParameters() {
+  return {ControlGroupAddress, EnableGroupAddress, IndicatorIndex,     IndicatorFunction,
+          TemperatureHigh,     TemperatureLow,     OffsetMode,         OffsetGroupAddress,
+          TemperatureOffset};
 }
 
 void TDETTEMPMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoInputUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteSensorParameters();
+  DETTEMP()->ParametersAsRead.KeepUnedited(SensorParameters());
+}
+
+void TDETTEMPMarloAgent::WriteSensorParameters() {
   TDETTEMP* unit = DETTEMP();
   ControlGroupAddress->SetAsString(DecimalGroupAddressWithDefault(unit->GetControlGroup()));
   EnableGroupAddress->SetAsString(DecimalGroupAddressWithDefault(unit->GetEnableGroup()));

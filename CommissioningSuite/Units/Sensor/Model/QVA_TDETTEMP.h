@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoInputUnitMarloAgent.h"
@@ -62,6 +63,10 @@ public:
   using TKelvoInputUnitMarloAgent::AgentLoad;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
+
+  // The sensor's own parameters, and the model's values put into them.
+  std::vector<TQVAAttribute*> SensorParameters();
+  void WriteSensorParameters();
 
   double CommandGetAmbientTemperature();
   void QueryAmbientTemperature();

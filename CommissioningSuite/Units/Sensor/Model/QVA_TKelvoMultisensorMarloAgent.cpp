@@ -215,10 +215,33 @@ void TKelvoMultisensorMarloAgent::AfterLoadProgrammingInformation() {
       PowerUpState(PECLevelStore->AsBoolean(), KeyInputListElement(levels, LightPowerUpElement, 0)));
   unit->SetPowerUpOccupancyState(
       PowerUpState(PIRLevelStore->AsBoolean(), KeyInputListElement(levels, OccupancyPowerUpElement, 0)));
+  unit->PowerUpLightLevelAsRead = {unit->GetPowerUpLightLevelState(),
+                                   KeyInputListElement(levels, LightPowerUpElement, -1)};
+  unit->PowerUpOccupancyAsRead = {unit->GetPowerUpOccupancyState(),
+                                  KeyInputListElement(levels, OccupancyPowerUpElement, -1)};
+  unit->ParametersAsRead.Remember(SensorParameters(), [this] { WriteSensorParameters(); });
+}
+
+std::vector<TQVAAttribute*> TKelvoMultisensorMarloAgent::SensorParameters() {
+  return {PIRLightMovement,         PIRDarkMovement,        PIRDark,
+          IRBankKeyOffset,          CorridorLinkOfficeBlock, CorridorLinkBlock,
+          BroadcastBlock,           BroadcastActive,         IndicatorControl,
+          PECTargetLux,             PECMarginLux,            PECScaleFactor,
+          BlockGroupLogic,          BlockBankSwitchActive,   PIREnablerGroup,
+          PECEnablerGroup,          SingleJoinEnablerGroup,  DualJoinEnablerGroup,
+          CorridorLinkEnablerGroup, SingleJoinEnablerControlGroup, DualJoinEnablerControlGroup,
+          PECFunctionBlock,         PECFunctionIRKey,        PIRFunctionIRKey,
+          PotentiometerAFunction,   PotentiometerBFunction,  PotentiometerATimerBlock,
+          PotentiometerBTimerBlock, InfraRedBank,            LightLevel};
 }
 
 void TKelvoMultisensorMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoViraInputMarloAgent::BeforeSaveProgrammingInformation();
+  WriteSensorParameters();
+  KelvoUnit()->ParametersAsRead.KeepUnedited(SensorParameters());
+}
+
+void TKelvoMultisensorMarloAgent::WriteSensorParameters() {
   TKelvoMultisensorUnit* unit = KelvoUnit();
   if (unit->OccupancyKeys->GetCount() != unit->InputKeys->GetCount()) RaiseMismatch("Key");
   if (unit->LightLevelBanks->GetCount() != unit->Blocks->GetCount()) RaiseMismatch("Block");
@@ -279,12 +302,16 @@ void TKelvoMultisensorMarloAgent::BeforeSaveProgrammingInformation() {
 
   // The power-up states share the light-level list with the blocks' levels.
   std::string levels = LightLevel->GetAsString();
-  auto savePowerUp = [&](TKelvoMultisensorPowerUpState State, size_t Element, TBooleanMarloAttribute* Store) {
+  // A state as loaded keeps the unit's own element: any but 255 is "disabled".
+  auto savePowerUp = [&](TKelvoMultisensorPowerUpState State, size_t Element, TBooleanMarloAttribute* Store,
+                         const TKelvoMultisensorUnit::TPowerUpAsRead& AsRead) {
     Store->SetAsBoolean(State == pfRestore);
-    if (State != pfRestore) levels = WithElement(levels, Element, State == pfEnabled ? 255 : 0);
+    if (State == pfRestore) return;
+    const bool asLoaded = State == AsRead.State && AsRead.Element >= 0;
+    levels = WithElement(levels, Element, asLoaded ? AsRead.Element : (State == pfEnabled ? 255 : 0));
   };
-  savePowerUp(unit->GetPowerUpLightLevelState(), LightPowerUpElement, PECLevelStore);
-  savePowerUp(unit->GetPowerUpOccupancyState(), OccupancyPowerUpElement, PIRLevelStore);
+  savePowerUp(unit->GetPowerUpLightLevelState(), LightPowerUpElement, PECLevelStore, unit->PowerUpLightLevelAsRead);
+  savePowerUp(unit->GetPowerUpOccupancyState(), OccupancyPowerUpElement, PIRLevelStore, unit->PowerUpOccupancyAsRead);
   LightLevel->SetAsString(levels);
   LightLevel->Programmable = true;
 }

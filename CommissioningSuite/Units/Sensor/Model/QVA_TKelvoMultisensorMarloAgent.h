@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_TViraInputMarloAgent.h"
 
@@ -31,6 +32,10 @@ public:
   int32_t CommandGetAttributeInteger(const std::string& Name, int32_t Default, int32_t TimeOut);
   void QueryAmbientLight();
   void QueryPotentiometerReadings();
+  // The parameters the multisensor writes itself, flags aside, and the
+  // model's values put into all it writes.
+  std::vector<TQVAAttribute*> SensorParameters();
+  void WriteSensorParameters();
 
   TMarloAttribute* PIRLightMovement;
   TMarloAttribute* PIRDarkMovement;

@@ -17,6 +17,7 @@
 #include "QVA_FlashCollection.h"
 #include "QVA_FlashElementState.h"
 #include "QVA_ObjectAttribute.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_SensorReadings.h"
 #include "QVA_TKelvoViraInputUnit.h"
 
@@ -345,6 +346,14 @@ public:
   TObjectReferenceAttribute* CorridorLinkGroup;
   TObjectReferenceAttribute* CorridorLinkCorridorBlock;
   TObjectReferenceAttribute* CorridorLinkOfficeBlock;
+  // The sensor's own parameters as last read, for its agent, and the two
+  // power-up elements of the light levels with the states they loaded as
+  // (-1 for an element the unit did not give).
+  TParametersAsRead ParametersAsRead;
+  struct TPowerUpAsRead {
+    TKelvoMultisensorPowerUpState State = pfDisabled;
+    int32_t Element = -1;
+  } PowerUpLightLevelAsRead, PowerUpOccupancyAsRead;
 
   TDecisionMacroFunctionChangeOccupancyEvent OnDecisionMacroFunctionChangeOccupancy;
   TDecisionOccupancyRefreshMacroFunctionEvent OnDecisionOccupancyRefreshMacroFunction;

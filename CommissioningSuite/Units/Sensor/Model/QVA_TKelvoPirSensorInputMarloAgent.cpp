@@ -55,6 +55,16 @@ void TKelvoPirSensorInputMarloAgent::AfterLoadProgrammingInformation() {
   GetIndicatorBlocks(unit, block, function);
   unit->SetEnableGroup(FindGroupBySimpleAddress(unit, address));
   unit->SetEnableGroupOff(logic == 0);
+  unit->IndicatorBlocksAsRead = blocks;
+  unit->IndicatorFunctionsAsRead = functions;
+  unit->ParametersAsRead.Remember(SensorParameters(), [this, unit] {
+    SetIndicatorBlocks(unit);
+    SetEnableGroup(unit);
+  });
+}
+
+std::vector<TQVAAttribute*> TKelvoPirSensorInputMarloAgent::SensorParameters() {
+  return {IndicatorBlockAssignment, IndicatorFunction, EnableGroupAddress, EnableGroupLogic};
 }
 
 void TKelvoPirSensorInputMarloAgent::GetIndicatorBlocks(TKelvoPirSensorInputUnit* Unit, int32_t Block,
@@ -72,12 +82,16 @@ void TKelvoPirSensorInputMarloAgent::BeforeSaveProgrammingInformation() {
   SaveKeyValues(unit);
   SetIndicatorBlocks(unit);
   SetEnableGroup(unit);
+  unit->ParametersAsRead.KeepUnedited(SensorParameters());
 }
 
 void TKelvoPirSensorInputMarloAgent::SetIndicatorBlocks(TKelvoPirSensorInputUnit* Unit) {
+  // The model holds the first items; the others stay as the unit held them.
   const size_t count = static_cast<size_t>(Unit->InputKeys->GetCount());
-  std::vector<int32_t> blocks(count, 0);
-  std::vector<int32_t> functions(count, 0);
+  std::vector<int32_t> blocks = Unit->IndicatorBlocksAsRead;
+  std::vector<int32_t> functions = Unit->IndicatorFunctionsAsRead;
+  if (blocks.size() < count) blocks.resize(count, 0);
+  if (functions.size() < count) functions.resize(count, 0);
   if (count > 0) {
     TInputIndicator* indicator = Unit->InputKeys->GetItem(0)->GetInputIndicator();
     blocks[0] = std::max(indicator->GetBlockNumber() - 1, 0);

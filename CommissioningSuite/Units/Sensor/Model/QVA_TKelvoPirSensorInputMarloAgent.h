@@ -2,6 +2,8 @@
 // micro functions, the one indicator and the enable group.
 #pragma once
 
+#include <vector>
+
 #include "QVA_TKelvoKeyInputMarloAgent.h"
 
 class TKelvoPirSensorInputUnit;
@@ -24,6 +26,8 @@ private:
   void GetIndicatorBlocks(TKelvoPirSensorInputUnit* Unit, int32_t Block, int32_t Function);
   void SetIndicatorBlocks(TKelvoPirSensorInputUnit* Unit);
   void SetEnableGroup(TKelvoPirSensorInputUnit* Unit);
+  // The parameters the sensor writes itself.
+  std::vector<TQVAAttribute*> SensorParameters();
 };
 
 void RegisterOccupancyAgents();

@@ -4,9 +4,12 @@
 // sensor.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_TKELVOApplication.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TCoreKeyInputUnit.h"
 
 class TKelvoPirSensorInputUnit : public TCoreKeyInputUnit {
@@ -31,4 +34,9 @@ public:
 
   TObjectReferenceAttribute* EnableGroup;
   TBooleanAttribute* EnableGroupOff;
+  // The sensor's own parameters as last read, for its agent; the unit's
+  // indicator lists, of which the model holds the first items.
+  TParametersAsRead ParametersAsRead;
+  std::vector<int32_t> IndicatorBlocksAsRead;
+  std::vector<int32_t> IndicatorFunctionsAsRead;
 };

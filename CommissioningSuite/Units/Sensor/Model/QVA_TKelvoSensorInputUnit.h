@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_SensorReadings.h"
 #include "QVA_TKelvoInputUnit.h"
 
@@ -19,6 +20,9 @@ public:
 
   bool GetReadingRefreshing() const { return FRefresh.GetRefreshing(); }
   TFlashRefreshTask* GetRefreshTask() const { return FRefresh.GetTask(); }
+
+  // The sensor's own parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 protected:
   // On: MarkAwaited shows the reading as awaited, then the unit is read at

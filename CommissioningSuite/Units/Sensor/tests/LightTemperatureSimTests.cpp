@@ -77,8 +77,15 @@ TEST_F(LightTemperatureSim, TemperatureBandLoadsAsTargetAndMarginAndSavesBack) {
   EXPECT_EQ(Set("TemperatureLow"), "20");
   EXPECT_EQ(Set("OffsetMode"), "0");
 
-  // Any mode other than 0 is cooling.
-  EXPECT_FALSE(Loaded<TDETTEMP>(42)->GetModeHeating());
+  // Any mode other than 0 is cooling, and saved with the unit's own code
+  // until heating is chosen.
+  auto* silent = Loaded<TDETTEMP>(42);
+  EXPECT_FALSE(silent->GetModeHeating());
+  Save(silent);
+  EXPECT_EQ(Set("OffsetMode"), "1");
+  silent->SetModeHeating(true);
+  Save(silent);
+  EXPECT_EQ(Set("OffsetMode"), "0");
 }
 
 TEST_F(LightTemperatureSim, LightSensorLoadsAndSavesItsIndicatorAsALevel) {
@@ -94,8 +101,16 @@ TEST_F(LightTemperatureSim, LightSensorLoadsAndSavesItsIndicatorAsALevel) {
   EXPECT_EQ(Set("Hystersis"), "9");
   EXPECT_EQ(Set("OnOffGroupAddress"), "24");
   EXPECT_EQ(Set("EnableGroupAddress"), "255");
-  EXPECT_EQ(Set("LED"), "1");
+  // The unit's own code for the level is kept while the level is shown.
+  EXPECT_EQ(Set("LED"), "0");
   EXPECT_EQ(Set("IndicatorFunction"), "2");
+  unit->SetLED(siOnOff);
+  Save(unit);
+  EXPECT_EQ(Set("LED"), "2");
+  // The level chosen again is the unit's own code for it once more.
+  unit->SetLED(siLevel);
+  Save(unit);
+  EXPECT_EQ(Set("LED"), "0");
 }
 
 TEST_F(LightTemperatureSim, AValueTheModelCannotHoldFailsTheLoadAndChangesNothing) {

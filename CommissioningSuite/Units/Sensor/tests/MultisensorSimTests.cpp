@@ -103,7 +103,8 @@ TEST_F(MultisensorSim, SensorParametersLoadIntoTheModelAndSaveBack) {
   EXPECT_EQ(Set("BroadcastBlock"), "5");
   EXPECT_EQ(Set("PECTargetLux"), "40");
   EXPECT_EQ(Set("PECMarginLux"), "6");
-  EXPECT_EQ(Set("IRBankKeyOffset"), "-1");
+  // A key offset past the keys is none to the model, and stays as the unit holds it.
+  EXPECT_EQ(Set("IRBankKeyOffset"), "255");
   EXPECT_EQ(Set("IRBank"), "2");
   EXPECT_EQ(Set("DisableIR"), "0");
   EXPECT_EQ(Set("PIRLightMovement"), "5");
@@ -127,12 +128,21 @@ TEST_F(MultisensorSim, EarlyFirmwareCodingsAndTheDisabledReceiver) {
   EXPECT_EQ(unit->GetPowerUpLightLevelState(), pfEnabled);
   EXPECT_EQ(unit->GetPowerUpOccupancyState(), pfRestore);
 
+  // Code 7 is "off" to the model and goes back as the unit holds it until
+  // the broadcast is switched on and off again.
   Save(unit);
-  EXPECT_EQ(Set("BroadcastActive"), "0");
+  EXPECT_EQ(Set("BroadcastActive"), "7");
   EXPECT_EQ(Set("PECMarginLux"), "14");
-  EXPECT_EQ(Set("IRBank"), "0");
+  // The receiver is off by its own flag; the unit keeps its bank.
+  EXPECT_EQ(Set("IRBank"), "2");
   EXPECT_EQ(Set("DisableIR"), "1");
   EXPECT_EQ(Set("PIRLevelStore"), "1");
+  unit->SetLightLevelBroadcastActive(true);
+  Save(unit);
+  EXPECT_EQ(Set("BroadcastActive"), "4");
+  unit->SetLightLevelBroadcastActive(false);
+  Save(unit);
+  EXPECT_EQ(Set("BroadcastActive"), "7");
 }
 
 TEST_F(MultisensorSim, AValueTheModelCannotHoldFailsTheLoadAndChangesNothing) {

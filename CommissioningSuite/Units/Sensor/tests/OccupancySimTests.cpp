@@ -77,11 +77,19 @@ TEST_F(OccupancySim, KeysIndicatorAndEnableGroupLoadAndSaveBack) {
   EXPECT_EQ(ShortPress(store, 2), "On Key");
   EXPECT_EQ(ShortPress(store, 3), "Idle");
   EXPECT_EQ(ShortPress(store, 4), "Idle");
-  // Any logic other than 0 enables; a DETPIR has no learn settings at any firmware.
+  // Any logic other than 0 enables, and is saved as the unit holds it while
+  // it means that; a DETPIR has no learn settings at any firmware.
   EXPECT_FALSE(store->GetEnableGroupOff());
   EXPECT_FALSE(store->GetLearnMode());
   Save(store);
-  EXPECT_EQ(Set("EnableGroupLogic"), "255");
+  EXPECT_EQ(Set("EnableGroupLogic"), "1");
+  store->SetEnableGroupOff(true);
+  Save(store);
+  EXPECT_EQ(Set("EnableGroupLogic"), "0");
+  // Back to enabling, the unit's own code for it.
+  store->SetEnableGroupOff(false);
+  Save(store);
+  EXPECT_EQ(Set("EnableGroupLogic"), "1");
   EXPECT_EQ(Set("LearnMode"), "(not written)");
 }
 

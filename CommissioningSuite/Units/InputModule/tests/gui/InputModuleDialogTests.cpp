@@ -85,7 +85,9 @@ protected:
   static void Choose(QComboBox* Combo, const QString& Text) {
     const int index = Combo->findText(Text);
     ASSERT_GE(index, 0) << Text.toStdString();
+    // As a user's choice in the list: the index changes, then the choice is told.
     Combo->setCurrentIndex(index);
+    emit Combo->activated(index);
     QApplication::processEvents();
   }
   static void Type(QComboBox* Combo, const QString& Text) {

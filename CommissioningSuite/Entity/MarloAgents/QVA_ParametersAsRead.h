@@ -1,0 +1,36 @@
+// A unit family's own programming parameters as the last load read them,
+// and as the model wrote them right after that load. A model holds many of
+// a unit's codes only by what they mean (several codes show the same in the
+// dialog, an index past the unit's keys is none, a byte is held as lux or
+// percent) and some parameters not at all: a save writes the server's own
+// text back for each parameter the model still writes as it did after the
+// load, so a save with no edit changes none of the unit's codes, and an edit
+// writes what the model holds. Flags are left out: the flag attribute
+// itself writes what it read.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TQVAAttribute;
+
+// Two texts of a parameter say the same: equal but for blanks around them,
+// or the same numbers ("0x0A 1", "$0A 1" and "10 1").
+bool SameParameterValue(const std::string& A, const std::string& B);
+
+class TParametersAsRead {
+public:
+  // At the end of a load, Parameters holding what the server gave: Write
+  // puts the model's values into them, then each gets the server's text back.
+  void Remember(const std::vector<TQVAAttribute*>& Parameters, const std::function<void()>& Write);
+  // At a save, once the model's values are in Parameters: each whose text
+  // says what the model wrote after the load takes the server's text.
+  void KeepUnedited(const std::vector<TQVAAttribute*>& Parameters) const;
+
+private:
+  // By name: the server's text and the model's after the load.
+  std::map<std::string, std::pair<std::string, std::string>> FTexts;
+};

@@ -1,0 +1,166 @@
+// Whether a save gave back the programming it read: the sample site with
+// one of its units given other values, the unit's parameters as the
+// simulator holds them on the bus and in the database, those a save changed
+// (numbers compared as numbers: "0x1F", "$1F" and "31" alike), the commands
+// that would have written anything, and a dialog test that opens the unit
+// by double click, shows every page and presses OK with no edit.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MarloSim.h"
+#include "QVA_ParametersAsRead.h"
+#include "QVA_TddKelvoUnit.h"
+#include "UnitDialogPageWalk.h"
+#include "UnitDialogTestSupport.h"
+
+using TUnitValues = std::vector<std::pair<std::string, std::string>>;
+
+// The fixture at Path with the unit at Address of network Network holding
+// Values: a parameter it has takes the new value, any other is added.
+inline std::string FixtureWithUnitValues(const std::string& Path, int Network, int Address, const TUnitValues& Values) {
+  std::ifstream file(Path);
+  std::ostringstream out;
+  std::vector<bool> placed(Values.size(), false);
+  bool inNetwork = false, inUnit = false;
+  auto placeRest = [&] {
+    for (size_t i = 0; i < Values.size(); ++i)
+      if (!placed[i]) out << "param " << Values[i].first << "=" << Values[i].second << "\n";
+    placed.assign(Values.size(), true);
+  };
+  for (std::string line; std::getline(file, line);) {
+    const bool param = line.rfind("param ", 0) == 0;
+    if (inUnit && !param && line.rfind("live", 0) != 0 && line.rfind("raw ", 0) != 0) {
+      placeRest();
+      inUnit = false;
+    }
+    if (line.rfind("network ", 0) == 0) inNetwork = std::atoi(line.c_str() + 8) == Network;
+    if (line.rfind("project ", 0) == 0) inNetwork = false;
+    if (inNetwork && line.rfind("unit ", 0) == 0 && std::atoi(line.c_str() + 5) == Address) inUnit = true;
+    if (inUnit && param) {
+      const std::string name = line.substr(6, line.find('=') - 6);
+      const auto given = std::find_if(Values.begin(), Values.end(), [&](const auto& v) { return v.first == name; });
+      if (given != Values.end()) {
+        placed[static_cast<size_t>(given - Values.begin())] = true;
+        line = "param " + name + "=" + given->second;
+      }
+    }
+    out << line << "\n";
+  }
+  if (inUnit) placeRest();
+  return out.str();
+}
+
+// The unit's programming parameters on the bus, or in its database record.
+inline std::map<std::string, std::string> ProgrammingHeld(marlosim::Server& Sim, int Network, int Address,
+                                                          bool Database) {
+  std::map<std::string, std::string> values;
+  const std::string oid = Sim.Oid("//HOME/" + std::to_string(Network) + "/p/" + std::to_string(Address));
+  Sim.WithState([&](marlosim::Installation& I) {
+    const marlosim::ValueList* params = nullptr;
+    if (Database) {
+      if (const marlosim::DbRecord* record = I.Record(oid)) params = &record->Params;
+    } else {
+      params = &I.FindProject("HOME")->Networks.at(Network).Units.at(Address).Params;
+    }
+    if (params)
+      for (const marlosim::NameValue& v : params->Items) values[v.Name] = v.Value;
+  });
+  return values;
+}
+
+// Each parameter whose value After does not hold as Before did, one a line:
+// "Name: "before" -> "after"".
+inline std::string ProgrammingChanged(const std::map<std::string, std::string>& Before,
+                                      const std::map<std::string, std::string>& After) {
+  std::string changed;
+  for (const auto& [name, value] : Before) {
+    const auto found = After.find(name);
+    if (found == After.end() || !SameParameterValue(value, found->second))
+      changed += name + ": \"" + value + "\" -> \"" + (found == After.end() ? "(gone)" : found->second) + "\"\n";
+  }
+  return changed;
+}
+
+// The commands among Commands that write to the bus or the project database.
+inline std::vector<std::string> WritingCommands(const std::vector<std::string>& Commands) {
+  std::vector<std::string> writes;
+  for (const std::string& c : Commands) {
+    std::string lower = c;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    for (const char* verb : {"pp set ", "pp save", "pp set_raw_data", "dbset ", "dbadd ", "dbdelete ", "dbcopy ",
+                             "dbsave", "set ", "project save"})
+      if (lower.rfind(verb, 0) == 0) {
+        writes.push_back(c);
+        break;
+      }
+  }
+  return writes;
+}
+
+// A value set's name as a test's name: its letters and digits.
+inline std::string AsTestName(const std::string& Name) {
+  std::string name;
+  for (char c : Name)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
+}
+
+class TUnchangedProgrammingTest : public TUnitDialogTest {
+protected:
+  // The sample site on Server, the unit at UnitAddress of network
+  // NetworkNumber holding Values, its network's units listed; what the unit
+  // and its record then hold.
+  void OpenSample(const std::string& Server, int NetworkNumber, int UnitAddress, const TUnitValues& Values) {
+    FNetwork = NetworkNumber;
+    FAddress = UnitAddress;
+    TnmUnits* units = OpenUnitsNode(
+        Server, FixtureWithUnitValues(SampleFixturePath(), NetworkNumber, UnitAddress, Values),
+        "Network (" + std::to_string(NetworkNumber) + ")");
+    ASSERT_NE(units, nullptr);
+    Network = units->GetNetwork();
+    FDatabase = ProgrammingHeld(*sim, FNetwork, FAddress, true);
+    FBus = ProgrammingHeld(*sim, FNetwork, FAddress, false);
+    for (const auto& [name, value] : Values) ASSERT_EQ(FBus.at(name), value) << name;
+  }
+  TddKelvoUnit* Dialog() {
+    return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(FAddress)));
+  }
+  // The unit's dialog, its row double-clicked, in advanced mode with every
+  // page shown as a user clicks its tab; nothing written meanwhile.
+  TfSkerryBaseGUI* OpenAndShowEveryPage(const TPageVisit& Visit = [](QTabWidget*, QWidget*, const std::string&) {}) {
+    if (!DoubleClickRow(FAddress)) return nullptr;
+    TfSkerryBaseGUI* form = nullptr;
+    WaitUntil([&] {
+      form = Dialog() ? Dialog()->BaseForm() : nullptr;
+      return form && form->isVisible();
+    });
+    if (!form) return nullptr;
+    if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
+    EXPECT_EQ(WalkDialogPages(form, TShowPage::ByClick, Visit), std::vector<std::string>());
+    EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+    return form;
+  }
+  // OK with no edit: the unit is saved, no message, and the unit and its
+  // record hold what they held.
+  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form) {
+    PressOK(Form);
+    EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
+    EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
+    EXPECT_EQ(Messages(), std::vector<int>());
+    EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
+    EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
+  }
+
+private:
+  int FNetwork = 0, FAddress = 0;
+  std::map<std::string, std::string> FDatabase, FBus;
+};
