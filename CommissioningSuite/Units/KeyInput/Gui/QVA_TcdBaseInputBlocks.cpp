@@ -34,10 +34,12 @@ void TcdBaseInputBlocks::HandleFixupTimer() {
   ExecuteFixup();
 }
 
-void TcdBaseInputBlocks::PopulateGridComboForExpiryFunctions(TAdvStringGrid* Grid) {
+void TcdBaseInputBlocks::PopulateGridComboForExpiryFunctions(TAdvStringGrid* Grid, TInputBlock* Block) {
   Grid->ClearComboString();
   for (int i = 0; i < FExpiryFunctions.GetCount(); ++i)
     Grid->AddComboString(FExpiryFunctions.GetItemAs<TKeyMicroFunction>(i)->GetDescription());
+  TKeyMicroFunction* held = Block ? Block->GetTimerExpiryCommand() : nullptr;
+  if (held && FExpiryFunctions.IndexOfObject(held) < 0) Grid->AddComboString(held->GetDescription());
 }
 
 std::string TcdBaseInputBlocks::GroupCellText(TInputBlock* Block) {
@@ -107,6 +109,9 @@ void TcdBaseInputBlocks::StoreExpiry(TAdvStringGrid* Grid, int Col, int Row, TIn
                                      const std::string& Text) {
   Grid->SetCells(Col, Row, Text);
   TKeyMicroFunction* function = KeyMicroFunctionFactory().GetKeyMicroFunction(Text);
+  // A code read from the unit without a name stays until another is chosen.
+  TKeyMicroFunction* held = Block->GetTimerExpiryCommand();
+  if (!function && held && held->GetDescription() == Text) function = held;
   if (!function) throw Exception("Invalid KeyMicroFunction string value");
   Block->SetTimerExpiryCommand(function);
 }

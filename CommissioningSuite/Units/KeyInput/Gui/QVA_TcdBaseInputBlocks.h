@@ -28,7 +28,9 @@ public:
   void HandleFixupTimer();
   virtual void ExecuteFixup() {}
   // The grid's drop-down becomes the expiry functions, in their order.
-  void PopulateGridComboForExpiryFunctions(TAdvStringGrid* Grid);
+  // The expiry functions a timer may run, and the one the block holds when
+  // that is none of them (a code read from the unit), so it can stay.
+  void PopulateGridComboForExpiryFunctions(TAdvStringGrid* Grid, TInputBlock* Block);
 
 protected:
   // The texts of a block's cells.

@@ -230,7 +230,7 @@ void TcdKeyInputBlocks4::HandleGridGetEditorType(int Row, int Col, TGridEditorTy
       return;
     case colExpiry:
       Editor = edComboList;
-      PopulateGridComboForExpiryFunctions(grid);
+      PopulateGridComboForExpiryFunctions(grid, BlockOfRow(Row));
       grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
       return;
     default:

@@ -305,7 +305,7 @@ void TcdKeyInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGridEditorTy
       Editor = edNone;
     } else {
       Editor = edComboList;
-      PopulateGridComboForExpiryFunctions(grid);
+      PopulateGridComboForExpiryFunctions(grid, block);
       grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
     }
   } else if (IsKeyColumn(Col)) {

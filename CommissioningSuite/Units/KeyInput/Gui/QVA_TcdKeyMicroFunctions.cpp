@@ -108,15 +108,22 @@ void TcdKeyMicroFunctions::HandleGridGetEditorType(int Row, int Col) {
   TAdvStringGrid* grid = FForm->grdKeyMicroFunctions;
   TKeyMicroFunctionFactory& factory = KeyMicroFunctionFactory();
   for (int i = 0; i < factory.GetCount(); ++i) grid->AddComboString(factory.GetItem(i)->GetDescription());
+  // A code read from the unit without a name is offered too, so it can stay.
+  if (Col - 1 < KeyCount())
+    if (TKeyMicroFunction* held = FKeys->GetItem(Col - 1)->GetMicroFunction(GetGridRowAsKeyPressStage(Row));
+        IsUnnamedKeyMicroFunction(held))
+      grid->AddComboString(held->GetDescription());
   grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
 }
 
 void TcdKeyMicroFunctions::HandleGridComboChange(int Col, int Row, const std::string& Selection) {
   QVAAssert(Col >= 1, "Invalid grid column");
   TKeyMicroFunction* function = KeyMicroFunctionFactory().GetKeyMicroFunction(Selection);
-  if (!function) throw EInvalidKeyMicrofunction("'" + Selection + "' is an invalid key microfunction");
   TInputKey* key = FKeys->GetItem(Col - 1);
   const TKeyPressStage stage = GetGridRowAsKeyPressStage(Row);
+  if (TKeyMicroFunction* held = key->GetMicroFunction(stage); !function && held && held->GetDescription() == Selection)
+    function = held;
+  if (!function) throw EInvalidKeyMicrofunction("'" + Selection + "' is an invalid key microfunction");
   if (key->GetMicroFunction(stage) == function) return;
   key->SetMicroFunction(stage, function);
   FForm->grdKeyMicroFunctions->SetCells(Col, Row, Selection);

@@ -1,6 +1,7 @@
 #include "QVA_TcdUnitGlobal.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "QVA_FlashController.h"
@@ -34,6 +35,25 @@ void BindEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string& N
 void BindGroupCombo(TFlashComboBox* Combo, TFlashLink* ListLink, TFlashLink* ValueLink, const std::string& Name) {
   PrepareFlashComboBox(Combo, ListLink, "Groups", ValueLink, Name, false, umChange, "", false, umChange,
                        fssAscending);
+}
+
+// A ramp rate the unit holds as a number the table does not name (101)
+// shows as that number, whatever the chooser refreshes to, until the user
+// chooses a rate; the rate the model holds for it is only a stand-in.
+void ShowUnnamedRampRate(TFlashComboBox* Combo, TCustomKeyInputUnit* Unit, size_t Which) {
+  const int32_t read = Unit->RampRateAsRead[Which];
+  if (read < 0 || IntegerToKelvoRampRate(read) != rr1020Seconds || !Combo->lineEdit()) return;
+  const QString text = QString::fromStdString("<unknown " + IntToStr(read) + ">");
+  auto show = [Combo, Unit, Which, text] {
+    if (Unit->RampRateAsRead[Which] >= 0 && Combo->lineEdit()->text() != text) Combo->lineEdit()->setText(text);
+  };
+  QObject::connect(Combo->lineEdit(), &QLineEdit::textChanged, Combo, show);
+  // Only an item the user picks is a choice; a list opened and left is none.
+  QObject::connect(Combo, &QComboBox::activated, Combo, [Combo, Unit, Which](int Index) {
+    Unit->RampRateAsRead[Which] = -1;
+    Combo->lineEdit()->setText(Combo->itemText(Index));
+  });
+  show();
 }
 
 bool IsMultisensor(TKelvoInputUnit* Unit) {
@@ -98,6 +118,10 @@ void TcdUnitGlobal::SetupFlashComponents() {
   BindEnumCombo(FForm->cmbLongPressTime, FUnitLink, "LongPressTime");
   BindEnumCombo(FForm->cmbRampRate1, FUnitLink, "RampRate1");
   BindEnumCombo(FForm->cmbRampRate2, FUnitLink, "RampRate2");
+  if (auto* custom = dynamic_cast<TCustomKeyInputUnit*>(FUnit)) {
+    ShowUnnamedRampRate(FForm->cmbRampRate1, custom, 0);
+    ShowUnnamedRampRate(FForm->cmbRampRate2, custom, 1);
+  }
 
   TKelvoKeyInputUnit* key = KeyUnit(FUnit);
   if (key && key->IndicatorBrightnessPropertyEnabled()) {

@@ -126,8 +126,14 @@ void TfrmBlockTimer::SetValue_TimerFunction(TKeyMicroFunctionGroupType GroupType
 void TfrmBlockTimer::SetValue_ExpiryFunction(TKeyMicroFunction* Function) {
   // A block without an expiry function runs idle, as the unit is written.
   if (!Function) Function = KeyMicroFunctionFactory().GetKeyMicroFunction(kmfIDLE);
-  const int index = cmbExpiryFunction->findData(QVariant::fromValue(static_cast<void*>(Function)));
-  QVAAssert(index >= 0, "Expiry function is not in the list");
+  int index = cmbExpiryFunction->findData(QVariant::fromValue(static_cast<void*>(Function)));
+  if (index < 0) {
+    // A code read from the unit that no timer is offered: shown, and kept
+    // until another is chosen.
+    cmbExpiryFunction->addItem(QString::fromStdString(Function->GetDescription()),
+                               QVariant::fromValue(static_cast<void*>(Function)));
+    index = cmbExpiryFunction->count() - 1;
+  }
   edtExpiryFunctionReadOnly->hide();
   cmbExpiryFunction->show();
   cmbExpiryFunction->setCurrentIndex(index);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_EnumeratedAttribute.h"
 #include "QVA_KelvoConversions.h"
@@ -61,6 +62,10 @@ public:
   TBooleanAttribute* EEPROMLevelStore;
   TEnumeratedTypeAttribute* RampRate1;
   TEnumeratedTypeAttribute* RampRate2;
+  // Each ramp rate as the unit holds it when that is a number the ramp-rate
+  // table does not name (255, 101): written back while the rate is the one
+  // loaded from it, until the user chooses a rate; -1 otherwise.
+  int32_t RampRateAsRead[2] = {-1, -1};
 
 protected:
   void CreateComplete() override;
@@ -162,6 +167,15 @@ public:
   TIntegerAttribute* LightLevelIndex;
   // Entries of the unit's light-level parameter as last read.
   int32_t LightLevelCount = 0;
+  // What the last load read that the model has no place for, so that it is
+  // written back as read: per key the allocation bits of blocks the unit
+  // lacks; the light levels as read, the index they were read at (-1: not
+  // read) and each block's level as loaded, so that only a level the user
+  // changes changes its entry.
+  std::vector<int32_t> AllocationBeyondBlocks;
+  std::vector<int32_t> LightLevelsAsRead;
+  std::vector<int32_t> BlockLevelsAsLoaded;
+  int32_t LightIndexAsRead = -1;
 
 protected:
   void CreateComplete() override;

@@ -161,20 +161,44 @@ void TCustomSceneKeyMarloAgent::AfterLoadProgrammingInformation() {
       ++k;
     }
   }
+  // A table holds what its commands cannot: bytes after its size, flags
+  // beside a command's type, a rate the table does not name.
+  KeepScenesAsRead(unit);
 }
 
 void TCustomSceneKeyMarloAgent::BeforeSaveProgrammingInformation() {
   TCustomSceneMarloAgent::BeforeSaveProgrammingInformation();
   TCustomSceneUnit* unit = GetSceneUnit();
+  std::string sizes;
+  std::string tables[SceneKeyTableCount];
+  SceneTexts(unit, sizes, tables);
+  TParametersAsRead::TTexts texts = {{SceneSize->GetName(), sizes}};
+  for (int s = 0; s < SceneKeyTableCount; ++s) texts.emplace_back(SceneTable[s]->GetName(), tables[s]);
+  unit->AsRead.Restore(texts);
+  SceneSize->SetAsString(texts[0].second);
+  for (int s = 0; s < SceneKeyTableCount; ++s) SceneTable[s]->SetAsString(texts[size_t(s) + 1].second);
+}
+
+void TCustomSceneKeyMarloAgent::KeepScenesAsRead(TCustomSceneUnit* Unit) {
+  std::string sizes;
+  std::string tables[SceneKeyTableCount];
+  SceneTexts(Unit, sizes, tables);
+  Unit->AsRead.Keep(SceneSize->GetName(), SceneSize->GetAsString(), sizes);
+  for (int s = 0; s < SceneKeyTableCount; ++s)
+    Unit->AsRead.Keep(SceneTable[s]->GetName(), SceneTable[s]->GetAsString(), tables[s]);
+}
+
+void TCustomSceneKeyMarloAgent::SceneTexts(TCustomSceneUnit* Unit, std::string& Sizes,
+                                           std::string (&Tables)[SceneKeyTableCount]) {
   std::vector<int32_t> sizes;
-  for (int s = 0; s < unit->Scenes->GetCount(); ++s) {
+  for (int s = 0; s < Unit->Scenes->GetCount(); ++s) {
     if (s >= SceneKeyTableCount) {
       sizes.push_back(0);
       continue;
     }
     std::vector<int32_t> bytes(SceneTableSize, 0);
     int32_t p = 0;
-    TSceneCommandCollection* commands = unit->Scenes->GetItem(s)->Commands;
+    TSceneCommandCollection* commands = Unit->Scenes->GetItem(s)->Commands;
     for (int c = 0; c < commands->GetCount(); ++c) {
       TSceneCommand* command = commands->GetItem(c);
       TKelvoGroup* group = command->GetGroup();
@@ -194,10 +218,10 @@ void TCustomSceneKeyMarloAgent::BeforeSaveProgrammingInformation() {
         p += 3;
       }
     }
-    SceneTable[s]->SetArrayIntegers(bytes);
+    Tables[s] = KeyInputDecimalList(bytes);
     sizes.push_back(p);
   }
-  SceneSize->SetArrayIntegers(sizes);
+  Sizes = KeyInputDecimalList(sizes);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,6 +299,24 @@ void TCustomSceneControllerMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetLearnOptionEnabled(LearnOptionEnabled->AsBoolean());
   unit->SetControlAppStatusReportInterval(Number(ControlAppStatusReportInterval, 0, 0, 65535));
   LoadScenes(unit, controlGroup);
+  // The scene tables hold what the scenes cannot (flags beside a command's
+  // rate, entries past the commands): each is kept as read beside what the
+  // scenes as loaded write, and the agent's copy of it is left as read.
+  std::vector<std::string> read;
+  for (TQVAAttribute* parameter : SceneParameters()) read.push_back(parameter->GetAsString());
+  SaveScenes(unit);
+  size_t n = 0;
+  for (TQVAAttribute* parameter : SceneParameters()) {
+    unit->AsRead.Keep(parameter->GetName(), read[n], parameter->GetAsString());
+    parameter->SetAsString(read[n++]);
+  }
+}
+
+std::vector<TQVAAttribute*> TCustomSceneControllerMarloAgent::SceneParameters() {
+  std::vector<TQVAAttribute*> parameters = {SceneCustomRampRate, SceneTriggerLevel,   PrimaryGroupAddress,
+                                              PrimaryGroupAddressLevel, SceneRampRate, SecondaryMasterOffEnabled};
+  for (TIntArrayMarloAttribute* table : SecondaryGroupTable) parameters.push_back(table);
+  return parameters;
 }
 
 void TCustomSceneControllerMarloAgent::LoadScenes(TCustomSceneControllerUnit* Unit, TKelvoGroup* ControlGroup) {
@@ -350,6 +392,11 @@ void TCustomSceneControllerMarloAgent::BeforeSaveProgrammingInformation() {
   InfraredEnabled->SetAsBoolean(unit->GetInfraredControlEnabled());
   ControlAppStatusReportInterval->SetAsString(IntToStr(unit->GetControlAppStatusReportInterval()));
   SaveScenes(unit);
+  TParametersAsRead::TTexts texts;
+  for (TQVAAttribute* parameter : SceneParameters()) texts.emplace_back(parameter->GetName(), parameter->GetAsString());
+  unit->AsRead.Restore(texts);
+  size_t n = 0;
+  for (TQVAAttribute* parameter : SceneParameters()) parameter->SetAsString(texts[n++].second);
 }
 
 void TCustomSceneControllerMarloAgent::SaveScenes(TCustomSceneControllerUnit* Unit) {

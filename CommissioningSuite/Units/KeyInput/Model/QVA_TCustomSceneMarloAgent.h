@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "QVA_TCustomSceneUnit.h"
 #include "QVA_TKelvoInputUnitMarloAgent.h"
@@ -40,6 +41,11 @@ public:
 
   TIntArrayMarloAttribute* SceneSize;
   TIntArrayMarloAttribute* SceneTable[SceneKeyTableCount];
+
+private:
+  // "SceneSize" and each scene's table as the model writes them.
+  void SceneTexts(TCustomSceneUnit* Unit, std::string& Sizes, std::string (&Tables)[SceneKeyTableCount]);
+  void KeepScenesAsRead(TCustomSceneUnit* Unit);
 };
 
 // Scenes with a secondary table on the scene controller.
@@ -81,6 +87,8 @@ public:
 private:
   void LoadScenes(TCustomSceneControllerUnit* Unit, TKelvoGroup* ControlGroup);
   void SaveScenes(TCustomSceneControllerUnit* Unit);
+  // The parameters SaveScenes writes.
+  std::vector<TQVAAttribute*> SceneParameters();
 };
 
 // The scene controller's own form of a bus ramp rate: one of its five

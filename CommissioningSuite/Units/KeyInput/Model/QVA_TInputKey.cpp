@@ -96,7 +96,8 @@ TKeyMicroFunctionType TInputKey::GetMicroFunctionType(TKeyPressStage Stage) {
 }
 
 std::string TInputKey::GetMicroFunctionAsHexString(TKeyPressStage Stage) {
-  return ByteToKelvoStr(static_cast<int32_t>(GetMicroFunctionType(Stage)) & 0x7F);
+  TKeyMicroFunction* micro = GetMicroFunction(Stage);
+  return ByteToKelvoStr(micro ? micro->GetKelvoValue() : int32_t(kmfIDLE));
 }
 
 void TInputKey::SetMicroFunction(TKeyPressStage Stage, TKeyMicroFunction* Value) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoLearnUnit.h"
 
 class TKelvoInputUnit;
@@ -41,6 +42,9 @@ public:
   TObjectReferenceAttribute* AreaGroup;
   TIntegerAttribute* StatusReportInterval;
   TUnitDecisionCreateApplicationGroupsEvent OnUnitDecisionCreateApplicationGroups;
+  // Tables the model holds only in part (scene tables), as the last load
+  // read them; emptied at the start of every load.
+  TParametersAsRead AsRead;
 
 protected:
   void CreateComplete() override;

@@ -93,6 +93,7 @@ void TKelvoInputUnitMarloAgent::CheckServerValues() {
 void TKelvoInputUnitMarloAgent::AfterLoadProgrammingInformation() {
   TKelvoLearnUnitMarloAgent::AfterLoadProgrammingInformation();
   TKelvoInputUnit* unit = GetInputUnit();
+  unit->AsRead.Clear();
   const int32_t area =
       KeyInputParameterInteger("AreaGroupAddress", AreaGroupAddress->GetAsString(), 0, 0, 255);
   unit->SetAreaGroup(FindGroupBySimpleAddress(unit, area));

@@ -194,6 +194,10 @@ void TCoreKeyInputMarloAgent::LoadUnitSettings(TCoreKeyInputUnit* Unit) {
   const std::vector<int32_t> rates = Bytes(RampRate);
   Unit->SetRampRate1(IntegerToKelvoRampRate(KeyInputListElement(rates, 0, 0)));
   Unit->SetRampRate2(IntegerToKelvoRampRate(KeyInputListElement(rates, 1, 0)));
+  for (size_t k = 0; k < 2; ++k) {
+    const int32_t rate = KeyInputListElement(rates, k, 0);
+    Unit->RampRateAsRead[k] = rate >= rrNone && rate <= rr1020Seconds ? -1 : rate;
+  }
   if (Unit->InfraredBankPropertyEnabled())
     Unit->SetInfraredBank(
         DataToInfraredBank(KeyInputParameterInteger("InfraRedBank", InfraRedBank->GetAsString(), 3, 0, 3)));
@@ -202,6 +206,9 @@ void TCoreKeyInputMarloAgent::LoadUnitSettings(TCoreKeyInputUnit* Unit) {
 void TCoreKeyInputMarloAgent::LoadBlockValues(TCoreKeyInputUnit* Unit) {
   TInputBlockCollection* blocks = Unit->Blocks;
   QVAAssert(blocks->GetCount() == Unit->MaximumBlockCount(), ClassName() + " : the unit's blocks are not its model's");
+  Unit->LightLevelsAsRead.clear();
+  Unit->BlockLevelsAsLoaded.clear();
+  Unit->LightIndexAsRead = -1;
   if (Unit->EEPROMLevelPropertiesEnabled()) {
     Unit->SetLightLevelIndex(KeyInputParameterInteger("LightIndex", LightIndex->GetAsString(), 0, 0, 255));
     Unit->LightLevelCount = static_cast<int32_t>(Bytes(LightLevel).size());
@@ -219,14 +226,21 @@ void TCoreKeyInputMarloAgent::LoadBlockValues(TCoreKeyInputUnit* Unit) {
   for (int i = 0; i < blocks->GetCount(); ++i) {
     TInputBlock* block = blocks->GetItem(i);
     const size_t n = static_cast<size_t>(i);
-    if (Unit->EEPROMLevelPropertiesEnabled()) block->SetLightLevel(KeyInputListElement(levels, index + n, 0));
+    if (Unit->EEPROMLevelPropertiesEnabled()) {
+      block->SetLightLevel(KeyInputListElement(levels, index + n, 0));
+      Unit->BlockLevelsAsLoaded.push_back(block->GetLightLevel());
+    }
     if (storedLevels) {
       block->SetLightStoredLevel1(KeyInputListElement(stored1, n, 0));
       block->SetLightStoredLevel2(KeyInputListElement(stored2, n, 0));
     }
     block->SetTimer(KeyInputListElement(high, n, 0) * 256 + (KeyInputListElement(low, n, 0) & 0xFF));
-    block->SetTimerExpiryCommand(KeyMicroFunctionFactory().GetKeyMicroFunction(KeyInputListElement(expiry, n, 0)));
+    block->SetTimerExpiryCommand(KeyMicroFunctionOfCode(KeyInputListElement(expiry, n, 0)));
     block->SetGroup(GroupOf(block->GetApplicationForBlock(), KeyInputListElement(groups, n, 255)));
+  }
+  if (Unit->EEPROMLevelPropertiesEnabled()) {
+    Unit->LightLevelsAsRead = levels;
+    Unit->LightIndexAsRead = Unit->GetLightLevelIndex();
   }
 }
 
@@ -236,9 +250,12 @@ void TCoreKeyInputMarloAgent::LoadKeyBlocks(TCoreKeyInputUnit* Unit) {
   const std::vector<int32_t> masks =
       KeyInputParameterIntegers("BlockAllocation", BlockAllocation->GetAsString(), 0, 0xFFFF);
   const int blockCount = std::min(8, Unit->MaximumBlockCount());
+  const int32_t loadedBits = (1 << std::max(blockCount, 0)) - 1;
+  Unit->AllocationBeyondBlocks.assign(size_t(keys->GetCount()), 0);
   for (int i = 0; i < keys->GetCount(); ++i) {
     TInputKey* key = keys->GetItem(i);
-    const int32_t mask = KeyInputListElement(masks, size_t(i), 0) & 0xFF;
+    const int32_t mask = KeyInputListElement(masks, size_t(i), 0) & loadedBits;
+    Unit->AllocationBeyondBlocks[size_t(i)] = KeyInputListElement(masks, size_t(i), 0) & ~loadedBits;
     for (int j = 0; j < blockCount; ++j) {
       if (mask & (1 << j))
         key->AddBlockByNumber(j + 1);
@@ -258,7 +275,15 @@ void TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
   LongPressTime->SetAsString(IntToStr(unit->LongPressTime->AsInteger()));
   EEPROMLevelStore->SetAsBoolean(unit->GetEEPROMLevelStore());
   EEPROMLevelStore->Programmable = unit->EEPROMLevelPropertiesEnabled();
-  RampRate->SetAsString(IntToStr(unit->RampRate1->AsInteger()) + " " + IntToStr(unit->RampRate2->AsInteger()));
+  std::string rates;
+  TEnumeratedTypeAttribute* const rateAttributes[] = {unit->RampRate1, unit->RampRate2};
+  for (size_t k = 0; k < 2; ++k) {
+    const int32_t rate = rateAttributes[k]->AsInteger();
+    const int32_t read = unit->RampRateAsRead[k];
+    const bool asRead = read >= 0 && IntegerToKelvoRampRate(read) == rate;
+    rates += (k ? " " : "") + IntToStr(asRead ? read : rate);
+  }
+  RampRate->SetAsString(rates);
   InfraRedBank->SetAsString(IntToStr(InfraredBankToData(unit->GetInfraredBank())));
   InfraRedBank->Programmable = unit->InfraredBankPropertyEnabled();
 
@@ -269,6 +294,7 @@ void TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
     int32_t mask = 0;
     for (int j = 0; j < std::min(32, unit->Blocks->GetCount()); ++j)
       if (key->HasBlock(unit->Blocks->GetItem(j))) mask |= int32_t(1u << j);
+    if (size_t(i) < unit->AllocationBeyondBlocks.size()) mask |= unit->AllocationBeyondBlocks[size_t(i)];
     masks.push_back(mask);
   }
   BlockAllocation->SetAsString(KeyInputDecimalList(masks));
@@ -287,15 +313,7 @@ void TCoreKeyInputMarloAgent::SaveBlockValues(TCoreKeyInputUnit* Unit) {
   const bool levels = Unit->EEPROMLevelPropertiesEnabled();
   LightIndex->SetAsString(IntToStr(Unit->GetLightLevelIndex()));
   LightIndex->Programmable = levels;
-  // Entries before and after the unit's own blocks belong to no block here
-  // and go back as placeholders, so the list keeps the length the unit has.
-  const int32_t index = Unit->GetLightLevelIndex();
-  const int32_t after = Unit->LightLevelCount - index - blocks->GetCount();
-  std::string lightLevels;
-  for (int32_t i = 0; i < index; ++i) lightLevels += std::string(LevelPlaceholder) + " ";
-  lightLevels += blocks->GetAllLightLevelAsString(" ");
-  if (after > 0) lightLevels += StringRepeat(LevelPlaceholder, after, " ");
-  LightLevel->SetAsString(lightLevels);
+  LightLevel->SetAsString(LightLevelText(Unit));
   LightLevel->Programmable = levels;
 
   const bool stored = Unit->EEPROMLevelStorePropertiesEnabled();
@@ -306,6 +324,38 @@ void TCoreKeyInputMarloAgent::SaveBlockValues(TCoreKeyInputUnit* Unit) {
   TimerHighByte->SetAsString(blocks->GetAllTimerHighByteAsString(" "));
   TimerLowByte->SetAsString(blocks->GetAllTimerLowByteAsString(" "));
   TimerExpiryCommand->SetAsString(blocks->GetAllTimerExpiryCommandAsString(" "));
+}
+
+std::string TCoreKeyInputMarloAgent::LightLevelText(TCoreKeyInputUnit* Unit) {
+  TInputBlockCollection* blocks = Unit->Blocks;
+  const int32_t index = Unit->GetLightLevelIndex();
+  if (Unit->LightIndexAsRead < 0 || index != Unit->LightIndexAsRead) {
+    // Entries before and after the unit's own blocks belong to no block here
+    // and go back as placeholders, so the list keeps the length the unit has.
+    const int32_t after = Unit->LightLevelCount - index - blocks->GetCount();
+    std::string text;
+    for (int32_t i = 0; i < index; ++i) text += std::string(LevelPlaceholder) + " ";
+    text += blocks->GetAllLightLevelAsString(" ");
+    if (after > 0) text += StringRepeat(LevelPlaceholder, after, " ");
+    return text;
+  }
+  // Read at this index: the list as read, an entry changed only where the
+  // user changed its block's level; a block past the list's end lengthens
+  // it only then, each entry it gains a placeholder or its block's level.
+  std::vector<int32_t> entries = Unit->LightLevelsAsRead;
+  const size_t read = entries.size();
+  for (int n = 0; n < blocks->GetCount(); ++n) {
+    const int32_t level = blocks->GetItem(n)->GetLightLevel();
+    if (size_t(n) < Unit->BlockLevelsAsLoaded.size() && Unit->BlockLevelsAsLoaded[size_t(n)] == level) continue;
+    const size_t at = size_t(index) + size_t(n);
+    if (entries.size() <= at) entries.resize(at + 1, 0xFF);
+    entries[at] = level;
+  }
+  for (size_t at = std::max(read, size_t(index)); at < entries.size(); ++at)
+    entries[at] = blocks->GetItem(int(at - size_t(index)))->GetLightLevel();
+  std::string text;
+  for (int32_t entry : entries) text += ByteToKelvoStr(entry) + " ";
+  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -344,7 +394,7 @@ void TCoreKeyInputMarloAgent::LoadKeyValues(TCoreKeyInputUnit* Unit) {
     key->LockMicroFunctions();
     try {
       for (int s = 0; s < 4; ++s)
-        key->SetMicroFunction(stages[s], KeyMicroFunctionFactory().GetKeyMicroFunction(
+        key->SetMicroFunction(stages[s], KeyMicroFunctionOfCode(
                                              KeyInputListElement(commands[s], size_t(i), 0)));
     } catch (...) {
       key->UnlockMicroFunctions();

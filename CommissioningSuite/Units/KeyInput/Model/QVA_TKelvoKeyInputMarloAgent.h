@@ -61,6 +61,7 @@ private:
   void LoadBlockValues(TCoreKeyInputUnit* Unit);
   void LoadKeyBlocks(TCoreKeyInputUnit* Unit);
   void SaveBlockValues(TCoreKeyInputUnit* Unit);
+  std::string LightLevelText(TCoreKeyInputUnit* Unit);
 };
 
 class TKelvoKeyInputMarloAgent : public TCoreKeyInputMarloAgent {

@@ -58,7 +58,8 @@ TKeyMacroFunctionTemplate* TKeyMacroFunctionTemplateReferenceCollection::ItemByF
 namespace {
 
 bool SameMicroFunctionType(TKeyMicroFunction* A, TKeyMicroFunction* B) {
-  return A && B && A->GetFunctionType() == B->GetFunctionType();
+  // A code without a name has the type "Idle" but is of no group.
+  return A && B && A->GetFunctionType() == B->GetFunctionType() && A->GetKelvoValue() == B->GetKelvoValue();
 }
 
 }  // namespace

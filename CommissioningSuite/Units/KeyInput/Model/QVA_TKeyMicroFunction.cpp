@@ -1,6 +1,9 @@
 #include "QVA_TKeyMicroFunction.h"
 
+#include <mutex>
+
 #include "QVA_FlashWorkSpaces.h"
+#include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 
 QVA_REGISTER_CLASS(TKeyMicroFunction);
@@ -206,6 +209,33 @@ TKeyMicroFunctionFactory& KeyMicroFunctionFactory() {
   }();
   (void)filled;
   return factory;
+}
+
+namespace {
+
+// The stand-ins for codes without a name; their own registry, so that the
+// vocabulary's lists and look-ups never meet them.
+TKeyMicroFunctionFactory& UnnamedKeyMicroFunctions() {
+  static TKeyMicroFunctionFactory& named = KeyMicroFunctionFactory();  // outlives the stand-ins
+  static TKeyMicroFunctionFactory unnamed;
+  (void)named;
+  return unnamed;
+}
+
+}  // namespace
+
+TKeyMicroFunction* KeyMicroFunctionOfCode(int32_t Value) {
+  if (TKeyMicroFunction* named = KeyMicroFunctionFactory().GetKeyMicroFunction(Value)) return named;
+  // Units load on more than one thread.
+  static std::mutex guard;
+  std::lock_guard<std::mutex> lock(guard);
+  TKeyMicroFunctionFactory& unnamed = UnnamedKeyMicroFunctions();
+  unnamed.RegisterKeyMicroFunction(Value, "<unknown " + ByteToKelvoStr(Value) + ">", kmfIDLE);
+  return unnamed.GetKeyMicroFunction(Value);
+}
+
+bool IsUnnamedKeyMicroFunction(TKeyMicroFunction* Function) {
+  return Function && KeyMicroFunctionFactory().IndexOf(Function) < 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -142,6 +142,15 @@ class TKeyMicroFunctionFactory : public TKeyMicroFunctionManager {
 // The registry, filled with the sixteen micro functions on first use.
 TKeyMicroFunctionFactory& KeyMicroFunctionFactory();
 
+// The micro function a unit's command code stands for: the registered one,
+// or for a code the vocabulary has no name for, a stand-in described as
+// "<unknown 0xF2>" that writes the same code back, is of no group and is
+// listed nowhere. Stand-ins are made on first use, kept apart from the
+// registry, and live as long as the process.
+TKeyMicroFunction* KeyMicroFunctionOfCode(int32_t Value);
+// Whether Function is such a stand-in.
+bool IsUnnamedKeyMicroFunction(TKeyMicroFunction* Function);
+
 // Four micro functions, one per press stage, under one name. The stages
 // refer to registered micro functions; a group never holds copies.
 class TKeyMicroFunctionGroup : public TKELVONonPersistantObject {

@@ -145,6 +145,12 @@ void TCoreViraInputMarloAgent::AfterLoadProgrammingInformation() {
   LoadKeys(unit);
   AfterLoadGetIndicatorValues();
   for (int i = 0; i < unit->InputKeys->GetCount(); ++i) unit->InputKeys->GetItem(i)->Changed();
+  // The scene store holds what the scenes cannot (a group twice, a scene
+  // where no pointer leads, bytes after the last command).
+  std::string table, pointers;
+  ViraSceneStoreTexts(unit->Scenes, unit->IsSceneLearnCompatible(), table, pointers);
+  unit->AsRead.Keep(SceneTable->GetName(), SceneTable->GetAsString(), table);
+  unit->AsRead.Keep(SceneTablePointer->GetName(), SceneTablePointer->GetAsString(), pointers);
 }
 
 void TCoreViraInputMarloAgent::LoadScenes(TKelvoViraInputUnit* Unit) {
@@ -195,14 +201,13 @@ void TCoreViraInputMarloAgent::LoadKeys(TKelvoViraInputUnit* Unit) {
   std::vector<int32_t> commands[4];
   for (int s = 0; s < 4; ++s) commands[s] = Bytes(CommandParameter(Stages[s]));
   TKelvoGroup* control = Unit->GetControlAppGroup();
-  TKeyMicroFunctionFactory& micro = KeyMicroFunctionFactory();
   for (int i = 0; i < keys->GetCount(); ++i) {
     TInputKey* key = keys->GetItem(i);
     TInputKeyExtensionVira* extension = ViraKeyExtension(key);
     const size_t n = size_t(i);
     const int32_t assignment = KeyInputListElement(assignments, n, 0);
     if (KeyInputListElement(selectors, n, 0) == 1) {
-      TKeyMicroFunction* ramp = micro.GetKeyMicroFunction(KeyInputListElement(commands[0], n, 0));
+      TKeyMicroFunction* ramp = KeyMicroFunctionOfCode(KeyInputListElement(commands[0], n, 0));
       extension->SetSceneRampFunction(ramp);
       if (ramp && ramp->GetFunctionType() == kmfENDRAMP) {
         key->SetMacroFunctionTemplate(KeyMacroFunctionFactory().GetTemplate(kfScene));
@@ -231,7 +236,7 @@ void TCoreViraInputMarloAgent::LoadKeys(TKelvoViraInputUnit* Unit) {
     key->LockMicroFunctions();
     try {
       for (int s = 0; s < 4; ++s)
-        key->SetMicroFunction(Stages[s], micro.GetKeyMicroFunction(KeyInputListElement(commands[s], n, 0)));
+        key->SetMicroFunction(Stages[s], KeyMicroFunctionOfCode(KeyInputListElement(commands[s], n, 0)));
     } catch (...) {
       key->UnlockMicroFunctions();
       throw;
@@ -283,8 +288,10 @@ void TCoreViraInputMarloAgent::BeforeSaveProgrammingInformation() {
   if (scenes) {
     std::string table, pointers;
     ViraSceneStoreTexts(unit->Scenes, unit->IsSceneLearnCompatible(), table, pointers);
-    SceneTable->SetAsString(table);
-    SceneTablePointer->SetAsString(pointers);
+    TParametersAsRead::TTexts store = {{SceneTable->GetName(), table}, {SceneTablePointer->GetName(), pointers}};
+    unit->AsRead.Restore(store);
+    SceneTable->SetAsString(store[0].second);
+    SceneTablePointer->SetAsString(store[1].second);
   }
   SceneTable->Programmable = scenes;
   SceneTablePointer->Programmable = scenes;

@@ -184,16 +184,26 @@ TEST_F(KeyModels, GroupsAndTheBrightnessGroupAreLoadedIntoThePrimaryApplication)
   EXPECT_EQ(Unit->GetIndicatorBrightnessSource(), ibsExtraBlock);
 }
 
-TEST_F(KeyModels, LightLevelsKeepTheEntriesOfOtherBlocksAsPlaceholders) {
+TEST_F(KeyModels, LightLevelsKeepTheEntriesOfOtherBlocksAsRead) {
   auto* agent = Load(Unit, {{"LightIndex", "2"}, {"LightLevel", "1 2 0x10 0x20 48 64 7 8"}});
   EXPECT_EQ(Block(1)->GetLightLevel(), 16);
   EXPECT_EQ(Block(4)->GetLightLevel(), 64);
   EXPECT_EQ(Unit->LightLevelCount, 8);
-  EXPECT_EQ(Written(agent, "LightLevel"), "0xFF 0xFF 0x10 0x20 0x30 0x40 0xFF 0xFF");
+  EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x10 0x20 0x30 0x40 0x07 0x08 ");
   EXPECT_EQ(Written(agent, "LightIndex"), "2");
-  // A list no longer than the blocks gets no placeholders after them.
-  agent = Load(Unit, {{"LightIndex", "0"}, {"LightLevel", "1 2 3 4"}});
+  // A block's level changed changes its own entry only.
+  Block(2)->SetLightLevel(0x21);
+  EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x10 0x21 0x30 0x40 0x07 0x08 ");
+  // Another index writes the blocks there, the entries of no block as placeholders.
+  Unit->SetLightLevelIndex(0);
+  EXPECT_EQ(Written(agent, "LightLevel"), "0x10 0x21 0x30 0x40 0xFF 0xFF 0xFF 0xFF");
+  // An index past the list's end: the list stays as read, and a block given
+  // a level gets its entry, the gap before it filled with placeholders.
+  agent = Load(Unit, {{"LightIndex", "6"}, {"LightLevel", "1 2 3 4"}});
+  EXPECT_EQ(Block(1)->GetLightLevel(), 0);
   EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x03 0x04 ");
+  Block(2)->SetLightLevel(0x40);
+  EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x03 0x04 0xFF 0xFF 0x00 0x40 ");
 }
 
 TEST_F(KeyModels, TimersAndRampRatesRoundTrip) {
@@ -204,14 +214,19 @@ TEST_F(KeyModels, TimersAndRampRatesRoundTrip) {
   const int32_t timers[] = {300, 0, 65535, 256};
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(Block(n)->GetTimer(), timers[n - 1]) << n;
   EXPECT_EQ(Block(1)->GetTimerExpiryCommand(), Micro(kmfRAMPOFF));
-  EXPECT_EQ(Block(4)->GetTimerExpiryCommand(), nullptr);
+  ASSERT_NE(Block(4)->GetTimerExpiryCommand(), nullptr);
+  EXPECT_EQ(Block(4)->GetTimerExpiryCommand()->GetDescription(), "<unknown 0x10>");
   EXPECT_EQ(Unit->RampRate1->AsInteger(), rr4Seconds);
   EXPECT_EQ(Unit->RampRate2->AsInteger(), rr12Seconds);
-  EXPECT_EQ(Written(agent, "RampRate"), "1 3");
+  // 255, 4 seconds to the unit, goes back as the unit holds it.
+  EXPECT_EQ(Written(agent, "RampRate"), "255 3");
   EXPECT_EQ(Written(agent, "TimerHighByte"), "0x01 0x00 0xFF 0x01 ");
   EXPECT_EQ(Written(agent, "TimerLowByte"), "0x2C 0x00 0xFF 0x00 ");
-  // A block whose expiry names no micro function is written as idle.
-  EXPECT_EQ(Written(agent, "TimerExpiryCommand"), "0x09 0x00 0x0F 0x00 ");
+  // A block whose expiry code has no name keeps it.
+  EXPECT_EQ(Written(agent, "TimerExpiryCommand"), "0x09 0x00 0x0F 0x10 ");
+  // A rate chosen is written as chosen.
+  Unit->SetRampRate1(rr12Seconds);
+  EXPECT_EQ(Written(agent, "RampRate"), "3 3");
 }
 
 TEST_F(KeyModels, LearnSettingsAreReadInvertedAndOnlyAResetOfTheLearnedFlagIsWritten) {

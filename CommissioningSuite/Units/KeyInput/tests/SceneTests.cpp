@@ -229,8 +229,13 @@ TEST_F(SceneController, ParametersRoundTrip) {
   EXPECT_EQ(Written(agent, "SceneTriggerLevel"), "1 2 3 4 5");
   EXPECT_EQ(Written(agent, "PrimaryGroupAddress"), "10 11 12");
   EXPECT_EQ(Written(agent, "SceneCustomRampRate"), "8");
-  EXPECT_EQ(Written(agent, "Scene1SecondaryGroupTable").substr(0, 17), "26 20 100 2 21 0 ");
+  // Scenes left alone go back as read, the short table too.
+  EXPECT_EQ(Written(agent, "Scene1SecondaryGroupTable"), "26 20 100 2 21 0");
   EXPECT_EQ(Written(agent, "SecondaryMasterOffEnabled").substr(0, 3), "0 1");
+  // An edited scene is written as the model holds its scenes.
+  Command(1, 4)->SetLevel(99);
+  EXPECT_EQ(Written(agent, "Scene1SecondaryGroupTable").substr(0, 16), "26 20 99 2 21 0 ");
+  EXPECT_EQ(Written(agent, "SceneTriggerLevel"), "1 2 3 4 5");
   // The learn option off: the learn settings are not written.
   EXPECT_EQ(Written(agent, "LearnMode"), "(not written)");
   Unit->SetLearnOptionEnabled(true);

@@ -97,12 +97,16 @@ TEST_F(ViraProAgent, PackedScenesKeepTheirPlacesThroughASaveAndALoad) {
   }
 }
 
-TEST_F(ViraProAgent, LoadedScenesAreWrittenBackInTheLearnCompatibleLayout) {
+TEST_F(ViraProAgent, EditedScenesAreWrittenBackInTheLearnCompatibleLayout) {
   TKelvoViraProInputMarloAgent* agent =
       Load(Unit, {{"SceneTable", "1 100 2 0 255 255"}, {"SceneTablePointer", "162 182 202 222 255 255 255 255"}});
+  // Left alone, the store goes back as it was read.
+  EXPECT_EQ(Written(agent, "SceneTablePointer"), "162 182 202 222 255 255 255 255");
+  EXPECT_EQ(Written(agent, "SceneTable"), "1 100 2 0 255 255");
+  Unit->Scenes->ItemByNumber(1)->Commands->GetItem(1)->SetLevel(5);
   EXPECT_EQ(Written(agent, "SceneTablePointer"), "0xa2 0xb6 0xca 0xde 0xff 0xff 0xff 0xff");
   const std::string table = Written(agent, "SceneTable");
-  EXPECT_EQ(table.substr(0, 25), "0x01 0x64 0x02 0x00 0xff ");
+  EXPECT_EQ(table.substr(0, 25), "0x01 0x64 0x02 0x05 0xff ");
   EXPECT_EQ(table.size(), 80u * 5 - 1);
 }
 
