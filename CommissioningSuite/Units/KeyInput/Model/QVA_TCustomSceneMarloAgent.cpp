@@ -172,7 +172,7 @@ void TCustomSceneKeyMarloAgent::BeforeSaveProgrammingInformation() {
   std::string sizes;
   std::string tables[SceneKeyTableCount];
   SceneTexts(unit, sizes, tables);
-  TParametersAsRead::TTexts texts = {{SceneSize->GetName(), sizes}};
+  TParameterSetAsRead::TTexts texts = {{SceneSize->GetName(), sizes}};
   for (int s = 0; s < SceneKeyTableCount; ++s) texts.emplace_back(SceneTable[s]->GetName(), tables[s]);
   unit->AsRead.Restore(texts);
   SceneSize->SetAsString(texts[0].second);
@@ -392,7 +392,7 @@ void TCustomSceneControllerMarloAgent::BeforeSaveProgrammingInformation() {
   InfraredEnabled->SetAsBoolean(unit->GetInfraredControlEnabled());
   ControlAppStatusReportInterval->SetAsString(IntToStr(unit->GetControlAppStatusReportInterval()));
   SaveScenes(unit);
-  TParametersAsRead::TTexts texts;
+  TParameterSetAsRead::TTexts texts;
   for (TQVAAttribute* parameter : SceneParameters()) texts.emplace_back(parameter->GetName(), parameter->GetAsString());
   unit->AsRead.Restore(texts);
   size_t n = 0;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "QVA_ParametersAsRead.h"
+#include "QVA_ParameterSetAsRead.h"
 #include "QVA_TKelvoLearnUnit.h"
 
 class TKelvoInputUnit;
@@ -44,7 +44,7 @@ public:
   TUnitDecisionCreateApplicationGroupsEvent OnUnitDecisionCreateApplicationGroups;
   // Tables the model holds only in part (scene tables), as the last load
   // read them; emptied at the start of every load.
-  TParametersAsRead AsRead;
+  TParameterSetAsRead AsRead;
 
 protected:
   void CreateComplete() override;

@@ -288,7 +288,7 @@ void TCoreViraInputMarloAgent::BeforeSaveProgrammingInformation() {
   if (scenes) {
     std::string table, pointers;
     ViraSceneStoreTexts(unit->Scenes, unit->IsSceneLearnCompatible(), table, pointers);
-    TParametersAsRead::TTexts store = {{SceneTable->GetName(), table}, {SceneTablePointer->GetName(), pointers}};
+    TParameterSetAsRead::TTexts store = {{SceneTable->GetName(), table}, {SceneTablePointer->GetName(), pointers}};
     unit->AsRead.Restore(store);
     SceneTable->SetAsString(store[0].second);
     SceneTablePointer->SetAsString(store[1].second);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class TParametersAsRead {
+class TParameterSetAsRead {
 public:
   // Name and text.
   using TTexts = std::vector<std::pair<std::string, std::string>>;
