@@ -21,6 +21,7 @@
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "TFlashComboBox.h"
+#include "UnchangedProgrammingSupport.h"
 #include "UnitDialogTestSupport.h"
 
 namespace {
@@ -83,19 +84,7 @@ protected:
     });
   }
   std::map<std::string, std::string> Held(int Address, bool Database) {
-    std::map<std::string, std::string> held;
-    const std::string oid = sim->Oid("//HOME/" + std::to_string(FNetworkNumber) + "/p/" + std::to_string(Address));
-    sim->WithState([&](marlosim::Installation& I) {
-      const marlosim::ValueList* params = nullptr;
-      if (Database) {
-        if (const marlosim::DbRecord* record = I.Record(oid)) params = &record->Params;
-      } else {
-        params = &I.FindProject("HOME")->Networks.at(FNetworkNumber).Units.at(Address).Params;
-      }
-      if (params)
-        for (const marlosim::NameValue& v : params->Items) held[v.Name] = v.Value;
-    });
-    return held;
+    return ProgrammingHeld(*sim, FNetworkNumber, Address, Database);
   }
   // The unit's dialog opened by double-click and left with OK, nothing edited.
   void OpenAndPressOK(int Address) {
