@@ -11,6 +11,10 @@
 // - `UnitsNodeSelection250Stall`: selecting the Units node of that network.
 // - `ProjectExpansion16000Stall`: expanding a project of 64 networks of 250
 //   units.
+// - `PushedLevelsUnitsOpenStall`: 10,000 level lines pushed on the group the
+//   network's units name, with the network's Units node selected (its list
+//   showing every unit's row with its groups), until the last is applied;
+//   also the main thread's CPU a line (`cpu_us_per_line`).
 // - `UnitDialogOpenStall`: opening a unit's dialog from the units list, until
 //   it is shown; closing it again, until its window is freed, is measured
 //   apart (`close_stall_ms`, `close_cpu_stall_ms`).
@@ -38,11 +42,13 @@
 #include "RunRange.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
+#include "MarloLoadChangeReceiver.h"
 #include "QVA_Preferences.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryModules.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
+#include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TMarloSites.h"
@@ -250,6 +256,55 @@ void BM_ProjectExpansion16000Stall(benchmark::State& State) {
   State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(250);
 }
 
+void BM_PushedLevelsUnitsOpenStall(benchmark::State& State) {
+  TBenchEnvironment environment;
+  TQtMainThreadBackend backend;
+  TWindowSite site("127.0.4.210", Fixture(1, 250));
+  TnmUnits* units = site.SelectUnits();
+  TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
+  TKELVOApplication* lighting = network ? network->Applications->FindApplicationByAddress(56) : nullptr;
+  TKelvoGroup* group = lighting ? lighting->GroupByAddress(1, false) : nullptr;
+  if (!group) return State.SkipWithError("no group 1 of application 56");
+  constexpr int Lines = 10000;
+  std::vector<std::string> lines;
+  for (int i = 0; i < Lines; ++i)
+    lines.push_back("lighting ramp //HOME/254/56/1 " + std::to_string(i % 256) + " 4 OID=" + group->GetOID() +
+                    " #sourceunit=12");
+  const TLoadChangeProcessor program = LoadChangeProcessor();
+  int applied = 0;
+  LoadChangeProcessor() = [&](const TLoadChangeLine& Change) {
+    program(Change);
+    ++applied;
+  };
+  struct TProcessorReset {
+    TLoadChangeProcessor Program;
+    ~TProcessorReset() { LoadChangeProcessor() = Program; }
+  } processorReset{program};
+  TLoopStall stall;
+  double cpu = 0;
+  for (auto _ : State) {
+    applied = 0;
+    const double cpuStart = TLoopStall::ThreadCpuMs();
+    const auto start = TBenchClock::now();
+    stall = Worse(stall, TLoopStall::Of([&] {
+      std::string all;
+      for (const auto& l : lines) all += l + "\r\n";
+      all.resize(all.size() - 2);
+      site.Sim->Push(marlosim::PortKind::Levels, all);
+      const auto end = TBenchClock::now() + seconds(120);
+      while (applied < Lines && TBenchClock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      // The rows' refresh of the last pass is part of the burst's work.
+      QCoreApplication::processEvents();
+    }));
+    State.SetIterationTime(SecondsSince(start));
+    cpu += TLoopStall::ThreadCpuMs() - cpuStart;
+    if (applied < Lines) return State.SkipWithError("the pushed lines were not all applied");
+  }
+  Report(State, stall);
+  State.counters["cpu_us_per_line"] = cpu * 1000 / (static_cast<double>(State.iterations()) * Lines);
+}
+
 void BM_UnitDialogOpenStall(benchmark::State& State) {
   TBenchEnvironment environment;
   TQtMainThreadBackend backend;
@@ -312,6 +367,8 @@ BENCHMARK(BM_UnitsNodeSelection250Stall)
     ->Name("UnitsNodeSelection250Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectExpansion16000Stall)
     ->Name("ProjectExpansion16000Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PushedLevelsUnitsOpenStall)
+    ->Name("PushedLevelsUnitsOpenStall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 // Unit 12 is a key input unit, 8 a multisensor, 10 a wireless key input unit.
 BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->Arg(12)->Arg(8)->Arg(10)->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

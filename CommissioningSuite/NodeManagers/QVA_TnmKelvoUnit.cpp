@@ -5,6 +5,7 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "Commands/MarloCommand.h"
 #include "Commands/MarloObjectExceptions.h"
@@ -13,6 +14,7 @@
 #include "QVA_FlashElementState.h"
 #include "QVA_Graphics.h"
 #include "QVA_Log.h"
+#include "QVA_MainThread.h"
 #include "QVA_LongAction.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
@@ -93,6 +95,7 @@ TnmKelvoUnit::TnmKelvoUnit() {
 }
 
 TnmKelvoUnit::~TnmKelvoUnit() {
+  GroupRowsDue().erase(this);
   if (FGroupWatcher) FGroupWatcher->Unsubscribe();
 }
 
@@ -260,8 +263,31 @@ void TnmKelvoUnit::MonitorGroups() {
     if (TCustomFlashObject* group = unit->Groups->GetItem(i)) FGroupWatcher->AddObservedObject(group);
 }
 
+namespace {
+// Rows whose groups changed since the last pass. A burst of pushed levels
+// changes the same groups thousands of times a second, and each change is
+// told to every row naming the group: a row is redrawn once a pass, not once
+// a change.
+std::unordered_set<TnmKelvoUnit*>& GroupRowsDue() {
+  static std::unordered_set<TnmKelvoUnit*> rows;
+  return rows;
+}
+bool& GroupRowsRefreshQueued() {
+  static bool queued = false;
+  return queued;
+}
+void RefreshGroupRowsDue() {
+  GroupRowsRefreshQueued() = false;
+  std::unordered_set<TnmKelvoUnit*> rows;
+  rows.swap(GroupRowsDue());
+  for (TnmKelvoUnit* row : rows) row->UpdateGroups();
+}
+}  // namespace
+
 void TnmKelvoUnit::OnGroupsChanged() {
-  if (!FUpdating) UpdateGroups();
+  if (FUpdating || !GroupRowsDue().insert(this).second || GroupRowsRefreshQueued()) return;
+  GroupRowsRefreshQueued() = true;
+  TMainThread::Instance().Queue(RefreshGroupRowsDue);
 }
 
 void TnmKelvoUnit::SetPopup(QMenu* Popup) {

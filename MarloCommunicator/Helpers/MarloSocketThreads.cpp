@@ -521,10 +521,21 @@ void TBaseThreadedSocket::ReadAndHandOn() {
 TThreadSimpleSocket::~TThreadSimpleSocket() { TerminateAndWait(); }
 
 void TThreadSimpleSocket::LinesReceived(std::vector<std::string>& Lines) {
-  CallSynchronize([this, &Lines] {
-    for (const auto& l : Lines)
-      if (OnDataReceived) OnDataReceived(nullptr, l);
-  });
+  // A burst of pushed lines is handed on in slices of bounded work, each a
+  // main-thread pass of its own: the window paints and takes input between
+  // them. Nothing is read meanwhile, so the lines keep their order.
+  size_t next = 0;
+  while (next < Lines.size()) {
+    if (!CallSynchronize([this, &Lines, &next] {
+          const auto due = std::chrono::steady_clock::now() + MarloPushSliceWork;
+          while (next < Lines.size()) {
+            if (OnDataReceived) OnDataReceived(nullptr, Lines[next]);
+            ++next;
+            if (std::chrono::steady_clock::now() >= due) break;
+          }
+        }))
+      return;
+  }
 }
 
 void TBaseThreadWriteSocket::WriteLine(const std::string& Line) {
