@@ -520,6 +520,12 @@ void TBaseThreadedSocket::ReadAndHandOn() {
 
 TThreadSimpleSocket::~TThreadSimpleSocket() { TerminateAndWait(); }
 
+namespace {
+// The most main-thread work one slice of pushed lines may take before the
+// window gets a pass of its own.
+constexpr std::chrono::milliseconds MarloPushSliceWork{8};
+}  // namespace
+
 void TThreadSimpleSocket::LinesReceived(std::vector<std::string>& Lines) {
   // A burst of pushed lines is handed on in slices of bounded work, each a
   // main-thread pass of its own: the window paints and takes input between

@@ -36,9 +36,6 @@ constexpr size_t MarloMaxLineLength = 10485750;
 // Lines taken in one wake before the thread hands them on: a server that
 // sends without pause must not grow one batch without end.
 constexpr size_t MarloMaxBatchLines = 4096;
-// The most main-thread work one slice of pushed lines may take before the
-// window gets a pass of its own.
-constexpr std::chrono::milliseconds MarloPushSliceWork{8};
 
 // The RX/TX lines of the feedback log (no blank after the colon). A line
 // longer than MarloLogLineExcerpt is logged by its first MarloLogLineExcerpt
