@@ -83,6 +83,27 @@ TKELVOUnit* MatchingPhysicalUnit(TKELVOUnit* Unit) {
 
 }  // namespace
 
+namespace {
+// Rows whose groups changed since the last pass. A burst of pushed levels
+// changes the same groups thousands of times a second, and each change is
+// told to every row naming the group: a row is redrawn once a pass, not once
+// a change.
+std::unordered_set<TnmKelvoUnit*>& GroupRowsDue() {
+  static std::unordered_set<TnmKelvoUnit*> rows;
+  return rows;
+}
+bool& GroupRowsRefreshQueued() {
+  static bool queued = false;
+  return queued;
+}
+void RefreshGroupRowsDue() {
+  GroupRowsRefreshQueued() = false;
+  std::unordered_set<TnmKelvoUnit*> rows;
+  rows.swap(GroupRowsDue());
+  for (TnmKelvoUnit* row : rows) row->UpdateGroups();
+}
+}  // namespace
+
 TnmKelvoUnit::TnmKelvoUnit() {
   AllowInsert = false;
   AllowEdit = true;
@@ -263,26 +284,6 @@ void TnmKelvoUnit::MonitorGroups() {
     if (TCustomFlashObject* group = unit->Groups->GetItem(i)) FGroupWatcher->AddObservedObject(group);
 }
 
-namespace {
-// Rows whose groups changed since the last pass. A burst of pushed levels
-// changes the same groups thousands of times a second, and each change is
-// told to every row naming the group: a row is redrawn once a pass, not once
-// a change.
-std::unordered_set<TnmKelvoUnit*>& GroupRowsDue() {
-  static std::unordered_set<TnmKelvoUnit*> rows;
-  return rows;
-}
-bool& GroupRowsRefreshQueued() {
-  static bool queued = false;
-  return queued;
-}
-void RefreshGroupRowsDue() {
-  GroupRowsRefreshQueued() = false;
-  std::unordered_set<TnmKelvoUnit*> rows;
-  rows.swap(GroupRowsDue());
-  for (TnmKelvoUnit* row : rows) row->UpdateGroups();
-}
-}  // namespace
 
 void TnmKelvoUnit::OnGroupsChanged() {
   if (FUpdating || !GroupRowsDue().insert(this).second || GroupRowsRefreshQueued()) return;
