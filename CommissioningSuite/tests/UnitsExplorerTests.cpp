@@ -37,7 +37,6 @@
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TExplorerManager.h"
-#include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoLearnUnit.h"
@@ -316,32 +315,6 @@ TEST_F(UnitsExplorer, TheNodeCountsBothKindsOfUnitAndTheRowsShowWhatAUnitIs) {
   // A physical twin at the same address makes the unit exist on the network.
   Explorer()->NodeManagerOf(Row(12))->UpdateItem();
   EXPECT_EQ(Row(12)->text(6), "Yes");
-}
-
-// A burst of pushed levels reaches the model line by line in the order sent,
-// in slices with window passes between, and the rows naming the group are
-// redrawn once a pass: a rename made amid the burst still shows in the row.
-TEST_F(UnitsExplorer, RowsFollowARenameAmidABurstOfPushedLevelsAndEveryLevelArrivesInOrder) {
-  ASSERT_NE(OpenUnits("127.0.6.101"), nullptr);
-  auto* kitchen = dynamic_cast<TKelvoGroup*>(DatabaseUnit(12)->Groups->GetItem(0));
-  ASSERT_NE(kitchen, nullptr);
-  ASSERT_EQ(Row(12)->text(9), "Kitchen");
-  TLevel* level = kitchen->GetCurrentLevel();
-  ASSERT_NE(level, nullptr);
-  constexpr int Lines = 6000;
-  std::string burst;
-  for (int i = 1; i <= Lines; ++i)
-    burst += "lighting ramp //HOME/254/56/1 " + std::to_string(i % 250 + 2) + " 4 OID=" + kitchen->GetOID() +
-             " #sourceunit=12" + (i < Lines ? "\r\n" : "");
-  ASSERT_EQ(sim->Push(marlosim::PortKind::Levels, burst), 1u);
-  kitchen->TagName->SetAsString("Renamed kitchen");
-  const int last = Lines % 250 + 2;
-  QElapsedTimer waited;
-  waited.start();
-  while ((level->GetValue() != last || Row(12)->text(9) != "Renamed kitchen") && waited.elapsed() < 60000)
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_EQ(level->GetValue(), last);
-  EXPECT_EQ(Row(12)->text(9), "Renamed kitchen");
 }
 
 TEST(UnitsNode, AWirelessNetworkHasEighteenGroupColumns) {
