@@ -277,9 +277,11 @@ std::vector<TQVAAttribute*> TFDRDNUXMarloAgent::UniversalDimmerParameters() {
 void TFDRDNUXMarloAgent::WriteOutputParameters() {
   TDinRailOutputMarloAgent::WriteOutputParameters();
   TFDRDUX* unit = GetFDRDUXUnit();
-  // The channels the unit said it has installed, which a load may find
-  // fewer than the model's.
-  InterLockingChannel->SetAsString(IntToStr(unit->Channels->GetCount()));
+  // A unit that reported fewer installed channels than the model's keeps
+  // that count, so it reopens as it was read; one that reported none can
+  // not be saved from the dialog, and a model made otherwise has all.
+  const int count = unit->Channels->GetCount();
+  InterLockingChannel->SetAsString(IntToStr(unit->ChannelCountMismatch && count > 0 ? count : unit->GetMaxChannels()));
   for (TIntArrayMarloAttribute* list : {DimmingCurveBit1, DimmingCurveBit2, PowerUpDelay, RestrikeChannel})
     list->SetAsString(std::string());
   for (int i = 0; i < unit->Channels->GetCount(); ++i) {
