@@ -81,6 +81,26 @@ void TcdBridgeForwardingRoute::AddPassedNetwork(int32_t Number) {
   if (free != FPassed.end()) *free = Number;
 }
 
+void TRouteNotInProject::Keep(const std::string& Text, const std::vector<int32_t>& Hops, bool Forwarding) {
+  FKept = true;
+  FForwarding = Forwarding;
+  FText = Text;
+  FNetwork = -1;
+  for (int32_t hop : Hops)
+    if (hop != 0 && hop != 255) FNetwork = hop;
+}
+
+void TRouteNotInProject::Drop() {
+  FKept = false;
+  FForwarding = false;
+  FText.clear();
+  FNetwork = -1;
+}
+
+std::string TRouteNotInProject::Shown() const {
+  return FKept && FNetwork >= 0 ? "Network " + std::to_string(FNetwork) + " (not in project)" : std::string();
+}
+
 void BuildForwardingRoute(TKelvoNetwork* Network, TKelvoNetwork* Destination, int32_t BridgeAddress,
                           TForwardingRoute& Route) {
   TcdBridgeForwardingRoute search;

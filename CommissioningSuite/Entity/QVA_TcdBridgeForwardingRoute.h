@@ -58,12 +58,38 @@ private:
 // first and stays empty when the project has no such network.
 void LoadRemoteNetworks(TKelvoNetwork* Own, int32_t ReachedNumber, TKelvoNetworksReferenceCollection* List);
 
+// A stored route that leads to no network of the project (its hops are
+// networks the project lacks, or none at all). The model cannot hold it as a
+// destination, so the unit's own text is kept and written back until the
+// user picks a destination or clears "remote network".
+class TRouteNotInProject {
+public:
+  // Text as the unit gave it; Hops its network numbers, the last that is
+  // neither 0 nor 255 being where the route leads; Forwarding whether the
+  // unit said it forwards along it.
+  void Keep(const std::string& Text, const std::vector<int32_t>& Hops, bool Forwarding = false);
+  void Drop();
+  bool Kept() const { return FKept; }
+  bool Forwarding() const { return FForwarding; }
+  const std::string& Text() const { return FText; }
+  // "Network 7 (not in project)", or empty when the route names no network.
+  std::string Shown() const;
+
+private:
+  bool FKept = false;
+  bool FForwarding = false;
+  std::string FText;
+  int32_t FNetwork = -1;
+};
+
 // "Remote network" ticked or cleared on a bridge or gateway: ticked with no
 // destination yet takes the first remote network and routes to it; cleared
-// forwards to no remote network.
+// forwards to no remote network. Only the user's clearing gives up a route
+// the project cannot show; the dialog's first pass over the box keeps it.
 template <class TForwardingUnit>
-void ChooseRemoteDestination(TForwardingUnit* Unit, bool Remote) {
+void ChooseRemoteDestination(TForwardingUnit* Unit, bool Remote, bool ByUser = true) {
   if (!Remote) {
+    if (ByUser) Unit->RouteNotInProject.Drop();
     Unit->SetDestinationNetwork(nullptr);
     return;
   }

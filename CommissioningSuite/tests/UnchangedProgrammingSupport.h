@@ -149,13 +149,14 @@ protected:
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     return form;
   }
-  // OK with no edit: the unit is saved, no message, and the unit and its
-  // record hold what they held.
-  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form) {
+  // OK with no edit: the unit is saved, no message but the Expected ones
+  // shown since the site opened, and the unit and its record hold what
+  // they held.
+  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form, const std::vector<int>& Expected = {}) {
     PressOK(Form);
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
-    EXPECT_EQ(Messages(), std::vector<int>());
+    EXPECT_EQ(Messages(), Expected);
     EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
     EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
   }

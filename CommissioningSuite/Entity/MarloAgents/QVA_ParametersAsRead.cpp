@@ -57,3 +57,20 @@ void TParametersAsRead::KeepUnedited(const std::vector<TQVAAttribute*>& Paramete
     if (SameParameterValue(p->GetAsString(), found->second.second)) p->SetAsString(found->second.first);
   }
 }
+
+void TParametersAsRead::KeepEntriesPastModel(const std::vector<TQVAAttribute*>& Parameters) const {
+  for (TQVAAttribute* p : Parameters) {
+    const auto found = FTexts.find(p->GetName());
+    if (found == FTexts.end()) continue;
+    std::vector<long> read, now;
+    if (!Numbers(found->second.first, read) || !Numbers(p->GetAsString(), now) || read.size() <= now.size()) continue;
+    std::istringstream words(found->second.first);
+    std::string text = p->GetAsString();
+    // Lists are written with a blank after each entry.
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    size_t index = 0;
+    for (std::string w; words >> w; ++index)
+      if (index >= now.size()) text += w + " ";
+    p->SetAsString(text);
+  }
+}

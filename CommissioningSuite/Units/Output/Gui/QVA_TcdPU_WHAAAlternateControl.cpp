@@ -52,7 +52,7 @@ void TcdPU_WHAAAlternateControl::Initialise(QWidget* Panel, TPU_WHAA* Unit) {
   }
   SetupFlashComponents();
   SetupComponents();
-  HandleAmpModeChange(FUnit->GetMasterSlave());
+  HandleAmpModeChange(FUnit->GetMasterSlave(), false);
 }
 
 void TcdPU_WHAAAlternateControl::SetupFlashComponents() {
@@ -102,14 +102,14 @@ void TcdPU_WHAAAlternateControl::HandleAlternateAplicationChange() {
   UpdateActions();
 }
 
-void TcdPU_WHAAAlternateControl::HandleAmpModeChange(TMasterSlave Mode) {
-  EnableAllCombosAndMicrobuttons(Mode == msMaster);
+void TcdPU_WHAAAlternateControl::HandleAmpModeChange(TMasterSlave Mode, bool ByUser) {
+  EnableAllCombosAndMicrobuttons(Mode == msMaster, ByUser);
   FForm->lblDisabledControls->setVisible(Mode == msSlave);
   UpdateActions();
 }
 
-void TcdPU_WHAAAlternateControl::EnableAllCombosAndMicrobuttons(bool Enabled) {
-  if (!Enabled) {
+void TcdPU_WHAAAlternateControl::EnableAllCombosAndMicrobuttons(bool Enabled, bool ByUser) {
+  if (!Enabled && ByUser) {
     // A slave follows its master: it is controlled from no application.
     TKELVOApplication* current = FUnit->GetAlternateApplication();
     TKelvoNetwork* network = current ? current->Network() : FUnit->GetNetwork();

@@ -31,8 +31,10 @@ public:
   const std::vector<TAbsoluteSourceName>& AbsoluteSourceNames() const { return FNames; }
 
   void HandleAlternateAplicationChange();
-  void HandleAmpModeChange(TMasterSlave Mode);
-  void EnableAllCombosAndMicrobuttons(bool Enabled);
+  // ByUser false: the page showing the unit, which enables or disables the
+  // lists and leaves a slave's alternate application and groups as read.
+  void HandleAmpModeChange(TMasterSlave Mode, bool ByUser = true);
+  void EnableAllCombosAndMicrobuttons(bool Enabled, bool ByUser = true);
   // Every alternate group to its application's group 255.
   void ResetGroupsToUnused(TKELVOApplication* Application);
   bool CheckAbsoluteSourceLevelsMissing();

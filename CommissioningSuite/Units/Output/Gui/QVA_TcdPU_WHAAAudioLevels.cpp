@@ -113,7 +113,7 @@ void TcdPU_WHAAAudioLevels::SetupFlashComponents() {
   PrepareFlashRadioGroupSimple(form->rgMasterSlave, FUnitLink, "MasterSlave", "", false, umChange);
   // The choice reaches the model through the group; the page follows the model.
   FUnit->MasterSlave->OnAttributeChange = [this](TObject*) { HandleMasterSlaveClick(); };
-  HandleMasterSlaveClick();
+  HandleMasterSlaveClick(false);
   UpdateVolumeLabel();
   UpdateBalanceLabel();
   UpdateBassLabel();
@@ -180,7 +180,7 @@ void TcdPU_WHAAAudioLevels::HandleSubFormAfterShow() {
   UpdateTrebleLabel();
 }
 
-void TcdPU_WHAAAudioLevels::HandleMasterSlaveClick() {
+void TcdPU_WHAAAudioLevels::HandleMasterSlaveClick(bool ByUser) {
   if (InMasterSlaveClick || !FForm || !FUnit) return;
   InMasterSlaveClick = true;
   struct TDone {
@@ -198,7 +198,8 @@ void TcdPU_WHAAAudioLevels::HandleMasterSlaveClick() {
   FForm->tbMuteLevel->setEnabled(master);
   FForm->tbMuteLevel->GutterColor = master ? QColor(Qt::black) : QPalette().color(QPalette::Disabled, QPalette::Text);
   FForm->tbMuteLevel->update();
-  if (!master) FUnit->SetPUPClearMute(false);
+  if (!master && ByUser) FUnit->SetPUPClearMute(false);
   FForm->chbPUPClearMute->setEnabled(master);
-  if (OnAmpModeChanged) OnAmpModeChanged(FUnit->GetMasterSlave());
+  // The alternate control page shows the unit's mode itself.
+  if (OnAmpModeChanged && ByUser) OnAmpModeChanged(FUnit->GetMasterSlave());
 }

@@ -38,7 +38,10 @@ public:
 
   // Sends the pending ramp; the timer runs it 100 ms after the first change of a burst.
   void HandleChangeLevelTimer();
-  void HandleMasterSlaveClick();
+  // ByUser false: the page showing the unit, which only enables its
+  // controls and leaves a slave's power-up mute and alternate control as
+  // read.
+  void HandleMasterSlaveClick(bool ByUser = true);
   void UpdateVolumeLabel();
   void UpdateBalanceLabel();
   void UpdateBassLabel();

@@ -51,12 +51,13 @@ void TddKelvoBridge::Initialise() {
   form->btnAdvanced->hide();
   form->IdentificationForm->Init(true, true, true, true);
   HidePagesForOldBridge();
+  form->ShowNoDestinationAs(unit->RouteNotInProject.Shown());
   form->SetData(unit);
   form->chkRemoteNetwork->setEnabled(unit->RemoteNetworks->GetCount() > 0);
   QObject::connect(form->cmbApplication1, &TFlashComboBox::Changed, form, [this] { OnApplication1Change(); });
   OnApplication1Change();
   QObject::connect(form->chkRemoteNetwork, &QAbstractButton::clicked, form, [this] { chkRemoteNetworkClick(); });
-  chkRemoteNetworkClick();
+  chkRemoteNetworkClick(false);
   QObject::connect(form->chkAdjacentNetwork, &QAbstractButton::clicked, form, [this] { chkAdjacentNetworkClick(); });
   chkAdjacentNetworkClick();
   form->chkBurden->setVisible(unit->GetBurdenPresent());
@@ -88,6 +89,7 @@ void TddKelvoBridge::SetValues() {
     TfrmKelvoBridge* F;
     ~TEnable() { F->SetEnabled(true); }
   } enable{form};
+  form->ShowNoDestinationAs(unit->RouteNotInProject.Shown());
   form->SetData(unit);
   TKelvoNetwork* network = unit->GetNetwork();
   form->ProjectObjectLink->SetFlashObject(network ? network->Project() : nullptr);
@@ -125,14 +127,14 @@ void TddKelvoBridge::OnApplication1Change() {
   form->cmbApplication2->setEnabled(!all);
 }
 
-void TddKelvoBridge::chkRemoteNetworkClick() {
+void TddKelvoBridge::chkRemoteNetworkClick(bool ByUser) {
   TBridge* unit = GetKelvoBridgeUnit();
   TfrmKelvoBridge* form = GetKelvoBridgeForm();
   if (!unit || !form) return;
   const bool remote = form->chkRemoteNetwork->isChecked();
   form->cmbNetworks->setEnabled(remote);
   if (IsOldBridge()) form->chkAdjacentNetwork->setEnabled(!remote);
-  ChooseRemoteDestination(unit, remote);
+  ChooseRemoteDestination(unit, remote, ByUser);
 }
 
 void TddKelvoBridge::chkAdjacentNetworkClick() {

@@ -22,7 +22,9 @@ public:
   void InitialiseGraphic();
   void HidePagesForOldBridge();
   void OnApplication1Change();
-  void chkRemoteNetworkClick();
+  // ByUser false: the dialog's own first pass, which gives up nothing the
+  // unit holds.
+  void chkRemoteNetworkClick(bool ByUser = true);
   void chkAdjacentNetworkClick();
   void OnChangeRemoteNetwork();
 

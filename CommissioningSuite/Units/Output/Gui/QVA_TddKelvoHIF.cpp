@@ -64,7 +64,7 @@ void TddKelvoHIF::SetValues() {
   InitialiseGraphic();
   // Without the Advanced button the identification page stays open.
   if (QVAIs<THIF2>(unit)) form->SetAdvanced(true);
-  OnClockGenChange();
+  OnClockGenChange(false);
 }
 
 void TddKelvoHIF::OnOK() { SaveAndEnable(true); }
@@ -97,18 +97,18 @@ void TddKelvoHIF::InitialiseGraphic() {
   SetImage(form->imgGraphic, "UnitFaces", HIFGraphicName(unit->GetUnitType()));
 }
 
-void TddKelvoHIF::OnClockGenChange() {
+void TddKelvoHIF::OnClockGenChange(bool ByUser) {
   THIF* unit = GetKelvoHIFUnit();
   TfrmKelvoHIF* form = GetKelvoHIFForm();
   if (!unit || !form) return;
   EnableBurden(form->chkClockGenEnable->isChecked() &&
-               (unit->GetAddressAsInteger() == 1 || unit->GetBurdenAtAnyAddress()));
+               (unit->GetAddressAsInteger() == 1 || unit->GetBurdenAtAnyAddress()), ByUser);
 }
 
-void TddKelvoHIF::EnableBurden(bool Allowed) {
+void TddKelvoHIF::EnableBurden(bool Allowed, bool ByUser) {
   TfrmKelvoHIF* form = GetKelvoHIFForm();
   if (!form) return;
-  if (!Allowed) form->chkBurden->setChecked(false);
+  if (!Allowed && ByUser) form->chkBurden->setChecked(false);
   form->chkBurden->setEnabled(Allowed);
 }
 

@@ -23,8 +23,10 @@ public:
 
   void InitialiseGraphic();
   // The clock box was clicked: the burden follows it.
-  void OnClockGenChange();
-  void EnableBurden(bool Allowed);
+  // ByUser false: the dialog showing the unit, which leaves a burden the
+  // unit holds as it is and only disables the box.
+  void OnClockGenChange(bool ByUser = true);
+  void EnableBurden(bool Allowed, bool ByUser = true);
 
 private:
   void SaveAndEnable(bool Close);

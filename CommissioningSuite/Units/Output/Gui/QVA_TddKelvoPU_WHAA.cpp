@@ -182,7 +182,7 @@ void TddKelvoPU_WHAA::SetValues() {
   form->SetData(GetKelvoPU_WHAAUnit());
   InitialiseGraphic();
   AddResetButtonToStatusTab();
-  OnClockGenChange();
+  OnClockGenChange(false);
 }
 
 void TddKelvoPU_WHAA::InitialiseGraphic() {
@@ -192,15 +192,15 @@ void TddKelvoPU_WHAA::InitialiseGraphic() {
   SetImage(GetKelvoPU_WHAAForm()->imgGraphic, "UnitFaces", remoteless ? "PU_WHAAR" : "PU_WHAAD");
 }
 
-void TddKelvoPU_WHAA::OnClockGenChange() {
+void TddKelvoPU_WHAA::OnClockGenChange(bool ByUser) {
   TPU_WHAA* unit = GetKelvoPU_WHAAUnit();
   EnableBurden(GetKelvoPU_WHAAForm()->chkClockGenEnable->isChecked() &&
-               (unit->GetUnitAddress() == 1 || unit->GetBurdenAtAnyAddress()));
+               (unit->GetUnitAddress() == 1 || unit->GetBurdenAtAnyAddress()), ByUser);
 }
 
-void TddKelvoPU_WHAA::EnableBurden(bool Allowed) {
+void TddKelvoPU_WHAA::EnableBurden(bool Allowed, bool ByUser) {
   TfrmKelvoPU_WHAA* form = GetKelvoPU_WHAAForm();
-  if (!Allowed && form->chkBurden->isChecked()) {
+  if (!Allowed && ByUser && form->chkBurden->isChecked()) {
     form->chkBurden->setChecked(false);
     GetKelvoPU_WHAAUnit()->SetHasBurden(false);
   }

@@ -41,8 +41,10 @@ public:
   TfrmKelvoPU_WHAA* GetKelvoPU_WHAAForm() const;
 
   void InitialiseGraphic();
-  void OnClockGenChange();
-  void EnableBurden(bool Allowed);
+  // ByUser false: the dialog showing the unit, which leaves a burden the
+  // unit holds as it is and only disables the box.
+  void OnClockGenChange(bool ByUser = true);
+  void EnableBurden(bool Allowed, bool ByUser = true);
   void AddResetButtonToStatusTab();
   void HandleResetAmplifierClick();
   // True when no other alternate function uses the group of the attribute.

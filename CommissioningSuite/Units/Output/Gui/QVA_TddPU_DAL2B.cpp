@@ -100,7 +100,7 @@ void TddPU_DAL2B::SetValues() {
   form->SetData(GetPU_DAL2BUnit());
   InitialiseGraphic();
   form->SetAdvanced(form->GetAdvanced());
-  OnClockGenChange();
+  OnClockGenChange(false);
   if (form->DALIStatusForm) form->DALIStatusForm->SetData(GetPU_DAL2BUnit());
 }
 
@@ -108,17 +108,17 @@ void TddPU_DAL2B::InitialiseGraphic() {
   SetAdvImage(GetPU_DAL2BForm()->imgGraphic, "UnitFaces", GetPU_DAL2BUnit()->GetUnitType());
 }
 
-void TddPU_DAL2B::OnClockGenChange() {
+void TddPU_DAL2B::OnClockGenChange(bool ByUser) {
   TPU_DAL2B* unit = GetPU_DAL2BUnit();
   TfrmPU_DAL2B* form = GetPU_DAL2BForm();
   if (!unit || !form) return;
   EnableBurden(form->chkClockGenEnable->isChecked() &&
-               (unit->GetUnitAddress() == 1 || unit->GetBurdenAtAnyAddress()));
+               (unit->GetUnitAddress() == 1 || unit->GetBurdenAtAnyAddress()), ByUser);
 }
 
-void TddPU_DAL2B::EnableBurden(bool Allowed) {
+void TddPU_DAL2B::EnableBurden(bool Allowed, bool ByUser) {
   TfrmPU_DAL2B* form = GetPU_DAL2BForm();
-  if (!Allowed && form->chkBurden->isChecked()) form->chkBurden->setChecked(false);
+  if (!Allowed && ByUser && form->chkBurden->isChecked()) form->chkBurden->setChecked(false);
   form->chkBurden->setEnabled(Allowed);
 }
 

@@ -40,8 +40,10 @@ public:
   void InitialiseDaliMappingTab();
   void InitialiseDaliStatusTab();
   void InitialiseGraphic();
-  void OnClockGenChange();
-  void EnableBurden(bool Allowed);
+  // ByUser false: the dialog showing the unit, which leaves a burden the
+  // unit holds as it is and only disables the box.
+  void OnClockGenChange(bool ByUser = true);
+  void EnableBurden(bool Allowed, bool ByUser = true);
 
   std::unique_ptr<TcdPU_DAL2BKelvoMapping> KelvoMappingController;
   std::unique_ptr<TcdPU_DAL2BDaliMapping> DaliMappingController;

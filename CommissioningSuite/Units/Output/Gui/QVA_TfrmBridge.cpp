@@ -75,9 +75,7 @@ TfrmKelvoBridge::TfrmKelvoBridge(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
                        "", false, umChange, fssNone);
   PrepareFlashComboBox(cmbApplication2, FlashDataLink, "Applications2", FlashDataLink, "Application2", false, umChange,
                        "", false, umChange, fssNone);
-  // The networks are listed anew when the list is left.
-  PrepareFlashComboBox(cmbNetworks, FlashDataLink, "RemoteNetworks", FlashDataLink, "DestinationNetwork", false, umExit,
-                       "", false, umChange, fssNone);
+  ShowNoDestinationAs("");
   PrepareFlashCheckbox(chkAdjacentNetwork, FlashDataLink, "AdjacentNetwork", "", false, umChange);
   PrepareFlashCheckbox(chkRemoteNetwork, FlashDataLink, "RemoteNetwork", "", false, umChange);
   PrepareFlashCheckbox(chkClockGenEnable, FlashDataLink, "ClockGenEnable", "", false, umChange);
@@ -85,3 +83,9 @@ TfrmKelvoBridge::TfrmKelvoBridge(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
 }
 
 TfrmKelvoBridge::~TfrmKelvoBridge() = default;
+
+void TfrmKelvoBridge::ShowNoDestinationAs(const std::string& Text) {
+  // The networks are listed anew when the list is left.
+  PrepareFlashComboBox(cmbNetworks, FlashDataLink, "RemoteNetworks", FlashDataLink, "DestinationNetwork", false, umExit,
+                       Text, false, umChange, fssNone);
+}

@@ -3,6 +3,8 @@
 // (for the newer bridges) the network clock and burden.
 #pragma once
 
+#include <string>
+
 #include "QVA_TfSkerryBaseGUI.h"
 
 class QGroupBox;
@@ -38,4 +40,8 @@ public:
   QGroupBox* grpKelvoStatus;
   TFlashCheckBox* chkClockGenEnable;
   TFlashCheckBox* chkBurden;
+
+  // What the network list shows while no network is chosen: Text names a
+  // route the unit holds to a network the project lacks.
+  void ShowNoDestinationAs(const std::string& Text);
 };

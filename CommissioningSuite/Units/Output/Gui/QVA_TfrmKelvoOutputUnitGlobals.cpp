@@ -77,7 +77,7 @@ void TfrmKelvoOutputUnitGlobals::SetData(TKELVOUnit* Unit) {
     gbLearn->resize(gbLearn->size().expandedTo(gbLearn->minimumSizeHint()));
   }
   HideMarshallingBoxParameters();
-  chkKelvoClockClick();
+  chkKelvoClockClick(false);
 }
 
 void TfrmKelvoOutputUnitGlobals::HideMarshallingBoxParameters() {
@@ -87,12 +87,12 @@ void TfrmKelvoOutputUnitGlobals::HideMarshallingBoxParameters() {
   chkBurden->setVisible(dimmer->GetBurdenPresent());
 }
 
-void TfrmKelvoOutputUnitGlobals::chkKelvoClockClick() {
+void TfrmKelvoOutputUnitGlobals::chkKelvoClockClick(bool ByUser) {
   TKELVOUnit* unit = GetData();
-  EnableBurden(chkKelvoClock->isChecked() && unit && unit->GetAddressAsInteger() == 1);
+  EnableBurden(chkKelvoClock->isChecked() && unit && unit->GetAddressAsInteger() == 1, ByUser);
 }
 
-void TfrmKelvoOutputUnitGlobals::EnableBurden(bool Enabled) {
-  if (!Enabled) chkBurden->setChecked(false);
+void TfrmKelvoOutputUnitGlobals::EnableBurden(bool Enabled, bool ByUser) {
+  if (!Enabled && ByUser) chkBurden->setChecked(false);
   chkBurden->setEnabled(Enabled);
 }

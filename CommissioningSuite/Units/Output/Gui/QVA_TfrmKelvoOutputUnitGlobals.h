@@ -25,9 +25,11 @@ public:
   // A marshalling box has no priority; the burden box shows only on a unit
   // that has a burden.
   void HideMarshallingBoxParameters();
-  void chkKelvoClockClick();
+  // ByUser false: the unit being shown, which leaves a burden the unit
+  // holds as it is and only disables the box.
+  void chkKelvoClockClick(bool ByUser = true);
   // Off also clears the unit's burden.
-  void EnableBurden(bool Enabled);
+  void EnableBurden(bool Enabled, bool ByUser = true);
 
   TComponent Links;
   TFlashObjectLink* ObjectLink;

@@ -103,6 +103,7 @@ void TBridge::ClearBridgeAddress() {
 }
 
 void TBridge::ChangeBridgeAddress() {
+  RouteNotInProject.Drop();
   ClearBridgeAddress();
   TForwardingRoute route{};
   BuildForwardingRoute(GetNetwork(), GetDestinationNetwork(), GetAddressAsInteger(), route);
@@ -128,7 +129,8 @@ TKelvoNetwork* TBridge::GetDestinationNetwork() {
 
 void TBridge::SetDestinationNetwork(TKelvoNetwork* Value) {
   DestinationNetwork->SetFlashObject(Value);
-  if (!Value) ClearBridgeAddress();
+  if (Value) RouteNotInProject.Drop();
+  else ClearBridgeAddress();
 }
 
 void TBridge::HandleApplication1Change() { SetApplicationObject(GetApplication1()); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "QVA_TKELVOUnit.h"
+#include "QVA_TcdBridgeForwardingRoute.h"
 
 class TBooleanAttribute;
 class TIntegerAttribute;
@@ -64,6 +65,8 @@ public:
   TBooleanAttribute* RemoteNetwork;
   std::array<TIntegerAttribute*, BridgeAddressCount> BridgeAddress{};
   TObjectReferenceAttribute* DestinationNetwork;
+  // The route the unit holds when it leads to no network of the project.
+  TRouteNotInProject RouteNotInProject;
 
 private:
   void HandleApplication1Change();

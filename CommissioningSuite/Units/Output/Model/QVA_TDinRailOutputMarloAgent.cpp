@@ -164,6 +164,10 @@ void TDinRailOutputMarloAgent::AppendLogicGroups(bool WithStore) {
 
 void TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteOutputParameters();
+}
+
+void TDinRailOutputMarloAgent::WriteOutputParameters() {
   TKelvoDimmerUnit* unit = GetDinRailOutputUnit();
   EmptyChannelLists(true);
   LogicLevelStoreEnable->SetAsString(std::string());
@@ -251,12 +255,33 @@ void TFDRDNUXMarloAgent::AfterLoadProgrammingInformation() {
     unit->SetTriggerErrorAcSel(acSel == 255 ? nullptr : group->Levels->FindLevelByAddress(acSel, true));
     unit->SetTriggerErrorClearAcSel(clearAcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(clearAcSel, true));
   }
+  unit->ParametersAsRead.Remember(UniversalDimmerParameters(), [this] { WriteOutputParameters(); });
 }
 
 void TFDRDNUXMarloAgent::BeforeSaveProgrammingInformation() {
   TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation();
+  MaxDimmingLevel->Programmable = false;
+  const std::vector<TQVAAttribute*> parameters = UniversalDimmerParameters();
+  GetFDRDUXUnit()->ParametersAsRead.KeepUnedited(parameters);
+  GetFDRDUXUnit()->ParametersAsRead.KeepEntriesPastModel(parameters);
+}
+
+std::vector<TQVAAttribute*> TFDRDNUXMarloAgent::UniversalDimmerParameters() {
+  return {AreaGroupAddress,      InterLockingChannel,   RestrikeChannel,       PowerUpDelay,     RestrikeDelay,
+          LightLevel,            LogicGA13Associations, LogicGA14Associations, LogicGA15Associations,
+          LogicGA16Associations, LogicFunction,         GroupAddress,          MinDimmingLevel,  LevelStoreEnable,
+          LogicLevelStoreEnable, ErrorMode,             ErrorRefreshTime,      EnableErrorGroup, TriggerErrorGroup,
+          TriggerErrorAcSel,     TriggerErrorClearAcSel, DimmingCurveBit1,     DimmingCurveBit2};
+}
+
+void TFDRDNUXMarloAgent::WriteOutputParameters() {
+  TDinRailOutputMarloAgent::WriteOutputParameters();
   TFDRDUX* unit = GetFDRDUXUnit();
-  InterLockingChannel->SetAsString(IntToStr(unit->GetMaxChannels()));
+  // A unit that reported fewer installed channels than the model's keeps
+  // that count, so it reopens as it was read; one that reported none can
+  // not be saved from the dialog, and a model made otherwise has all.
+  const int count = unit->Channels->GetCount();
+  InterLockingChannel->SetAsString(IntToStr(unit->ChannelCountMismatch && count > 0 ? count : unit->GetMaxChannels()));
   for (TIntArrayMarloAttribute* list : {DimmingCurveBit1, DimmingCurveBit2, PowerUpDelay, RestrikeChannel})
     list->SetAsString(std::string());
   for (int i = 0; i < unit->Channels->GetCount(); ++i) {
@@ -267,7 +292,6 @@ void TFDRDNUXMarloAgent::BeforeSaveProgrammingInformation() {
     AppendOutputValue(PowerUpDelay, channel->GetMaximumDimmingLevel());
     AppendOutputValue(RestrikeChannel, channel->GetEnableKickstart());
   }
-  MaxDimmingLevel->Programmable = false;
   RestrikeDelay->SetAsString(IntToStr(unit->GetKickstartTime()));
   ErrorMode->SetAsString(unit->GetErrorLatchReportOn() ? "2" : unit->GetErrorReportOn() ? "1" : "0");
   ErrorRefreshTime->SetAsString(IntToStr(unit->GetErrorRefreshTime()));

@@ -70,6 +70,8 @@ protected:
   // The logic groups' slots of "GroupAddress" and "LightLevel", and with
   // WithStore their "LogicLevelStoreEnable".
   void AppendLogicGroups(bool WithStore);
+  // The model's values put into every parameter the unit's save writes.
+  virtual void WriteOutputParameters();
 };
 
 class TFDRDNUXMarloAgent : public TDinRailOutputMarloAgent {
@@ -89,4 +91,11 @@ public:
   TMarloAttribute* TriggerErrorClearAcSel;
   TIntArrayMarloAttribute* DimmingCurveBit1;
   TIntArrayMarloAttribute* DimmingCurveBit2;
+
+protected:
+  void WriteOutputParameters() override;
+
+private:
+  // The unit's own parameters but its flags.
+  std::vector<TQVAAttribute*> UniversalDimmerParameters();
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QVA_EnumeratedAttribute.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoDimmerUnit.h"
 
 class TLevel;
@@ -84,6 +85,8 @@ public:
   TObjectReferenceAttribute* TriggerErrorClearAcSel;
   // The unit reported another number of channels than its model has.
   bool ChannelCountMismatch = false;
+  // The unit's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 protected:
   // Reporting off also ends the latch; the latch on also turns reporting on.

@@ -93,6 +93,11 @@ void TKelvoBridgeMarloAgent::AfterLoadProgrammingInformation() {
     destination = hop;
   }
   unit->SetDestinationNetwork(destination);
+  // Without a destination the model holds no route: the unit's own is kept.
+  if (!destination && !Trim(BridgeAddress->GetAsString()).empty())
+    unit->RouteNotInProject.Keep(BridgeAddress->GetAsString(), route);
+  else
+    unit->RouteNotInProject.Drop();
   unit->SetHasBurden(Burden->AsBoolean());
   unit->SetClockGenEnable(ClockGenEnable->AsBoolean());
 }
@@ -110,7 +115,7 @@ void TKelvoBridgeMarloAgent::BeforeSaveProgrammingInformation() {
     route += IntToStr(FFIfNegativeOrZero(number)) + " ";
     if (number != 0 && number != 255) used = i + 1;
   }
-  BridgeAddress->SetAsString(route);
+  BridgeAddress->SetAsString(unit->RouteNotInProject.Kept() ? unit->RouteNotInProject.Text() : route);
   // Without a route the unit keeps the count it has.
   if (used > 0) BridgeCount->SetAsInteger(used);
   BridgeCount->Edited = used > 0;

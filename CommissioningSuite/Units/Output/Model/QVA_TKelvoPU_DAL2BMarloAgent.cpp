@@ -154,6 +154,16 @@ void TKelvoPU_DAL2BMarloAgent::AfterLoadProgrammingInformation() {
   for (int a = 0; a < TPU_DAL2B::TableSize; ++a)
     unit->SetDaliToKelvo(a, daliToKelvo[static_cast<size_t>(a)]);
   LoadDaliActions();
+  unit->ParametersAsRead.Remember(GatewayParameters(), [this] { WriteGatewayParameters(); });
+}
+
+std::vector<TQVAAttribute*> TKelvoPU_DAL2BMarloAgent::GatewayParameters() {
+  std::vector<TQVAAttribute*> parameters{DaliMonitorRate, KelvoToDali, DaliToKelvo};
+  for (const TLineParameters& p : Lines)
+    parameters.insert(parameters.end(), {p.RampMatching, p.ErrorReportingStatus, p.ErrorRefreshTime,
+                                         p.EnableErrorGroup, p.EnableErrorLevel, p.DisableErrorGroup,
+                                         p.DisableErrorLevel, p.TriggerErrorGroup, p.TriggerErrorAcSel});
+  return parameters;
 }
 
 void TKelvoPU_DAL2BMarloAgent::SaveLine(TPU_DAL2B* Unit, int Index) {
@@ -172,10 +182,15 @@ void TKelvoPU_DAL2BMarloAgent::SaveLine(TPU_DAL2B* Unit, int Index) {
 
 void TKelvoPU_DAL2BMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoHIFMarloAgent::BeforeSaveProgrammingInformation();
-  TPU_DAL2B* unit = GetKelvoUnit();
   // Always both numbers: a gateway without a DALI application says so with 255.
-  TKELVOApplication* dali = unit->GetApplication2Object();
+  TKELVOApplication* dali = GetKelvoUnit()->GetApplication2Object();
   Application->SetAsString("255 " + IntToStr(dali ? dali->GetAddressAsInteger() : None));
+  WriteGatewayParameters();
+  GetKelvoUnit()->ParametersAsRead.KeepUnedited(GatewayParameters());
+}
+
+void TKelvoPU_DAL2BMarloAgent::WriteGatewayParameters() {
+  TPU_DAL2B* unit = GetKelvoUnit();
   SetNumber(DaliMonitorRate, unit->GetDaliMonitorRate());
   SaveLine(unit, 0);
   SaveLine(unit, 1);

@@ -5,6 +5,8 @@
 // application of its own) and the DALI application's address.
 #pragma once
 
+#include <vector>
+
 #include "QVA_MarloAttributes.h"
 #include "QVA_TKelvoHIFMarloAgent.h"
 
@@ -45,6 +47,10 @@ public:
   TMarloAttribute* DaliToKelvo;
 
 private:
+  // The gateway's own parameters but its flags, and the model's values put
+  // into them.
+  std::vector<TQVAAttribute*> GatewayParameters();
+  void WriteGatewayParameters();
   void LoadLine(TPU_DAL2B* Unit, int Index);
   void SaveLine(TPU_DAL2B* Unit, int Index);
 };

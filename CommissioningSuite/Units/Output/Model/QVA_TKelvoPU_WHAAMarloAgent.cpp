@@ -120,10 +120,24 @@ void TKelvoPU_WHAAMarloAgent::AfterLoadProgrammingInformation() {
         i, alternate ? alternate->Groups->FindOrCreateGroupByAddress(groups[static_cast<size_t>(i)]) : nullptr);
   LoadActiveZoneNumber();
   LoadMRAFirmwareVersion();
+  unit->ParametersAsRead.Remember(AmplifierParameters(), [this] { WriteAmplifierParameters(); });
+}
+
+std::vector<TQVAAttribute*> TKelvoPU_WHAAMarloAgent::AmplifierParameters() {
+  std::vector<TQVAAttribute*> parameters{ZoneNumber, UsePnP,    MasterSlave, LEDControl, Volume,
+                                         Balance,    Bass,      Treble,      MuteLevel,  PUPMute,
+                                         IRKeyCodes, IRManufacturerCode,     AlternateApplication};
+  parameters.insert(parameters.end(), AlternateGroups.begin(), AlternateGroups.end());
+  return parameters;
 }
 
 void TKelvoPU_WHAAMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoHIF2MarloAgent::BeforeSaveProgrammingInformation();
+  WriteAmplifierParameters();
+  GetKelvoUnit()->ParametersAsRead.KeepUnedited(AmplifierParameters());
+}
+
+void TKelvoPU_WHAAMarloAgent::WriteAmplifierParameters() {
   TPU_WHAA* unit = GetKelvoUnit();
   SetNumber(ZoneNumber, unit->GetProgrammedZoneNumber());
   AudioSyncEnable->SetAsBoolean(unit->GetAudioSyncEnable());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 #include "QVA_MarloAttributes.h"
@@ -57,6 +58,10 @@ public:
   std::array<TMarloAttribute*, TPU_WHAA::AlternateGroupCount> AlternateGroups{};
 
 private:
+  // The amplifier's own parameters but its flags, and the model's values
+  // put into them.
+  std::vector<TQVAAttribute*> AmplifierParameters();
+  void WriteAmplifierParameters();
   // Opens a network-side session for Body unless the unit has one open.
   void InOwnSession(const std::function<void()>& Body);
   // "get <unit> <Parameter>", 5000 ms.

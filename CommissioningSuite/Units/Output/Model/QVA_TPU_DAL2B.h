@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_THIF.h"
 #include "QVA_TMarloObject.h"
 
@@ -157,6 +158,8 @@ public:
   // Carried in the model's XML only.
   TIntegerAttribute* DaliUnitPresent[PresenceFlags];
   TDaliActionManager* DaliActions;
+  // The gateway's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 private:
   void SetUnique(TIntegerAttribute* const (&Table)[TableSize], int32_t Index, int32_t Value);

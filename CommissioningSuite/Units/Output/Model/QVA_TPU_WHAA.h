@@ -14,6 +14,7 @@
 #include "QVA_EnumeratedAttribute.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_ObjectAttribute.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_THIF.h"
 #include "QVA_TKELVOApplication.h"
 
@@ -203,6 +204,8 @@ public:
   TIRCodesCollection* IRKeyCodes;
   TIRCodesCollection* IRRemote7480KeyCodes;
   TIRCodesCollection* IRRemoteAmpIRRemoteKeyCodes;
+  // The amplifier's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 protected:
   void CreateComplete() override;

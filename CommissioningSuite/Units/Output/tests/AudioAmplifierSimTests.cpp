@@ -117,7 +117,9 @@ TEST_F(AudioAmplifierSim, ASaveToTheUnitWritesEveryParameterAndRampsTheLevelsOfI
   EXPECT_EQ(Set("UsePnP"), "1");
   EXPECT_EQ(Set("ZoneNumber"), "9");
   EXPECT_EQ(Set("Volume"), "90");
-  EXPECT_EQ(Set("IRKeyCodes"), "9 137 73 201 249 57 25 153 41 233 169 105 89 217 185 121 ");
+  // The list goes back in the unit's own text: its numbers are what count.
+  EXPECT_TRUE(SameParameterValue(Set("IRKeyCodes"), "9 137 73 201 249 57 25 153 41 233 169 105 89 217 185 121 "))
+      << Set("IRKeyCodes");
   EXPECT_EQ(Set("AlternateApplication"), "48");
   EXPECT_EQ(Set("AlternateVolumeControlGroup"), "10");
   EXPECT_EQ(Set("AlternateLanguageGroup"), "255");

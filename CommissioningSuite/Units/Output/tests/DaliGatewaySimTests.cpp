@@ -231,8 +231,9 @@ TEST_F(DaliGatewaySim, AGatewayWithoutASecondApplicationSavesItAs255) {
 
   Save(gateway);
   EXPECT_EQ(Set("Application"), "255 255");
-  EXPECT_EQ(Set("KelvoToDali"), DaliTable({{0, 5}, {1, 6}}));
-  EXPECT_EQ(Set("DaliToKelvo"), DaliTable({}));
+  // The tables go back in the unit's own text: their numbers are what count.
+  EXPECT_TRUE(SameParameterValue(Set("KelvoToDali"), DaliTable({{0, 5}, {1, 6}}))) << Set("KelvoToDali");
+  EXPECT_TRUE(SameParameterValue(Set("DaliToKelvo"), DaliTable({}))) << Set("DaliToKelvo");
 }
 
 TEST_F(DaliGatewaySim, ATableTheUnitReportsInPartFailsTheLoadAndNothingIsWritten) {

@@ -203,12 +203,13 @@ TEST_F(DinRailOutputSim, AUniversalDimmerReportingTwoChannelsKeepsTwoAndItsFanCu
   unit->SetErrorLatchReportOn(true);
   Save(unit);
 
-  EXPECT_EQ(Set("InterLockingChannel"), "4");
-  // The fan curve survives the save.
-  EXPECT_EQ(Set("DimmingCurveBit1"), "0 0 ");
-  EXPECT_EQ(Set("DimmingCurveBit2"), "1 0 ");
-  EXPECT_EQ(Set("PowerUpDelay"), "200 180 ");
-  EXPECT_EQ(Set("RestrikeChannel"), "1 0 ");
+  // Saved with the channels it reported, so it reopens with two.
+  EXPECT_EQ(Set("InterLockingChannel"), "2");
+  // The fan curve survives the save; the lists go back in the unit's own text.
+  EXPECT_TRUE(SameParameterValue(Set("DimmingCurveBit1"), "0 0 ")) << Set("DimmingCurveBit1");
+  EXPECT_TRUE(SameParameterValue(Set("DimmingCurveBit2"), "1 0 ")) << Set("DimmingCurveBit2");
+  EXPECT_TRUE(SameParameterValue(Set("PowerUpDelay"), "200 180 ")) << Set("PowerUpDelay");
+  EXPECT_TRUE(SameParameterValue(Set("RestrikeChannel"), "1 0 ")) << Set("RestrikeChannel");
   EXPECT_EQ(Set("MinDimmingLevel"), "0 0 ");
   EXPECT_EQ(Set("MaxDimmingLevel"), "(not written)");
   EXPECT_EQ(Set("RestrikeDelay"), "12");

@@ -71,6 +71,7 @@ void TddKelvoWirelessGateway::Initialise() {
   Form = form;
   form->btnAdvanced->hide();
   form->IdentificationForm->Init(true, true, true, true);
+  form->ShowNoDestinationAs(unit->RouteNotInProject.Shown());
   form->SetData(unit);
   form->chkRemoteNetwork->setEnabled(unit->RemoteNetworks->GetCount() > 0);
   QObject::connect(form->cmbApplication1, &TFlashComboBox::Changed, form, [this] { OnApplication1Change(); });
@@ -86,8 +87,8 @@ void TddKelvoWirelessGateway::Initialise() {
   FApplication2Buttons = new TcdApplicationComboMicroButtons(form->cmbApplication2, false);
   FStatusMonitorButtons = new TcdApplicationComboMicroButtons(form->cmbStatusMonitorApplication, false);
   form->chkSynchroniseToWired->setVisible(unit->GetSynchroniseToWiredEnabled());
-  chkAdjacentNetworkClick();
-  chkRemoteNetworkClick();
+  chkAdjacentNetworkClick(false);
+  chkRemoteNetworkClick(false);
   OnApplication1Change();
 }
 
@@ -105,6 +106,7 @@ void TddKelvoWirelessGateway::SetValues() {
     TfrmWirelessGateway* F;
     ~TEnable() { F->SetEnabled(true); }
   } enable{form};
+  form->ShowNoDestinationAs(unit->RouteNotInProject.Shown());
   form->SetData(unit);
   TKelvoNetwork* network = unit->GetNetwork();
   form->ProjectObjectLink->SetFlashObject(network ? network->Project() : nullptr);
@@ -125,21 +127,23 @@ void TddKelvoWirelessGateway::OnApplication1Change() {
   if (FApplication2Buttons) FApplication2Buttons->SetEnabled(!all);
 }
 
-void TddKelvoWirelessGateway::chkAdjacentNetworkClick() {
+void TddKelvoWirelessGateway::chkAdjacentNetworkClick(bool ByUser) {
   TfrmWirelessGateway* form = GetWirelessGatewayForm();
   if (!form || form->chkSynchroniseToWired->isHidden()) return;
   const bool adjacent = form->chkAdjacentNetwork->isChecked();
-  if (!adjacent && form->chkSynchroniseToWired->isChecked()) form->chkSynchroniseToWired->click();
+  // A unit that synchronises without sending to the adjacent network keeps
+  // doing so until the user clears the adjacent network.
+  if (ByUser && !adjacent && form->chkSynchroniseToWired->isChecked()) form->chkSynchroniseToWired->click();
   form->chkSynchroniseToWired->setEnabled(adjacent);
 }
 
-void TddKelvoWirelessGateway::chkRemoteNetworkClick() {
+void TddKelvoWirelessGateway::chkRemoteNetworkClick(bool ByUser) {
   TKelvoWirelessGatewayUnit* unit = GetKelvoWirelessGatewayUnit();
   TfrmWirelessGateway* form = GetWirelessGatewayForm();
   if (!unit || !form) return;
   const bool remote = form->chkRemoteNetwork->isChecked();
   form->cmbNetworks->setEnabled(remote);
-  ChooseRemoteDestination(unit, remote);
+  ChooseRemoteDestination(unit, remote, ByUser);
 }
 
 void TddKelvoWirelessGateway::OnChangeRemoteNetwork() {

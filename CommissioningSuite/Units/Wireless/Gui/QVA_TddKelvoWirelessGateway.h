@@ -32,8 +32,10 @@ public:
   TcdWirelessGatewayGlobal* GetGlobal() const { return FGlobal.get(); }
 
   void OnApplication1Change();
-  void chkAdjacentNetworkClick();
-  void chkRemoteNetworkClick();
+  // ByUser false: the dialog's own first pass, which only enables the
+  // boxes and gives up nothing the unit holds.
+  void chkAdjacentNetworkClick(bool ByUser = true);
+  void chkRemoteNetworkClick(bool ByUser = true);
   void OnChangeRemoteNetwork();
   void HandleApplicationComboGetFocus();
 

@@ -124,14 +124,18 @@ TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfrmWirelessUnit(Par
                        "", false, umChange, fssNone);
   PrepareFlashComboBox(cmbApplication2, FlashDataLink, "Applications2", FlashDataLink, "Application2", false, umChange,
                        "", false, umChange, fssNone);
-  // The networks are listed anew when the list is left.
-  PrepareFlashComboBox(cmbNetworks, FlashDataLink, "RemoteNetworks", FlashDataLink, "DestinationNetwork", false, umExit,
-                       "", true, umChange, fssAscending);
+  ShowNoDestinationAs("");
   PrepareFlashComboBox(cmbStatusMonitorApplication, NetworkObjectLink, "Applications", FlashDataLink,
                        "StatusMonitorApplication", false, umChange, "", false, umChange, fssAscending);
   PrepareFlashCheckbox(chkAdjacentNetwork, FlashDataLink, "AdjacentNetwork", "", false, umChange);
   PrepareFlashCheckbox(chkRemoteNetwork, FlashDataLink, "RemoteNetwork", "", false, umChange);
   PrepareFlashCheckbox(chkSynchroniseToWired, FlashDataLink, "SynchroniseToWired", "", false, umChange);
+}
+
+void TfrmWirelessGateway::ShowNoDestinationAs(const std::string& Text) {
+  // The networks are listed anew when the list is left.
+  PrepareFlashComboBox(cmbNetworks, FlashDataLink, "RemoteNetworks", FlashDataLink, "DestinationNetwork", false, umExit,
+                       Text, true, umChange, fssAscending);
 }
 
 TfrmWirelessGatewayGlobal::TfrmWirelessGatewayGlobal(QWidget* Parent) : TfrmTab(Parent) {

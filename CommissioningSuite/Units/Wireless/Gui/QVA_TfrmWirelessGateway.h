@@ -4,6 +4,8 @@
 // pages.
 #pragma once
 
+#include <string>
+
 #include "QVA_TfrmWirelessBaseUnit.h"
 
 class QGroupBox;
@@ -31,6 +33,10 @@ public:
   QGroupBox* grpNetworkSynchronisation;
   TFlashComboBox* cmbStatusMonitorApplication;
   TFlashCheckBox* chkSynchroniseToWired;
+
+  // What the network list shows while no network is chosen: Text names a
+  // route the unit holds to a network the project lacks.
+  void ShowNoDestinationAs(const std::string& Text);
 };
 
 // The gateway's Global page: its wireless networking settings.

@@ -164,7 +164,8 @@ TKelvoNetwork* TKelvoWirelessGatewayUnit::GetDestinationNetwork() {
 
 void TKelvoWirelessGatewayUnit::SetDestinationNetwork(TKelvoNetwork* Value) {
   DestinationNetwork->SetFlashObject(Value);
-  if (!Value) ClearBridgeAddress();
+  if (Value) RouteNotInProject.Drop();
+  else ClearBridgeAddress();
 }
 
 TKELVOApplication* TKelvoWirelessGatewayUnit::GetStatusMonitorApplication() {
@@ -179,6 +180,7 @@ void TKelvoWirelessGatewayUnit::ClearBridgeAddress() {
 }
 
 void TKelvoWirelessGatewayUnit::ChangeBridgeAddress() {
+  RouteNotInProject.Drop();
   ClearBridgeAddress();
   TForwardingRoute route{};
   // Entries the search leaves are 0, as the route was made.
@@ -245,8 +247,8 @@ void TKelvoWirelessGatewayMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetAdjacentNetwork(ApplicationConnectEnabled->AsBoolean());
   unit->SetSynchroniseToWired(SynchroniseToWired->AsBoolean());
   int32_t destination = 0;
+  const std::vector<int32_t> route = ServerNumbers("ForwardingRoute", ForwardingRoute->GetAsString(), 0, 255);
   if (ForwardingMode->AsBoolean()) {
-    const std::vector<int32_t> route = ServerNumbers("ForwardingRoute", ForwardingRoute->GetAsString(), 0, 255);
     // The first number is the depth-and-count byte.
     for (int i = 0; i < RouteParameterEntries; ++i) {
       const int32_t v = i + 1 < static_cast<int>(route.size()) ? route[i + 1] : 0;
@@ -261,6 +263,16 @@ void TKelvoWirelessGatewayMarloAgent::AfterLoadProgrammingInformation() {
   }
   unit->SetRemoteNetwork(destination != 0);
   unit->SetDestinationNetwork(destination != 0 ? ProjectNetwork(network, destination) : nullptr);
+  // Without a destination the model holds no route: the unit's own is kept,
+  // with whether it forwards along it.
+  if (destination == 0 && !Trim(ForwardingRoute->GetAsString()).empty()) {
+    const bool forwarding = ForwardingMode->AsBoolean();
+    // A forwarding route starts with its depth-and-count byte.
+    const std::vector<int32_t> hops(forwarding && !route.empty() ? route.begin() + 1 : route.end(), route.end());
+    unit->RouteNotInProject.Keep(ForwardingRoute->GetAsString(), hops, forwarding);
+  } else {
+    unit->RouteNotInProject.Drop();
+  }
   if (Trim(StatusMonitorApplication->GetAsString()).empty()) StatusMonitorApplication->SetAsString("255");
   const std::vector<int32_t> monitor =
       ServerNumbers("StatusMonitorApplication", StatusMonitorApplication->GetAsString(), 0, 255);
@@ -288,6 +300,10 @@ void TKelvoWirelessGatewayMarloAgent::BeforeSaveProgrammingInformation() {
     }
   }
   ForwardingRoute->SetAsString(forwarding ? IntToStr(GetDepthAndCountByte(depth)) + " " + route : route);
+  if (unit->RouteNotInProject.Kept()) {
+    ForwardingMode->SetAsBoolean(unit->RouteNotInProject.Forwarding());
+    ForwardingRoute->SetAsString(unit->RouteNotInProject.Text());
+  }
   StatusMonitorApplication->SetAsString(IntToStr(NumberOf(unit->GetStatusMonitorApplication())));
 }
 

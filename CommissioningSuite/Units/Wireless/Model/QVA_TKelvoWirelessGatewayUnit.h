@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QVA_TKelvoWirelessUnit.h"
+#include "QVA_TcdBridgeForwardingRoute.h"
 #include "QVA_TKelvoWirelessUnitMarloAgent.h"
 
 class TKELVOApplication;
@@ -77,6 +78,8 @@ public:
   TBooleanAttribute* RemoteNetwork;
   std::array<TIntegerAttribute*, RouteEntryCount> BridgeAddress{};
   TObjectReferenceAttribute* DestinationNetwork;
+  // The route the unit holds when it leads to no network of the project.
+  TRouteNotInProject RouteNotInProject;
   TObjectReferenceAttribute* StatusMonitorApplication;
 
 private:
