@@ -364,12 +364,21 @@ TEST_F(CommandWire, GetReadsTheValueAndMapsServerErrors) {
       {"[{id}] 400 Bad object", EmrcGetBadObject::StaticClass()},
       // A later match replaces an earlier one.
       {"[{id}] 404 Unit not found, Bad object", EmrcGetBadObject::StaticClass()},
+      // Other spellings of the same errors end the read as well.
+      {"[{id}] 400 Syntax error", EmrcGetSyntaxError::StaticClass()},
+      {"[{id}] 400 SYNTAX ERROR: get", EmrcGetSyntaxError::StaticClass()},
+      {"[{id}] 404 network NOT found", EmrcGetNetworkNotFound::StaticClass()},
+      {"[{id}] 404 Unit Not Found", EmrcGetUnitNotFound::StaticClass()},
+      {"[{id}] 400 bad application address", EmrcGetApplicationNotFound::StaticClass()},
+      {"[{id}] 401 Bad Object or device ID", EmrcGetBadObject::StaticClass()},
   };
   for (const auto& c : cases) {
     Sim->OverrideReply("^get 254/56 Level$", {c.Reply}, 1);
     TmrcGet failing(Comm.get());
     failing.ObjectName = "254/56";
     failing.Parameter = "Level";
+    // An error reply missed would wait out this bound and fail as a time-out.
+    failing.TimeOut = 5000;
     try {
       failing.CommandExecute();
       ADD_FAILURE() << c.Reply << " did not fail";
