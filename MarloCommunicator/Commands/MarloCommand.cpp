@@ -306,9 +306,22 @@ bool TThreadCommandSynchroniser::WaitForEvent() {
 
 void TThreadCommandSynchroniser::ProcessResponses() {
   TMainThread::TBlockedWait blocked;
+  // The wait was ended from outside (the connection lost or closed). Lines
+  // that reached the command before are still its reply: a command whose
+  // final line came with them was carried out by the server, and a user told
+  // otherwise would do it twice.
+  const auto endAborted = [this] {
+    bool queued;
+    {
+      std::shared_lock g(FLock);
+      queued = !FResponses.empty();
+    }
+    if (queued && !ProcessData()) return;
+    SetInternalError();
+  };
   for (;;) {
     if (WaitState == wsAborted) {
-      SetInternalError();
+      endAborted();
       return;
     }
     if (WaitForEvent()) {
@@ -318,7 +331,7 @@ void TThreadCommandSynchroniser::ProcessResponses() {
         if (ProcessData()) continue;
         return;
       }
-      if (WaitState == wsAborted) SetInternalError();
+      if (WaitState == wsAborted) endAborted();
       return;
     }
     if (FCommand->TimeOutExpired()) {
