@@ -9,6 +9,7 @@
 
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloStoppableReads.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Helpers/MarloEventPortScope.h"
 #include "MarloCommunicator.h"
@@ -695,6 +696,8 @@ void TKelvoUnitMarloAgent::LoadProgrammingInformation(const TVerbs& Verbs) {
   if (CRCMode && !readOnly) CalcCRCAndLoadFromDB(database, transfer, databaseLoaded);
   if (((!CRCMode || !unit->ProgrammingInSync) && !(database && databaseLoaded)) || readOnly) {
     SetupProgrammingInformation(Verbs);
+    // Reading steps only: a Cancel may end them as it may stop between them.
+    const TStoppableReads stoppable;
     if (!database) OnLoadProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
     ParameterProgrammingLoad(database, true);
     if (!database) OnGetProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
