@@ -713,48 +713,61 @@ TEST_F(UnitDialogWalk, AfterAServerRestartOKOpensTheDialogsSessionsAnewAndSaves)
   });
 }
 
-// The server goes away in the middle of a save: the user meets one box
-// that says what was saved, what was not and that the server was lost, not
-// a message of the site and one of each side before it.
+// The server goes away in the middle of a save, while the "pp save" of one
+// side waits for its answer: the user meets one box that says what was saved,
+// what was not and that the server was lost, not a message of the site and
+// one of each side before it, nor one of the project's save after it.
 TEST_F(UnitDialogWalk, AServerLostDuringASaveIsToldInTheSavesOneBox) {
-  StartSampleServer("127.0.46.3");
-  RunWindow("127.0.46.3", [&](TfrmSkerryMain*) {
-    ASSERT_TRUE(ShowUnits());
-    TMarloCommunicator* communicator = SiteCommunicator();
-    TfSkerryBaseGUI* unitForm = OpenUnit(12);
-    ASSERT_NE(unitForm, nullptr);
-    QPointer<QDialog> kept = unitForm;
-    TypeUnitName(unitForm, "GONE");
-    const size_t boxes = dialogs.MessageBoxes().size();
-    const size_t messages = Messages().size();
-    // The database side's save waits on the server, which goes away then.
-    const int hook = sim->DelayReply("^pp save TheLockSession_Db", std::chrono::milliseconds(3000), 1);
-    bool lost = false;
-    TProgressWatcher user([&](TfrmProgressBar*, const std::string&) {
-      if (lost || IndexOf(sim->ReceivedCommands(), "^pp save TheLockSession_Db") < 0) return;
-      lost = true;
-      LoseServer(true);
-    });
-    PressOK(unitForm);
-    user.Stop();
-    sim->RemoveHook(hook);
-    ASSERT_TRUE(lost);
-    EXPECT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
-    QApplication::processEvents();
-    TMainThread::Instance().ProcessMessages();
+  struct TCase {
+    const char* Address;
+    std::string Session, Database, Unit;
+  } cases[] = {
+      {"127.0.46.3", "TheLockSession_Db", "Not saved to the Database", "Not saved to the Physical Unit"},
+      {"127.0.117.60", "TheLockSession_Net", "Saved to the Database.",
+       "Not saved to the Physical Unit: the connection to the server was lost before the server confirmed it"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Session);
+    StartSampleServer(c.Address);
+    RunWindow(c.Address, [&](TfrmSkerryMain*) {
+      ASSERT_TRUE(ShowUnits());
+      TMarloCommunicator* communicator = SiteCommunicator();
+      TfSkerryBaseGUI* unitForm = OpenUnit(12);
+      ASSERT_NE(unitForm, nullptr);
+      QPointer<QDialog> kept = unitForm;
+      TypeUnitName(unitForm, "GONE");
+      const size_t boxes = dialogs.MessageBoxes().size();
+      const size_t messages = Messages().size();
+      // The side's save waits on the server, which goes away then.
+      const int hook = sim->DelayReply("^pp save " + c.Session, std::chrono::milliseconds(3000), 1);
+      bool lost = false;
+      TProgressWatcher user([&](TfrmProgressBar*, const std::string&) {
+        if (lost || IndexOf(sim->ReceivedCommands(), "^pp save " + c.Session) < 0) return;
+        lost = true;
+        LoseServer(true);
+      });
+      PressOK(unitForm);
+      user.Stop();
+      sim->RemoveHook(hook);
+      ASSERT_TRUE(lost);
+      EXPECT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+      QApplication::processEvents();
+      TMainThread::Instance().ProcessMessages();
 
-    ASSERT_TRUE(kept && kept->isVisible());
-    EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "GONE");
-    EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
-    ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
-    const std::string summary = dialogs.MessageBoxes().back().Text;
-    EXPECT_NE(summary.find("Not saved to the Database"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("Not saved to the Physical Unit"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("connection to the server was lost"), std::string::npos) << summary;
-    EXPECT_EQ(summary.find("Tmrc"), std::string::npos) << summary;
-    LoseServer(false);
-    UserClick(unitForm->btnCancel);
-  });
+      ASSERT_TRUE(kept && kept->isVisible());
+      EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "GONE");
+      EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
+      ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+      const std::string summary = dialogs.MessageBoxes().back().Text;
+      EXPECT_NE(summary.find(c.Database), std::string::npos) << summary;
+      EXPECT_NE(summary.find(c.Unit), std::string::npos) << summary;
+      EXPECT_NE(summary.find("connection to the server was lost"), std::string::npos) << summary;
+      EXPECT_EQ(summary.find("Tmrc"), std::string::npos) << summary;
+      EXPECT_EQ(summary.find("nothing was sent"), std::string::npos) << summary;
+      LoseServer(false);
+      UserClick(unitForm->btnCancel);
+    });
+  }
 }
 
 // A unit added with "+" from the sample's catalogue is programmed in its
