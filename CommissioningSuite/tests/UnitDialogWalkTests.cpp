@@ -4,6 +4,8 @@
 // them, saved to the database and the bus, and left by File > Exit.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -62,6 +64,8 @@
 #include "TFlashEdit.h"
 #include "TFlashComboBox.h"
 #include "TTrackBarEx.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -675,6 +679,73 @@ TEST_F(UnitDialogWalk, AnEditMadeBeforeAServerLossIsSavedByOKOnceTheServerIsBack
     EXPECT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
     EXPECT_TRUE(dialogs.ReportDialogs().empty());
   });
+}
+
+// A server lost and back under an open unit dialog, whose OK connects the
+// site again and saves: File > Connect to Local Project Repository, the way
+// back the loss's message names, reads the site again over the new
+// connection instead of refusing a second site, so the tree and lists work
+// as before.
+TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain) {
+  StartSampleServer("127.0.117.80");
+  RunWindow("127.0.117.80", [&](TfrmSkerryMain* Form) {
+    ASSERT_TRUE(ShowUnits());
+    const int unitsBefore = List()->topLevelItemCount();
+    ASSERT_GT(unitsBefore, 0);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    TypeUnitName(unitForm, "FOLLOWED");
+    LoseServer(true);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    LoseServer(false);
+    PressOK(unitForm);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "FOLLOWED");
+
+    const size_t messages = Messages().size();
+    sim->ClearReceivedLines();
+    Form->tlbLoadLocalMarlo->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return IndexOf(sim->ReceivedCommands(), "^project dir") >= 0; }))
+        << Joined(sim->ReceivedCommands());
+    const std::vector<int> after = Messages();
+    EXPECT_EQ(std::count(after.begin() + static_cast<long>(messages), after.end(), 2116), 0);
+    EXPECT_TRUE(Form->pnlDetail->isEnabled());
+    ASSERT_TRUE(ShowUnits());
+    EXPECT_EQ(List()->topLevelItemCount(), unitsBefore);
+  });
+}
+
+// The project list read at start is cut short, by a line the program
+// refuses or by the server closing the connection: the connection made
+// again reads the list again, so the site shows its projects and works.
+TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAgain) {
+  struct TCase {
+    const char* Address;
+    bool Closing;
+  } cases[] = {{"127.0.117.81", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Closing ? "closed" : "refused line");
+    StartSampleServer(c.Address);
+    std::thread closer;
+    if (c.Closing) {
+      sim->DropReply("^project dir", 1);
+      closer = std::thread([this] {
+        if (!sim->WaitForLine("project dir", 20s)) return;
+        sim->CloseConnections(marlosim::PortKind::Tls);
+        sim->CloseConnections(marlosim::PortKind::Plain);
+      });
+    } else {
+      sim->OverrideReply("^project dir", {"[x] 300 HOME"}, 1);
+    }
+    RunWindow(c.Address, [&](TfrmSkerryMain*) {
+      ASSERT_GT(Tree()->topLevelItemCount(), 0);
+      EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s));
+      EXPECT_EQ(Tree()->topLevelItem(0)->text(0).toStdString(), "Kelvo Projects");
+      EXPECT_TRUE(ShowUnits());
+    });
+    if (closer.joinable()) closer.join();
+  }
 }
 
 // The server restarts under an open unit dialog and holds none of its
