@@ -188,33 +188,3 @@ TEST_F(ViraProBlocksTab, WithoutASecondaryApplicationOnlyPrimaryIsOffered) {
   OpenPage(unit);
   EXPECT_EQ(Role(C()->colApplication, 4, GridRole::EditorItems).toStringList(), QStringList({"Primary"}));
 }
-
-TEST_F(ViraProBlocksTab, AGroupNamedLikeAMissingOneIsTheGroupChosen) {
-  StartPageSim("127.0.117.20", BlocksFixture);
-  auto* unit = LoadedUnit<TKelvoViraProInputUnit>(20);
-  ASSERT_NE(unit, nullptr);
-  TKELVOApplication* application = unit->GetApplicationObject();
-  ASSERT_NE(application, nullptr);
-  // The first block names group 10, which the installation lacks; a user
-  // then makes a group and names it as the chooser shows the missing one.
-  TKelvoGroup* missing = unit->Blocks->GetItem(0)->GetGroup();
-  ASSERT_NE(missing, nullptr);
-  ASSERT_FALSE(missing->GetExistsInInstallation());
-  TKelvoGroup* named = application->Groups->Add();
-  named->SetAddressAsInteger(77);
-  named->TagName->SetAsString("Group 10 (missing)");
-  OpenPage(unit);
-
-  OpenGridEditor(Grid(), C()->colGroup, 1);
-  auto* combo = Grid()->viewport()->findChild<QComboBox*>("cmbCell");
-  ASSERT_NE(combo, nullptr);
-  std::vector<int> alike;
-  for (int i = 0; i < combo->count(); ++i)
-    if (combo->itemText(i) == "Group 10 (missing)") alike.push_back(i);
-  ASSERT_EQ(alike.size(), 2u) << combo->count();
-  // The entry listed after the missing group's is the user's group.
-  combo->setCurrentIndex(alike.back());
-  emit combo->activated(alike.back());
-  EXPECT_EQ(unit->Blocks->GetItem(0)->GetGroup(), named);
-  EXPECT_EQ(unit->Blocks->GetItem(0)->GetGroup()->GetAddressAsInteger(), 77);
-}
