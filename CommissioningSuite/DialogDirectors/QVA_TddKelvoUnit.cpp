@@ -540,6 +540,45 @@ void TddKelvoUnit::InitialiseEmptyStringParameters() {
   if (unit->GetUnitName().empty()) unit->SetUnitName("NEWUNIT");
 }
 
+namespace {
+
+// A side's or the project's failure in the user's words: the socket
+// layer's short texts say nothing of what reached the server.
+std::string SaveFailureWords(const std::exception& E) {
+  if (dynamic_cast<const EThreadedSocketException*>(&E)) {
+    const std::string said = E.what();
+    if (said == "Socket Closed, cannot write data") return "the connection to the server was lost before it was sent";
+    return "the connection to the server was lost before the server confirmed it";
+  }
+  return E.what();
+}
+
+// The save's one report: each side tried (its failure, or none), the
+// project's save on the server when that failed, and a lost server.
+void ShowSaveSummaryBox(TKELVOUnit* Unit, const std::string* DatabaseFailure, const std::string* UnitFailure,
+                        const std::string& ProjectSaveFailure) {
+  auto* workspace = dynamic_cast<TMarloWorkSpace*>(Unit->GetWorkSpace());
+  const bool serverLost = TServerLossToldByWork::LossTaken() ||
+                          (workspace && workspace->Communicator && !workspace->Communicator->GetConnected());
+  std::string text;
+  auto line = [&](const std::string* Failure, const std::string& Side) {
+    if (!Failure) return;
+    text += Failure->empty() ? "Saved to " + Side + ".\r\n" : "Not saved to " + Side + ": " + *Failure + "\r\n";
+  };
+  line(DatabaseFailure, "the Database");
+  line(UnitFailure, "the Physical Unit");
+  if (!ProjectSaveFailure.empty()) text += "The project was not saved on the server: " + ProjectSaveFailure + "\r\n";
+  if (serverLost) text += "\r\nThe connection to the server was lost.\r\n";
+  text += "\r\nYour changes are still in the dialog: press OK or Apply to save them again.";
+  TMessageBoxRequest summary;
+  summary.Caption = SkerryProductName;
+  summary.Text = text;
+  summary.Buttons = {mbOK};
+  DialogService().MessageBox(summary);
+}
+
+}  // namespace
+
 void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
   TKELVOUnit* unit = GetKelvoUnit();
   if (!unit) return;
@@ -552,6 +591,7 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
   if (project) project->BeginSaveLock();
   unit->Saving = true;
   bool toDatabase = false, toUnit = false, databaseSaved = true, unitSaved = true;
+  std::string projectSaveFailure;
   FDatabaseSaveFailure.clear();
   FUnitSaveFailure.clear();
   // The save's one report says whatever went wrong, a lost server too.
@@ -570,7 +610,16 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
       }
     }
     saveForm.reset();
-    if (project) project->EndSaveLock();
+    // The project is saved on the server once the sides are written: a
+    // server gone by then must not hide what the sides did.
+    if (project) {
+      try {
+        project->EndSaveLock();
+      } catch (const std::exception& e) {
+        projectSaveFailure = SaveFailureWords(e);
+        LogCaught("Saving the project after a unit's save", e);
+      }
+    }
   };
   try {
     InitialiseEmptyStringParameters();
@@ -631,13 +680,15 @@ void TddKelvoUnit::SaveProgramming(bool CloseAfterSave) {
     throw;
   }
   finish();
-  if (!databaseSaved || !unitSaved) {
+  const bool whole = databaseSaved && unitSaved && projectSaveFailure.empty();
+  if (!whole) {
     // A loss the connection has seen but not announced yet is announced
     // here, to this save's report.
     TMainThread::Instance().ProcessMessages();
-    ShowSaveSummary(toDatabase, toUnit);
+    ShowSaveSummaryBox(unit, toDatabase ? &FDatabaseSaveFailure : nullptr, toUnit ? &FUnitSaveFailure : nullptr,
+                       projectSaveFailure);
   }
-  if (!CloseAfterSave || !databaseSaved || !unitSaved) {
+  if (!CloseAfterSave || !whole) {
     if (Form) Form->raise();
     return;
   }
@@ -663,7 +714,7 @@ void TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
     reason = "the Marlo server stopped answering while " + e.Operation;
     LogCaughtException("Saving a unit to " + side);
   } catch (const std::exception& e) {
-    reason = e.what();
+    reason = SaveFailureWords(e);
     LogCaughtException("Saving a unit to " + side);
   }
   if (Trim(reason).empty()) reason = "the server gave no reason";
@@ -696,23 +747,8 @@ void TddKelvoUnit::HandleSaveFailure(bool UnitSide) {
 }
 
 void TddKelvoUnit::ShowSaveSummary(bool ToDatabase, bool ToUnit) {
-  auto* workspace = dynamic_cast<TMarloWorkSpace*>(GetKelvoUnit()->GetWorkSpace());
-  const bool serverLost = TServerLossToldByWork::LossTaken() ||
-                          (workspace && workspace->Communicator && !workspace->Communicator->GetConnected());
-  std::string text;
-  auto line = [&](bool Tried, const std::string& Side, const std::string& Failure) {
-    if (!Tried) return;
-    text += Failure.empty() ? "Saved to " + Side + ".\r\n" : "Not saved to " + Side + ": " + Failure + "\r\n";
-  };
-  line(ToDatabase, "the Database", FDatabaseSaveFailure);
-  line(ToUnit, "the Physical Unit", FUnitSaveFailure);
-  if (serverLost) text += "\r\nThe connection to the server was lost.\r\n";
-  text += "\r\nYour changes are still in the dialog: press OK or Apply to save them again.";
-  TMessageBoxRequest summary;
-  summary.Caption = SkerryProductName;
-  summary.Text = text;
-  summary.Buttons = {mbOK};
-  DialogService().MessageBox(summary);
+  ShowSaveSummaryBox(GetKelvoUnit(), ToDatabase ? &FDatabaseSaveFailure : nullptr,
+                     ToUnit ? &FUnitSaveFailure : nullptr, std::string());
 }
 
 bool TddKelvoUnit::SaveProgramming_Database() {

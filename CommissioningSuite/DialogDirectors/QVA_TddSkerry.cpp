@@ -242,13 +242,20 @@ void TddSkerry::EnableRepositoryMenuItems() {
 }
 
 // The tree holds one site: a site whose server went away is connected
-// again; a second site is refused.
+// again, one connected again that the window has not followed is read
+// again (the way back the loss's message names); a second site is refused.
 void TddSkerry::ReconnectOrRefuseSecondSite() {
   TNodeManager* first = FirstSiteNodeManager();
   TMarloCommunicator* communicator = FirstSiteCommunicator();
   if (first && communicator && !communicator->GetConnected() && SiteNodeHooks().ConnectInstallation) {
     SiteNodeHooks().ConnectInstallation(first);
     if (communicator->GetConnected()) EnableRepositoryMenuItems();
+    return;
+  }
+  auto* installation = first ? dynamic_cast<TKelvoInstallation*>(first->GetExplorerObject()) : nullptr;
+  if (installation && communicator && !installation->ProjectsLoaded && SiteNodeHooks().ConnectInstallation) {
+    SiteNodeHooks().ConnectInstallation(first);
+    EnableRepositoryMenuItems();
     return;
   }
   ErrorManager().QVAMessage(2116);

@@ -275,6 +275,11 @@ std::vector<TKelvoGroup*> TKelvoGroupManager::ChooserGroups(TKelvoGroup* Current
 }
 
 TKelvoGroup* TKelvoGroupManager::GroupByChooserText(const std::string& Text) {
+  // A group of the installation a user named like a missing one ("Group 7
+  // (missing)") is that group: a look-up group answers only to a text no
+  // group of the installation carries.
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->GetExistsInInstallation() && GetItem(i)->GetChooserText() == Text) return GetItem(i);
   for (int i = 0; i < GetCount(); ++i)
     if (GetItem(i)->GetChooserText() == Text) return GetItem(i);
   return GroupByTagName(Text);

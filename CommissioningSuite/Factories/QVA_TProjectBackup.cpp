@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -148,31 +149,51 @@ bool TProjectBackup::IsPlainFileName(const std::string& Name) { return TProjectT
 
 namespace {
 
-// The archive of the project's files in Folder; false, and nothing written,
-// when there is none.
-bool ZipProjectFiles(const std::string& Archive, const std::string& Folder, const std::string& TagName) {
+// The project's files in Folder, in order of their names.
+std::vector<fs::path> ProjectFilesIn(const std::string& Folder, const std::string& TagName) {
   std::vector<fs::path> files;
   std::error_code ec;
   if (!Folder.empty())
     for (const auto& entry : fs::directory_iterator(Folder, ec))
       if (entry.is_regular_file() && TProjectBackup::IsProjectFile(TagName, entry.path().filename().string()))
         files.push_back(entry.path());
-  if (files.empty()) return false;
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool HoldsProjectDocument(const std::vector<fs::path>& Files, const std::string& TagName) {
+  const std::string document = UpperCase(TagName) + ".XML";
+  return std::any_of(Files.begin(), Files.end(),
+                     [&](const fs::path& F) { return UpperCase(F.filename().string()) == document; });
+}
+
+void ZipProjectFiles(const std::string& Archive, const std::vector<fs::path>& Files) {
   std::vector<TZipNewEntry> entries;
-  for (const fs::path& f : files) entries.push_back({f.filename().string(), ReadFileContent(f.string())});
+  for (const fs::path& f : Files) entries.push_back({f.filename().string(), ReadFileContent(f.string())});
   ZipWriteArchive(Archive, entries, 9);
-  return true;
+}
+
+// Label files alone restore as no project at all: a backup without the
+// project's own document is no backup.
+std::string NoDocumentText(const std::string& TagName, const std::string& Where) {
+  return "The project file " + TagName + ".xml was not found " + Where +
+         ", so a backup would hold no project to restore. The Project Backup file of " + TagName +
+         " has not been created.";
 }
 
 }  // namespace
 
 void TProjectBackup::BackupFromFolder(const std::string& Archive, const std::string& TagFolder,
                                       const std::string& TagName) {
-  if (ZipProjectFiles(Archive, TagFolder, TagName)) return;
+  const std::vector<fs::path> files = ProjectFilesIn(TagFolder, TagName);
+  if (HoldsProjectDocument(files, TagName)) {
+    ZipProjectFiles(Archive, files);
+    return;
+  }
   if (TagFolder.empty())
     throw ENoProjectFilesToBackup("The server's tag folder is not set (the machine setting \"PathToMarlo\"). "
                                   "The Project Backup file of " + TagName + " has not been created.");
+  if (!files.empty()) throw ENoProjectFilesToBackup(NoDocumentText(TagName, "in the tag folder " + TagFolder));
   throw ENoProjectFilesToBackup("No files of the project " + TagName + " were found in the tag folder " + TagFolder +
                                 ". The Project Backup file has not been created.");
 }
@@ -191,9 +212,13 @@ void TProjectBackup::BackupFromServer(const std::string& Archive, TMarloCommunic
     TProjectTagFiles(Communicator)
         .Download([&TagName](const std::string& Name) { return IsProjectFile(TagName, Name); }, temp.Path);
   }
-  if (!ZipProjectFiles(Archive, temp.Path, TagName))
+  const std::vector<fs::path> files = ProjectFilesIn(temp.Path, TagName);
+  if (files.empty())
     throw ENoProjectFilesToBackup("The server holds no files of the project " + TagName +
                                   " in its tag folder. The Project Backup file has not been created.");
+  if (!HoldsProjectDocument(files, TagName))
+    throw ENoProjectFilesToBackup(NoDocumentText(TagName, "in the server's tag folder"));
+  ZipProjectFiles(Archive, files);
 }
 
 // ---------------------------------------------------------------------------

@@ -68,8 +68,8 @@ public:
   static bool IsPlainFileName(const std::string& Name);
 
   // Writes the archive from a local tag folder. Both backups raise
-  // ENoProjectFilesToBackup when the project has no file to put in it: an
-  // archive without entries is never written.
+  // ENoProjectFilesToBackup when the project's document ("<TAG>.XML") is not
+  // among its files: an archive without it is never written.
   static void BackupFromFolder(const std::string& Archive, const std::string& TagFolder, const std::string& TagName);
   // Downloads the project's files from the server into a private temporary
   // folder, deleted afterwards, and writes the archive from it. The event

@@ -25,6 +25,7 @@
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TfrmProject.h"
 #include "QVA_TnmKelvoUnit.h"
+#include "QVA_TransferSteps.h"
 
 namespace {
 
@@ -370,8 +371,35 @@ void TfrmUnitsTransfer::actTransferExecute() {
     QVAError(TransferNothingSelectedMessage);
 }
 
+namespace {
+
+// Why a unit's transfer failed, in the user's words.
+std::string TransferFailureWords(const std::exception& E) {
+  if (dynamic_cast<const EThreadedSocketException*>(&E)) return "the connection to the server was lost";
+  if (const auto* timeOut = dynamic_cast<const EMarloCommandTimeOut*>(&E))
+    return "the Marlo server stopped answering while " + timeOut->Operation;
+  std::string said = E.what();
+  while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
+  return said.empty() ? "the server gave no reason" : said;
+}
+
+}  // namespace
+
 bool TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
-  const std::string failed = Coloured("Transfer failed", Qt::red);
+  // What the failure left of the unit's database record: written in part
+  // when the server went while it was saved, untouched before that.
+  FFailedStep.clear();
+  const auto failed = [this](const std::string& Reason) {
+    // The progress reads "<unit> (n of m): <step>".
+    const size_t colon = FFailedStep.rfind(": ");
+    const std::string step = colon == std::string::npos ? std::string() : FFailedStep.substr(colon + 2);
+    std::string where;
+    if (TransferType == TUnitsTransferType::NetworkToDatabase && !step.empty())
+      where = step == TransferSavingStepText ? " while saving to the database, which may hold part of it"
+                                             : " while " + LowerCase(step.substr(0, 1)) + step.substr(1) +
+                                                   ", before anything was saved to the database";
+    return Coloured("Transfer failed" + where + ": " + Reason, Qt::red);
+  };
   std::string status;
   try {
     if (TransferType == TUnitsTransferType::NetworkToDatabase)
@@ -386,17 +414,19 @@ bool TfrmUnitsTransfer::TransferUnit(TKELVOUnit* Unit) {
     SetTransferStatus(Unit, std::string());
     return false;
   } catch (const EMarloNoUnitSpecAvailable&) {
-    status = failed + ": " + Coloured("Unit Unsupported", Qt::red);
-  } catch (const EMarloUnitFailedToSave&) {
-    status = failed;
+    status = failed("Unit Unsupported");
+  } catch (const EMarloUnitFailedToSave& e) {
+    status = failed(TransferFailureWords(e));
   } catch (const ECannotAddAddressIsOccupied&) {
     status = "Cannot transfer, destination address occupied";
   } catch (const EUnitProgrammingNotAllowed&) {
     status = Coloured("Unit cannot be programmed", Qt::red);
   } catch (const ECannotAddGUIOpen&) {
     status = Coloured("Cannot transfer: Unit is being edited", Qt::red);
+  } catch (const std::exception& e) {
+    status = failed(TransferFailureWords(e));
   } catch (...) {
-    status = failed;
+    status = failed("the server gave no reason");
   }
   LogCaughtException("Transfer of the " + Unit->GetUnitType() + " unit at " + IntToStr(Unit->GetAddressAsInteger()));
   Failed = true;
@@ -422,6 +452,7 @@ void TfrmUnitsTransfer::TransferUnitToDatabase(TKELVOUnit* Unit) {
     Unit->StorageLoad({"TransferNetworkToDatabase", "DisableEventPortDuringOperation"});
   } catch (...) {
     failure = std::current_exception();
+    if (TLongAction* action = TLongAction::Current()) FFailedStep = action->ProgressText();
   }
   // The server settles the unit before the next one is read; a stop ends
   // the pause.

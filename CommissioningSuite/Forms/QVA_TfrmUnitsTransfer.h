@@ -92,6 +92,8 @@ private:
   bool ConfirmBusTiming();
   // False when the unit was left as it was because the run was stopped.
   bool TransferUnit(TKELVOUnit* Unit);
+  // The step of the unit's transfer a failure met, as its progress named it.
+  std::string FFailedStep;
   void TransferUnitToDatabase(TKELVOUnit* Unit);
   void TransferUnitToNetwork(TKELVOUnit* Unit);
 

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Commands/MarloCommand.h"
@@ -19,6 +21,7 @@
 #include "QVA_CaughtExceptions.h"
 #include "QVA_DialogService.h"
 #include "QVA_Dialogs.h"
+#include "QVA_Finally.h"
 #include "QVA_ImportExportSeams.h"
 #include "QVA_Log.h"
 #include "QVA_MainThread.h"
@@ -170,6 +173,21 @@ void ReadAgainWhatWasNotRead(TnmInstallation* Site) {
   ReadSiteAgain(Site);
 }
 
+// Queued, so that it runs once the command that met the loss has ended and
+// said so; by then the node may be gone.
+void QueueReadAgain(TnmInstallation* Site) {
+  TMainThread::Instance().Queue([Site] {
+    if (MadeAgainListening().count(Site)) ReadAgainWhatWasNotRead(Site);
+  });
+}
+
+// The site nodes asked to read again while they were reading their projects.
+std::set<TnmInstallation*>& ReadAgainAfterLoad() {
+  static std::set<TnmInstallation*> sites;
+  return sites;
+}
+
+
 }  // namespace
 
 TnmInstallation::TnmInstallation() {
@@ -203,6 +221,7 @@ void TServerLossToldByWork::TakeLoss() {
 bool TServerLossToldByWork::LossTaken() { return InnermostLossTeller() && InnermostLossTeller()->FLost; }
 
 TnmInstallation::~TnmInstallation() {
+  ReadAgainAfterLoad().erase(this);
   MadeAgainListening().erase(this);
   if (FConnectedWatcher) FConnectedWatcher->SetActive(false);
 }
@@ -212,13 +231,7 @@ void TnmInstallation::OnObjectAssigned() {
   TMarloCommunicator* communicator = Communicator();
   if (!communicator) return;
   TnmInstallation* self = this;
-  MadeAgainListening()[this] = ListenCommandConnectionMadeAgain(communicator, [self] {
-    // Read once the command that met the refused line has ended and said so;
-    // by then the node may be gone.
-    TMainThread::Instance().Queue([self] {
-      if (MadeAgainListening().count(self)) ReadAgainWhatWasNotRead(self);
-    });
-  });
+  MadeAgainListening()[this] = ListenCommandConnectionMadeAgain(communicator, [self] { QueueReadAgain(self); });
   FConnectedWatcher->SetFlashObject(communicator);
   FConnectedWatcher->SetExpression("Connected");
   FConnectedWatcher->SetOnExpressionChange(
@@ -303,6 +316,13 @@ void TnmInstallation::UpdateNodeState() {
 }
 
 void TnmInstallation::ConnectInstallation() {
+  // Connected again without the window following (a read cut short, a unit
+  // dialog that held the projects): connecting is reading the site again.
+  if (TKelvoInstallation* installation = Installation();
+      installation && !installation->ProjectsLoaded && !FLoading && ConnectAttempted && InstallationIsConnected()) {
+    ReadSiteAgain(this);
+    return;
+  }
   ConnectAttempted = true;
   {
     TFlagScope connecting(Connecting);
@@ -363,10 +383,18 @@ bool TnmInstallation::LoadInstallation() {
   TKelvoInstallation* installation = Installation();
   if (!installation) return false;
   if (installation->ProjectsLoaded) return true;
-  // A focus run from inside the load below finds the load under way.
-  if (FLoading) return false;
+  // A focus run from inside the load below finds the load under way; a read
+  // again asked for meanwhile (the connection made again under the load)
+  // comes once it is over.
+  if (FLoading) {
+    ReadAgainAfterLoad().insert(this);
+    return false;
+  }
   if (UnitDialogsHoldProjects(Installation())) return false;
   TFlagScope loading(FLoading);
+  TFinally readAgain{[this] {
+    if (ReadAgainAfterLoad().erase(this) > 0) QueueReadAgain(this);
+  }};
   try {
     installation->StorageLoad({"Projects"});
     installation->StorageLoad({"InstallationLoadHostAttributes"});

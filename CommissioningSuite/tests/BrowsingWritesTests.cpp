@@ -331,6 +331,39 @@ TEST_F(BrowsingWrites, CancellingAUnitDialogsOpeningOpensNothingAndEndsItsSessio
   ExpectNothingOpened(unit, commandsAtCancel);
 }
 
+// A server that leaves the read of the unit's programming unanswered: the
+// opening's Cancel ends that wait instead of the read's time-out, stops the
+// command on the server, opens nothing, ends the sessions and tells the user
+// the opening was stopped on the unanswered read, not that it failed.
+TEST_F(BrowsingWrites, CancelEndsTheWaitForAReadTheServerLeavesUnanswered) {
+  auto [unit, row] = KeyUnitListed("127.0.117.40");
+  ASSERT_TRUE(unit && row);
+  sim->DropReply("^pp get ", 1);
+  sim->ClearReceivedLines();
+  size_t commandsAtCancel = 0;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+    if (!progress || commandsAtCancel > 0 || IndexOf(sim->ReceivedCommands(), "^pp get ") < 0) return;
+    commandsAtCancel = sim->ReceivedCommands().size();
+    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+  });
+  user.start();
+  OpenFromList(row);
+  WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
+  user.stop();
+  // The notice comes once the opening has cleaned up.
+  WaitUntil([&] { return !dialogs.MessageBoxes().empty(); });
+  ExpectNothingOpened(unit, commandsAtCancel);
+  EXPECT_TRUE(sim->WaitForLine(R"(^STOP \d+ # Cancelled)", std::chrono::milliseconds(3000)));
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.back().Caption, "Opening PADM4 at 3");
+  EXPECT_NE(boxes.back().Text.find("was stopped"), std::string::npos) << boxes.back().Text;
+  EXPECT_NE(boxes.back().Text.find("reading a unit's programming"), std::string::npos) << boxes.back().Text;
+}
+
 // The dialog's pages are built within the opening, the window alive between
 // them: a Cancel pressed then opens nothing either, and the sessions the
 // opening began are ended.

@@ -610,6 +610,56 @@ TEST_F(PhysicalUnitDialogs, StoppingATransferReportsTheAbortOnceAndNoSummary) {
   for (size_t i = 1; i < statusAfter.size(); ++i) EXPECT_NE(statusAfter[i], TransferCompletedText) << i;
 }
 
+// The server goes away while the second unit of a transfer is saved to the
+// database: each row says what became of its unit, the one cut while saving
+// that its record may hold part of it, and the run ends in its own summary,
+// not in messages of commands that could no longer be sent.
+TEST_F(PhysicalUnitDialogs, AServerDroppingInATransferIsToldUnitByUnit) {
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.117.70"));
+  Scan();
+  const size_t boxesBefore = dialogs.MessageBoxes().size();
+  std::vector<std::string> statusAfter;
+  WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+    QTreeWidget* list = form->lsvUnits;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (Row(list, i)[3] != "12" && Row(list, i)[3] != "20") ToggleTick(list, i);
+    // Each database save waits a moment; the server goes during the second.
+    sim->DelayReply("^pp save \\S+_Db", std::chrono::milliseconds(300), 0);
+    QTimer server;
+    server.setInterval(5);
+    QObject::connect(&server, &QTimer::timeout, [&] {
+      int saves = 0;
+      for (const std::string& c : sim->ReceivedCommands()) saves += std::regex_search(c, std::regex("^pp save \\S+_Db"));
+      if (saves < 2) return;
+      server.stop();
+      for (marlosim::PortKind k : {marlosim::PortKind::Tls, marlosim::PortKind::Plain, marlosim::PortKind::Events,
+                                   marlosim::PortKind::Levels, marlosim::PortKind::Config}) {
+        sim->RefuseConnections(k, true);
+        sim->CloseConnections(k);
+      }
+    });
+    server.start();
+    form->btnTransfer->click();
+    server.stop();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) statusAfter.push_back(Row(list, i)[3] + " " + Row(list, i)[5]);
+    form->btnClose->click();
+  });
+  ShowUnitsTransferDialog(Network, TUnitsTransferType::NetworkToDatabase);
+  ASSERT_TRUE(Acted);
+  ASSERT_EQ(statusAfter.size(), 5u);
+  EXPECT_EQ(statusAfter[2], std::string("12 ") + TransferCompletedText);
+  EXPECT_NE(statusAfter[3].find("20 "), std::string::npos);
+  // The row says how far the unit got and why it failed.
+  EXPECT_NE(statusAfter[3].find("Transfer failed while saving to the database, which may hold part of it: "),
+            std::string::npos)
+      << statusAfter[3];
+  EXPECT_EQ(statusAfter[3].find(": </FONT>"), std::string::npos) << statusAfter[3];
+  EXPECT_EQ(Messages(), (std::vector<int>{TransferErrorsMessage}));
+  const auto boxes = dialogs.MessageBoxes();
+  for (size_t i = boxesBefore; i < boxes.size(); ++i)
+    EXPECT_EQ(boxes[i].Text.find("nothing was sent"), std::string::npos) << boxes[i].Text;
+}
+
 TEST_F(PhysicalUnitDialogs, AWirelessNetworkIsNotAskedAboutBurdenOrClockAndNothingTickedSaysSo) {
   TnmUnits* units = OpenUnitsNode(
       "127.0.11.12", "catalogue AQKEY4 spec=aqkey4.spec groups=18 family=Wireless category=\"Input Units\"\n"

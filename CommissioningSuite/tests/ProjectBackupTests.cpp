@@ -152,6 +152,36 @@ TEST_F(ProjectBackup, ARemoteBackupTakesOnlyTheProjectsFilesThroughAPrivateFolde
   EXPECT_EQ(PrivateTempFolders(), foldersBefore);
 }
 
+// Label files without the project's document restore as no project: such a
+// backup fails, names the missing file and writes no archive, from a local
+// folder as from the server.
+TEST_F(ProjectBackup, ABackupWithoutTheProjectDocumentIsAFailure) {
+  StartSim("127.0.117.30", ABFixture);
+  const auto putLabels = [](const std::function<void(const std::string&, const std::string&)>& Put) {
+    Put("AB-1.BMP", std::string("BM\x10\x00\x01", 5));
+    Put("AB-X.TXT", "hello\r\n");
+    Put("ABC.XML", "<Project>ABC</Project>\r\n");
+  };
+  putLabels([&](const std::string& Name, const std::string& Data) { Write(TagDir / Name, Data); });
+  putLabels([&](const std::string& Name, const std::string& Data) { Sim->PutFile("tag\\" + Name, Data); });
+  const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> backups = {
+      {"local", [&](const std::string& A) { TProjectBackup::BackupFromFolder(A, TagDir.string(), "AB"); }},
+      {"remote",
+       [&](const std::string& A) { TProjectBackup::BackupFromServer(A, WorkSpace->Communicator.get(), "AB"); }},
+  };
+  for (const auto& [where, backup] : backups) {
+    const std::string archive = (FRoot / (where + ".kv3")).string();
+    try {
+      backup(archive);
+      ADD_FAILURE() << where << ": a backup without AB.xml was reported made";
+    } catch (const ENoProjectFilesToBackup& E) {
+      EXPECT_NE(E.Message.find("AB.xml"), std::string::npos) << E.Message;
+      EXPECT_NE(E.Message.find("has not been created"), std::string::npos) << E.Message;
+    }
+    EXPECT_FALSE(fs::exists(archive)) << where;
+  }
+}
+
 TEST_F(ProjectBackup, ALocalRestoreNamesTheProjectAfterItsFirstXmlEntry) {
   StartSim("127.0.0.221", ABFixture);
   WorkSpace->Communicator->SetHost("localhost");

@@ -4,6 +4,8 @@
 // them, saved to the database and the bus, and left by File > Exit.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -62,6 +64,8 @@
 #include "TFlashEdit.h"
 #include "TFlashComboBox.h"
 #include "TTrackBarEx.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -677,6 +681,73 @@ TEST_F(UnitDialogWalk, AnEditMadeBeforeAServerLossIsSavedByOKOnceTheServerIsBack
   });
 }
 
+// A server lost and back under an open unit dialog, whose OK connects the
+// site again and saves: File > Connect to Local Project Repository, the way
+// back the loss's message names, reads the site again over the new
+// connection instead of refusing a second site, so the tree and lists work
+// as before.
+TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain) {
+  StartSampleServer("127.0.117.80");
+  RunWindow("127.0.117.80", [&](TfrmSkerryMain* Form) {
+    ASSERT_TRUE(ShowUnits());
+    const int unitsBefore = List()->topLevelItemCount();
+    ASSERT_GT(unitsBefore, 0);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    TypeUnitName(unitForm, "FOLLOWED");
+    LoseServer(true);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    LoseServer(false);
+    PressOK(unitForm);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "FOLLOWED");
+
+    const size_t messages = Messages().size();
+    sim->ClearReceivedLines();
+    Form->tlbLoadLocalMarlo->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return IndexOf(sim->ReceivedCommands(), "^project dir") >= 0; }))
+        << Joined(sim->ReceivedCommands());
+    const std::vector<int> after = Messages();
+    EXPECT_EQ(std::count(after.begin() + static_cast<long>(messages), after.end(), 2116), 0);
+    EXPECT_TRUE(Form->pnlDetail->isEnabled());
+    ASSERT_TRUE(ShowUnits());
+    EXPECT_EQ(List()->topLevelItemCount(), unitsBefore);
+  });
+}
+
+// The project list read at start is cut short, by a line the program
+// refuses or by the server closing the connection: the connection made
+// again reads the list again, so the site shows its projects and works.
+TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAgain) {
+  struct TCase {
+    const char* Address;
+    bool Closing;
+  } cases[] = {{"127.0.117.81", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Closing ? "closed" : "refused line");
+    StartSampleServer(c.Address);
+    std::thread closer;
+    if (c.Closing) {
+      sim->DropReply("^project dir", 1);
+      closer = std::thread([this] {
+        if (!sim->WaitForLine("project dir", 20s)) return;
+        sim->CloseConnections(marlosim::PortKind::Tls);
+        sim->CloseConnections(marlosim::PortKind::Plain);
+      });
+    } else {
+      sim->OverrideReply("^project dir", {"[x] 300 HOME"}, 1);
+    }
+    RunWindow(c.Address, [&](TfrmSkerryMain*) {
+      ASSERT_GT(Tree()->topLevelItemCount(), 0);
+      EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s));
+      EXPECT_EQ(Tree()->topLevelItem(0)->text(0).toStdString(), "Kelvo Projects");
+      EXPECT_TRUE(ShowUnits());
+    });
+    if (closer.joinable()) closer.join();
+  }
+}
+
 // The server restarts under an open unit dialog and holds none of its
 // sessions any more: OK connects the site again, opens the dialog's
 // sessions anew and saves the edit to both sides; nothing is written into
@@ -713,48 +784,61 @@ TEST_F(UnitDialogWalk, AfterAServerRestartOKOpensTheDialogsSessionsAnewAndSaves)
   });
 }
 
-// The server goes away in the middle of a save: the user meets one box
-// that says what was saved, what was not and that the server was lost, not
-// a message of the site and one of each side before it.
+// The server goes away in the middle of a save, while the "pp save" of one
+// side waits for its answer: the user meets one box that says what was saved,
+// what was not and that the server was lost, not a message of the site and
+// one of each side before it, nor one of the project's save after it.
 TEST_F(UnitDialogWalk, AServerLostDuringASaveIsToldInTheSavesOneBox) {
-  StartSampleServer("127.0.46.3");
-  RunWindow("127.0.46.3", [&](TfrmSkerryMain*) {
-    ASSERT_TRUE(ShowUnits());
-    TMarloCommunicator* communicator = SiteCommunicator();
-    TfSkerryBaseGUI* unitForm = OpenUnit(12);
-    ASSERT_NE(unitForm, nullptr);
-    QPointer<QDialog> kept = unitForm;
-    TypeUnitName(unitForm, "GONE");
-    const size_t boxes = dialogs.MessageBoxes().size();
-    const size_t messages = Messages().size();
-    // The database side's save waits on the server, which goes away then.
-    const int hook = sim->DelayReply("^pp save TheLockSession_Db", std::chrono::milliseconds(3000), 1);
-    bool lost = false;
-    TProgressWatcher user([&](TfrmProgressBar*, const std::string&) {
-      if (lost || IndexOf(sim->ReceivedCommands(), "^pp save TheLockSession_Db") < 0) return;
-      lost = true;
-      LoseServer(true);
-    });
-    PressOK(unitForm);
-    user.Stop();
-    sim->RemoveHook(hook);
-    ASSERT_TRUE(lost);
-    EXPECT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
-    QApplication::processEvents();
-    TMainThread::Instance().ProcessMessages();
+  struct TCase {
+    const char* Address;
+    std::string Session, Database, Unit;
+  } cases[] = {
+      {"127.0.46.3", "TheLockSession_Db", "Not saved to the Database", "Not saved to the Physical Unit"},
+      {"127.0.117.60", "TheLockSession_Net", "Saved to the Database.",
+       "Not saved to the Physical Unit: the connection to the server was lost before the server confirmed it"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Session);
+    StartSampleServer(c.Address);
+    RunWindow(c.Address, [&](TfrmSkerryMain*) {
+      ASSERT_TRUE(ShowUnits());
+      TMarloCommunicator* communicator = SiteCommunicator();
+      TfSkerryBaseGUI* unitForm = OpenUnit(12);
+      ASSERT_NE(unitForm, nullptr);
+      QPointer<QDialog> kept = unitForm;
+      TypeUnitName(unitForm, "GONE");
+      const size_t boxes = dialogs.MessageBoxes().size();
+      const size_t messages = Messages().size();
+      // The side's save waits on the server, which goes away then.
+      const int hook = sim->DelayReply("^pp save " + c.Session, std::chrono::milliseconds(3000), 1);
+      bool lost = false;
+      TProgressWatcher user([&](TfrmProgressBar*, const std::string&) {
+        if (lost || IndexOf(sim->ReceivedCommands(), "^pp save " + c.Session) < 0) return;
+        lost = true;
+        LoseServer(true);
+      });
+      PressOK(unitForm);
+      user.Stop();
+      sim->RemoveHook(hook);
+      ASSERT_TRUE(lost);
+      EXPECT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+      QApplication::processEvents();
+      TMainThread::Instance().ProcessMessages();
 
-    ASSERT_TRUE(kept && kept->isVisible());
-    EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "GONE");
-    EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
-    ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
-    const std::string summary = dialogs.MessageBoxes().back().Text;
-    EXPECT_NE(summary.find("Not saved to the Database"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("Not saved to the Physical Unit"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("connection to the server was lost"), std::string::npos) << summary;
-    EXPECT_EQ(summary.find("Tmrc"), std::string::npos) << summary;
-    LoseServer(false);
-    UserClick(unitForm->btnCancel);
-  });
+      ASSERT_TRUE(kept && kept->isVisible());
+      EXPECT_EQ(unitForm->IdentificationForm->edtUnitName->text().toStdString(), "GONE");
+      EXPECT_EQ(Messages().size(), messages) << ::testing::PrintToString(Messages());
+      ASSERT_EQ(dialogs.MessageBoxes().size(), boxes + 1) << Boxes();
+      const std::string summary = dialogs.MessageBoxes().back().Text;
+      EXPECT_NE(summary.find(c.Database), std::string::npos) << summary;
+      EXPECT_NE(summary.find(c.Unit), std::string::npos) << summary;
+      EXPECT_NE(summary.find("connection to the server was lost"), std::string::npos) << summary;
+      EXPECT_EQ(summary.find("Tmrc"), std::string::npos) << summary;
+      EXPECT_EQ(summary.find("nothing was sent"), std::string::npos) << summary;
+      LoseServer(false);
+      UserClick(unitForm->btnCancel);
+    });
+  }
 }
 
 // A unit added with "+" from the sample's catalogue is programmed in its

@@ -157,7 +157,7 @@ void TmrcDBCopy::OnProcessResults(TObject* Sender, const std::string& Response, 
   if (HoldsAll(Response, {"408", "Operation failed"}))
     SetRealExceptionToRaise(EMarloDBCopyFailed(CappedTextAfter(Response, "Operation failed:")));
   if (HoldsAll(Response, {"401", "Bad object"})) SetRealExceptionToRaise(EMarloCommand("Unit not found"));
-  if (HoldsAll(Response, {"400", "Syntax Error"})) SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
+  if (LowerHoldsAll(Response, {"400", "syntax error"})) SetRealExceptionToRaise(EMarloCommand("Syntax Error"));
   if (StartsWith(Response, "200")) SetCompleted(true);
   if (StartsWith(Response, "301")) {
     NewOID = CappedTextAfter(Response, "OID=");

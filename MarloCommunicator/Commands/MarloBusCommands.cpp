@@ -1,5 +1,6 @@
 #include "MarloBusCommands.h"
 
+#include "MarloReplyRules.h"
 #include "QVA_Maths.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -139,9 +140,8 @@ void TmrcApplicationLabel::OnProcessResults(TObject* Sender, const std::string& 
                                             TCommandResponse* CommandResponse) {
   TMarloCoreCommand::OnProcessResults(Sender, Response, CommandResponse);
   if (HasResponse(Response, "200 OK")) SetCompleted(true);
-  if (StringContainsAll(Response, {"400", "Syntax Error"}))
-    SetRealExceptionToRaise(
-        EMarloCommandSyntaxError("Syntax Error" + Response.substr(Response.find("Syntax Error") + 12)));
+  if (MarloReply::LowerHoldsAll(Response, {"400", "syntax error"}))
+    SetRealExceptionToRaise(EMarloCommandSyntaxError("Syntax Error" + MarloReply::TextAfterText(Response, "Syntax Error")));
   if (StringContainsAll(Response, {"408", "Operation failed", "System Exception"}))
     SetRealExceptionToRaise(EMarloException("Operation Failed"));
   if (StringContainsAll(Response, {"408", "Operation failed", "Send failed"}))

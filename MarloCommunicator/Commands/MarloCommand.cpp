@@ -6,6 +6,9 @@
 
 #include "Helpers/MarloCommunicatorHelper.h"
 #include "MarloCommunicator.h"
+#include "MarloStoppableReads.h"
+#include "QVA_LongAction.h"
+#include "QVA_LongActionStops.h"
 #include "QVA_MainThread.h"
 #include "QVA_SysUtils.h"
 #include "QVA_Tick.h"
@@ -283,6 +286,25 @@ void TThreadCommandSynchroniser::SetInternalError() {
   FCommand->SetRealExceptionToRaise(EThreadedSocketException(reason));
 }
 
+namespace {
+
+thread_local int GStoppableReads = 0;
+
+}  // namespace
+
+TStoppableReads::TStoppableReads() { ++GStoppableReads; }
+TStoppableReads::~TStoppableReads() { --GStoppableReads; }
+bool TStoppableReads::Active() { return GStoppableReads > 0; }
+
+namespace {
+
+bool ReadCancelled() {
+  TLongAction* action = TLongAction::Current();
+  return TStoppableReads::Active() && action && action->Cancelled();
+}
+
+}  // namespace
+
 bool TThreadCommandSynchroniser::WaitForEvent() {
   // Sleeps (or reads the command connection, when this thread holds its
   // reading) until the reply comes, the command's time-out is reached, or the
@@ -300,15 +322,46 @@ bool TThreadCommandSynchroniser::WaitForEvent() {
     const auto tick = main.NextBlockedWaitTick();
     const auto until = std::min(timeOut, tick);
     if (reader ? reader->WaiterReadUntil(FEvent, until) : FEvent.WaitUntil(until)) return true;
-    if (tick <= timeOut) main.BlockedWaitTick();
+    if (tick <= timeOut) {
+      main.BlockedWaitTick();
+      // A read of a stoppable scope whose long action was cancelled ends
+      // here, stopped on the server, with what a safe point raises; where
+      // the action may not stop (work that must finish, a cancel raised
+      // already) the wait goes on.
+      if (ReadCancelled()) {
+        try {
+          TLongAction::SafePoint();
+        } catch (const ELongActionCancelled&) {
+          FCommand->Stop("Cancelled by the user");
+          FCommand->State = TMarloCommand::csFailed;
+          FCommand->LastError = "Cancelled by the user";
+          FCommand->RemoveFromPending();
+          NoteWaitStoppedByCancel(CommandOperationText(FCommand->CommandText));
+          throw;
+        }
+      }
+    }
   }
 }
 
 void TThreadCommandSynchroniser::ProcessResponses() {
   TMainThread::TBlockedWait blocked;
+  // The wait was ended from outside (the connection lost or closed). Lines
+  // that reached the command before are still its reply: a command whose
+  // final line came with them was carried out by the server, and a user told
+  // otherwise would do it twice.
+  const auto endAborted = [this] {
+    bool queued;
+    {
+      std::shared_lock g(FLock);
+      queued = !FResponses.empty();
+    }
+    if (queued && !ProcessData()) return;
+    SetInternalError();
+  };
   for (;;) {
     if (WaitState == wsAborted) {
-      SetInternalError();
+      endAborted();
       return;
     }
     if (WaitForEvent()) {
@@ -318,7 +371,7 @@ void TThreadCommandSynchroniser::ProcessResponses() {
         if (ProcessData()) continue;
         return;
       }
-      if (WaitState == wsAborted) SetInternalError();
+      if (WaitState == wsAborted) endAborted();
       return;
     }
     if (FCommand->TimeOutExpired()) {

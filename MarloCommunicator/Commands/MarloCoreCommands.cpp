@@ -27,16 +27,19 @@ void TmrcGet::OnProcessResults(TObject* Sender, const std::string& Response, TCo
   if (HasResponse(Response, "300 ")) {
     SetCompleted(true);
   } else {
-    if (LowerCase(Response).find(LowerCase("Parameter " + Parameter + " not found")) != std::string::npos)
-      SetRealExceptionToRaise(EmrcGetParameterNotFound());
-    if (Response.find("Network not found") != std::string::npos) SetRealExceptionToRaise(EmrcGetNetworkNotFound());
-    if (Response.find("Unit not found") != std::string::npos) SetRealExceptionToRaise(EmrcGetUnitNotFound());
+    // The server's error texts vary in letter case between versions ("Syntax
+    // error", "Bad Object"): a reply matched only as one spelling would leave
+    // the read waiting out its whole time-out.
+    const std::string lower = LowerCase(Response);
+    const auto holds = [&lower](std::string_view LowerText) { return lower.find(LowerText) != std::string::npos; };
+    if (holds(LowerCase("Parameter " + Parameter + " not found"))) SetRealExceptionToRaise(EmrcGetParameterNotFound());
+    if (holds("network not found")) SetRealExceptionToRaise(EmrcGetNetworkNotFound());
+    if (holds("unit not found")) SetRealExceptionToRaise(EmrcGetUnitNotFound());
     if (Value.find("Operation not supported by:") != std::string::npos)
       SetRealExceptionToRaise(EmrcGetParameterNotFound());
-    if (Response.find("Bad application address") != std::string::npos)
-      SetRealExceptionToRaise(EmrcGetApplicationNotFound());
-    if (Response.find("Syntax Error") != std::string::npos) SetRealExceptionToRaise(EmrcGetSyntaxError());
-    if (Response.find("Bad object") != std::string::npos) SetRealExceptionToRaise(EmrcGetBadObject());
+    if (holds("bad application address")) SetRealExceptionToRaise(EmrcGetApplicationNotFound());
+    if (holds("syntax error")) SetRealExceptionToRaise(EmrcGetSyntaxError());
+    if (holds("bad object")) SetRealExceptionToRaise(EmrcGetBadObject());
   }
   if (Response.find(Parameter) != std::string::npos) {
     const size_t eq = Response.find('=');

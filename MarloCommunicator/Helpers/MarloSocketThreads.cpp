@@ -690,12 +690,22 @@ void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
   };
   std::vector<TCommandResponse>* last = nullptr;
   int32_t lastID = 0;
+  // A refused line closes the connection, but the lines of the same read
+  // around it are still replies: a command whose final line is among them
+  // has ended, and is told so by that line.
+  std::exception_ptr refused;
   try {
     for (auto& line : Lines) {
       int32_t id = 0;
       TCommandResponse r;
       // The line's storage becomes the reply's and then the command's.
-      if (!ParseReplyLine(std::move(line), id, r)) continue;
+      try {
+        if (!ParseReplyLine(std::move(line), id, r)) continue;
+      } catch (const EThreadedSocketException&) {
+        if (!refused) refused = std::current_exception();
+        last = nullptr;
+        continue;
+      }
       // Most lines of a batch belong to the command of the line before.
       if (last && id == lastID) {
         last->push_back(std::move(r));
@@ -717,11 +727,11 @@ void TThreadCommandSocket::LinesReceived(std::vector<std::string>& Lines) {
       lastID = id;
     }
   } catch (...) {
-    // What came before a malformed line still reaches its command.
     deliver();
     throw;
   }
   deliver();
+  if (refused) std::rethrow_exception(refused);
 }
 
 void TThreadCommandSocket::AbortWaits(const std::string& Reason) {

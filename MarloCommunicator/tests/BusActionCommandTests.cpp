@@ -302,6 +302,7 @@ TEST_F(BusActionWire, LabelRepliesCompleteOrRaiseTheirExceptions) {
   const Case cases[] = {
       {"401 Bad object or device ID: Application not found", nullptr, ""},
       {"400 Syntax Error: unknown kind", EMarloCommandSyntaxError::StaticClass(), "Syntax Error: unknown kind"},
+      {"400 Syntax error: unknown kind", EMarloCommandSyntaxError::StaticClass(), "Syntax Error: unknown kind"},
       {"408 Operation failed: System Exception", EMarloException::StaticClass(), "Operation Failed"},
       {"408 Operation failed: Send failed", EMarloException::StaticClass(), "Operation Failed"},
       {"402 Operation not supported", EMarloException::StaticClass(), "Operation Not Supported"},

@@ -364,12 +364,21 @@ TEST_F(CommandWire, GetReadsTheValueAndMapsServerErrors) {
       {"[{id}] 400 Bad object", EmrcGetBadObject::StaticClass()},
       // A later match replaces an earlier one.
       {"[{id}] 404 Unit not found, Bad object", EmrcGetBadObject::StaticClass()},
+      // Other spellings of the same errors end the read as well.
+      {"[{id}] 400 Syntax error", EmrcGetSyntaxError::StaticClass()},
+      {"[{id}] 400 SYNTAX ERROR: get", EmrcGetSyntaxError::StaticClass()},
+      {"[{id}] 404 network NOT found", EmrcGetNetworkNotFound::StaticClass()},
+      {"[{id}] 404 Unit Not Found", EmrcGetUnitNotFound::StaticClass()},
+      {"[{id}] 400 bad application address", EmrcGetApplicationNotFound::StaticClass()},
+      {"[{id}] 401 Bad Object or device ID", EmrcGetBadObject::StaticClass()},
   };
   for (const auto& c : cases) {
     Sim->OverrideReply("^get 254/56 Level$", {c.Reply}, 1);
     TmrcGet failing(Comm.get());
     failing.ObjectName = "254/56";
     failing.Parameter = "Level";
+    // An error reply missed would wait out this bound and fail as a time-out.
+    failing.TimeOut = 5000;
     try {
       failing.CommandExecute();
       ADD_FAILURE() << c.Reply << " did not fail";
@@ -408,6 +417,56 @@ TEST_F(CommandWire, MalformedReplyAbortsTheWaitInWordsAndTheConnectionIsMadeAgai
   ConnectOrFail();
   TmrcNoop again(Comm.get());
   EXPECT_EQ(again.CommandExecute(), TMarloCommand::ceCompleted);
+}
+
+TEST_F(CommandWire, ACommandWhoseFinalLineCameWithARefusedLineIsReportedByItsFinalLine) {
+  StartSim("127.0.117.10");
+  ConnectOrFail();
+  // Each reply goes out in one write, so the client reads its lines together.
+  struct Case {
+    std::string Reply;
+    std::string Outcome;  // "completed", or what the command raised
+    std::string NewOID;
+  };
+  const Case cases[] = {
+      {"[{id}] 301 OID=4711\r\n[x] 200 OK", "completed", "4711"},
+      {"[x] 200 OK\r\n[{id}] 301 OID=4712", "completed", "4712"},
+      {"[{id}] 301 OID=4713\r\n[{id}x 200 OK", "completed", "4713"},
+      // The command's own failure is what the user is told.
+      {"[{id}] 400 Syntax Error\r\n[x] 200 OK", "EMarloCommand: Syntax Error", ""},
+      // Without its final line the command has not ended: the refused line
+      // is what stopped it.
+      {"[{id}] 120-working\r\n[x] 200 OK", "EThreadedSocketException", ""},
+  };
+  for (const auto& c : cases) {
+    // A connect of its own each: the connection is made again by itself only
+    // so many times between two connects.
+    Comm->Disconnect();
+    ConnectOrFail();
+    Sim->OverrideReply("^DBAdd ", {c.Reply}, 1);
+    TmrcDBAdd add(Comm.get());
+    add.Path = "HOME";
+    add.Name = "Network";
+    add.TimeOut = 5000;
+    std::string outcome;
+    try {
+      outcome = add.CommandExecute() == TMarloCommand::ceCompleted ? "completed" : "not completed";
+    } catch (const EThreadedSocketException& e) {
+      outcome = e.ClassName();
+      EXPECT_NE(e.Message.find("cannot read"), std::string::npos) << e.Message;
+    } catch (const Exception& e) {
+      outcome = e.ClassName() + ": " + e.Message;
+    }
+    EXPECT_EQ(outcome, c.Outcome) << c.Reply;
+    EXPECT_EQ(add.NewOID, c.NewOID) << c.Reply;
+    // The connection closed over the refused line is made again by itself.
+    EXPECT_TRUE(TMainThread::Instance().ProcessMessagesUntil(
+        [&] { return Comm->GetConnectionAdministrator()->GetConnected(); }, 5000ms, 10ms))
+        << c.Reply;
+    TmrcNoop after(Comm.get());
+    after.TimeOut = 5000;
+    EXPECT_EQ(after.CommandExecute(), TMarloCommand::ceCompleted) << c.Reply;
+  }
 }
 
 TEST(MarloStringRoutines, SplitKeepsInnerEmptyPiecesButNotAnEmptyLastOne) {

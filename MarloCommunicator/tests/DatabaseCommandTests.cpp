@@ -142,6 +142,7 @@ TEST_F(DatabaseCommands, RecordsAreAddedDeletedAndCopied) {
       {"408 Operation failed: Unit 12 exists", "EMarloDBCopyFailed:  Unit 12 exists", ""},
       {"401 Bad object or device ID", "EMarloCommand: Unit not found", ""},
       {"400 Syntax Error", "EMarloCommand: Syntax Error", ""},
+      {"400 syntax error", "EMarloCommand: Syntax Error", ""},
   };
   for (const auto& [reply, outcome, oid] : copyReplies) {
     Answer("^dbcopy ", {"[{id}] " + reply});

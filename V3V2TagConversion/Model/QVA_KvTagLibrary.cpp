@@ -33,6 +33,18 @@ bool SameAddress(const std::string& A, const std::string& B) {
 
 bool SameName(const std::string& A, const std::string& B) { return SameText(Trim(A), Trim(B)); }
 
+// The item named Name: the one of that very name first, so that names that
+// differ only in letter case ("Hall", "HALL") stay apart, else the first
+// whose name matches without regard to case and outer blanks.
+template <typename T>
+const T* ItemNamed(const std::vector<T>& Items, const std::string& Name) {
+  for (const auto& item : Items)
+    if (item.Name == Name) return &item;
+  for (const auto& item : Items)
+    if (SameName(item.Name, Name)) return &item;
+  return nullptr;
+}
+
 struct TProjectFiles {
   std::string Folder, Tag, Trn;
 };
@@ -54,12 +66,8 @@ TV2TagContents Read(const TProjectFiles& F) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (V2LineIsBlank(lines[i])) continue;
     const TTrnRecord r = ParseTrnRecord(lines[i], F.Trn, static_cast<int>(i) + 1, &c.Networks);
-    std::string key;
-    for (const auto& n : c.Networks)
-      if (SameName(n.Name, r.NetworkName)) {
-        key = n.Key;
-        break;
-      }
+    const TV2TagNetwork* network = ItemNamed(c.Networks, r.NetworkName);
+    const std::string key = network ? network->Key : std::string();
     if (r.RecordType == trtApplication) {
       const bool listed = std::any_of(c.Applications.begin(), c.Applications.end(),
                                       [&](const auto& a) { return a.Address == r.ApplicationAddress; });
@@ -103,9 +111,10 @@ TFileStamp StampOf(const std::string& FileName) {
 template <typename T>
 struct TNamedList {
   std::vector<T> Items;
-  std::unordered_map<std::string, size_t> ByName;
+  std::unordered_map<std::string, size_t> ByName, ByExactName;
   void Add(const T& Item) {
     ByName.emplace(UpperCase(Trim(Item.Name)), Items.size());
+    ByExactName.emplace(Item.Name, Items.size());
     Items.push_back(Item);
   }
 };
@@ -151,9 +160,8 @@ const TLoaded& Load(const std::string& P) {
 }
 
 std::string NetworkKey(const TV2TagContents& C, const std::string& N) {
-  for (const auto& n : C.Networks)
-    if (SameName(n.Name, N)) return n.Key;
-  return {};
+  const TV2TagNetwork* network = ItemNamed(C.Networks, N);
+  return network ? network->Key : std::string();
 }
 
 template <typename T>
@@ -205,8 +213,11 @@ int32_t NameAt(const TNamedList<T>& List, int32_t Index, std::string& Name) {
 template <typename T, typename TField>
 int32_t FieldOf(const TNamedList<T>& List, const std::string& Name, TField Field, std::string& Value) {
   Value.clear();
-  const auto it = List.ByName.find(UpperCase(Trim(Name)));
-  if (it == List.ByName.end()) return 0;
+  auto it = List.ByExactName.find(Name);
+  if (it == List.ByExactName.end()) {
+    it = List.ByName.find(UpperCase(Trim(Name)));
+    if (it == List.ByName.end()) return 0;
+  }
   Out(Value, List.Items[it->second].*Field);
   return 1;
 }
@@ -214,12 +225,10 @@ int32_t FieldOf(const TNamedList<T>& List, const std::string& Name, TField Field
 template <typename T, typename TField>
 int32_t FieldOf(const std::vector<T>& Items, const std::string& Name, TField Field, std::string& Value) {
   Value.clear();
-  for (const auto& item : Items)
-    if (SameName(item.Name, Name)) {
-      Out(Value, item.*Field);
-      return 1;
-    }
-  return 0;
+  const T* item = ItemNamed(Items, Name);
+  if (!item) return 0;
+  Out(Value, item->*Field);
+  return 1;
 }
 
 bool ProjectListed(const fs::path& Folder) {
@@ -341,8 +350,9 @@ int32_t Alias_AddNetwork(const std::string& P, int32_t Address, const std::strin
   if (end < 0) end = static_cast<int>(lines.size());
   const std::string record = V2NetworkRecord({N, Hex2(Address), Path, IntToStr(Key), IntToStr(Number)});
   bool replaced = false;
+  // Only a network of that very name is replaced: "HALL" is another than "Hall".
   for (int i = header + 1; i < end; ++i)
-    if (SameName(ParseV2NetworkRecord(lines[static_cast<size_t>(i)], f.Tag, i + 1).Name, N)) {
+    if (ParseV2NetworkRecord(lines[static_cast<size_t>(i)], f.Tag, i + 1).Name == N) {
       lines[static_cast<size_t>(i)] = record;
       replaced = true;
       break;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 #include "Commands/MarloFileCommands.h"
 #include "QVA_DbfTable.h"
@@ -128,6 +129,7 @@ void TExportProject::InternalRun() {
   if (!fs::create_directory(V2ProjectsDir() + ShortName, ec) || ec)
     throw Exception(Format("Kelvo 2 project \"%s\" already exists", ShortName.c_str()));
   OpenV3Project();
+  CheckNames();
   CreateProject();
   CreateUnits();
   GetNetworkKeys();
@@ -155,6 +157,74 @@ void TExportProject::OpenV3Project() {
   xml = start == std::string::npos ? std::string() : xml.substr(start);
   Project->StreamInFromXMLString(xml);
   Project->NetworksLoaded = true;
+}
+
+namespace {
+
+// A name as a message shows it: a line break would split the message.
+std::string Shown(const std::string& Name) {
+  std::string out = Name;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
+  return "\"" + out + "\"";
+}
+
+[[noreturn]] void RefuseName(const std::string& What, const std::string& Problem) {
+  throw Exception("The " + What + " cannot be exported to Kelvo 2: " + Problem + ". Rename it and export again.");
+}
+
+}  // namespace
+
+void TExportProject::CheckNames() {
+  TKelvoNetwork* local = GetLocalNetwork();
+  TStringList networks;
+  for (int n = 0; n < Project->Networks->GetCount(); ++n) {
+    TKelvoNetwork* network = Project->Networks->GetItem(n);
+    const std::string networkName = network->TagName->GetAsString();
+    const std::string where = " on the network " + Shown(networkName);
+    // The local network is named "Local Network" in version 2 whatever it is called here.
+    if (network != local) {
+      const std::string what = "network " + Shown(networkName);
+      if (const std::string problem = V2NameProblem(networkName, TV2NameKind::Network); !problem.empty())
+        RefuseName(what, problem);
+      for (int k = 0; k < networks.Count(); ++k)
+        if (networks[k] == networkName) RefuseName(what, "another network has the same name");
+      networks.Add(networkName);
+    }
+    std::map<std::string, int32_t> applications;
+    for (int a = 0; a < network->Applications->GetCount(); ++a) {
+      TKELVOApplication* application = network->Applications->GetItem(a);
+      const int32_t address = application->GetAddressAsInteger();
+      const std::string applicationName = application->TagName->GetAsString();
+      // The unused application and group are named by their address.
+      if (address == 255) continue;
+      const std::string what = "application " + Shown(applicationName) + where;
+      if (const std::string problem = V2NameProblem(applicationName, TV2NameKind::Application); !problem.empty())
+        RefuseName(what, problem);
+      if (const auto it = applications.find(applicationName); it != applications.end() && it->second != address)
+        RefuseName(what, "another application of the network has the same name");
+      applications.emplace(applicationName, address);
+      std::map<std::string, int32_t> groups;
+      for (int g = 0; g < application->Groups->GetCount(); ++g) {
+        TKelvoGroup* group = application->Groups->GetItem(g);
+        const int32_t groupAddress = group->GetAddressAsInteger();
+        if (groupAddress >= 255) continue;
+        const std::string groupName = group->TagName->GetAsString();
+        const std::string groupWhat = "group " + Shown(groupName) + " (" + IntToStr(groupAddress) +
+                                      ") of the application " + Shown(applicationName) + where;
+        if (const std::string problem = V2NameProblem(groupName, TV2NameKind::Group); !problem.empty())
+          RefuseName(groupWhat, problem);
+        if (!groups.emplace(groupName, groupAddress).second)
+          RefuseName(groupWhat, "another group of the application has the same name");
+        for (int l = 0; l < group->Levels->GetCount(); ++l) {
+          const std::string levelName = group->Levels->GetItem(l)->TagName->GetAsString();
+          if (SameText(levelName, "<Unused>")) continue;
+          if (const std::string problem = V2NameProblem(levelName, TV2NameKind::Level); !problem.empty())
+            RefuseName("level " + Shown(levelName) + " of the " + groupWhat, problem);
+        }
+      }
+    }
+  }
 }
 
 void TExportProject::CreateProject() {

@@ -46,6 +46,10 @@ public:
 
 private:
   void InternalRun();
+  // Raises, before anything of the project is written, naming the first
+  // network, application, group or level whose name an export and an import
+  // would not give back as it is.
+  void CheckNames();
   void OpenV3Project();
   void CreateProject();
   void CreateNetworks();

@@ -31,12 +31,6 @@ namespace {
 
 std::string Hex2(int32_t Value) { return IntToHex(static_cast<uint32_t>(Value & 0xFF), 2); }
 
-std::string TurnBrackets(const std::string& Name) {
-  std::string out = Trim(Name);
-  for (char& c : out) c = c == '[' ? '(' : c == ']' ? ')' : c;
-  return out;
-}
-
 std::string StringPreference(const std::string& Name, const std::string& Default) {
   TPreferenceManager& preferences = PreferenceManager();
   for (int i = 0; i < preferences.GetCount(); ++i)
@@ -270,7 +264,7 @@ void TImportProject::CreateApplications(TKelvoNetwork* Network) {
     TKELVOApplication* application = Network->Applications->Add();
     application->Get_OID()->SetAsString(GenGUID());
     application->SetAddressAsInteger(number);
-    application->TagName->SetAsString(number == 255 ? "Unused" : TurnBrackets(name));
+    application->TagName->SetAsString(number == 255 ? "Unused" : V2ImportedName(name));
     CreateGroups(Network, application);
   }
   AddNonLightingApplications(Network);
@@ -310,7 +304,7 @@ void TImportProject::CreateGroups(TKelvoNetwork* Network, TKELVOApplication* App
     std::string name;
     Alias_GetGroupDescByIndex(ProjectName, n, a, i, name);
     const int32_t address = TagDLLWrapper().Alias_GetGroupAdd(ProjectName, n, a, name);
-    TKelvoGroup* group = AddGroup(Application, address, address == 255 ? "<Unused>" : TurnBrackets(name));
+    TKelvoGroup* group = AddGroup(Application, address, address == 255 ? "<Unused>" : V2ImportedName(name));
     CreateLevels(Network, Application, group);
   }
 }
@@ -327,7 +321,7 @@ void TImportProject::CreateLevels(TKelvoNetwork* Network, TKELVOApplication* App
     level->Get_OID()->SetAsString(GenGUID());
     level->SetAddressAsInteger(address);
     level->SetValue(address);
-    const std::string tag = TurnBrackets(name);
+    const std::string tag = V2ImportedName(name);
     level->TagName->SetAsString(SameText(tag, "<Unused>") ? "<Unused>" : tag);
   }
 }

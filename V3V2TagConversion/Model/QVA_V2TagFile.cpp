@@ -131,17 +131,32 @@ TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, 
   else Fail(FileName, LineNumber, "the transaction type \"" + type + "\" is unknown");
   if (f.size() < need) Fail(FileName, LineNumber, "the transaction \"" + Line + "\" has too few fields");
   // A network name holding "," spans several fields: the known name they
-  // make together is taken, the fields after it keeping their places.
+  // make together is taken, the fields after it keeping their places. One
+  // network's name may begin another's ("Floor 1", "Floor 1, East"): the
+  // name taken is the one followed by the record's addresses.
   if (Networks && r.RecordType != trtApplication) {
     const auto known = [&](const std::string& Name) {
+      for (const auto& n : *Networks)
+        if (n.Name == Name) return true;
       for (const auto& n : *Networks)
         if (SameText(Trim(n.Name), Trim(Name))) return true;
       return false;
     };
+    const auto isAddress = [](const std::string& Field) {
+      const std::string t = Trim(Field);
+      return !t.empty() && t.size() <= 2 && t.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+    };
+    // The addresses after the name: application and group, and a level's value.
+    const size_t addresses = need - 4;
+    const auto addressesAfter = [&](size_t Last) {
+      for (size_t k = 1; k <= addresses; ++k)
+        if (Last + k >= f.size() || !isAddress(f[Last + k])) return false;
+      return true;
+    };
     std::string joined = f[2];
-    for (size_t last = 3; !known(f[2]) && last + (need - 3) < f.size(); ++last) {
-      joined += "," + f[last];
-      if (!known(joined)) continue;
+    for (size_t last = 2; last + (need - 3) < f.size(); ++last) {
+      if (last > 2) joined += "," + f[last];
+      if (!known(joined) || !addressesAfter(last)) continue;
       f[2] = joined;
       f.erase(f.begin() + 3, f.begin() + static_cast<std::ptrdiff_t>(last) + 1);
       break;
@@ -184,6 +199,37 @@ std::string V2StripAngleBrackets(const std::string& Name) {
   for (char c : Name)
     if (c != '<' && c != '>') out += c;
   return out;
+}
+
+std::string V2ImportedName(const std::string& Name) {
+  std::string out = Trim(Name);
+  for (char& c : out) c = c == '[' ? '(' : c == ']' ? ')' : c;
+  return out;
+}
+
+std::string V2NameProblem(const std::string& Name, TV2NameKind Kind) {
+  const bool bracketsDropped = Kind == TV2NameKind::Application || Kind == TV2NameKind::Group;
+  const std::string stored = bracketsDropped ? V2StripAngleBrackets(Name) : Name;
+  if (Trim(stored).empty()) return bracketsDropped && !Trim(Name).empty() ? "its name is only \"<\" and \">\", which version 2 drops"
+                                                                          : "its name is empty";
+  for (char c : Name)
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') return "its name holds a line break or another control character";
+  if (Windows1252ToUtf8(Utf8ToWindows1252(Name)) != Name) return "its name holds characters version 2 cannot store";
+  if (Trim(Name) != Name) return "its name starts or ends with a blank, which version 2 does not keep";
+  if (bracketsDropped && stored != Name) return "its name holds \"<\" or \">\", which version 2 drops";
+  if (Name.find_first_of("[]") != std::string::npos) return "its name holds \"[\" or \"]\", which version 2 reads as \"(\" or \")\"";
+  if (Kind == TV2NameKind::Network) {
+    // A transaction record names the network between commas, the addresses
+    // following it: a part that reads as an address would make the record
+    // name another network.
+    for (size_t comma = Name.find(','); comma != std::string::npos; comma = Name.find(',', comma + 1)) {
+      const size_t next = Name.find(',', comma + 1);
+      const std::string part = Trim(Name.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1));
+      if (!part.empty() && part.size() <= 2 && part.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos)
+        return "a part of its name after a comma reads as an address";
+    }
+  }
+  return {};
 }
 
 std::string V2TagFileName(const std::string& Folder, const std::string& Project) {

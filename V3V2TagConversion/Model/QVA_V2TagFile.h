@@ -79,6 +79,16 @@ TTrnRecord ParseTrnRecord(const std::string& Line, const std::string& FileName, 
 std::string TrnRecordLine(const TTrnRecord& Record);
 // Application and group names lose "<" and ">" on their way into the tag file.
 std::string V2StripAngleBrackets(const std::string& Name);
+// The name an import gives an item the tag file names Name: without outer
+// blanks, "[" and "]" as "(" and ")".
+std::string V2ImportedName(const std::string& Name);
+
+enum class TV2NameKind { Network, Application, Group, Level };
+// Why an item named Name would not come back from an export and an import
+// under the same name ("its name is empty"), or "" when it would. Names past
+// the version-2 length are shortened by the export as version 2 does, and
+// the unused items are named by their address: neither is asked here.
+std::string V2NameProblem(const std::string& Name, TV2NameKind Kind);
 
 // The names of the project's tag and transaction files in Folder (ending
 // with a separator), found without regard to case.

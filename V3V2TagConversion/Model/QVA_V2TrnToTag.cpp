@@ -51,12 +51,19 @@ void TV2TrnToTag::AddToSection(const std::string& Header, const std::string& Rec
 
 void TV2TrnToTag::ProcessTrn() {
   for (const TTrnRecord& r : FTrn) {
+    // The network of that very name first: "HALL" is another than "Hall".
     std::string key;
     for (const auto& n : FNetworks)
-      if (SameText(n.Name, r.NetworkName)) {
+      if (n.Name == r.NetworkName) {
         key = n.Key;
         break;
       }
+    if (key.empty())
+      for (const auto& n : FNetworks)
+        if (SameText(n.Name, r.NetworkName)) {
+          key = n.Key;
+          break;
+        }
     switch (r.RecordType) {
       case trtApplication:
         if (!TagApplicationExists(r.ApplicationAddress))

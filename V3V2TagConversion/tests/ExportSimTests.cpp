@@ -192,6 +192,44 @@ std::vector<std::string> ProjectItems(marlosim::Installation& I, const std::stri
   return lines;
 }
 
+// Exports home, imports the files as the project "twin" and compares both
+// projects' items. Version 2 keeps applications for the whole project: each
+// network comes back with all of them, those it did not have holding only
+// the unused group, and the unused application is named without brackets.
+void ExpectATwinImportedKeepsEveryItem(marlosim::Server& Sim, V2Installation& Install, TMarloWorkSpace* WorkSpace,
+                                       size_t MoreItemsThan) {
+  std::string errors;
+  ExportProject("home", errors, WorkSpace, false);
+  EXPECT_EQ(errors.find("Error"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("cannot"), std::string::npos) << errors;
+  const fs::path folder = Install.Projects / "HOME";
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("HOME", 0) == 0) name = "TWIN" + name.substr(4);
+    WriteBytes(Install.Projects / "TWIN" / name, ReadBytes(entry.path()));
+  }
+  std::string importErrors, warnings;
+  ImportProject("twin", importErrors, warnings, WorkSpace, false);
+  EXPECT_EQ(importErrors, "");
+  const auto items = [&](const std::string& Project) {
+    return Sim.WithState([&](marlosim::Installation& i) { return ProjectItems(i, Project); });
+  };
+  std::vector<std::string> home = items("home"), twin = items("twin"), lost, added;
+  for (std::string& line : home) line = StringReplaceAll(line, "application 255 <Unused>", "application 255 Unused");
+  std::sort(home.begin(), home.end());
+  std::set_difference(home.begin(), home.end(), twin.begin(), twin.end(), std::back_inserter(lost));
+  std::set_difference(twin.begin(), twin.end(), home.begin(), home.end(), std::back_inserter(added));
+  EXPECT_GT(home.size(), MoreItemsThan);
+  EXPECT_EQ(lost, std::vector<std::string>{});
+  for (const std::string& line : added) {
+    const size_t application = line.find("/application ");
+    const bool onlyAnApplication = application != std::string::npos &&
+                                   (line.find('/', application + 1) == std::string::npos ||
+                                    line.substr(line.find('/', application + 1)) == "/group 255 <Unused>");
+    EXPECT_TRUE(onlyAnApplication) << line;
+  }
+}
+
 }  // namespace
 
 // Names the version-2 files cannot hold as written, a group's "=" and a
@@ -212,35 +250,64 @@ TEST_F(V2Export, AProjectExportedAndImportedUnderANewNameKeepsItsItems) {
     return 0;
   });
   KeepProjectFile("home");
-  const std::string errors = Export();
-  EXPECT_EQ(errors.find("Error"), std::string::npos) << errors;
+  ExpectATwinImportedKeepsEveryItem(*Sim, Install, WorkSpace.get(), 20);
+}
 
-  for (const auto& entry : fs::directory_iterator(Folder())) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("HOME", 0) == 0) name = "TWIN" + name.substr(4);
-    WriteBytes(Install.Projects / "TWIN" / name, ReadBytes(entry.path()));
-  }
-  std::string importErrors, warnings;
-  ImportProject("twin", importErrors, warnings, WorkSpace.get(), false);
-  EXPECT_EQ(importErrors, "");
-  const auto items = [&](const std::string& Project) {
-    return Sim->WithState([&](marlosim::Installation& i) { return ProjectItems(i, Project); });
+// Names a user can type: two networks whose names start alike, groups whose
+// names differ only in letter case, quotes, a backslash, "=", "," and
+// letters beyond ASCII all come back from an export and an import; a name
+// version 2 cannot give back stops the export before it writes anything,
+// naming the item and why.
+TEST_F(V2Export, NamesAUserTypesComeBackOrTheExportNamesTheOneItRefuses) {
+  const char* const fixture =
+      "project home\n"
+      "network 254 tag=Main itype=Serial iaddr=COM1\n"
+      "application 56 tag=Lighting\n"
+      "group 1 tag=Hall\n"
+      "group 2 tag=HALL\n"
+      "group 3 tag=Porch\n"
+      "level 4 tag=Half\n"
+      "unit 20 type=LNKR2N fw=4.4.00\n"
+      "unit 30 type=LNKR2N fw=4.4.00\n"
+      "network 20 tag=\"Floor 1\" itype=Bridge iaddr=254/p/20\n"
+      "application 56 tag=Lighting\n"
+      "group 5 tag=Stairs\n"
+      "level 7 tag=Dim\n"
+      "unit 254 type=LNKR2F fw=4.4.00\n"
+      "network 30 tag=\"Floor 1, East\" itype=Bridge iaddr=254/p/30\n"
+      "application 56 tag=Lighting\n"
+      "group 5 tag=Landing\n"
+      "group 6 tag=stairs\n"
+      "unit 254 type=LNKR2F fw=4.4.00\n";
+  Start("127.0.117.50", fixture);
+  const auto nameGroup = [&](int Network, int Group, const std::string& Name) {
+    Sim->WithState([&](marlosim::Installation& i) {
+      i.DbGroup(*i.FindProject("home"), Network, 56, Group)->Values.Set("TagName", Name);
+      return 0;
+    });
+    KeepProjectFile("home");
   };
-  // Version 2 keeps applications for the whole project: each network comes
-  // back with all of them, those it did not have holding only the unused
-  // group, and the unused application is named without brackets.
-  std::vector<std::string> home = items("home"), twin = items("twin"), lost, added;
-  for (std::string& line : home) line = StringReplaceAll(line, "application 255 <Unused>", "application 255 Unused");
-  std::sort(home.begin(), home.end());
-  std::set_difference(home.begin(), home.end(), twin.begin(), twin.end(), std::back_inserter(lost));
-  std::set_difference(twin.begin(), twin.end(), home.begin(), home.end(), std::back_inserter(added));
-  EXPECT_GT(home.size(), 20u);
-  EXPECT_EQ(lost, std::vector<std::string>{});
-  for (const std::string& line : added) {
-    const size_t application = line.find("/application ");
-    const bool onlyAnApplication = application != std::string::npos &&
-                                   (line.find('/', application + 1) == std::string::npos ||
-                                    line.substr(line.find('/', application + 1)) == "/group 255 <Unused>");
-    EXPECT_TRUE(onlyAnApplication) << line;
+  nameGroup(254, 3, "K\xC3\xBC \"1\"\\=2,3\xE2\x82\xAC");
+  ExpectATwinImportedKeepsEveryItem(*Sim, Install, WorkSpace.get(), 10);
+
+  struct Case {
+    std::string Name, Shown, Why;
+  };
+  const Case refused[] = {
+      {"Stairs\nUp", "\"Stairs?", "line break"},
+      {"Stairs [2]", "\"Stairs [2]\"", "\"[\""},
+      {"<>", "\"<>\"", "\"<\" and \">\""},
+      {"\xE6\x97\xA5", "\"\xE6\x97\xA5\"", "cannot store"},
+  };
+  fs::remove_all(Folder());
+  for (const auto& c : refused) {
+    nameGroup(20, 5, c.Name);
+    const std::string errors = Export();
+    EXPECT_NE(errors.find("group " + c.Shown), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" (5) of the application \"Lighting\" on the network \"Floor 1\""), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(c.Why), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(Folder())) << c.Shown;
+    fs::remove_all(Folder());
   }
 }

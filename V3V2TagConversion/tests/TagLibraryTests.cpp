@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
 #include "QVA_ImportCommon.h"
+#include "QVA_SysUtils.h"
 #include "QVA_V2Files.h"
 #include "QVA_V2TagFile.h"
 #include "QVA_V2TrnToTag.h"
@@ -140,4 +146,109 @@ TEST_F(TagLibrary, ProjectsAreListedAndFoundWithoutRegardToCase) {
   EXPECT_EQ(Alias_GetNetKeyByDesc("office", "main"), 17479);
   EXPECT_THROW(Alias_SetProject("../outside"), EV2UnsafeName);
   EXPECT_FALSE(fs::exists(Install.Root / "outside"));
+}
+
+namespace {
+
+// What an import reads back of a project the library wrote: per network, its
+// groups of application 38 as "<address> <name>" and their levels as
+// "<group>/<value> <name>", named as the import names them.
+std::map<std::string, std::vector<std::string>> ReadBack() {
+  std::map<std::string, std::vector<std::string>> out;
+  for (int32_t i = 0; i < Alias_GetNetworkCount("HOME"); ++i) {
+    std::string network;
+    Alias_GetNetDescByIndex("HOME", i, network);
+    std::vector<std::string>& items = out[network];
+    const std::string n = Trim(network);
+    for (int32_t g = 0; g < Alias_GetGroupCount("HOME", n, "38"); ++g) {
+      std::string group;
+      Alias_GetGroupDescByIndex("HOME", n, "38", g, group);
+      const int32_t address = TagDLLWrapper().Alias_GetGroupAdd("HOME", n, "38", group);
+      items.push_back(IntToStr(address) + " " + (address == 255 ? "<Unused>" : V2ImportedName(group)));
+      const std::string gg = IntToHex(static_cast<uint32_t>(address & 0xFF), 2);
+      for (int32_t l = 0; l < Alias_GetGroupLevelCount("HOME", network, "38", gg); ++l) {
+        std::string level;
+        Alias_GetGroupLevelDescByIndex("HOME", network, "38", gg, l, level);
+        const int32_t value = TagDLLWrapper().Alias_GetLevel("HOME", network, "38", level);
+        items.push_back(IntToStr(address) + "/" + IntToStr(value) + " " + V2ImportedName(level));
+      }
+    }
+  }
+  return out;
+}
+
+std::string Hex(int32_t Value) { return IntToHex(static_cast<uint32_t>(Value & 0xFF), 2); }
+
+}  // namespace
+
+// Names a user can type go through the library an export writes with, the
+// fold into the tag file and the look-ups an import reads with. Every name
+// the export lets through comes back as it was, under its own network and
+// address; a group or level name it refuses would not have.
+TEST_F(TagLibrary, ANameTheExportLetsThroughComesBackAsItWasAndNoOtherWould) {
+  const std::vector<std::string> pieces = {"a", "B", "Hall", "HALL", " ", "=", ",", "\"", "\\", "|", "<", ">",
+                                           "[", ")", "\n", "\r", "1", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5"};
+  std::mt19937 random(20261216);
+  const auto generated = [&] {
+    std::string name;
+    for (int n = static_cast<int>(random() % 5); n > 0; --n) name += pieces[random() % pieces.size()];
+    return name;
+  };
+  std::vector<std::string> names = {"",     "<>",    "Hall",          "HALL",   "Hall ", " Hall", "<Lights>",
+                                    "Lights", "Kitchen=East", "A,B", "Line\nBreak", "K\xC3\xBC" "che \"1\"\\"};
+  for (int i = 0; i < 300; ++i) names.push_back(generated());
+
+  // One project of every name let through: two networks whose names start
+  // alike, and one named like the names.
+  std::vector<std::string> networks = {"Floor 1", "Floor 1, East"};
+  for (const std::string& name : names)
+    if (networks.size() < 4 && V2NameProblem(name, TV2NameKind::Network).empty() &&
+        std::find(networks.begin(), networks.end(), name) == networks.end())
+      networks.push_back(name);
+  Alias_SetProject("HOME");
+  Alias_AddApplication("HOME", "38", "Lighting");
+  std::map<std::string, std::vector<std::string>> expected;
+  size_t next = 0;
+  for (size_t n = 0; n < networks.size(); ++n) {
+    Alias_AddNetwork("HOME", static_cast<int32_t>(n + 1), networks[n], "", static_cast<int32_t>(9000 + n), 0);
+    std::vector<std::string>& items = expected[networks[n]];
+    std::set<std::string> groups, levels;
+    for (int32_t address = 1; address <= 40 && next < names.size(); ++next) {
+      const std::string& name = names[next];
+      if (!V2NameProblem(name, TV2NameKind::Group).empty() || !groups.insert(name).second) continue;
+      Alias_AddGroup("HOME", networks[n], "38", Hex(address), name);
+      items.push_back(IntToStr(address) + " " + name);
+      const std::string level = names[(next * 7) % names.size()];
+      if (V2NameProblem(level, TV2NameKind::Level).empty() && levels.insert(level).second) {
+        Alias_AddLevel("HOME", networks[n], "38", Hex(address), Hex(address + 100), level);
+        items.push_back(IntToStr(address) + "/" + IntToStr(address + 100) + " " + level);
+      }
+      ++address;
+    }
+  }
+  expected[V2LocalNetworkName];
+  Convert();
+  EXPECT_EQ(ReadBack(), expected);
+
+  // A group or level name refused, written alone, does not come back as it was.
+  for (const std::string& name : names)
+    for (const TV2NameKind kind : {TV2NameKind::Group, TV2NameKind::Level}) {
+      if (V2NameProblem(name, kind).empty()) continue;
+      fs::remove_all(Folder());
+      Alias_SetProject("HOME");
+      Alias_AddNetwork("HOME", 1, "Floor 1", "", 9000, 0);
+      Alias_AddApplication("HOME", "38", "Lighting");
+      Alias_AddGroup("HOME", "Floor 1", "38", "05", kind == TV2NameKind::Group ? name : "Hall");
+      if (kind == TV2NameKind::Level) Alias_AddLevel("HOME", "Floor 1", "38", "05", "80", name);
+      std::vector<std::string> back;
+      try {
+        Convert();
+        back = ReadBack()["Floor 1"];
+      } catch (const EV2TagFileError&) {
+      }
+      const std::vector<std::string> unchanged =
+          kind == TV2NameKind::Group ? std::vector<std::string>{"5 " + name}
+                                     : std::vector<std::string>{"5 Hall", "5/128 " + name};
+      EXPECT_NE(back, unchanged) << "\"" << name << "\" is refused but would come back";
+    }
 }

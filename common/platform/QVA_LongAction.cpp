@@ -1,17 +1,25 @@
 #include "QVA_LongAction.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <thread>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_LongActionStops.h"
 #include "QVA_MainThread.h"
+#include "QVA_UserQuestions.h"
 
 namespace {
 
 TLongActionDisplay* GDisplay = nullptr;
 // Main thread only: actions are user actions.
 TLongAction* GCurrent = nullptr;
+// What the running action's Cancel ended a wait for, told when it ends.
+std::string& StoppedWait() {
+  static std::string what;
+  return what;
+}
 
 }  // namespace
 
@@ -37,6 +45,18 @@ TLongAction::TLongAction(const std::string& Title, std::function<void(const std:
 TLongAction::~TLongAction() {
   if (FOuter) return;
   GCurrent = nullptr;
+  if (const std::string stopped = std::exchange(StoppedWait(), std::string()); !stopped.empty()) {
+    // Told once the action's clean-up is over and its window closed, not
+    // from within the unwinding.
+    const std::string caption = FTitle;
+    const std::string text = FTitle + " was stopped as asked. The Marlo server had not answered while " + stopped +
+                             ", so that was not waited for any longer.";
+    try {
+      TMainThread::Instance().Queue([caption, text] { ShowNotice(caption, text); });
+    } catch (...) {
+      LogCaughtException("Telling that " + FTitle + " was stopped");
+    }
+  }
   if (!FDisplayShown || !GDisplay) return;
   try {
     GDisplay->End();
@@ -107,6 +127,8 @@ void TLongAction::SafePoint() {
   action->FCancelRaised = true;
   throw ELongActionCancelled(action->FTitle + " cancelled");
 }
+
+void NoteWaitStoppedByCancel(const std::string& What) { StoppedWait() = What; }
 
 bool TLongAction::Sleep(std::chrono::milliseconds Duration) {
   const auto end = Clock::now() + Duration;

@@ -9,6 +9,7 @@
 
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloCoreCommands.h"
+#include "Commands/MarloStoppableReads.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Helpers/MarloEventPortScope.h"
 #include "MarloCommunicator.h"
@@ -29,6 +30,7 @@
 #include "QVA_TKelvoUnitConvertion.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TMarloUnitCatalog.h"
+#include "QVA_TransferSteps.h"
 
 namespace {
 
@@ -695,6 +697,8 @@ void TKelvoUnitMarloAgent::LoadProgrammingInformation(const TVerbs& Verbs) {
   if (CRCMode && !readOnly) CalcCRCAndLoadFromDB(database, transfer, databaseLoaded);
   if (((!CRCMode || !unit->ProgrammingInSync) && !(database && databaseLoaded)) || readOnly) {
     SetupProgrammingInformation(Verbs);
+    // Reading steps only: a Cancel may end them as it may stop between them.
+    const TStoppableReads stoppable;
     if (!database) OnLoadProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
     ParameterProgrammingLoad(database, true);
     if (!database) OnGetProgress = [unit](TObject* Sender, int32_t Percent) { unit->HandleProgress(Sender, Percent); };
@@ -959,6 +963,20 @@ void TKelvoUnitMarloAgent::SetMarloAgentEditedState(bool Flag) {
 // ---------------------------------------------------------------------------
 // Transfers between the two sides
 
+namespace {
+
+// Ends a session a failed transfer left open. The failure is what the user
+// is told: a server gone would fail this too and hide it, so its own is logged.
+void EndSessionAfterFailure(TKELVOUnit* Unit, const TVerbs& Verbs) {
+  try {
+    Unit->StorageLoad(Verbs);
+  } catch (...) {
+    LogCaughtException("Ending a session of a unit whose transfer failed");
+  }
+}
+
+}  // namespace
+
 void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
   TKELVOUnit* unit = GetKelvoUnit();
   try {
@@ -984,7 +1002,7 @@ void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
     }
     if (unit->IsPhysicalUnit || unit->HasMatchingPhysicalUnit()) unit->StorageLoad({"UnitAttributes"});
     TLongAction::SafePoint();
-    TLongAction::Step("Saving the programming to the database");
+    TLongAction::Step(TransferSavingStepText);
     unit->StorageSave({"ProgrammingParameters", "Database"});
     TKelvoNetwork* network = Network();
     if (network->Units->HasMatchingUnitByAddressAndType(unit)) {
@@ -999,8 +1017,8 @@ void TKelvoUnitMarloAgent::TransferNetworkToDatabase() {
       }
     }
   } catch (...) {
-    if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
-    if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
+    if (unit->GetIsInProgrammingSession()) EndSessionAfterFailure(unit, {"ProgrammingUnlock"});
+    if (unit->GetIsInDBProgrammingSession()) EndSessionAfterFailure(unit, {"ProgrammingUnlock", "Database"});
     throw;
   }
   if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
@@ -1032,7 +1050,8 @@ void TKelvoUnitMarloAgent::TransferDatabaseToNetwork() {
     LoadDatabaseUnitAttributes(true);
     unit->StorageSave({"ProgrammingParameters", "Unit"});
   } catch (...) {
-    unlock();
+    if (unit->GetIsInDBProgrammingSession()) EndSessionAfterFailure(unit, {"ProgrammingUnlock", "Database"});
+    EndSessionAfterFailure(unit, {"ProgrammingUnlock"});
     throw;
   }
   unlock();

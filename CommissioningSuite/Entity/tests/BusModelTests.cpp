@@ -223,6 +223,13 @@ TEST_F(BusModel, GroupChoosersListHeldGroupsAndAMissingValueAsMissing) {
   EXPECT_EQ(looked->GetUnofferedText(), "Group 0 (missing)");
   EXPECT_EQ(lighting->Groups->GroupByChooserText("Group 0 (missing)"), looked);
   EXPECT_EQ(lighting->Groups->GroupByChooserText("Kitchen"), kitchen);
+  // A group a user adds later and names as the missing one is shown is
+  // still the user's group, not the missing one.
+  TKelvoGroup* lookalike = lighting->Groups->Add();
+  lookalike->SetAddressAsInteger(7);
+  lookalike->TagName->SetAsString("Group 0 (missing)");
+  EXPECT_EQ(lighting->Groups->GroupByChooserText("Group 0 (missing)"), lookalike);
+  lookalike->TagName->SetAsString("Other");
 
   TKELVOApplication* heating = lighting->Network()->Applications->CheckAndCreate(136);
   heating->CopyTagsFrom(lighting);

@@ -79,14 +79,23 @@ std::string TcdBaseInputBlocks::RecallHint(int32_t Level, const std::string& Cel
 }
 
 void TcdBaseInputBlocks::PopulateGridComboForGroups(TAdvStringGrid* Grid, TKELVOApplication* Application,
-                                                    const std::string& Current) {
-  std::vector<std::string> names;
+                                                    TKelvoGroup* Current) {
+  std::vector<std::pair<std::string, TKelvoGroup*>> entries;
   if (Application)
-    for (TKelvoGroup* group : Application->Groups->ChooserGroups(Application->Groups->GroupByChooserText(Current)))
-      names.push_back(group->GetChooserText());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) Grid->AddComboString(name);
-  Grid->ComboSelected = QString::fromStdString(Current);
+    for (TKelvoGroup* group : Application->Groups->ChooserGroups(Current))
+      entries.emplace_back(group->GetChooserText(), group);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  // A group a user named like a missing one reads the same as that one:
+  // each entry carries its group, so the choice is told by what it is.
+  for (const auto& [text, group] : entries) Grid->AddComboStringObject(text, group);
+  Grid->ComboSelected = QString::fromStdString(Current ? Current->GetChooserText() : std::string());
+}
+
+TKelvoGroup* TcdBaseInputBlocks::ChosenGroup(TAdvStringGrid* Grid, TKELVOApplication* Application, int ItemIndex,
+                                             const std::string& Text) {
+  if (auto* group = dynamic_cast<TKelvoGroup*>(Grid->ComboObject(ItemIndex))) return group;
+  return Application ? Application->Groups->GroupByChooserText(Text) : nullptr;
 }
 
 void TcdBaseInputBlocks::PopulateGridComboForRecall(TAdvStringGrid* Grid, const std::string& Current) {

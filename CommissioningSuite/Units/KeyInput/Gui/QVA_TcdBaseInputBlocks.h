@@ -13,6 +13,7 @@ class TAdvStringGrid;
 class TInputBlock;
 class TInputBlockCollection;
 class TKELVOApplication;
+class TKelvoGroup;
 
 class TcdBaseInputBlocks : public TcdBase {
   QVA_CLASS(TcdBaseInputBlocks, TcdBase)
@@ -46,9 +47,13 @@ protected:
   // The level in decimal and hexadecimal, then the cell's percent.
   static std::string RecallHint(int32_t Level, const std::string& CellText);
 
-  // Drop-downs: the application's group names in order, the percentages.
+  // Drop-downs: the application's groups in order of their names (each
+  // entry carries its group), the percentages.
   static void PopulateGridComboForGroups(TAdvStringGrid* Grid, TKELVOApplication* Application,
-                                         const std::string& Current);
+                                         TKelvoGroup* Current);
+  // The group of the entry chosen from that drop-down.
+  static TKelvoGroup* ChosenGroup(TAdvStringGrid* Grid, TKELVOApplication* Application, int ItemIndex,
+                                  const std::string& Text);
   static void PopulateGridComboForRecall(TAdvStringGrid* Grid, const std::string& Current);
 
   // A choice in a cell stored in the block; the cell shows it.

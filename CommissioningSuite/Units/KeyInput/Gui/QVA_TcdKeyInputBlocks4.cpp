@@ -23,11 +23,6 @@ bool IsIndicatorColumn(int Col) {
 }
 }  // namespace
 
-TKelvoGroup* GetGroupByTagName(TCoreKeyInputUnit* Unit, const std::string& TagName) {
-  TKELVOApplication* application = Unit->GetApplicationObject();
-  return application ? application->Groups->GroupByChooserText(TagName) : nullptr;
-}
-
 TcdKeyInputBlocks4::TcdKeyInputBlocks4() : FLinks(std::make_unique<TFlashLinkManager>()) {}
 
 TcdKeyInputBlocks4::~TcdKeyInputBlocks4() {
@@ -69,8 +64,8 @@ void TcdKeyInputBlocks4::SetupGridEvents() {
   grid->OnCanEditCell = [this](int Row, int Col, bool& CanEdit) { HandleGridCanEditCell(Row, Col, CanEdit); };
   grid->OnGetEditorType = [this](int Row, int Col, TGridEditorType& Editor) { HandleGridGetEditorType(Row, Col, Editor); };
   grid->OnGetDisplText = [this](int Col, int Row, std::string& Text) { HandleGridGetDisplText(Col, Row, Text); };
-  grid->OnComboChange = [this](int Col, int Row, int, const std::string& Selection) {
-    HandleGridComboChange(Col, Row, Selection);
+  grid->OnComboChange = [this](int Col, int Row, int ItemIndex, const std::string& Selection) {
+    HandleGridComboChange(Col, Row, ItemIndex, Selection);
   };
   grid->OnCellChanging = [this](int Col, int Row) { HandleGridCellChanging(Col, Row); };
   grid->OnCheckBoxClick = [this](int Col, int Row, bool State) { HandleGridCheckBoxClick(Col, Row, State); };
@@ -217,7 +212,7 @@ void TcdKeyInputBlocks4::HandleGridGetEditorType(int Row, int Col, TGridEditorTy
   switch (Col) {
     case colGroup: {
       Editor = edComboList;
-      PopulateGridComboForGroups(grid, FUnit->GetApplicationObject(), grid->Cells(Col, Row));
+      PopulateGridComboForGroups(grid, FUnit->GetApplicationObject(), BlockOfRow(Row) ? BlockOfRow(Row)->GetGroup() : nullptr);
       return;
     }
     case colRecall1:
@@ -249,11 +244,11 @@ void TcdKeyInputBlocks4::HandleGridGetDisplText(int Col, int Row, std::string& T
   if (Row > 0 && (Col == colRecall1 || Col == colRecall2)) Text += "%";
 }
 
-void TcdKeyInputBlocks4::HandleGridComboChange(int Col, int Row, const std::string& Selection) {
+void TcdKeyInputBlocks4::HandleGridComboChange(int Col, int Row, int ItemIndex, const std::string& Selection) {
   TAdvStringGrid* grid = FForm->grdBlocks;
   TInputBlock* block = BlockOfRow(Row);
   if (Col == colGroup) {
-    TKelvoGroup* group = GetGroupByTagName(FUnit, Selection);
+    TKelvoGroup* group = ChosenGroup(grid, FUnit->GetApplicationObject(), ItemIndex, Selection);
     QVAAssert(group != nullptr, "Invalid group name");
     block->SetGroup(group);
   } else if (Col == colRecall1 || Col == colRecall2) {

@@ -19,10 +19,6 @@ class TInputKey;
 class TKelvoGroup;
 #include "QVA_TfrmKeyInputBlocks4.h"
 
-// The group of the unit's primary application a group chooser names with TagName
-// (its chooser text or its name).
-TKelvoGroup* GetGroupByTagName(TCoreKeyInputUnit* Unit, const std::string& TagName);
-
 class TcdKeyInputBlocks4 : public TcdBaseInputBlocks {
   QVA_CLASS(TcdKeyInputBlocks4, TcdBaseInputBlocks)
 public:
@@ -46,7 +42,7 @@ public:
   void HandleGridCanEditCell(int Row, int Col, bool& CanEdit);
   void HandleGridGetEditorType(int Row, int Col, TGridEditorType& Editor);
   void HandleGridGetDisplText(int Col, int Row, std::string& Text);
-  void HandleGridComboChange(int Col, int Row, const std::string& Selection);
+  void HandleGridComboChange(int Col, int Row, int ItemIndex, const std::string& Selection);
   void HandleGridCellChanging(int Col, int Row);
   void HandleGridCheckBoxClick(int Col, int Row, bool State);
   void HandleGridSetEditText(int Col, int Row, const std::string& Value);

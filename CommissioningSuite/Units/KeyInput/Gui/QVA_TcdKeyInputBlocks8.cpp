@@ -123,7 +123,9 @@ void TcdKeyInputBlocks8::SetupGridEvents() {
   grid->OnCellChanging = [this](int Col, int Row) { HandleGridCellChanging(Col, Row); };
   grid->OnCanEditCell = [this](int Row, int Col, bool& CanEdit) { HandleGridCanEditCell(Row, Col, CanEdit); };
   grid->OnCheckBoxClick = [this](int Col, int Row, bool State) { HandleGridCheckBoxClick(Col, Row, State); };
-  grid->OnComboChange = [this](int Col, int Row, int, const std::string& Text) { HandleGridComboChange(Col, Row, Text); };
+  grid->OnComboChange = [this](int Col, int Row, int ItemIndex, const std::string& Text) {
+    HandleGridComboChange(Col, Row, ItemIndex, Text);
+  };
   grid->OnGetCellTextColor = [this](int Col, int Row, QColor& Colour) { HandleGridCellTextColor(Col, Row, Colour); };
   grid->OnEllipsisClick = [this](int Col, int Row) { HandleGridEllipsisClick(Col, Row); };
   grid->OnGetDisplText = [this](int Col, int Row, std::string& Text) { HandleGridGetDisplText(Col, Row, Text); };
@@ -292,7 +294,7 @@ void TcdKeyInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGridEditorTy
   if (!block) return;
   if (Col == colGroup) {
     Editor = edComboList;
-    PopulateGridComboForGroups(grid, block->GetApplicationForBlock(), grid->Cells(Col, Row));
+    PopulateGridComboForGroups(grid, block->GetApplicationForBlock(), block->GetGroup());
   } else if (Col == colRecall1 || Col == colRecall2) {
     Editor = edComboList;
     PopulateGridComboForRecall(grid, grid->Cells(Col, Row));
@@ -313,15 +315,13 @@ void TcdKeyInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGridEditorTy
   }
 }
 
-void TcdKeyInputBlocks8::HandleGridComboChange(int Col, int Row, const std::string& Text) {
+void TcdKeyInputBlocks8::HandleGridComboChange(int Col, int Row, int ItemIndex, const std::string& Text) {
   TAdvStringGrid* grid = FForm->grdBlocks;
   TInputBlock* block = BlockOfRow(Row);
   if (!block) return;
   TDrawingLock lock(grid);
   if (Col == colGroup) {
-    TKelvoGroup* group = nullptr;
-    if (TKELVOApplication* application = block->GetApplicationForBlock())
-      group = application->Groups->GroupByChooserText(Text);
+    TKelvoGroup* group = ChosenGroup(grid, block->GetApplicationForBlock(), ItemIndex, Text);
     QVAAssert(group != nullptr, "Assertion failure");
     block->SetGroup(group);
   } else if (Col == colRecall1 || Col == colRecall2) {
@@ -435,9 +435,9 @@ void TcdViraProInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGridEdit
   grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
 }
 
-void TcdViraProInputBlocks8::HandleGridComboChange(int Col, int Row, const std::string& Text) {
+void TcdViraProInputBlocks8::HandleGridComboChange(int Col, int Row, int ItemIndex, const std::string& Text) {
   if (Col != colApplication) {
-    TcdKeyInputBlocks8::HandleGridComboChange(Col, Row, Text);
+    TcdKeyInputBlocks8::HandleGridComboChange(Col, Row, ItemIndex, Text);
     return;
   }
   TInputBlock* block = BlockOfRow(Row);

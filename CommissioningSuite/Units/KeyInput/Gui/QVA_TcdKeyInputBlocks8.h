@@ -55,7 +55,7 @@ public:
 
   // Grid events.
   virtual void HandleGridCanEditCell(int Row, int Col, bool& CanEdit);
-  virtual void HandleGridComboChange(int Col, int Row, const std::string& Text);
+  virtual void HandleGridComboChange(int Col, int Row, int ItemIndex, const std::string& Text);
   virtual void HandleGridGetEditorType(int Row, int Col, TGridEditorType& Editor);
   void HandleGridSetEditText(int Col, int Row, const std::string& Value);
   void HandleGridCellChanging(int Col, int Row);
@@ -117,7 +117,7 @@ public:
   void Initialise(TfrmViraProInputBlocks8* Form, TCoreKeyInputUnit* Unit);
 
   void HandleGridCanEditCell(int Row, int Col, bool& CanEdit) override;
-  void HandleGridComboChange(int Col, int Row, const std::string& Text) override;
+  void HandleGridComboChange(int Col, int Row, int ItemIndex, const std::string& Text) override;
   void HandleGridGetEditorType(int Row, int Col, TGridEditorType& Editor) override;
 
 protected:

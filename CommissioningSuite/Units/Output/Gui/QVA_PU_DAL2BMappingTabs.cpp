@@ -437,7 +437,9 @@ void TcdPU_DAL2BDaliMapping::Initialise(QWidget* Panel, TPU_DAL2B* Unit) {
         });
         for (TKelvoGroup* group : groups) {
           const bool unused = group->GetAddressAsInteger() == Unmapped;
-          grid->AddComboString(unused ? T::Unused : group->GetChooserText());
+          // Each entry carries its group: one a user named like a missing
+          // group reads the same as that one.
+          grid->AddComboStringObject(unused ? T::Unused : group->GetChooserText(), group);
           unusedListed = unusedListed || unused;
         }
       }
@@ -445,7 +447,9 @@ void TcdPU_DAL2BDaliMapping::Initialise(QWidget* Panel, TPU_DAL2B* Unit) {
       grid->AddComboString(T::Mirror);
       grid->ComboSelected = QString::fromStdString(grid->Cells(Col, Row));
     };
-    grid->OnComboChange = [this, l](int, int Row, int, const std::string& Choice) { Choose(l, Row, Choice); };
+    grid->OnComboChange = [this, l, grid](int, int Row, int ItemIndex, const std::string& Choice) {
+      Choose(l, Row, Choice, dynamic_cast<TKelvoGroup*>(grid->ComboObject(ItemIndex)));
+    };
     grid->OnCellChanging = [this, l](int, int) { UpdateActions(l); };
     QObject::connect(line.NewGroup, &QAction::triggered, FForm, [this, l] {
       const int row = GetGrid(l)->currentIndex().row();
@@ -513,10 +517,12 @@ void TcdPU_DAL2BDaliMapping::PopulateDaliToKelvoMappingGrid() {
   }
 }
 
-void TcdPU_DAL2BDaliMapping::Choose(int Line, int Row, const std::string& Choice) {
+void TcdPU_DAL2BDaliMapping::Choose(int Line, int Row, const std::string& Choice, TKelvoGroup* Chosen) {
   const int32_t action = ActionInRow(Line, Row);
   if (action < 0) return;
-  if (Choice == T::Unused) {
+  if (Chosen && Chosen->GetAddressAsInteger() != Unmapped) {
+    SetDaliToKelvoMap(action, Chosen->GetAddressAsInteger());
+  } else if (Choice == T::Unused) {
     SetDaliToKelvoMap(action, Unmapped);
   } else if (Choice == T::Mirror) {
     int32_t mirrored = Unmapped;

@@ -170,7 +170,8 @@ public:
   void DisableLine(int Line);
 
 private:
-  void Choose(int Line, int Row, const std::string& Choice);
+  // Chosen: the group the entry carries, when it carries one.
+  void Choose(int Line, int Row, const std::string& Choice, TKelvoGroup* Chosen = nullptr);
   void UpdateActions(int Line);
   TKelvoGroup* GroupInRow(int Line, int Row) const;
   QPointer<TfrmPU_DAL2BDaliMapping> FForm;

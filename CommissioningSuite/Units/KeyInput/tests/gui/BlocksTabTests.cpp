@@ -187,7 +187,7 @@ TEST_F(FourKeyBlocks, AnExpiryFunctionIsChosenFromTheTimerExpiryList) {
   ASSERT_NE(Block(4)->GetTimerExpiryCommand(), nullptr);
   EXPECT_EQ(Block(4)->GetTimerExpiryCommand()->GetDescription(), "Ramp Recall 1");
   try {
-    Controller->HandleGridComboChange(5, 4, "Explode");
+    Controller->HandleGridComboChange(5, 4, -1, "Explode");
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message, "Invalid KeyMicroFunction string value");
