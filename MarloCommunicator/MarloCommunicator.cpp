@@ -231,13 +231,19 @@ TTlsSettings TMarloCommunicator::GetTlsSettings() const {
   // one installed beside the program.
   const std::string own = RegistryHiveFolder(HKEY_CURRENT_USER) + "/publicclient.key";
   s.KeyFile = std::filesystem::exists(own) ? own : dir + "publicclient.key";
-  try {
-    TRegistry reg(HKEY_LOCAL_MACHINE);
-    if (reg.OpenKeyReadOnly(MarloRegistryKey)) s.KeyPassPhrase = reg.ReadString("ClientKeyPassPhrase");
-  } catch (const ERegistryException&) {
-    // A key without pass phrase is tried as it is.
-    LogCaughtException("Reading the client key's pass phrase setting");
-  }
+  // A key without pass phrase is tried as it is; without the further name,
+  // only certificates that name the host are accepted.
+  auto machineSetting = [](const char* Name) {
+    try {
+      TRegistry reg(HKEY_LOCAL_MACHINE);
+      if (reg.OpenKeyReadOnly(MarloRegistryKey)) return reg.ReadString(Name);
+    } catch (const ERegistryException&) {
+      LogCaughtException(std::string("Reading the machine setting ") + Name);
+    }
+    return std::string();
+  };
+  s.KeyPassPhrase = machineSetting("ClientKeyPassPhrase");
+  s.AlsoAcceptedServerName = Trim(machineSetting("ServerCertificateName"));
   return s;
 }
 
@@ -306,6 +312,11 @@ uint8_t TMarloCommunicator::Connect(bool SkipVersionCheck) {
     CountConnect(this, true);
     SetConnectedState(true);
     return crConnected;
+  } catch (const ETlsPeerNameMismatch& e) {
+    Disconnect();
+    throw EMarloServerRefused(e.Message +
+                              ". The connection was closed. If this server's certificate is meant for that name, an "
+                              "administrator can set the name in the machine setting \"ServerCertificateName\".");
   } catch (const ETlsPeerRejected& e) {
     // No other server answers in its place: say why, and leave nothing open.
     Disconnect();

@@ -13,6 +13,7 @@
 
 #include "MarloSim.h"
 #include "ReferenceServer.h"
+#include "SimCert.h"
 
 class TChildReferenceServer {
 public:
@@ -48,7 +49,7 @@ private:
       ::close(control[1]);
       char c = 1;
       try {
-        TReferenceServer server(Address, Make(), marlosim::CertDir() + "/server.pem",
+        TReferenceServer server(Address, Make(), marlosim::ServerCertificateFile(Address),
                                 marlosim::CertDir() + "/server.key");
         [[maybe_unused]] const ssize_t w = ::write(ready[1], &c, 1);
         // A byte is a request; the parent closing its end ends the child.

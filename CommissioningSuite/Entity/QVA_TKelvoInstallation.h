@@ -89,6 +89,9 @@ public:
   bool Active = false;
   TProjectStatus Status = psUnloaded;
   bool NetworksLoaded = false;
+  // Why networks of the last project document read were left out, one line
+  // each naming the network; the explorer shows them.
+  std::vector<std::string> SkippedNetworks;
   std::string ProjectNewName;
   int32_t SaveLockCount = 0;
   bool SavePending = false;

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Agent/ServerMarloAgent.h"
 #include "Helpers/MarloDebugAdministrator.h"
 #include "Helpers/MarloSocketThreads.h"
 #include "QVA_FlashController.h"
 #include "QVA_Cipher.h"
 #include "QVA_Log.h"
 #include "QVA_SysUtils.h"
+#include "QVA_TRegistry.h"
 #include "QVA_TStringList.h"
 #include "QVA_ZipArchive.h"
 #include "SimFixture.h"
@@ -258,6 +260,41 @@ TEST_F(Communicator, ServerCertificateFromAnotherAuthorityIsRefused) {
                Sim->ConnectionCount(PortKind::Config) == 0;
   }));
   for (const auto& l : Sim->ReceivedLines()) EXPECT_NE(l.Port, PortKind::Tls) << l.Text;
+}
+
+// A trusted server whose certificate names another host is refused in words
+// that name both and say what an administrator can do; the machine setting
+// then lets a certificate for that one name in.
+TEST_F(Communicator, ServerCertificateForAnotherNameIsRefusedUntilTheMachineAcceptsThatName) {
+  marlosim::Options o;
+  o.CertNames = {"DNS:marlo.site.example"};
+  StartSim("127.0.119.20", o);
+  try {
+    Comm->Connect(false);
+    ADD_FAILURE() << "a server with a certificate for another name was connected";
+  } catch (const EMarloServerRefused& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("issued for marlo.site.example, not for 127.0.119.20"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"ServerCertificateName\""), std::string::npos) << text;
+  }
+  EXPECT_FALSE(Comm->GetConnected());
+  EXPECT_FALSE(Comm->GetConnectionAdministrator()->GetConnected());
+  EXPECT_TRUE(PumpUntil([&] {
+    return Sim->ConnectionCount(PortKind::Events) + Sim->ConnectionCount(PortKind::Levels) +
+               Sim->ConnectionCount(PortKind::Config) == 0;
+  }));
+  for (const auto& l : Sim->ReceivedLines()) EXPECT_NE(l.Port, PortKind::Tls) << l.Text;
+
+  {
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(MarloRegistryKey, true));
+    reg.WriteString("ServerCertificateName", "marlo.site.example");
+  }
+  Comm = TMarloCommunicator::Create("127.0.119.20");
+  Comm->UseTLS = true;
+  ConnectOrFail();
+  EXPECT_TRUE(SimConnections(PortKind::Tls, 1));
+  EXPECT_EQ(Sim->ReceivedCommands(), std::vector<std::string>{"get marlo version"});
 }
 
 TEST_F(Communicator, FeedbackLogCarriesTxAndRxLines) {

@@ -143,7 +143,7 @@ TEST(TlsContext, ClientKeyReadableByOthersIsRefused) {
   const std::string certs = MarloTestCertDir();
   const std::filesystem::path key = dir / "publicclient.key";
   std::filesystem::copy_file(certs + "/publicclient.key", key, std::filesystem::copy_options::overwrite_existing);
-  TTlsSettings s{certs + "/cacert.pem", certs + "/publicclient.pem", key.string(), ""};
+  TTlsSettings s{certs + "/cacert.pem", certs + "/publicclient.pem", key.string(), "", ""};
 
   ::chmod(key.c_str(), 0644);
   try {
@@ -170,7 +170,7 @@ struct TSecureConnected {
     const std::string certs = MarloTestCertDir();
     Client.SetHost(Address);
     Client.SetPort(o.TlsPort);
-    Client.SetTls(TTlsSettings{certs + "/cacert.pem", certs + "/publicclient.pem", certs + "/publicclient.key", ""});
+    Client.SetTls(TTlsSettings{certs + "/cacert.pem", certs + "/publicclient.pem", certs + "/publicclient.key", "", ""});
     Client.Connect(5000);
   }
   std::unique_ptr<marlosim::Server> Sim;
@@ -235,4 +235,68 @@ TEST(TcpClient, WritingOverTlsToAServerThatHasGoneFailsWithoutASignal) {
     }
   }
   EXPECT_TRUE(failed);
+}
+
+// The server's certificate must be issued for the host the client opened,
+// by name or by address, or for the one further name the machine accepts.
+// A refusal names what the certificate is for and what was opened, and
+// nothing reaches the server.
+TEST(TcpClient, TlsServerIsAcceptedOnlyWithACertificateForTheHostOpened) {
+  struct TCase {
+    const char* What;
+    const char* Address;  // where the simulator listens
+    const char* Host;     // what the client opens
+    std::vector<std::string> CertNames;
+    const char* AlsoAccepted;
+    bool Accepted;
+  } cases[] = {
+      {"issued for another name", "127.0.119.10", "127.0.119.10", {"DNS:marlo.other.example"}, "", false},
+      {"issued for the address", "127.0.119.11", "127.0.119.11", {"IP:127.0.119.11"}, "", true},
+      {"issued for another address", "127.0.119.12", "127.0.119.12", {"IP:127.0.119.13"}, "", false},
+      {"issued for the name opened", "127.0.0.1", "localhost", {"DNS:localhost"}, "", true},
+      {"issued for a name, opened by address", "127.0.0.1", "127.0.0.1", {"DNS:localhost"}, "", false},
+      {"issued for the name the machine accepts", "127.0.119.14", "127.0.119.14", {"DNS:marlo.site.example"},
+       "marlo.site.example", true},
+      {"for the address, beside the name the machine accepts", "127.0.119.15", "127.0.119.15", {"IP:127.0.119.15"},
+       "marlo.site.example", true},
+      {"issued for another name than the machine accepts", "127.0.119.16", "127.0.119.16",
+       {"DNS:marlo.other.example"}, "marlo.site.example", false},
+  };
+  const std::string certs = MarloTestCertDir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    marlosim::Options o;
+    o.Address = c.Address;
+    o.CertNames = c.CertNames;
+    // Any port the system gives: 127.0.0.1 is shared with the tests of the
+    // local server, which keep the usual ports.
+    o.TlsPort = o.PlainPort = o.EventPort = o.LevelPort = o.ConfigPort = 0;
+    marlosim::Server sim(o);
+    sim.Start();
+    TTcpClient client;
+    client.SetHost(c.Host);
+    client.SetPort(sim.PortNumber(marlosim::PortKind::Tls));
+    client.SetTls(TTlsSettings{certs + "/cacert.pem", certs + "/publicclient.pem", certs + "/publicclient.key", "",
+                               c.AlsoAccepted});
+    if (c.Accepted) {
+      ASSERT_NO_THROW(client.Connect(5000));
+      client.WriteLine("&4[2]noop");
+      EXPECT_EQ(client.ReadLn(5000, 1000).substr(0, 3), "[2]");
+      continue;
+    }
+    try {
+      client.Connect(5000);
+      ADD_FAILURE() << "connected";
+    } catch (const ETlsPeerNameMismatch& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.Host), std::string::npos) << text;
+      const std::string issuedFor = c.CertNames[0].substr(c.CertNames[0].find(':') + 1);
+      EXPECT_NE(text.find("issued for " + issuedFor), std::string::npos) << text;
+      if (*c.AlsoAccepted) {
+        EXPECT_NE(text.find(c.AlsoAccepted), std::string::npos) << text;
+      }
+    }
+    EXPECT_FALSE(client.Connected());
+    EXPECT_TRUE(sim.ReceivedLines().empty());
+  }
 }

@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,6 +102,83 @@ const BIO_METHOD* SocketBioMethod() {
 }
 
 std::string ErrnoText(int Err) { return std::strerror(Err); }
+
+bool IsAddressLiteral(const std::string& Host) {
+  unsigned char buf[sizeof(in6_addr)];
+  return ::inet_pton(AF_INET, Host.c_str(), buf) == 1 || ::inet_pton(AF_INET6, Host.c_str(), buf) == 1;
+}
+
+// The names a certificate is issued for, as a person reads them: its DNS
+// and address entries, or its common name when it has none.
+std::string CertificateNames(X509* Cert) {
+  std::string names;
+  auto add = [&](const std::string& Name) { names += (names.empty() ? "" : ", ") + Name; };
+  if (auto* alt = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(Cert, NID_subject_alt_name, nullptr, nullptr))) {
+    for (int i = 0; i < sk_GENERAL_NAME_num(alt); ++i) {
+      const GENERAL_NAME* n = sk_GENERAL_NAME_value(alt, i);
+      if (n->type == GEN_DNS) {
+        add(std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(n->d.dNSName)),
+                        size_t(ASN1_STRING_length(n->d.dNSName))));
+      } else if (n->type == GEN_IPADD) {
+        const int length = ASN1_STRING_length(n->d.iPAddress);
+        char text[INET6_ADDRSTRLEN] = "";
+        if ((length == 4 || length == 16) &&
+            ::inet_ntop(length == 4 ? AF_INET : AF_INET6, ASN1_STRING_get0_data(n->d.iPAddress), text, sizeof text))
+          add(text);
+      }
+    }
+    GENERAL_NAMES_free(alt);
+  }
+  if (names.empty()) {
+    char cn[256] = "";
+    if (X509_NAME_get_text_by_NID(X509_get_subject_name(Cert), NID_commonName, cn, sizeof cn) > 0) add(cn);
+  }
+  return names.empty() ? "no name" : names;
+}
+
+// What the handshake checks the server's certificate against, and what it
+// found when the certificate names neither.
+struct TPeerNameCheck {
+  std::string Host;
+  std::string AlsoAccepted;
+  bool Refused = false;
+  std::string Presented;
+
+  bool Accepts(X509* Cert) const {
+    const bool hostNamed = IsAddressLiteral(Host)
+                               ? X509_check_ip_asc(Cert, Host.c_str(), 0) == 1
+                               : X509_check_host(Cert, Host.data(), Host.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS,
+                                                 nullptr) == 1;
+    return hostNamed || (!AlsoAccepted.empty() &&
+                         X509_check_host(Cert, AlsoAccepted.data(), AlsoAccepted.size(),
+                                         X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1);
+  }
+};
+
+int PeerNameCheckIndex() {
+  static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+// Runs for each certificate of the chain once it verified; the server's own
+// comes last (depth 0) and must name the host. Refusing here ends the
+// handshake before anything is sent.
+int VerifyPeerName(int PreverifyOk, X509_STORE_CTX* Ctx) {
+  if (!PreverifyOk || X509_STORE_CTX_get_error_depth(Ctx) != 0) return PreverifyOk;
+  auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(Ctx, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  auto* check = ssl ? static_cast<TPeerNameCheck*>(SSL_get_ex_data(ssl, PeerNameCheckIndex())) : nullptr;
+  X509* cert = X509_STORE_CTX_get_current_cert(Ctx);
+  if (!check || !cert) {
+    X509_STORE_CTX_set_error(Ctx, X509_V_ERR_UNSPECIFIED);
+    return 0;
+  }
+  if (check->Accepts(cert)) return 1;
+  check->Refused = true;
+  check->Presented = CertificateNames(cert);
+  X509_STORE_CTX_set_error(Ctx, IsAddressLiteral(check->Host) ? X509_V_ERR_IP_ADDRESS_MISMATCH
+                                                              : X509_V_ERR_HOSTNAME_MISMATCH);
+  return 0;
+}
 
 // True when Fd is ready for Events before the deadline.
 bool PollFor(int Fd, short Events, int64_t DeadlineMs) {
@@ -200,6 +278,11 @@ void TTcpClient::HandshakeTls(int64_t DeadlineMs) {
   SSL_set_bio(FSsl, bio, bio);
   // Whole records as they come instead of a header and a body read each.
   SSL_set_read_ahead(FSsl, 1);
+  TPeerNameCheck nameCheck;
+  nameCheck.Host = FHost;
+  nameCheck.AlsoAccepted = FTlsSettings->AlsoAcceptedServerName;
+  SSL_set_ex_data(FSsl, PeerNameCheckIndex(), &nameCheck);
+  SSL_set_verify(FSsl, SSL_VERIFY_PEER, VerifyPeerName);
   for (;;) {
     const int r = SSL_connect(FSsl);
     if (r == 1) break;
@@ -208,6 +291,13 @@ void TTcpClient::HandshakeTls(int64_t DeadlineMs) {
       if (!WaitFor(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, DeadlineMs))
         throw ETcpConnectFailed("TLS handshake with " + FHost + ":" + std::to_string(FPort) + " timed out");
       continue;
+    }
+    if (nameCheck.Refused) {
+      ERR_clear_error();
+      std::string accepted = FHost;
+      if (!nameCheck.AlsoAccepted.empty()) accepted += " nor for " + nameCheck.AlsoAccepted;
+      throw ETlsPeerNameMismatch("The server " + FHost + " was refused: its certificate is issued for " +
+                                 nameCheck.Presented + ", not for " + accepted);
     }
     const long verify = SSL_get_verify_result(FSsl);
     if (verify != X509_V_OK) {
@@ -219,6 +309,9 @@ void TTcpClient::HandshakeTls(int64_t DeadlineMs) {
     if (detail.empty()) detail = e == SSL_ERROR_SYSCALL ? ErrnoText(errno) : "error " + std::to_string(e);
     throw ETcpConnectFailed("TLS handshake with " + FHost + ":" + std::to_string(FPort) + " failed: " + detail);
   }
+  // The check lives on this stack only; a later handshake on the same
+  // session (a renegotiation) finds none and is refused.
+  SSL_set_ex_data(FSsl, PeerNameCheckIndex(), nullptr);
   // VERIFY_PEER fails the handshake on a bad chain; a server that sends no
   // certificate at all is refused here.
   if (!SSL_get0_peer_certificate(FSsl) || SSL_get_verify_result(FSsl) != X509_V_OK)

@@ -19,6 +19,9 @@ QVA_DECLARE_EXCEPTION(ETcpError, Exception);
 QVA_DECLARE_EXCEPTION(ETcpConnectFailed, ETcpError);
 // The server's certificate did not verify against the trusted authority.
 QVA_DECLARE_EXCEPTION(ETlsPeerRejected, ETcpConnectFailed);
+// The server's certificate verified but is issued for another host than the
+// one opened.
+QVA_DECLARE_EXCEPTION(ETlsPeerNameMismatch, ETlsPeerRejected);
 QVA_DECLARE_EXCEPTION(ETcpSocketError, ETcpError);
 QVA_DECLARE_EXCEPTION(ETcpClosedGracefully, ETcpError);
 QVA_DECLARE_EXCEPTION(ETcpLineTooLong, ETcpError);

@@ -7,14 +7,18 @@
 #include "QVA_Exception.h"
 
 struct TTlsSettings {
-  // The server's chain must verify against this file (PEM). Host names are
-  // not checked: one server certificate serves every installation.
+  // The server's chain must verify against this file (PEM), and the server's
+  // certificate must name the host the client opened (by name or address).
   std::string CAFile;
   // Client certificate (PEM) and its private key; both empty for none. The
   // key file must be readable by its owner only; it is read into memory.
   std::string CertFile;
   std::string KeyFile;
   std::string KeyPassPhrase;
+  // One further name a server's certificate may be issued for, set by an
+  // administrator whose server's certificate does not name the host the
+  // program opens; empty for none.
+  std::string AlsoAcceptedServerName;
 };
 
 // The trusted authority, client certificate or key cannot be used.

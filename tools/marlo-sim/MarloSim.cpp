@@ -1,9 +1,11 @@
 #include "MarloSim.h"
+#include "SimCert.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -439,6 +441,13 @@ void Server::Start() {
     std::string dir = CertDir();
     std::string cert = d.Opts.CertFile.empty() ? dir + "/server.pem" : d.Opts.CertFile;
     std::string key = d.Opts.KeyFile.empty() ? dir + "/server.key" : d.Opts.KeyFile;
+    // Without a file of the test's own, the certificate is issued for this
+    // server's address (or the names asked for), as a real server's is.
+    std::string issued;
+    if (d.Opts.CertFile.empty()) {
+      issued = IssueServerCertificate(d.Opts.CertNames.empty() ? DefaultCertNames(d.Opts.Address) : d.Opts.CertNames);
+      cert = "the certificate issued for " + d.Opts.Address;
+    }
     d.Tls = SSL_CTX_new(TLS_server_method());
     if (!d.Tls) throw std::runtime_error("marlo-sim: cannot make a TLS context: " + SslErrors());
     SSL_CTX_set_min_proto_version(d.Tls, TLS1_2_VERSION);
@@ -446,7 +455,16 @@ void Server::Start() {
     // The client's certificate is not asked for: the server must accept the
     // client whatever certificate it holds.
     SSL_CTX_set_verify(d.Tls, SSL_VERIFY_NONE, nullptr);
-    if (SSL_CTX_use_certificate_chain_file(d.Tls, cert.c_str()) != 1 ||
+    auto useCertificate = [&] {
+      if (issued.empty()) return SSL_CTX_use_certificate_chain_file(d.Tls, cert.c_str()) == 1;
+      BIO* bio = BIO_new_mem_buf(issued.data(), int(issued.size()));
+      X509* x = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+      const bool ok = x && SSL_CTX_use_certificate(d.Tls, x) == 1;
+      X509_free(x);
+      BIO_free(bio);
+      return ok;
+    };
+    if (!useCertificate() ||
         SSL_CTX_use_PrivateKey_file(d.Tls, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(d.Tls) != 1) {
       std::string err = SslErrors();
@@ -459,7 +477,14 @@ void Server::Start() {
     std::lock_guard lk(d.ConnMx);
     for (auto& l : d.Listeners) {
       if (l.Refused) continue;
+      const uint16_t asked = l.Port;
       l.Fd = d.Bind(l);
+      if (l.Fd >= 0 && asked == 0) {
+        // A free port the system chose, kept for a later bind of this port.
+        sockaddr_in sa{};
+        socklen_t len = sizeof sa;
+        if (::getsockname(l.Fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0) l.Port = ntohs(sa.sin_port);
+      }
       if (l.Fd < 0) {
         int err = errno;
         for (auto& o : d.Listeners)

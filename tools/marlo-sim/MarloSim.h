@@ -25,7 +25,7 @@ enum class PortKind {
 };
 const char* PortKindName(PortKind kind);
 
-// Folder of the test certificates made by the build: cacert.pem, server.pem,
+// Folder of the test certificates made by the build: cacert.pem, ca.key, server.pem,
 // server.key, publicclient.pem, publicclient.key, othercacert.pem,
 // otherserver.pem, otherserver.key. The environment variable
 // MARLOSIM_CERT_DIR overrides the folder the build chose.
@@ -39,8 +39,13 @@ struct Options {
   uint16_t LevelPort = 20025;
   uint16_t ConfigPort = 20026;
   bool EnableTls = true;  // false: the TLS port is not bound at all
-  std::string CertFile;   // PEM chain; empty: CertDir() + "/server.pem"
-  std::string KeyFile;    // empty: CertDir() + "/server.key"
+  // PEM chain; empty: a certificate issued at Start by the test CA for
+  // CertNames, with the key CertDir() + "/server.key".
+  std::string CertFile;
+  std::string KeyFile;  // empty: CertDir() + "/server.key"
+  // The names the issued certificate carries, each "DNS:<name>" or
+  // "IP:<address>"; empty: the bound address and "localhost".
+  std::vector<std::string> CertNames;
   // Pause between two progress lines of a streaming reply ("120-read",
   // "120-saved", scans); keep it short in tests.
   std::chrono::milliseconds ProgressInterval{2};

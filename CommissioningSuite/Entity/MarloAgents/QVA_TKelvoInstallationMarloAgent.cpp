@@ -5,6 +5,7 @@
 #include "Commands/MarloProjectCommands.h"
 #include "Commands/ProgrammingSessionCommands.h"
 #include "QVA_Log.h"
+#include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TMarloAgentFactory.h"
@@ -65,6 +66,22 @@ bool TKelvoInstallationMarloAgent::CommandProjectDir(TStringList& Projects) {
   return true;
 }
 
+namespace {
+// Why a name from the server's project list cannot stand for a project, as
+// the end of a sentence; empty when it can.
+std::string WhyProjectNameCannotBeHeld(const std::string& Name, const TStringAttribute& TagName) {
+  if (Name.empty()) return "it has no name.";
+  if (TagName.MaxLength > 0 && int64_t(Utf8Length(Name)) > TagName.MaxLength)
+    return "its name is longer than the " + std::to_string(TagName.MaxLength) + " characters a project name can have.";
+  try {
+    CommandArgument("project name", Name);
+  } catch (const EMarloCommandInvalidText&) {
+    return "its name holds characters that cannot be sent to the server in a command.";
+  }
+  return {};
+}
+}  // namespace
+
 bool TKelvoInstallationMarloAgent::LoadProjects() {
   TStringList names;
   if (!CommandProjectDir(names)) return false;
@@ -75,14 +92,18 @@ bool TKelvoInstallationMarloAgent::LoadProjects() {
     const std::string& name = names[i];
     // One record the model cannot hold must not cost the others.
     TProject* project = installation->Projects->Add();
-    try {
-      if (name.empty()) throw Exception("it has no name");
-      CommandArgument("project name", name);
-      project->Address->SetAsString(name);
-      project->TagName->SetAsString(name);
-    } catch (const Exception& e) {
+    std::string reason = WhyProjectNameCannotBeHeld(name, *project->TagName);
+    if (reason.empty()) {
+      try {
+        project->Address->SetAsString(name);
+        project->TagName->SetAsString(name);
+      } catch (const Exception& e) {
+        reason = "the program cannot hold it (" + e.Message + ").";
+      }
+    }
+    if (!reason.empty()) {
       installation->Projects->Delete(installation->Projects->GetCount() - 1);
-      const std::string message = "The project \"" + name + "\" of the server's list is not shown: " + e.Message;
+      const std::string message = "The project \"" + name + "\" of the server's list is not shown: " + reason;
       installation->SkippedProjects.push_back(message);
       TZippedLog& log = LogManager().GetLog();
       if (log.GetActive()) log.Add(message);

@@ -1,11 +1,16 @@
 #include "QVA_TProjectMarloAgent.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "Commands/DatabaseCommands.h"
 #include "Commands/MarloProjectCommands.h"
 #include "QVA_CaughtExceptions.h"
+#include "QVA_FlashObjectReference.h"
+#include "QVA_FrameXMLLoader.h"
+#include "QVA_Log.h"
+#include "QVA_SysUtils.h"
 #include "QVA_LongAction.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
@@ -62,6 +67,49 @@ bool RewriteTag(std::string_view Tag, std::string& Out) {
     Out += Tag;
   }
   return true;
+}
+
+// A value of a record read from a document; nothing when it has none.
+std::optional<std::string> RecordValue(const TFlashCachedObject& Record, const std::string& Name) {
+  for (int i = 0; i < Record.AttributeCount(); ++i)
+    if (SameText(Record.AttributeName(i), Name)) return Trim(Record.AttributeValue(i));
+  return std::nullopt;
+}
+
+// The project document's networks are addressed on the server by their
+// identifiers: a network record without one (or with an empty one) could
+// only be shown, never opened, and every such record would look like
+// network 0. They are left out before any network is made, each said.
+void LeaveOutNetworksWithoutIdentifier(TProject& Project) {
+  Project.SkippedNetworks.clear();
+  TKelvoNetworkManager* networks = Project.Networks;
+  TFlashWorkSpace* workspace = Project.GetWorkSpace();
+  if (!workspace) return;
+  int place = 0;
+  for (int i = 0; i < networks->ReferenceCount(); ++i) {
+    ++place;
+    TFlashObjectReference* reference = networks->GetReferences(i);
+    if (reference->GetReferenceState() != rsSource) continue;
+    IFlashObject* entry = nullptr;
+    workspace->FindObjectBySessionID(reference->GetSessionID(), entry);
+    auto* record = entry ? dynamic_cast<TFlashCachedObject*>(entry->SelfObject()) : nullptr;
+    if (!record || !Trim(record->GetOID()).empty()) continue;
+    const std::string tag = RecordValue(*record, "TagName").value_or("");
+    const std::string number = RecordValue(*record, "NetworkNumber").value_or("");
+    std::string name = tag.empty() ? "" : "\"" + tag + "\" ";
+    if (!number.empty()) name += "(number " + number + ") ";
+    if (name.empty()) name = "in place " + std::to_string(place) + " ";
+    const std::string message = "The network " + name + "of the project \"" + Project.TagName->GetAsString() +
+                                "\" is not shown: " +
+                                (RecordValue(*record, "OID") ? "its identifier is empty." : "it has no identifier.");
+    Project.SkippedNetworks.push_back(message);
+    TZippedLog& log = LogManager().GetLog();
+    if (log.GetActive()) log.Add(message);
+    // The record goes with its reference, before anything is made from it.
+    reference->Clear();
+    networks->RemoveReference(reference);
+    --i;
+  }
 }
 
 }  // namespace
@@ -323,6 +371,7 @@ void TProjectMarloAgent::LoadXMLStream() {
   command.Path = "//" + ProjectIdentifier() + "/Installation/Project";
   if (command.CommandExecute() == TMarloCommand::ceCompleted) {
     project->StreamInFromXMLString(PreprocessXML(command.XML));
+    LeaveOutNetworksWithoutIdentifier(*project);
     // The change notice asks every network for its state, which makes each
     // network from what was read: made here one at a time, with the
     // window's events between them, a large project's networks are not made

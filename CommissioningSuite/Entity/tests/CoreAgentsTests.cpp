@@ -140,6 +140,14 @@ TEST_F(CoreAgents, AProjectRecordTheModelCannotHoldIsSkippedAndTheOthersListed) 
   EXPECT_NE(Installation->SkippedProjects[0].find("\"" + tooLong + "\""), std::string::npos);
   EXPECT_NE(Installation->SkippedProjects[1].find("\"\""), std::string::npos);
   EXPECT_NE(Installation->SkippedProjects[3].find("\"A2 noop\""), std::string::npos);
+  // Each line is one sentence in the program's own words, whatever refused the record.
+  EXPECT_EQ(Installation->SkippedProjects[3],
+            "The project \"A2 noop\" of the server's list is not shown: its name holds characters that cannot be "
+            "sent to the server in a command.");
+  EXPECT_EQ(Installation->SkippedProjects[0], "The project \"" + tooLong +
+                                                   "\" of the server's list is not shown: its name is longer than the "
+                                                   "32 characters a project name can have.");
+  EXPECT_EQ(Installation->SkippedProjects[2], "The project \"\" of the server's list is not shown: it has no name.");
 
   // A listing the model can hold whole leaves nothing to report.
   Installation->StorageLoad({"Projects"});

@@ -8,6 +8,7 @@
 #include "CaughtExceptionTestSupport.h"
 #include "Commands/MarloProjectCommands.h"
 #include "CoreAgentSimSupport.h"
+#include "QVA_FlashWorkSpaces.h"
 #include "QVA_TProjectMarloAgent.h"
 
 using coreagents::TCoreAgentSimTest;
@@ -195,6 +196,41 @@ TEST_F(ProjectAgent, CreateRenameAndCopy) {
   EXPECT_EQ(home->TagName->GetAsString(), "HOME");
   EXPECT_FALSE(home->Active);
   EXPECT_EQ(Sim->DbValue("//HOMECOPY/Installation/Project", "TagName"), "HOMECOPY");
+}
+
+// Networks of the project document that carry no identifier, or an empty
+// one, cannot be addressed on the server: they are left out before any
+// network is made, each named in its own line, and the others are listed.
+TEST_F(ProjectAgent, NetworksOfTheProjectDocumentWithoutAnIdentifierAreLeftOutAndNamed) {
+  StartSim("127.0.120.1", TwoProjects);
+  TProject* home = AddProject("HOME");
+  const std::string oid = Sim->Oid("//HOME/254");
+  Sim->OverrideReply("^dbgetxml //HOME/Installation/Project",
+                     {"[{id}] 347 <Project><TagName>HOME</TagName>"
+                      "<Network><OID>" + oid + "</OID><TagName>Local Network</TagName><Address>254</Address>"
+                      "<NetworkNumber>254</NetworkNumber><Application><OID>a1</OID><Address>56</Address></Application>"
+                      "</Network>"
+                      "<Network><TagName>Garden</TagName><Address>253</Address><NetworkNumber>253</NetworkNumber>"
+                      "<Application><OID>a2</OID><Address>56</Address></Application></Network>"
+                      "<Network><OID> </OID><NetworkNumber>252</NetworkNumber></Network>"
+                      "<Network><Description>cut</Description></Network>"
+                      "</Project>"},
+                     1);
+  home->StorageLoad({"Networks"});
+  ASSERT_EQ(home->Networks->GetCount(), 1);
+  EXPECT_EQ(home->Networks->GetItem(0)->GetOID(), oid);
+  EXPECT_EQ(home->Networks->NetworkByNetworkNumber(0), nullptr);
+  EXPECT_EQ(home->SkippedNetworks,
+            (Lines{"The network \"Garden\" (number 253) of the project \"HOME\" is not shown: it has no identifier.",
+                   "The network (number 252) of the project \"HOME\" is not shown: its identifier is empty.",
+                   "The network in place 4 of the project \"HOME\" is not shown: it has no identifier."}));
+  // Nothing of the left-out records is asked of the server, nor kept.
+  for (const std::string& c : Commands()) EXPECT_EQ(c.find("a2"), std::string::npos) << c;
+  auto* workspace = dynamic_cast<TManagedWorkSpace*>(home->GetWorkSpace());
+  ASSERT_NE(workspace, nullptr);
+  IFlashObject* left = nullptr;
+  workspace->GetFlashObjects()->FindObjectByOID("a2", left);
+  EXPECT_EQ(left, nullptr);
 }
 
 TEST_F(ProjectAgent, StopClosesTheNetworksUnlessTheServerRefuses) {
