@@ -633,10 +633,14 @@ void TddPhysicalUnitsDisplay::OnSnapshotToDB() {
   TProject* project = network ? network->Project() : nullptr;
   if (!project) return;
   // The database units go only once the user has started the transfer that
-  // replaces them: a cancelled transfer dialog leaves the database whole.
+  // replaces them: a cancelled transfer dialog leaves the database whole. A
+  // unit whose twin answers on the bus keeps its record, which the transfer
+  // writes the twin's programming into, as the plain transfer does: a twin
+  // that cannot be read leaves it as it was rather than gone.
   auto emptyDatabase = [network, project] {
     for (int i = network->Units->GetCount() - 1; i >= 0; --i) {
       TKELVOUnit* unit = network->Units->GetItem(i);
+      if (network->PhysicalUnits->HasMatchingUnitByAddressAndType(unit)) continue;
       unit->StorageDelete();
       project->StorageSave({"ProjectSave"});
       unit->Free();

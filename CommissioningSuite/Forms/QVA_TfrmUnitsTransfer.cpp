@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <optional>
+#include <set>
+#include <utility>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -310,12 +312,27 @@ void TfrmUnitsTransfer::actTransferExecute() {
   if (BeforeTransfer && AnyRowTicked()) {
     const std::function<void()> before = std::move(BeforeTransfer);
     BeforeTransfer = nullptr;
+    // What the user ticked, by address and type: preparing the database may
+    // change the units the rows show, and every ticked unit must still go.
+    std::set<std::pair<int32_t, std::string>> ticked;
+    for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
+      if (QTreeWidgetItem* row = lsvUnits->topLevelItem(i); row->checkState(colTransfer) == Qt::Checked)
+        if (TKELVOUnit* unit = UnitOfRow(row)) ticked.insert({unit->GetAddressAsInteger(), unit->GetUnitType()});
     try {
       before();
     } catch (...) {
       ReportCaughtException("Preparing the database for the units transfer");
       return;
     }
+    DisplayUnits();
+    Populating = true;
+    for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* row = lsvUnits->topLevelItem(i);
+      TKELVOUnit* unit = UnitOfRow(row);
+      const bool chosen = unit && ticked.count({unit->GetAddressAsInteger(), unit->GetUnitType()}) > 0;
+      if (!chosen) row->setCheckState(colTransfer, Qt::Unchecked);
+    }
+    Populating = false;
   }
   THourGlassScope hourGlass;
   StopRequested = Failed = Transferred = false;

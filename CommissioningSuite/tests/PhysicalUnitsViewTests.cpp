@@ -1132,6 +1132,82 @@ TEST_F(PhysicalUnitsView, SnapshotLeavesTheDatabaseWholeUntilTheUserStartsTheTra
   }
 }
 
+// The sample installation's network 254 in basic mode: units 2, 12, 16, 20
+// and 40 answer on the bus, the database holds 2, 12, 20, 30 and 40. A
+// snapshot transfers every unit on the bus; Prepare sets the installation
+// up before Snapshot is clicked. Answers the statuses the transfer list
+// showed, by address.
+class SampleSnapshot : public PhysicalUnitsView {
+protected:
+  std::map<int, std::string> Snapshot(const std::string& Address,
+                                      const std::function<void(marlosim::Installation&)>& Prepare = {}) {
+    amgSkerry()->BasicMode = true;
+    Open(Address, std::string());
+    if (HasFatalFailure()) return {};
+    EXPECT_EQ(Network->PhysicalUnits->GetCount(), 5);
+    if (Prepare) sim->WithState(Prepare);
+    ForgetMessages();
+    sim->ClearReceivedLines();
+    std::map<int, std::string> statuses;
+    WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
+      form->btnTransfer->click();
+      for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = form->lsvUnits->topLevelItem(i);
+        statuses[row->text(3).toInt()] = row->text(5).toStdString();
+      }
+      form->btnClose->click();
+    });
+    WhileModal<TfrmConfirmProject>([&](TfrmConfirmProject* form) {
+      QTest::mouseClick(form->rdbNew, Qt::LeftButton);
+      form->edtProject->clear();
+      QTest::keyClicks(form->edtProject, "SNAP");
+      form->btnOK->click();
+    });
+    Click(Form->btnCreateDB);
+    EXPECT_TRUE(Acted);
+    return statuses;
+  }
+  bool Read(int Address) { return IndexOf(Commands(), "^pp get \\S*Unit" + std::to_string(Address) + " ") >= 0; }
+  bool InDatabase(int Address) { return !sim->Oid("//HOME/254/p/" + std::to_string(Address)).empty(); }
+};
+
+TEST_F(SampleSnapshot, EveryUnitOnTheBusIsReadAndPutBackBeforeTheTransferIsCalledComplete) {
+  const std::map<int, std::string> statuses = Snapshot("127.0.115.20");
+  for (int address : {2, 12, 16, 20, 40}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(statuses.count(address) ? statuses.at(address) : "(no row)", "Transfer completed");
+    EXPECT_TRUE(Read(address)) << Joined(Commands());
+    EXPECT_TRUE(InDatabase(address));
+    EXPECT_NE(Network->Units->UnitByAddress(address), nullptr);
+  }
+  // The unit that is in the database only is what a snapshot drops.
+  EXPECT_FALSE(InDatabase(30));
+  const std::vector<int> messages = Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), TransferCompletedMessage), messages.end())
+      << ::testing::PrintToString(messages);
+  EXPECT_EQ(std::find(messages.begin(), messages.end(), TransferErrorsMessage), messages.end());
+}
+
+TEST_F(SampleSnapshot, AUnitThatCannotBeReadKeepsItsRecordAndTheFailureIsToldForThatUnit) {
+  const std::map<int, std::string> statuses = Snapshot("127.0.115.21", [](marlosim::Installation& I) {
+    I.FindProject("HOME")->Networks.at(254).Units.at(20).LoadError = "Operation failed: unit did not answer";
+  });
+  EXPECT_EQ(statuses.count(20) ? statuses.at(20) : "(no row)", Red("Transfer failed"));
+  for (int address : {2, 12, 16, 40}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(statuses.count(address) ? statuses.at(address) : "(no row)", "Transfer completed");
+    EXPECT_TRUE(InDatabase(address));
+  }
+  // Nothing is deleted that is not put back: the dimmer's record stays.
+  EXPECT_TRUE(InDatabase(20));
+  EXPECT_NE(Network->Units->UnitByAddress(20), nullptr);
+  EXPECT_EQ(sim->DbValue("//HOME/254/p/20", "TagName"), std::optional<std::string>("Lounge dimmer"));
+  const std::vector<int> messages = Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), TransferErrorsMessage), messages.end())
+      << ::testing::PrintToString(messages);
+  EXPECT_EQ(std::find(messages.begin(), messages.end(), TransferCompletedMessage), messages.end());
+}
+
 // ---------------------------------------------------------------------------
 // All units to the database as one long action
 

@@ -146,8 +146,14 @@ TGroupLanguage* TcdKeyLabels::KeyLabelLanguage(TInputKey* Key) {
 void TcdKeyLabels::PopulateKey(TInputKey* Key) {
   if (!FForm) return;
   const int index = FKeys->IndexOf(Key);
-  if (index < 0 || index >= RowCount) return;
+  if (index < 0 || index >= RowCount || Key == FPopulatingKey) return;
   const int row = index + 1;
+  struct TPopulating {
+    TInputKey*& Current;
+    TInputKey* Outer;
+    ~TPopulating() { Current = Outer; }
+  } populating{FPopulatingKey, FPopulatingKey};
+  FPopulatingKey = Key;
   DoComboFocusHack();
   TAdvStringGrid* grid = FForm->grdKeys;
   grid->BeginUpdate();

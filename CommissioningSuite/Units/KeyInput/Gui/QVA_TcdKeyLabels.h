@@ -79,4 +79,8 @@ private:
   TInputKeyCollection* FKeys = nullptr;
   std::unique_ptr<TFlashLinkManager> FLinks;
   std::array<bool, RowCount> FRowEnabled;
+  // The key whose row is being written: what writing it changes in the
+  // objects its row watches (a label language made on first use) does not
+  // write the row again.
+  TInputKey* FPopulatingKey = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoRemoteControl.h"
 #include "QVA_TKelvoWirelessUnit.h"
 #include "QVA_TOrvinScene.h"
@@ -163,6 +164,9 @@ public:
   // Set by the agent: the offset names none of the unit's key sets, so the
   // first one is selected.
   bool CurrentKeySetOffsetUnknown = false;
+  // The scene parameters as the last load read them: scenes the user leaves
+  // alone go back byte for byte, whatever layout the unit's memory had.
+  TParametersAsRead ScenesAsRead;
   std::function<void(TObject* Sender)> OnLearnedFlagChanged;
   std::function<void(TObject* Sender)> OnApplicationChanged;
   std::function<void(TObject* Sender)> OnApplication2Changed;

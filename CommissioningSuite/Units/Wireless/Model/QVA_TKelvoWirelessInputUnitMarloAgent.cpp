@@ -1,7 +1,9 @@
 #include "QVA_TKelvoWirelessInputUnitMarloAgent.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "Commands/MarloObjectExceptions.h"
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_ExplorerRefreshHook.h"
@@ -30,6 +32,62 @@ constexpr int32_t TriggerControlApplication = 202;
 constexpr int KeyCount = 16;
 
 std::string KeyParameter(int Key, const char* What) { return "Key" + IntToStr(Key + 1) + What; }
+
+// What a save writes for scenes that no layout of the scene memory holds:
+// no number, so it can never pass for a text the unit gave.
+const char* const ScenesDoNotFit = "-";
+
+// One scene's commands as the scene memory holds them: (group, level) pairs,
+// ended by 255.
+struct TSceneVectorBytes {
+  bool Secondary = false;
+  std::vector<int32_t> Pairs;
+};
+
+struct TSceneMemory {
+  std::vector<int32_t> Offsets;
+  std::vector<int32_t> Vector;
+};
+
+// Whether Bytes (pairs then the end mark) can start at Offset of Memory:
+// every element agrees with what Memory holds there already, and what runs
+// past the memory's end is what a load reads there anyway (no pair starts
+// there; a level there reads as 255; an end mark there is not needed).
+bool FitsAt(const std::vector<int32_t>& Memory, const std::vector<int32_t>& Bytes, size_t PairElements,
+            int32_t Offset) {
+  for (size_t j = 0; j < Bytes.size(); ++j) {
+    const int32_t at = Offset + int32_t(j);
+    if (at >= SceneVectorSize) {
+      if (j >= PairElements) return true;
+      if (j % 2 == 0 || at > SceneVectorSize || Bytes[j] != NoEntry) return false;
+      continue;
+    }
+    if (at < int32_t(Memory.size()) && Memory[size_t(at)] != Bytes[j]) return false;
+  }
+  return true;
+}
+
+// The scenes laid into the memory a load reads, each after the one before;
+// with Share, each where the memory already holds its commands when it can
+// (scenes alike share their place, as a load gives every scene of a shared
+// offset the same commands). Nothing when they do not fit.
+std::optional<TSceneMemory> PackSceneVectors(const std::vector<TSceneVectorBytes>& Vectors, bool Share) {
+  TSceneMemory memory;
+  for (const TSceneVectorBytes& v : Vectors) {
+    std::vector<int32_t> bytes = v.Pairs;
+    bytes.push_back(NoEntry);
+    std::optional<int32_t> offset;
+    for (int32_t at = Share ? 0 : int32_t(memory.Vector.size());
+         at <= int32_t(memory.Vector.size()) && at < SceneVectorSize && !offset; ++at)
+      if (FitsAt(memory.Vector, bytes, v.Pairs.size(), at)) offset = at;
+    if (!offset) return std::nullopt;
+    for (size_t j = memory.Vector.size() - size_t(*offset); j < bytes.size(); ++j)
+      if (*offset + int32_t(j) < SceneVectorSize) memory.Vector.push_back(bytes[j]);
+    memory.Offsets.push_back(*offset + (v.Secondary ? SecondaryBit : 0));
+  }
+  memory.Vector.resize(size_t(SceneVectorSize), NoEntry);
+  return memory;
+}
 
 }  // namespace
 
@@ -288,6 +346,7 @@ void TKelvoWirelessInputUnitMarloAgent::AfterLoadProgrammingInformation() {
   LoadUnitSettings(unit);
   LoadChannels(unit);
   LoadScenes(unit);
+  unit->ScenesAsRead.Remember(SceneParameters(), [this, unit] { WriteScenes(unit); });
   LoadBlocks(unit);
   LoadKeys(unit);
   LoadKeySets(unit);
@@ -1082,31 +1141,28 @@ void TKelvoWirelessInputUnitMarloAgent::SaveKeyMask(TKelvoWirelessInputUnit* Uni
   Mark(KeyMaskNetworkVariable, Unit->KeyMaskControlGroup->Edited);
 }
 
-void TKelvoWirelessInputUnitMarloAgent::SaveScenes(TKelvoWirelessInputUnit* Unit) {
+std::vector<TQVAAttribute*> TKelvoWirelessInputUnitMarloAgent::SceneParameters() {
+  return {SceneTriggerGroup, SceneTriggerLevel, SceneTriggerRate, SceneVectorOffset, SceneVector};
+}
+
+bool TKelvoWirelessInputUnitMarloAgent::WriteScenes(TKelvoWirelessInputUnit* Unit) {
   constexpr int SceneSlots = 8;
   TOrvinSceneCollection* scenes = Unit->GetSceneDirector()->Scenes;
-  int n = 0;
-  bool group = false, level = false, rate = false;
-  std::vector<int32_t> vector;
+  std::vector<TSceneVectorBytes> vectors;
   for (int i = 0; i < scenes->GetCount(); ++i) {
     TOrvinScene* scene = scenes->GetItem(i);
     SceneTriggerGroup->SetArrayInteger(i, NumberOf(scene->GetEnableGroup()));
     SceneTriggerLevel->SetArrayInteger(i, NumberOf(scene->GetEnableGroupLevel()));
     SceneTriggerRate->SetArrayInteger(i, KelvoRampRateToInteger(scene->GetRampRate()) & 0xFF);
     TOrvinSceneVector* commands = scene->GetVector();
-    SceneVectorOffset->SetArrayInteger(i, n + (commands && commands->ApplicationType == 1 ? SecondaryBit : 0));
+    TSceneVectorBytes& bytes = vectors.emplace_back();
+    bytes.Secondary = commands && commands->ApplicationType == 1;
     if (commands)
       for (int c = 0; c < commands->Commands->GetCount(); ++c) {
         TOrvinSceneCommand* command = commands->Commands->GetItem(c);
-        vector.push_back(NumberOf(command->GetGroup()));
-        vector.push_back(command->GetLevel());
-        n += 2;
+        bytes.Pairs.push_back(NumberOf(command->GetGroup()));
+        bytes.Pairs.push_back(command->GetLevel());
       }
-    vector.push_back(NoEntry);
-    ++n;
-    group = group || scene->EnableGroup->Edited;
-    level = level || scene->EnableGroupLevel->Edited;
-    rate = rate || scene->RampRate->Edited;
   }
   for (int i = scenes->GetCount(); i < SceneSlots; ++i) {
     SceneTriggerGroup->SetArrayInteger(i, NoEntry);
@@ -1114,8 +1170,39 @@ void TKelvoWirelessInputUnitMarloAgent::SaveScenes(TKelvoWirelessInputUnit* Unit
     SceneTriggerRate->SetArrayInteger(i, 0);
     SceneVectorOffset->SetArrayInteger(i, NoEntry);
   }
-  while (static_cast<int32_t>(vector.size()) < SceneVectorSize) vector.push_back(NoEntry);
-  SceneVector->SetArrayIntegers(vector);
+  // End to end, each scene after the one before; shared places only when
+  // that runs past the memory.
+  std::optional<TSceneMemory> memory = PackSceneVectors(vectors, false);
+  if (!memory) memory = PackSceneVectors(vectors, true);
+  if (!memory) {
+    SceneVectorOffset->SetAsString(ScenesDoNotFit);
+    SceneVector->SetAsString(ScenesDoNotFit);
+    return false;
+  }
+  for (size_t i = 0; i < memory->Offsets.size(); ++i) SceneVectorOffset->SetArrayInteger(int(i), memory->Offsets[i]);
+  SceneVector->SetArrayIntegers(memory->Vector);
+  return true;
+}
+
+void TKelvoWirelessInputUnitMarloAgent::SaveScenes(TKelvoWirelessInputUnit* Unit) {
+  TOrvinSceneCollection* scenes = Unit->GetSceneDirector()->Scenes;
+  const bool fits = WriteScenes(Unit);
+  // Scenes the user left as they were go back as the unit held them.
+  Unit->ScenesAsRead.KeepUnedited(SceneParameters());
+  // A refusal comes before anything is written, so neither side is left
+  // holding offsets a load refuses.
+  if (SceneVector->GetAsString() == ScenesDoNotFit || (!fits && scenes->Edited))
+    throw EMarloUnitSaveParameterRangeError(
+        "The scenes do not fit the unit's scene memory of " + IntToStr(SceneVectorSize) +
+        " entries: a scene takes two entries for each of its commands and one to end it. Remove commands or "
+        "scenes and save again.");
+  bool group = false, level = false, rate = false;
+  for (int i = 0; i < scenes->GetCount(); ++i) {
+    TOrvinScene* scene = scenes->GetItem(i);
+    group = group || scene->EnableGroup->Edited;
+    level = level || scene->EnableGroupLevel->Edited;
+    rate = rate || scene->RampRate->Edited;
+  }
   bool sceneKeyEdited = false;
   for (int k = 0; k < Unit->InputKeys->GetCount(); ++k) {
     TWirelessInputKey* key = Unit->InputKeys->GetItem(k);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "QVA_TKelvoWirelessUnitMarloAgent.h"
 
@@ -184,6 +185,10 @@ private:
   void SaveKeySets(TKelvoWirelessInputUnit* Unit);
   void SaveKeyMask(TKelvoWirelessInputUnit* Unit);
   void SaveScenes(TKelvoWirelessInputUnit* Unit);
+  std::vector<TQVAAttribute*> SceneParameters();
+  // The scene parameters as the model holds them; false when the scenes do
+  // not fit the unit's scene memory.
+  bool WriteScenes(TKelvoWirelessInputUnit* Unit);
   void SaveRemote(TKelvoWirelessInputUnit* Unit, int Number);
   // Sets the parameter's edited flag in a changes-only save.
   void Mark(TQVAAttribute* Parameter, bool Send);

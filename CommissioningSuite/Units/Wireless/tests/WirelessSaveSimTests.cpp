@@ -121,6 +121,40 @@ TEST_F(WirelessSaveSim, ScenesAreWrittenAsOffsetsIntoOneVectorList) {
   EXPECT_EQ(Stored(20, "SceneTriggerGroup"), "255 255 255 255 255 255 255 255");
 }
 
+// A memory of zeros gives eight scenes of fifty commands each, all read from
+// offset 0: laid end to end they would need 808 elements.
+TEST_F(WirelessSaveSim, ScenesSharingTheirPlaceAreSavedWhereALoadReadsThemAndAnEditThatCannotFitIsRefused) {
+  Start("127.0.115.40");
+  std::vector<int> zeros(100, 0);
+  Sim->WithState([&](marlosim::Installation& I) {
+    marlosim::ValueList& params = I.FindProject("HOME")->Networks.at(254).Units.at(20).Params;
+    params.Set("SceneVectorOffset", "0 0 0 0 0 0 0 0");
+    params.Set("SceneVector", Numbers(zeros));
+  });
+  TKelvoWirelessInputUnit* unit = Loaded(20);
+  ASSERT_NE(unit, nullptr);
+  TOrvinSceneCollection* scenes = unit->GetSceneDirector()->Scenes;
+  ASSERT_EQ(scenes->GetCount(), 8);
+  ASSERT_EQ(scenes->GetItem(7)->GetVector()->Commands->GetCount(), 50);
+
+  // Another ramp rate: the scenes keep their shared place.
+  scenes->GetItem(0)->SetRampRate(IntegerToKelvoRampRate(4));
+  scenes->Edited = true;
+  Sim->ClearReceivedLines();
+  unit->StorageSave({"ProgrammingParameters"});
+  EXPECT_EQ(Stored(20, "SceneVectorOffset"), "0 0 0 0 0 0 0 0");
+  EXPECT_EQ(Stored(20, "SceneVector"), Numbers(zeros));
+  EXPECT_EQ(Stored(20, "SceneTriggerRate"), "4 0 0 0 0 0 0 0");
+
+  // One scene's level changed: no layout of the 100 elements holds eight
+  // scenes of fifty commands that are not all alike.
+  scenes->GetItem(0)->GetVector()->Commands->GetItem(0)->SetLevel(7);
+  Sim->ClearReceivedLines();
+  EXPECT_THROW(unit->StorageSave({"ProgrammingParameters"}), EMarloUnitSaveParameterRangeError);
+  EXPECT_EQ(SetNames(), std::vector<std::string>{});
+  EXPECT_EQ(Stored(20, "SceneVectorOffset"), "0 0 0 0 0 0 0 0");
+}
+
 TEST_F(WirelessSaveSim, KeySetSelectorsFillFourPlacesAndAFeatureSetOneUnitIsOnlySavedToTheDatabase) {
   Start("127.0.22.32");
   AddUnit(Network, 30, "AQM8D2");

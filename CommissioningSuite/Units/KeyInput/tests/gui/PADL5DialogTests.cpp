@@ -16,6 +16,7 @@
 #include "KeyInputGridTestSupport.h"
 #include "KeyInputGuiTestSupport.h"
 #include "QMXUnitTestSupport.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TImageFactory.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoDynamicLabelInputUnit.h"
@@ -231,4 +232,35 @@ TEST_F(PADL5OnAnotherUnit, EachDynamicLabelTypeCodeOpensTheDialogInAnyLetterCase
     EXPECT_FALSE(manager->AllowInsert);
     EXPECT_FALSE(manager->UseDirector);
   }
+}
+
+// The sample installation's dynamic-label unit: key 2 turned into a scene
+// key on the key panel and the dialog left with OK. The key labels page
+// follows the scene key's trigger level, and what it asks of that level must
+// not set off its own watch.
+TEST_F(PADL5Dialog, AKeyTurnedIntoASceneKeyIsSavedWithTheDialog) {
+  TnmUnits* units = OpenUnitsNode("127.0.115.1", std::string(), "Network (250)");
+  ASSERT_NE(units, nullptr);
+  Network = units->GetNetwork();
+  TddPADL5* dialog = OpenUnit(12);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPADL5* form = dialog->PADL5Form();
+  ShowPage(form, form->tsKeyLabels);
+  PickInCombo(dialog->KeyPanel->GetFunctionComboByKeyNumber(2), "<Scene>");
+  ASSERT_TRUE(dialog->KeyObject()->InputKeys->GetItem(1)->GetIsSceneInvokeKey());
+  // The scene key's row cannot take a label variant.
+  EXPECT_FALSE(dialog->GetKeyLabelsController()->IsKeyRowEnabled(2));
+  PressOK(form);
+  EXPECT_TRUE(WaitUntil([&] { return amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(12)) == nullptr; }))
+      << ::testing::PrintToString(Messages());
+  // Key 2's commands reach both sides, the same on each.
+  bool changed = false;
+  for (const char* name : {"JPCommand", "SRCommand", "LPCommand", "LRCommand"}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::string> unit = sim->UnitParameter("HOME", 250, 12, name);
+    ASSERT_TRUE(unit.has_value());
+    EXPECT_EQ(sim->DbUnitParameter("HOME", 250, 12, name), unit);
+    changed = changed || SameParameterValue(*unit, "0 0 0 0 0 0 0 0") == false;
+  }
+  EXPECT_TRUE(changed);
 }
