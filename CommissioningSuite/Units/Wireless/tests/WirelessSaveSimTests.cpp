@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Commands/MarloObjectExceptions.h"
+#include "QVA_KelvoConversions.h"
 #include "QVA_Maths.h"
 #include "QVA_TKelvoRemoteControl.h"
 #include "QVA_TUnitTypeFactory.h"
