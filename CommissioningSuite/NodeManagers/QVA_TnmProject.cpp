@@ -5,14 +5,12 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
-#include <QStringDecoder>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "Commands/MarloCommand.h"
@@ -41,7 +39,6 @@
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmTopology.h"
-#include "QVA_Strings.h"
 #include "QVA_TSkerryErrors.h"
 
 namespace fs = std::filesystem;
@@ -86,18 +83,6 @@ private:
 
 int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
-// A project's name as the server gave it, for the screen. The name stays as
-// it came for every command; text that is not UTF-8 comes from a server on
-// the older platform, in Windows-1252.
-std::string ShownName(const std::string& Name) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8(QByteArrayView(Name.data(), qsizetype(Name.size())));
-  if (!utf8.hasError()) return Name;
-  QString converted;
-  for (const char c : Name) converted += QChar(char16_t(Windows1252CodePoint(static_cast<uint8_t>(c))));
-  return converted.toStdString();
-}
-
 TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
   return Project ? dynamic_cast<TMarloWorkSpace*>(Project->GetWorkSpace()) : nullptr;
 }
@@ -107,17 +92,6 @@ TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
 void MarkLoaded(TProject* Project) {
   const int status = static_cast<int>(Project->Status);
   if (status == ProjectFailedToLoadStatus || status == TransformRequiredStatus) Project->Status = psLoaded;
-}
-
-// The networks the read of the project left out are said once, by whichever
-// node showed the read's result.
-void SaySkippedNetworks(TProject* Project) {
-  if (Project->SkippedNetworks.empty()) return;
-  TMessageBoxRequest box;
-  for (const std::string& line : std::exchange(Project->SkippedNetworks, {}))
-    box.Text += (box.Text.empty() ? "" : "\n") + line;
-  box.Buttons = {mbOK};
-  DialogService().MessageBox(box);
 }
 
 }  // namespace
@@ -141,7 +115,7 @@ TnmProject::TnmProject() {
 TProject* TnmProject::GetProject() { return dynamic_cast<TProject*>(GetExplorerObject()); }
 
 std::string TnmProject::NodeText(TProject* Project) {
-  std::string text = "Project - " + ShownName(Project->TagName->GetAsString());
+  std::string text = "Project - " + Project->TagName->GetAsString();
   if (Project->HasOpenNetworks()) text += " (Open Networks)";
   return text;
 }
@@ -158,13 +132,13 @@ void TnmProject::UpdateNode() {
 void TnmProject::UpdateItem() {
   TnmBASE::UpdateItem();
   TProject* project = GetProject();
-  if (project && Item) Item->setText(0, QString::fromStdString(ShownName(project->TagName->GetAsString())));
+  if (project && Item) Item->setText(0, QString::fromStdString(project->TagName->GetAsString()));
 }
 
 void TnmProject::UpdateHeading() {
   TProject* project = GetProject();
   if (!project) return;
-  Heading = "Project - " + ShownName(project->TagName->GetAsString());
+  Heading = "Project - " + project->TagName->GetAsString();
   if (ExplorerManager) ExplorerManager->SetHeading(Heading);
 }
 
@@ -265,7 +239,6 @@ void TnmProject::OnNodeExpand(bool& Allow) {
   ExplorerManager->AddNode(Node, project, new TnmTopology());
   UpdateNode();
   Allow = true;
-  SaySkippedNetworks(project);
 }
 
 void TnmProject::OnNodeFocus() {
@@ -322,7 +295,6 @@ void TnmProject::OnNodeFocus() {
     for (int i = 0; i < project->Networks->GetCount(); ++i)
       ExplorerManager->AddItem(project->Networks->GetItem(i), new TnmNetwork());
   UpdateNode();
-  SaySkippedNetworks(project);
 }
 
 bool TnmProject::ConfirmTransformProject(bool& Backup) {
