@@ -1192,7 +1192,10 @@ TEST_F(SampleSnapshot, AUnitThatCannotBeReadKeepsItsRecordAndTheFailureIsToldFor
   const std::map<int, std::string> statuses = Snapshot("127.0.115.21", [](marlosim::Installation& I) {
     I.FindProject("HOME")->Networks.at(254).Units.at(20).LoadError = "Operation failed: unit did not answer";
   });
-  EXPECT_EQ(statuses.count(20) ? statuses.at(20) : "(no row)", Red("Transfer failed"));
+  // The row says the unit failed, at which step and why.
+  const std::string failed = statuses.count(20) ? statuses.at(20) : "(no row)";
+  EXPECT_EQ(failed.rfind("<FONT color =\"clRed\">Transfer failed while reading", 0), 0u) << failed;
+  EXPECT_NE(failed.find("stopped answering"), std::string::npos) << failed;
   for (int address : {2, 12, 16, 40}) {
     SCOPED_TRACE(address);
     EXPECT_EQ(statuses.count(address) ? statuses.at(address) : "(no row)", "Transfer completed");
