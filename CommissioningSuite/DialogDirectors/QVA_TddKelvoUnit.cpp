@@ -37,6 +37,7 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TNodeManager.h"
 #include "QVA_TNodeManagerFactories.h"
+#include "QVA_TSkerryErrors.h"
 #include "QVA_TUnitTypeFactory.h"
 #include "QVA_TfSkerryBaseGUI.h"
 #include "QVA_TfrmSaveUnit.h"
@@ -198,6 +199,9 @@ void TddKelvoUnit::Initialise() {
     if (physical && amg) amg->ProgressDisplayFinished();
     if (amg) amg->RemoveHourGlass();
   };
+  // A server lost while the unit is read is said once, by the opening, not
+  // by the site as well.
+  TServerLossToldByWork lossTold;
   try {
     // Reading the unit is many exchanges with the server: the window stays
     // alive meanwhile, and Cancel stops the opening with the sessions ended.
@@ -211,11 +215,20 @@ void TddKelvoUnit::Initialise() {
     } else {
       OpenUnit(false);
     }
+  } catch (const EThreadedSocketException& e) {
+    finish();
+    // The site's notice of the loss may still wait behind the failure: it
+    // is taken now, while this opening is the one to say it.
+    TMainThread::Instance().ProcessMessages();
+    ReportServerNotAnswering(e);
+    throw EDirectorFailed("Unit not opened: the server was lost");
   } catch (...) {
     finish();
     throw;
   }
   finish();
+  // Read whole, but the server went away meanwhile: the site's own words.
+  if (TServerLossToldByWork::LossTaken()) QVAError(3029);
   ValidationMessages = std::make_unique<TStringList>();
   TddFoundationObject::Initialise();
 }

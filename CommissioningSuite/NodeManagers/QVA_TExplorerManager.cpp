@@ -942,6 +942,9 @@ void TExplorerManager::RenderNodeManagerNonManagedModification(TNodeManager* Man
   TamgSkerry* amg = amgSkerry();
   if (!amg) return;
   TCustomFlashObject* object = Manager->GetExplorerObject();
+  // A server lost while the dialog's unit is read rebuilds the list, and the
+  // row's manager with it: what the failure is logged with is taken first.
+  const std::string managerClass = Manager->ClassName();
   try {
     if (amg->CheckForExistingDirectorShowing(object))
       amg->ShowExistingDirector(object);
@@ -949,7 +952,7 @@ void TExplorerManager::RenderNodeManagerNonManagedModification(TNodeManager* Man
       amg->RenderNodeManagerNonManagedModification(object, cls);
   } catch (const EDirectorFailed&) {
     // The director told the user before it gave up.
-    LogCaughtException("Opening the dialog of " + Manager->ClassName());
+    LogCaughtException("Opening the dialog of " + managerClass);
   }
 }
 

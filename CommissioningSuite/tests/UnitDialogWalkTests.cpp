@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QAbstractSlider>
@@ -839,6 +840,43 @@ TEST_F(UnitDialogWalk, AServerLostDuringASaveIsToldInTheSavesOneBox) {
       UserClick(unitForm->btnCancel);
     });
   }
+}
+
+// The server goes away while a unit is read for its dialog: the user meets
+// one box saying the connection was lost, not the site's message as well,
+// and no dialog opens on a half-read unit.
+TEST_F(UnitDialogWalk, AServerLostWhileAUnitIsReadIsToldInOneBox) {
+  StartSampleServer("127.0.119.30");
+  RunWindow("127.0.119.30", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    TMarloCommunicator* communicator = SiteCommunicator();
+    const size_t boxes = dialogs.MessageBoxes().size();
+    const size_t messages = Messages().size();
+    // The parameters are read after a wait, in which the server goes away.
+    const int hook = sim->DelayReply("^pp get ", std::chrono::milliseconds(3000), 1);
+    bool lost = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (lost || IndexOf(sim->ReceivedCommands(), "^pp get ") < 0) return;
+      lost = true;
+      LoseServer(true);
+    });
+    user.start();
+    EXPECT_EQ(OpenUnit(12), nullptr);
+    user.stop();
+    sim->RemoveHook(hook);
+    ASSERT_TRUE(lost);
+    EXPECT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    QApplication::processEvents();
+    TMainThread::Instance().ProcessMessages();
+
+    EXPECT_EQ(DialogOf(12), nullptr);
+    EXPECT_EQ(Messages().size() + dialogs.MessageBoxes().size(), messages + boxes + 1) << Told() << Boxes();
+    const std::vector<int> told = Messages();
+    EXPECT_EQ(std::count(told.begin(), told.end(), 3029), 0) << Told();
+    LoseServer(false);
+  });
 }
 
 // A unit added with "+" from the sample's catalogue is programmed in its
