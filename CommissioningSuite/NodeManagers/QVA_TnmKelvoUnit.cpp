@@ -92,12 +92,8 @@ std::unordered_set<TnmKelvoUnit*>& GroupRowsDue() {
   static std::unordered_set<TnmKelvoUnit*> rows;
   return rows;
 }
-bool& GroupRowsRefreshQueued() {
-  static bool queued = false;
-  return queued;
-}
+// A refresh is queued whenever rows are due.
 void RefreshGroupRowsDue() {
-  GroupRowsRefreshQueued() = false;
   std::unordered_set<TnmKelvoUnit*> rows;
   rows.swap(GroupRowsDue());
   for (TnmKelvoUnit* row : rows) row->UpdateGroups();
@@ -286,9 +282,9 @@ void TnmKelvoUnit::MonitorGroups() {
 
 
 void TnmKelvoUnit::OnGroupsChanged() {
-  if (FUpdating || !GroupRowsDue().insert(this).second || GroupRowsRefreshQueued()) return;
-  GroupRowsRefreshQueued() = true;
-  TMainThread::Instance().Queue(RefreshGroupRowsDue);
+  if (FUpdating) return;
+  const bool refreshQueued = !GroupRowsDue().empty();
+  if (GroupRowsDue().insert(this).second && !refreshQueued) TMainThread::Instance().Queue(RefreshGroupRowsDue);
 }
 
 void TnmKelvoUnit::SetPopup(QMenu* Popup) {

@@ -105,6 +105,25 @@ protected:
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
   }
+  // Opens the row's dialog and presses the progress window's Cancel once the
+  // unit's programming is asked for; the server's line count at the press,
+  // and the progress window's title in Title.
+  size_t OpenAndCancelAtTheProgrammingRead(QTreeWidgetItem* Row, std::string* Title = nullptr) {
+    size_t commandsAtCancel = 0;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
+      if (!progress || commandsAtCancel > 0 || IndexOf(sim->ReceivedCommands(), "^pp get ") < 0) return;
+      if (Title) *Title = progress->windowTitle().toStdString();
+      commandsAtCancel = sim->ReceivedCommands().size();
+      QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+    });
+    user.start();
+    OpenFromList(Row);
+    WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
+    return commandsAtCancel;
+  }
   // An opening cancelled once the server had CommandsAtCancel lines: no
   // dialog of the unit, its sessions ended afterwards, nothing said.
   void ExpectNothingOpened(TKELVOUnit* Unit, size_t CommandsAtCancel) {
@@ -313,20 +332,7 @@ TEST_F(BrowsingWrites, CancellingAUnitDialogsOpeningOpensNothingAndEndsItsSessio
   sim->DelayReply("^pp get ", std::chrono::milliseconds(200), 0);
   sim->ClearReceivedLines();
   std::string title;
-  size_t commandsAtCancel = 0;
-  QTimer user;
-  user.setInterval(5);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
-    if (!progress || commandsAtCancel > 0 || IndexOf(sim->ReceivedCommands(), "^pp get ") < 0) return;
-    title = progress->windowTitle().toStdString();
-    commandsAtCancel = sim->ReceivedCommands().size();
-    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
-  });
-  user.start();
-  OpenFromList(row);
-  WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
-  user.stop();
+  const size_t commandsAtCancel = OpenAndCancelAtTheProgrammingRead(row, &title);
   EXPECT_EQ(title, "Opening PADM4 at 3");
   ExpectNothingOpened(unit, commandsAtCancel);
 }
@@ -340,19 +346,7 @@ TEST_F(BrowsingWrites, CancelEndsTheWaitForAReadTheServerLeavesUnanswered) {
   ASSERT_TRUE(unit && row);
   sim->DropReply("^pp get ", 1);
   sim->ClearReceivedLines();
-  size_t commandsAtCancel = 0;
-  QTimer user;
-  user.setInterval(5);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    auto* progress = qobject_cast<TfrmProgressBar*>(QApplication::activeModalWidget());
-    if (!progress || commandsAtCancel > 0 || IndexOf(sim->ReceivedCommands(), "^pp get ") < 0) return;
-    commandsAtCancel = sim->ReceivedCommands().size();
-    QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
-  });
-  user.start();
-  OpenFromList(row);
-  WaitUntil([&] { return commandsAtCancel > 0 && !QApplication::activeModalWidget(); });
-  user.stop();
+  const size_t commandsAtCancel = OpenAndCancelAtTheProgrammingRead(row);
   // The notice comes once the opening has cleaned up.
   WaitUntil([&] { return !dialogs.MessageBoxes().empty(); });
   ExpectNothingOpened(unit, commandsAtCancel);
