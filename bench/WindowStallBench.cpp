@@ -42,7 +42,7 @@
 #include "RunRange.h"
 #include "QVA_DialogService.h"
 #include "QVA_MainThread.h"
-#include "MarloLoadChangeReceiver.h"
+#include "Helpers/MarloLoadChangeReceiver.h"
 #include "QVA_Preferences.h"
 #include "QVA_Registry.h"
 #include "QVA_SkerryModules.h"
@@ -263,7 +263,7 @@ void BM_PushedLevelsUnitsOpenStall(benchmark::State& State) {
   TnmUnits* units = site.SelectUnits();
   TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
   TKELVOApplication* lighting = network ? network->Applications->FindApplicationByAddress(56) : nullptr;
-  TKelvoGroup* group = lighting ? lighting->GroupByAddress(1, false) : nullptr;
+  TKelvoGroup* group = lighting ? lighting->Groups->GroupByAddress(1, false) : nullptr;
   if (!group) return State.SkipWithError("no group 1 of application 56");
   constexpr int Lines = 10000;
   std::vector<std::string> lines;
