@@ -10,6 +10,10 @@
 
 #include "QVA_MainThread.h"
 
+namespace marlosim {
+std::string CertDir();
+}
+
 // A fresh folder under the system's temporary folder, unique to this process.
 inline std::filesystem::path TestTempDir(const std::string& Name) {
   const auto dir = std::filesystem::temp_directory_path() /
@@ -19,16 +23,10 @@ inline std::filesystem::path TestTempDir(const std::string& Name) {
   return dir;
 }
 
-// The simulator's test certificates, made by the build.
-inline std::string MarloTestCertDir() {
-#if defined(MARLOSIM_CERT_DIR)
-  return MARLOSIM_CERT_DIR;
-#elif defined(KELVO_MARLO_TEST_CERTS)
-  return KELVO_MARLO_TEST_CERTS;
-#else
-  return {};
-#endif
-}
+// The simulator's test certificates, made by the build. Asked of the
+// simulator's library so that no test object carries the build folder's path
+// (it would miss the compiler cache in every other tree).
+inline std::string MarloTestCertDir() { return marlosim::CertDir(); }
 
 // Runs the main thread's queue until Done or the time is up; Done may read
 // the simulator's state, which wakes nobody, so it is looked at every 5 ms too.
