@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ ccache pkg-config openssl
+packages=(cmake ninja-build g++ lld ccache pkg-config openssl
   qt6-base-dev libssl-dev libexpat1-dev libzip-dev zlib1g-dev libjpeg-dev
   libgcrypt20-dev libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
