@@ -135,6 +135,24 @@ TEST_F(UnitParameters, ASaveOfChangesOnlyLeavesUnchangedApplicationsUnwritten) {
   for (const std::string& s : sets) EXPECT_NE(s.rfind("Application", 0), 0u) << s;
 }
 
+// Programming that reports an address nobody has is saved where it was read,
+// and carries that address from then on, not the one it reported.
+TEST_F(UnitParameters, ASaveWritesTheAddressTheUnitWasReadAtNotTheOneItReported) {
+  StartSim("127.0.126.1", std::string(SaveFixture) + "param UnitAddress=13\n");
+  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
+  TTestFamilyUnit* kitchen = AddFamilyUnit(network, 12);
+  kitchen->StorageLoad({"ProgrammingParameters"});
+  EXPECT_EQ(kitchen->GetUnitAddress(), 12);
+  Sim->ClearReceivedLines();
+
+  kitchen->StorageSave({"ProgrammingParameters"});
+
+  const auto sets = Sets();
+  EXPECT_NE(std::find(sets.begin(), sets.end(), "UnitAddress 12"), sets.end()) << ::testing::PrintToString(sets);
+  EXPECT_EQ(Sim->UnitParameter("HOME", 5, 12, "UnitAddress"), "12");
+}
+
 TEST_F(UnitParameters, AChecksumSaveClearsTheChecksumFirstAndWritesTheNewOneLast) {
   StartSim("127.0.0.179", SaveFixture);
   Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestChecksumAgent::StaticClass());
