@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -33,6 +35,7 @@
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TRegistry.h"
 #include "QVA_TfrmStatus.h"
+#include "QVA_ScreenArea.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
 
@@ -67,6 +70,47 @@ void MoveBy(QWidget* W, int DX, int DY) { W->move(W->x() + DX, W->y() + DY); }
 std::string WithoutBlanks(std::string Text) {
   std::erase(Text, ' ');
   return Text;
+}
+
+// The scroll area the unit's panel and the pages share.
+QScrollArea* PanelsArea(TfSkerryBaseGUI* Form) { return Form->findChild<QScrollArea*>("scbPanels"); }
+
+// The window as wide as its panels and pages need, within the screen: the
+// panels' scroll area alone would let it shrink below them. Where the
+// panels scroll up and down, their scroll bar takes room beside them.
+void FitWidthWithinScreen(TfSkerryBaseGUI* Form) {
+  QScrollArea* area = PanelsArea(Form);
+  QWidget* panels = area ? area->widget() : nullptr;
+  if (!panels || !panels->layout()) return;
+  panels->layout()->activate();
+  int least = panels->layout()->totalMinimumSize().width();
+  if (Form->height() - Form->pnlButtons->maximumHeight() < panels->layout()->totalMinimumSize().height())
+    least += area->verticalScrollBar()->sizeHint().width();
+  const QRect screen = AvailableScreenArea(Form);
+  if (!screen.isEmpty()) {
+    const int most = screen.width() - WindowFrameExtent(Form).width();
+    least = std::min(least, most);
+    if (Form->minimumWidth() > most) Form->setMinimumWidth(most);
+    if (Form->width() > most) Form->resize(most, Form->height());
+  }
+  if (Form->minimumWidth() < least) Form->setMinimumWidth(least);
+  if (Form->width() < least) Form->resize(least, Form->height());
+}
+
+// Moves the window where it shows whole on its screen: centred across it
+// when first placed or reaching past a side, and up where it reaches past
+// the bottom.
+void KeepWithinScreen(TfSkerryBaseGUI* Form) {
+  const QRect area = AvailableScreenArea(Form);
+  if (area.isEmpty()) return;
+  const QSize whole = Form->size() + WindowFrameExtent(Form);
+  const bool shown = Form->isVisible();
+  const QPoint at = shown ? Form->frameGeometry().topLeft() : Form->pos();
+  int x = at.x(), y = shown ? at.y() : area.y() + 10;
+  if (!shown || x < area.left() || x + whole.width() - 1 > area.right())
+    x = area.x() + std::max(0, (area.width() - whole.width()) / 2);
+  y = std::max(area.top(), std::min(y, area.bottom() + 1 - whole.height()));
+  if (QPoint(x, y) != at) Form->move(x, y);
 }
 
 }  // namespace
@@ -444,14 +488,28 @@ TfSkerryBaseGUI::TfSkerryBaseGUI(QWidget* Parent) : TfrmHint(Parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  pnlNormal = Named(new QWidget(this), "pnlNormal");
+  // The unit's own panel and the pages scroll together where the screen is
+  // too small for them; the buttons below always show.
+  auto* scroll = Named(new QScrollArea(this), "scbPanels");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // Not a stop of its own in the dialog's tab order: the keys go to the
+  // controls, and the area follows the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  auto* content = Named(new QWidget(), "pnlPanels");
+  auto* panels = new QVBoxLayout(content);
+  panels->setContentsMargins(0, 0, 0, 0);
+  panels->setSpacing(0);
+  pnlNormal = Named(new QWidget(content), "pnlNormal");
   pnlNormal->setFixedHeight(0);
-  pnlAdvanced = Named(new QWidget(this), "pnlAdvanced");
+  pnlAdvanced = Named(new QWidget(content), "pnlAdvanced");
   pnlAdvanced->setFixedHeight(AdvancedDesignedHeight);
+  panels->addWidget(pnlNormal);
+  panels->addWidget(pnlAdvanced);
+  scroll->setWidget(content);
   pnlButtons = Named(new QWidget(this), "pnlButtons");
   pnlButtons->setFixedHeight(ButtonsPanelHeight);
-  layout->addWidget(pnlNormal);
-  layout->addWidget(pnlAdvanced);
+  layout->addWidget(scroll);
   layout->addWidget(pnlButtons);
 
   auto* advancedLayout = new QVBoxLayout(pnlAdvanced);
@@ -477,7 +535,7 @@ TfSkerryBaseGUI::TfSkerryBaseGUI(QWidget* Parent) : TfrmHint(Parent) {
     return b;
   };
   btnOk = button("btnOk", "&OK", "Save changes and close form", 0);
-  btnCancel = button("btnCancel", "Cancel", "Close form and discard any changes", 1);
+  btnCancel = button("btnCancel", "&Cancel", "Close form and discard any changes", 1);
   btnHelp = button("btnHelp", "&Help", "", 2);
   btnApply = button("btnApply", "A&pply", "Save changes and leave form open", 3);
   btnIdentify = Named(new QPushButton("Identify Wizard", pnlButtons), "btnIdentify");
@@ -508,7 +566,11 @@ TfSkerryBaseGUI::~TfSkerryBaseGUI() {
 
 void TfSkerryBaseGUI::FormCreate() {
   if (Created) return;
-  if (QScreen* screen = QApplication::primaryScreen()) move((screen->geometry().width() - width()) / 2, 10);
+  if (AvailableScreenArea(this).isEmpty()) {
+    if (QScreen* screen = QApplication::primaryScreen()) move((screen->geometry().width() - width()) / 2, 10);
+  } else {
+    KeepWithinScreen(this);
+  }
   pnlAdvanced->setProperty("tag", pnlAdvanced->maximumHeight());
   IdentificationForm = new TfrmUnitIdentification(tsUnitIdentification);
   TcdBase::InitialiseFormAsTab(IdentificationForm);
@@ -606,21 +668,16 @@ void TfSkerryBaseGUI::SetAdvanced(bool Value) {
     pnlAdvanced->show();
     btnAdvanced->setText("&Simple <<");
     btnAdvanced->setToolTip("Hide advanced programming features for the unit");
-    setFixedHeight(NormalHeight() + ButtonsHeight() + remembered);
+    setFixedHeight(HeightWithinScreen(this, NormalHeight() + ButtonsHeight() + remembered));
   } else {
     if (pnlAdvanced->isVisibleTo(this)) pnlAdvanced->setProperty("tag", pnlAdvanced->maximumHeight());
     pnlAdvanced->hide();
     btnAdvanced->setText("&Advanced >>");
     btnAdvanced->setToolTip("Show advanced programming features for the unit");
-    setFixedHeight(NormalHeight() + ButtonsHeight());
+    setFixedHeight(HeightWithinScreen(this, NormalHeight() + ButtonsHeight()));
   }
-  // A height of its own keeps the layout from setting the window's least
-  // width: the window is made as wide as its panels and pages need.
-  if (layout()) {
-    const int least = layout()->totalMinimumSize().width();
-    if (minimumWidth() < least) setMinimumWidth(least);
-    if (width() < least) resize(least, height());
-  }
+  FitWidthWithinScreen(this);
+  KeepWithinScreen(this);
 }
 
 void TfSkerryBaseGUI::showEvent(QShowEvent* Event) {
@@ -628,6 +685,8 @@ void TfSkerryBaseGUI::showEvent(QShowEvent* Event) {
   // A remembered advanced mode is set before the family embeds its pages:
   // the panel grows now to the tallest of them.
   if (Advanced) SetAdvanced(true);
+  // The window system's frame is known now.
+  KeepWithinScreen(this);
 }
 
 void TfSkerryBaseGUI::btnAdvancedClick() {

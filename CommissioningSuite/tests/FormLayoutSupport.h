@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -80,6 +82,15 @@ inline int TextRoom(const QWidget* W) {
   return 0;
 }
 
+// A scroll area that moves its content: one whose content is larger than
+// it, so that part of it is out of sight. A dialog's panels sit in one that
+// shows them whole where the screen holds them.
+inline bool Scrolls(const QWidget* W) {
+  const auto* area = qobject_cast<const QAbstractScrollArea*>(W);
+  return area && (area->verticalScrollBar()->isVisible() || area->horizontalScrollBar()->isVisible() ||
+                  !qobject_cast<const QScrollArea*>(W));
+}
+
 // What is cut or covered in Form as it stands now, one line per fault.
 inline std::vector<std::string> LayoutFaults(QWidget* Form) {
   std::vector<std::string> faults;
@@ -127,6 +138,23 @@ inline std::vector<std::string> LayoutFaults(QWidget* Form) {
   return faults;
 }
 
+// Choosers showing their choice cut: the text wider than the chooser's
+// field beside its arrow.
+inline std::vector<std::string> CutChoosers(QWidget* Form) {
+  std::vector<std::string> faults;
+  for (QComboBox* c : Form->findChildren<QComboBox*>()) {
+    if (!c->isVisible() || c->currentText().isEmpty()) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.editable = c->isEditable();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    if (const int need = c->fontMetrics().horizontalAdvance(c->currentText()); need > field.width())
+      faults.push_back(NameOf(c) + " shows \"" + c->currentText().toStdString() + "\" cut: needs " +
+                       std::to_string(need) + " wide, has " + std::to_string(field.width()));
+  }
+  return faults;
+}
+
 // Beyond LayoutFaults: entries, choosers and lists lower than a line of
 // their text, and controls covering one another from different panels.
 inline std::vector<std::string> DeeperLayoutFaults(QWidget* Form) {
@@ -157,7 +185,7 @@ inline std::vector<std::string> DeeperLayoutFaults(QWidget* Form) {
     if (!w->isVisible() || w->isWindow() || InsideComposite(w, Form)) continue;
     bool scrolled = false;
     for (QWidget* p = w->parentWidget(); p && p != Form && !scrolled; p = p->parentWidget())
-      scrolled = qobject_cast<QScrollArea*>(p) != nullptr;
+      scrolled = qobject_cast<QScrollArea*>(p) != nullptr && Scrolls(p);
     if (!scrolled && !UnderOpaquePanel(w, Form) && (IsComposite(w) || qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
                       qobject_cast<QLineEdit*>(w)))
       controls.push_back(w);
@@ -191,7 +219,7 @@ inline std::vector<std::string> UnreachableControls(QWidget* Form) {
     if (!control || qobject_cast<QScrollBar*>(w)) continue;
     bool scrolled = false;
     for (QWidget* p = w->parentWidget(); p && p != window && !scrolled; p = p->parentWidget())
-      scrolled = qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+      scrolled = Scrolls(p);
     const QPoint centre = w->rect().center();
     if (scrolled || !w->visibleRegion().contains(centre)) continue;
     QWidget* top = window->childAt(w->mapTo(window, centre));

@@ -1,20 +1,28 @@
 // Every unit family's dialog as an installer opens it from the units list:
 // each of its pages at the dialog's default size and again in a larger
 // user font shows every control whole, no control covers another, each
-// control takes a click at its centre and no grid runs past its page;
-// Escape leaves an unedited dialog unasked.
+// control takes a click at its centre and no grid runs past its page; on a
+// laptop's screen the dialog opens within the screen with its OK, Cancel and
+// Apply in reach of the mouse and of their Alt letters; Escape leaves an
+// unedited dialog unasked.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -24,11 +32,13 @@
 #include "FormLayoutSupport.h"
 #include "InputModuleFixture.h"
 #include "MainProgramTestSupport.h"
+#include "QVA_ScreenArea.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmSaveUnit.h"
 #include "RowClickSupport.h"
 #include "SensorFixtureParameters.h"
 #include "UnitDialogPageWalk.h"
@@ -262,7 +272,56 @@ std::string FamilyFixture() {
   return WithEveryParameter(fixture);
 }
 
-class UnitDialogLayout : public TMainWindowSiteTest, public ::testing::WithParamInterface<int> {
+std::string AsText(const QRect& R) {
+  return std::to_string(R.width()) + "x" + std::to_string(R.height()) + "+" + std::to_string(R.x()) + "+" +
+         std::to_string(R.y());
+}
+
+// The Alt letters of Window as they stand: each visible, enabled control's
+// mnemonic (a tab bar's, one a tab; a label's where it names a buddy).
+std::vector<std::pair<QKeySequence, QWidget*>> AltLetters(QWidget* Window) {
+  std::vector<std::pair<QKeySequence, QWidget*>> letters;
+  auto add = [&](const QString& Text, QWidget* W) {
+    if (const QKeySequence key = QKeySequence::mnemonic(Text); !key.isEmpty()) letters.emplace_back(key, W);
+  };
+  for (QWidget* w : Window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !w->isEnabled() || w->window() != Window) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(button->text(), w);
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) add(label->text(), w);
+    if (auto* group = qobject_cast<QGroupBox*>(w)) add(group->title(), w);
+    if (auto* tabs = qobject_cast<QTabBar*>(w))
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabEnabled(i) && tabs->isTabVisible(i)) add(tabs->tabText(i), w);
+  }
+  return letters;
+}
+
+// How Form as it stands fails a user on a screen whose free area is Area:
+// the window reaching past the screen, and OK, Cancel or Apply out of
+// sight, covered, or without an Alt letter of its own.
+std::vector<std::string> ScreenFaults(TfSkerryBaseGUI* Form, const QRect& Area) {
+  std::vector<std::string> faults;
+  if (!Area.contains(Form->frameGeometry()))
+    faults.push_back("the window " + AsText(Form->frameGeometry()) + " reaches past the screen " + AsText(Area));
+  const auto letters = AltLetters(Form);
+  for (QPushButton* button : {Form->btnOk, Form->btnCancel, Form->btnApply}) {
+    if (button->isHidden()) continue;
+    const std::string name = NameOf(button);
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    if (!button->isVisible() || !Area.contains(onScreen)) faults.push_back(name + " is off the screen at " + AsText(onScreen));
+    if (Form->childAt(button->mapTo(Form, button->rect().center())) != button)
+      faults.push_back(name + " does not take a click at its centre");
+    const QKeySequence key = QKeySequence::mnemonic(button->text());
+    if (key.isEmpty()) faults.push_back(name + " has no Alt letter");
+    for (const auto& [other, w] : letters)
+      if (!key.isEmpty() && other == key && w != button)
+        faults.push_back(name + ": " + key.toString().toStdString() + " also reaches " + NameOf(w));
+  }
+  return faults;
+}
+
+// A unit's dialog opened from the units list as a user opens it.
+class TUnitsListDialogTest : public TMainWindowSiteTest {
 protected:
   QTreeWidget* List() { return director->MainForm()->lsvMain; }
   TKELVOUnit* Unit(TnmUnits* Units, int Address) { return Units->GetNetwork()->Units->UnitByAddress(Address); }
@@ -293,7 +352,10 @@ protected:
     QApplication::processEvents();
     return form;
   }
+};
 
+class UnitDialogLayout : public TUnitsListDialogTest, public ::testing::WithParamInterface<int> {
+protected:
   std::vector<std::string> FaultsOfDialog(TnmUnits* Units, int Address) {
     TfSkerryBaseGUI* form = OpenUnit(Units, Address);
     if (!form) return {"no dialog"};
@@ -337,6 +399,39 @@ TEST_P(UnitDialogLayout, EveryPageShowsEachControlWholeAtTheDefaultSizeAndInALar
   }
   QApplication::setFont(programFont);
   EXPECT_TRUE(faults.empty()) << Row().Family << ": " << faults.size() << " faults:\n" << Joined(faults);
+}
+
+// On a laptop's screen each page of the family's dialog shows within the
+// screen, scrolled where it needs more room, with OK, Cancel and Apply in
+// reach of a click and of their Alt letters; Alt+C leaves it unasked.
+TEST_P(UnitDialogLayout, OnSmallScreensEveryPageFitsAndItsButtonsAnswerClicksAndAltLetters) {
+  TnmUnits* units = OpenUnitsNode("127.0.121." + std::to_string(10 + GetParam()), FamilyFixture());
+  ASSERT_NE(units, nullptr);
+  std::vector<std::string> faults;
+  for (const QRect& area : {QRect(0, 0, 1024, 768), QRect(0, 0, 1366, 768)}) {
+    TScreenAreaScope screen(area);
+    const std::string size = std::to_string(area.width()) + "x" + std::to_string(area.height()) + ", ";
+    TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
+    if (!form) {
+      faults.push_back(size + "no dialog");
+      continue;
+    }
+    auto checkPage = [&](QTabWidget*, QWidget*, const std::string& Page) {
+      for (const std::string& f : ScreenFaults(form, area)) faults.push_back(size + Page + ": " + f);
+      for (const std::string& f : LayoutFaults(form)) faults.push_back(size + Page + ": " + f);
+    };
+    for (const std::string& f : WalkDialogPages(form, TShowPage::BySelecting, checkPage)) faults.push_back(size + f);
+    const size_t asked = dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size();
+    if (!QTest::qWaitForWindowActive(form)) faults.push_back(size + "the dialog is not the active window");
+    QTest::keyClick(form->windowHandle(), Qt::Key_C, Qt::AltModifier);
+    if (!WaitUntil([&] { return DialogOf(units, Row().Address) == nullptr; }))
+      faults.push_back(size + "Alt+C left the dialog open");
+    if (dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size() != asked)
+      faults.push_back(size + "Alt+C asked a question");
+  }
+  std::set<std::string> distinct(faults.begin(), faults.end());
+  EXPECT_TRUE(faults.empty()) << Row().Family << ": " << distinct.size() << " faults:\n"
+                              << Joined(std::vector<std::string>(distinct.begin(), distinct.end()));
 }
 
 // Escape on a dialog nothing was changed in closes it with no question.
@@ -411,6 +506,29 @@ TEST(UnitDialogLayoutTable, HoldsAUnitOfEveryRegisteredDialog) {
         director && covered.insert(director->ClassName()).second)
       missing.push_back(director->ClassName() + " (" + types.GetItem(i)->UnitType + ")");
   EXPECT_TRUE(missing.empty()) << Joined(missing);
+}
+
+// The sample's units as a newcomer opens them from the units list.
+class SampleUnitDialog : public TUnitsListDialogTest {};
+
+// The sample's multisensor, taller than the pages of most units, opens on a
+// 1600x1000 screen within it, and Alt+O saves it.
+TEST_F(SampleUnitDialog, TheMultisensorOpensWithinTheScreenAndAltOSavesIt) {
+  const QRect area(0, 0, 1600, 1000);
+  TScreenAreaScope screen(area);
+  TnmUnits* units = OpenUnitsNode("127.0.122.10", "", "Network (250)");
+  ASSERT_NE(units, nullptr);
+  TfSkerryBaseGUI* form = OpenUnit(units, 20);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ScreenFaults(form, area), std::vector<std::string>());
+  sim->ClearReceivedLines();
+  WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  QTest::keyClick(form->windowHandle(), Qt::Key_O, Qt::AltModifier);
+  EXPECT_TRUE(WaitUntil([&] { return DialogOf(units, 20) == nullptr; }, std::chrono::seconds(60)));
+  const std::vector<std::string> commands = sim->ReceivedCommands();
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const std::string& c) { return c.rfind("pp save", 0) == 0; }))
+      << Joined(commands);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr int KeyColumnWidth = 82;
 TfrmPadM8::TfrmPadM8(QWidget* Parent) : TfrmKeyInput(Parent) {
   setObjectName("frmPadM8");
   setWindowTitle("KELVO Vira Input Unit");
-  tsPowerFail = AddFamilyPage("tsPowerFail", "&Power Fail");
+  tsPowerFail = AddFamilyPage("tsPowerFail", "Power &Fail");
   // The power-fail page stands between the global and the key functions pages.
   pcMain->tabBar()->moveTab(pcMain->indexOf(tsPowerFail), pcMain->indexOf(tsGlobal) + 1);
   tsBlocks = AddFamilyPage("tsBlocks", "&Blocks");

@@ -47,7 +47,7 @@ TfrmKelvoBridge::TfrmKelvoBridge(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
 
   tsConnection = Named(new QWidget(), "tsConnection");
   tsGlobal = Named(new QWidget(), "tsGlobal");
-  pcMain->insertTab(0, tsConnection, "&Connection");
+  pcMain->insertTab(0, tsConnection, "Co&nnection");
   pcMain->insertTab(1, tsGlobal, "&Global");
 
   grpConnectApplications =
@@ -67,7 +67,7 @@ TfrmKelvoBridge::TfrmKelvoBridge(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
 
   grpKelvoStatus = Placed(new QGroupBox("Kelvo Status", tsGlobal), "grpKelvoStatus", 8, 8, 440, 80);
   chkClockGenEnable = Placed(new TFlashCheckBox(grpKelvoStatus), "chkClockGenEnable", 8, 22, 250, 21);
-  chkClockGenEnable->setText("Enable Kelvo Cl&ock");
+  chkClockGenEnable->setText("Enable Kelvo C&lock");
   chkBurden = Placed(new TFlashCheckBox(grpKelvoStatus), "chkBurden", 8, 48, 250, 21);
   chkBurden->setText("Enable &Burden");
 

@@ -31,7 +31,7 @@ TfrmKelvoHIF::TfrmKelvoHIF(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   imgGraphic->setAlignment(Qt::AlignCenter);
   imgGraphic->setGeometry(2, 2, 116, NormalPanelHeight - 20);
   chkClockGenEnable = Named(new TFlashCheckBox(pnlNormal), "chkClockGenEnable");
-  chkClockGenEnable->setText("Enable Kelvo &Clock");
+  chkClockGenEnable->setText("Enable Kelvo C&lock");
   chkBurden = Named(new TFlashCheckBox(pnlNormal), "chkBurden");
   chkBurden->setText("Enable &Burden");
   auto* normal = new QGridLayout(pnlNormal);

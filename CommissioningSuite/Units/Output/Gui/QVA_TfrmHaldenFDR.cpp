@@ -410,7 +410,7 @@ TfrmHaldenFDR::TfrmHaldenFDR(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
     pcMain->insertTab(1 + pages++, page, Caption);
     return page;
   };
-  tsChannels = addPage("tsChannels", "&Channels");
+  tsChannels = addPage("tsChannels", "C&hannels");
   tsDMX = addPage("tsDMX", "&DMX");
   tsControlFail = addPage("tsControlFail", "Control F&ail");
   tsScenes = addPage("tsScenes", "Sc&enes");
@@ -430,7 +430,7 @@ TfrmHaldenFDR::TfrmHaldenFDR(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   connect(actRenameEnableControlAppGroup, &QAction::triggered, this,
           [this] { FlashGuarded([&] { actRenameControlAppGroupExecute(true); }); });
 
-  // "&Channels"
+  // "C&hannels"
   cmbKelvoLockEnableGroup = Named(new TFlashComboBox(tsChannels), "cmbKelvoLockEnableGroup");
   cmbKelvoLockEnableGroup->setMinimumWidth(170);
   TopLine(tsChannels, {Text(tsChannels, "lblKelvoLockEnableGroup", "Kelvo Lock Enable Group"), cmbKelvoLockEnableGroup});

@@ -51,7 +51,7 @@ TfrmKelvo1Relay::TfrmKelvo1Relay(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   imgGraphic = Named(new QLabel(pnlNormal), "imgGraphic");
   imgGraphic->setAlignment(Qt::AlignCenter);
 
-  tsLogic = AddPage(pcMain, "tsLogic", "&Channel Setup");
+  tsLogic = AddPage(pcMain, "tsLogic", "C&hannel Setup");
   pnlLogic = Named(new QWidget(tsLogic), "pnlLogic");
   lblChannels = Named(new QLabel("Channels", pnlLogic), "lblChannels");
   lblMin = Named(new QLabel("Min", pnlLogic), "lblMin");

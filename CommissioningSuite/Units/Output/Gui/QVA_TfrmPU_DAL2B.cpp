@@ -45,7 +45,7 @@ TfrmPU_DAL2B::TfrmPU_DAL2B(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   imgGraphic->setFixedSize(110, 80);
   imgGraphic->setAlignment(Qt::AlignCenter);
   chkClockGenEnable = Named(new TFlashCheckBox(pnlNormal), "chkClockGenEnable");
-  chkClockGenEnable->setText("Enable Kelvo &Clock");
+  chkClockGenEnable->setText("Enable Kelvo C&lock");
   chkBurden = Named(new TFlashCheckBox(pnlNormal), "chkBurden");
   chkBurden->setText("Enable &Burden");
   auto* normal = new QGridLayout(pnlNormal);

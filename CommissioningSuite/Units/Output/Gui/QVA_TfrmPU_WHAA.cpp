@@ -51,7 +51,7 @@ TfrmKelvoPU_WHAA::TfrmKelvoPU_WHAA(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   imgGraphic = Named(new QLabel(Panel5), "imgGraphic");
   imgGraphic->setGeometry(0, 0, 110, NormalPanelHeight - 16);
   chkClockGenEnable = Named(new TFlashCheckBox(pnlNormal), "chkClockGenEnable");
-  chkClockGenEnable->setText("Enable Kelvo &Clock");
+  chkClockGenEnable->setText("Enable Kelvo C&lock");
   chkBurden = Named(new TFlashCheckBox(pnlNormal), "chkBurden");
   chkBurden->setText("Enable &Burden");
   auto* normal = new QGridLayout(pnlNormal);
@@ -64,7 +64,7 @@ TfrmKelvoPU_WHAA::TfrmKelvoPU_WHAA(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   normal->setColumnStretch(2, 1);
   pnlNormal->setFixedHeight(std::max(NormalPanelHeight, normal->minimumSize().height()));
 
-  tsAlternateAudioControl = AddPage(0, "tsAlternateAudioControl", "Kelvo &Control", "pnlAlternateAudioControl",
+  tsAlternateAudioControl = AddPage(0, "tsAlternateAudioControl", "Kelvo Co&ntrol", "pnlAlternateAudioControl",
                                     pnlAlternateAudioControl);
   tsAudioLevels = AddPage(1, "tsAudioLevels", "&Audio Levels", "pnlAudioLevels", pnlAudioLevels);
   tsRemote = AddPage(2, "tsRemote", "&Remote", "pnlRemote", pnlRemote);

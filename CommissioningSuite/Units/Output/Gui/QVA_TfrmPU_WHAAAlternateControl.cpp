@@ -101,7 +101,7 @@ TfrmPU_WHAAAlternateControl::TfrmPU_WHAAAlternateControl(QWidget* Parent) : Tfrm
   lblAlternateLanguageGroup->hide();
   cmbAlternateLanguageGroup->hide();
   cmbAlternateAbsoluteSourceGroup = ChooserRow(source, grpSourceControl, 5, "Absolute", "cmbAlternateAbsoluteSourceGroup");
-  btnParameters = Named(new QPushButton("&Parameters", grpSourceControl), "btnParameters");
+  btnParameters = Named(new QPushButton("Param&eters", grpSourceControl), "btnParameters");
   btnParameters->setMinimumSize(90, 24);
   source->addWidget(btnParameters, 6, 0, 1, 3, Qt::AlignRight);
 

@@ -8,7 +8,7 @@ TfrmDETPILL::TfrmDETPILL(QWidget* Parent) : TfrmPadM8(Parent) {
   setWindowTitle("KELVO Multisensor Unit");
   tsLightLevel = AddViraPage("tsLightLevel", "&Light Level");
   tsBankSwitch = AddViraPage("tsBankSwitch", "Bank S&witch");
-  tsOccupancy = AddViraPage("tsOccupancy", "&Occupancy");
+  tsOccupancy = AddViraPage("tsOccupancy", "Occupa&ncy");
   tsEnvironment = AddViraPage("tsEnvironment", "&Environment");
   // The sensor pages follow the key functions; power fail and blocks follow them.
   QTabBar* tabs = pcMain->tabBar();

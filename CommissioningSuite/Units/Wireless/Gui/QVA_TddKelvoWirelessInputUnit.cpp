@@ -9,6 +9,7 @@
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
+#include "QVA_ScreenArea.h"
 #include "QVA_Exception.h"
 #include "QVA_ExplorerRefreshHook.h"
 #include "QVA_Finally.h"
@@ -165,7 +166,7 @@ void TddKelvoWirelessInputUnit::SetFormSize() {
   const int old = upper->maximumHeight() < QWIDGETSIZE_MAX ? upper->maximumHeight() : upper->height();
   if (height == old) return;
   upper->setFixedHeight(height);
-  const int least = form->height() + (height - old);
+  const int least = HeightWithinScreen(form, form->height() + (height - old));
   form->setMinimumHeight(least);
   form->resize(form->width(), least);
 }

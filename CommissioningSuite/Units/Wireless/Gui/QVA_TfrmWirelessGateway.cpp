@@ -71,7 +71,7 @@ TfrmWirelessGateway::TfrmWirelessGateway(QWidget* Parent) : TfrmWirelessUnit(Par
   normal->addStretch(1);
   pnlNormal->setFixedHeight(std::max(166, normal->sizeHint().height()));
 
-  tsConnection = AddFamilyPage("tsConnection", "&Connection");
+  tsConnection = AddFamilyPage("tsConnection", "Co&nnection");
   // The connection is what a gateway is opened for: its page leads.
   pcMain->tabBar()->moveTab(pcMain->indexOf(tsConnection), 0);
   pcMain->setCurrentWidget(tsConnection);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "QVA_FlashController.h"
+#include "QVA_ScreenArea.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TfrmWirelessInputUnit::TfrmWirelessInputUnit(QWidget* Parent) : TfrmWirelessUnit
   grip->setContentsMargins(0, 0, 0, 0);
   grip->addWidget(ImgSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
 
-  tsOutputs = AddPanelPage("tsOutputs", "&Outputs", "pnlOutputs", pnlOutputs);
+  tsOutputs = AddPanelPage("tsOutputs", "Ou&tputs", "pnlOutputs", pnlOutputs);
   // Pages the dialog shows without tabs of their own.
   QWidget* unused = nullptr;
   TabSheet1 = AddPanelPage("TabSheet1", "", "pnlTabSheet1", unused);
@@ -58,7 +59,7 @@ TfrmWirelessInputUnit::TfrmWirelessInputUnit(QWidget* Parent) : TfrmWirelessUnit
   tsBlocks = AddPanelPage("tsBlocks", "&Blocks", "pnlBlocks", pnlBlocks);
   tsKeyFunctions = AddPanelPage("tsKeyFunctions", "&Key Functions", "pnlKeyFunctions", pnlKeyFunctions);
   tsIndicators = AddPanelPage("tsIndicators", "In&dicators", "pnlIndicators", pnlIndicators);
-  tsScenes = AddPanelPage("tsScenes", "S&cenes", "pnlScenes", pnlScenes);
+  tsScenes = AddPanelPage("tsScenes", "Sc&enes", "pnlScenes", pnlScenes);
   tsRemotes = AddPanelPage("tsRemotes", "&Remotes", "pnlRemotes", pnlRemotes);
 }
 
@@ -94,7 +95,7 @@ void TfrmWirelessInputUnit::SetAdvanced(bool Value) {
   // The window stays sizeable; its least height is what the mode shows.
   int least = NormalHeight() + ButtonsHeight();
   if (Value) least += pcMain->height();
-  setMinimumHeight(least);
+  setMinimumHeight(HeightWithinScreen(this, least));
   setMaximumHeight(QWIDGETSIZE_MAX);
 }
 

@@ -161,7 +161,7 @@ TEST_F(HaldenDimmerDialog, OnlyTheUnitWithALogicGroupShowsTheLogicPage) {
     for (int i = 0; i < form->pcMain->count(); ++i)
       if (form->pcMain->isTabVisible(i)) pages.push_back(form->pcMain->tabText(i).toStdString());
     EXPECT_EQ(std::vector<std::string>(pages.begin() + 1, pages.begin() + 6),
-              (std::vector<std::string>{"&Channels", "&DMX", "Control F&ail", "Sc&enes",
+              (std::vector<std::string>{"C&hannels", "&DMX", "Control F&ail", "Sc&enes",
                                         c.Logic ? "&Logic" : "&Global"}));
     // The Global page shows the burden, which the unit's programming carries.
     ShowPage(form, form->tsGlobal);

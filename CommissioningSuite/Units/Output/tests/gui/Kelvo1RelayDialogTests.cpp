@@ -130,7 +130,7 @@ TEST_F(Kelvo1RelayDialog, ASwitchsLogicGroupRowWaitsForItsBoxAndTheChosenGroupIs
   TfrmKelvo1Relay* form = dialog->Kelvo1RelayForm();
   ASSERT_NE(form, nullptr);
   QTabWidget* pages = form->pcMain;
-  EXPECT_EQ(TabText(form, form->tsLogic), "&Channel Setup");
+  EXPECT_EQ(TabText(form, form->tsLogic), "C&hannel Setup");
   EXPECT_EQ(TabText(form, form->tsTurnOn), "&Turn On");
   EXPECT_EQ(TabText(form, form->tsRecovery), "&Recovery");
   EXPECT_LT(pages->indexOf(form->tsLogic), pages->indexOf(form->tsTurnOn));

@@ -74,11 +74,11 @@ TEST_F(TWirelessInputUnitDialog, OpenedFromTheExplorerItPlacesEveryPage) {
     bool Filled;
   };
   for (const TPage& page : {TPage{form->tsGlobal, form->pnlGlobal, "&Global", true},
-                            TPage{form->tsOutputs, form->pnlOutputs, "&Outputs", true},
+                            TPage{form->tsOutputs, form->pnlOutputs, "Ou&tputs", true},
                             TPage{form->tsBlocks, form->pnlBlocks, "&Blocks", true},
                             TPage{form->tsKeyFunctions, form->pnlKeyFunctions, "&Key Functions", true},
                             TPage{form->tsIndicators, form->pnlIndicators, "In&dicators", true},
-                            TPage{form->tsScenes, form->pnlScenes, "S&cenes", true},
+                            TPage{form->tsScenes, form->pnlScenes, "Sc&enes", true},
                             TPage{form->tsRemotes, form->pnlRemotes, "&Remotes", true}}) {
     SCOPED_TRACE(page.Caption);
     const int index = form->pcMain->indexOf(page.Sheet);
