@@ -22,6 +22,14 @@ const TTemplateButton TemplateButtons[MsgDlgBtnCount] = {
     {"btnAbort", 61, 111}, {"btnRetry", 118, 111}, {"btnIgnore", 4, 131},  {"btnAll", 61, 131},
     {"btnNoToAll", 118, 132}, {"btnYesToAll", 4, 153}, {"btnHelp", 61, 152}};
 
+// The captions as the buttons show them: each answer but OK and Cancel
+// (Enter and Escape) with the letter Alt presses it by.
+const char* ButtonText(TMsgDlgBtn K) {
+  static const char* texts[MsgDlgBtnCount] = {"&Yes",   "&No", "OK",         "Cancel",      "&Abort", "&Retry",
+                                              "&Ignore", "&All", "N&o To All", "Yes To A&ll", "&Help"};
+  return (K >= 0 && K < MsgDlgBtnCount) ? texts[K] : "";
+}
+
 QStyle::StandardPixmap IconPixmap(TAPIDlgIcon Icon) {
   switch (Icon) {
     case dliHand: return QStyle::SP_MessageBoxCritical;
@@ -50,7 +58,7 @@ TQtMessageDialog::TQtMessageDialog(QWidget* Owner) : QDialog(Owner) {
   IconPlace->setObjectName("IconPlace");
   IconPlace->hide();
   for (int k = 0; k < MsgDlgBtnCount; ++k) {
-    auto* b = new QPushButton(MsgDlgBtnCaption(TMsgDlgBtn(k)), this);
+    auto* b = new QPushButton(ButtonText(TMsgDlgBtn(k)), this);
     b->setObjectName(TemplateButtons[k].Name);
     b->setAutoDefault(false);
     b->hide();

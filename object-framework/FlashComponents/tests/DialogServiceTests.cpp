@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,6 +142,34 @@ TEST_F(QtDialogTest, ErrorDialogAnswersTheButtonClickedOrZeroWhenClosed) {
   EXPECT_EQ(QVAError(990141), 1);
   Steps.push_back([](QDialog* d) { d->close(); });
   EXPECT_EQ(QVAError(990141), 0);
+}
+
+// Each answer of a question is in reach of its Alt letter, as the
+// platform's message boxes have it; OK and Cancel keep Enter and Escape.
+TEST_F(QtDialogTest, AltLettersAnswerAQuestion) {
+  const struct {
+    Qt::Key Key;
+    TMsgDlgButtons Buttons;
+    TMsgDlgBtn Answer;
+  } cases[] = {
+      {Qt::Key_Y, TMsgDlgButtons{mbYes, mbNo}, mbYes},
+      {Qt::Key_N, TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbNo},
+      {Qt::Key_A, TMsgDlgButtons{mbAbort, mbRetry, mbIgnore}, mbAbort},
+      {Qt::Key_R, TMsgDlgButtons{mbAbort, mbRetry, mbIgnore}, mbRetry},
+      {Qt::Key_O, TMsgDlgButtons{mbYes, mbNo, mbNoToAll, mbYesToAll}, mbNoToAll},
+      {Qt::Key_L, TMsgDlgButtons{mbYes, mbNo, mbNoToAll, mbYesToAll}, mbYesToAll},
+  };
+  for (const auto& c : cases) {
+    Steps.push_back([&c](QDialog* d) {
+      auto* dlg = qobject_cast<TQtMessageDialog*>(d);
+      ASSERT_NE(dlg, nullptr);
+      // The letters reach the window the user works in.
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+      QTest::keyClick(dlg, c.Key, Qt::AltModifier);
+    });
+    EXPECT_EQ(APIShowMsg(nullptr, "Kelvo", "Close the dialog?", c.Buttons, mbCancel, 0, 0), c.Answer)
+        << QKeySequence(c.Key).toString().toStdString();
+  }
 }
 
 TEST_F(QtDialogTest, MessageDialogPlacesItsButtonsByTheLayoutArithmetic) {
