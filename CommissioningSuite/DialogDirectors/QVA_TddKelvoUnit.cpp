@@ -30,6 +30,7 @@
 #include "QVA_SysUtils.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TExplorerManager.h"
+#include "QVA_UnitNamedForMessage.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoInstallation.h"
@@ -47,12 +48,11 @@
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
 
-namespace {
-
-// The unit as a load failure names it: "<tag>" at address n.
 std::string UnitNamedForMessage(TKELVOUnit* Unit) {
   return "\"" + Unit->TagName->GetAsString() + "\" at address " + IntToStr(Unit->GetAddressAsInteger());
 }
+
+namespace {
 
 constexpr const char* LoadingText = "Loading unit data from Network: %d%% complete";
 constexpr const char* SavingText = "Saving unit data to Network: %d%% complete";

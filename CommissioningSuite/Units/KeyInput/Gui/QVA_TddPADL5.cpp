@@ -9,6 +9,7 @@
 #include "QVA_Exception.h"
 #include "QVA_MicroButtons.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_UnitNamedForMessage.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoDynamicLabelInputUnit.h"
 #include "QVA_TcdKeyLabels.h"
@@ -202,7 +203,7 @@ void TddPADL5::InitialiseGraphic() {
 void TddPADL5::HandleSuperDuperSpecialClearLabelOperation() {
   TKELVOUnit* unit = GetKelvoUnit();
   if (!unit) return;
-  const std::string name = unit->GetAsString();
+  const std::string name = UnitNamedForMessage(unit);
   if (!UnitOnTheBus()) {
     ShowNotice(SkerryProductName, "The labels of " + name +
                                       " are not cleared: the unit is only in the database, and only a unit on the "
@@ -215,6 +216,6 @@ void TddPADL5::HandleSuperDuperSpecialClearLabelOperation() {
   try {
     unit->StorageSave({"ClearQMXUnitLabels"});
   } catch (...) {
-    ReportCaughtException("Clearing the labels of " + unit->GetAsString());
+    ReportCaughtException("Clearing the labels of " + name);
   }
 }
