@@ -1,9 +1,11 @@
 #include "QVA_TKelvoUnitMarloAgent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,80 @@ namespace {
 // Marks, among the names read, that a reply is being read: values set outside
 // a reply (by hand, one at a time) are not counted.
 const std::string ReadingReplyMark = "\n";
+
+// The entries of a list of numbers ("1 2 0xFF", "$0A 3"), blanks around
+// them dropped; none when any entry is not a number, so texts are never
+// taken for lists.
+std::vector<std::string> NumbersOf(const std::string& Text) {
+  std::vector<std::string> entries;
+  std::istringstream in(Text);
+  for (std::string entry; in >> entry;) {
+    size_t at = 0;
+    int base = 10;
+    if (entry.rfind("0x", 0) == 0 || entry.rfind("0X", 0) == 0) {
+      at = 2;
+      base = 16;
+    } else if (entry[0] == '$') {
+      at = 1;
+      base = 16;
+    } else if (entry[0] == '-') {
+      at = 1;
+    }
+    if (at >= entry.size()) return {};
+    for (size_t i = at; i < entry.size(); ++i)
+      if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(entry[i]))
+                       : std::isdigit(static_cast<unsigned char>(entry[i]))))
+        return {};
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The lists of numbers the last full read of each unit's programming gave,
+// by parameter name (upper case), with the unit they were read for. An
+// agent lives for one load or one save: the save after a load finds them
+// here. A unit made anew where a freed one was is told apart by its path
+// and type.
+struct TListsAsRead {
+  std::string Unit;
+  std::map<std::string, std::string> Lists;
+};
+std::map<const TKELVOUnit*, TListsAsRead>& ListsAsRead() {
+  static std::map<const TKELVOUnit*, TListsAsRead> lists;
+  return lists;
+}
+std::string UnitIdentity(TKELVOUnit* Unit) { return Unit->GetAddressAsPath() + " " + Unit->GetUnitType(); }
+
+// Whether a list entry names nothing: no group, no block, no level.
+bool NoEntry(const std::string& Entry) {
+  const std::vector<std::string> one = NumbersOf(Entry);
+  if (one.size() != 1) return false;
+  const std::string& e = one[0];
+  const bool hex = e.rfind("0x", 0) == 0 || e.rfind("0X", 0) == 0 || e[0] == '$';
+  std::string digits = LowerCase(e.substr(hex ? (e[0] == '$' ? 1 : 2) : 0));
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  return digits == (hex ? "ff" : "255");
+}
+
+// Value, a list the model wrote, at the length of Read, the same list as
+// the unit gave it, where the model's entries past that length name
+// nothing: a model that sizes a list by the largest unit of its range, or
+// adds an entry the unit does not hold, would otherwise lengthen the
+// unit's list on every save. An entry past the length read that names
+// something was set by the user and is written.
+std::string ListAtLengthRead(const std::string& Value, const std::string& Read) {
+  const std::vector<std::string> model = NumbersOf(Value);
+  const std::vector<std::string> read = NumbersOf(Read);
+  if (read.empty() || model.size() <= read.size()) return Value;
+  for (size_t i = read.size(); i < model.size(); ++i)
+    if (!NoEntry(model[i])) return Value;
+  std::string fitted;
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (i) fitted += ' ';
+    fitted += model[i];
+  }
+  return fitted;
+}
 
 struct TReadingReply {
   std::set<std::string>& Names;
@@ -421,10 +497,15 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetAll(bool Database) {
 void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribute, TmrcPPSet& Command) {
   if (!IsWrittenKind(Attribute) || !Attribute->Programmable || !Attribute->Edited) return;
   Command.ParameterName = Trim(Attribute->GetName());
-  if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute))
+  if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute)) {
     Command.Value = flag->AsBoolean() ? "1" : "0";
-  else
+  } else {
     Command.Value = Attribute->GetAsString();
+    const auto unit = ListsAsRead().find(GetKelvoUnit());
+    if (unit != ListsAsRead().end() && unit->second.Unit == UnitIdentity(GetKelvoUnit()))
+      if (const auto read = unit->second.Lists.find(UpperCase(Command.ParameterName)); read != unit->second.Lists.end())
+        Command.Value = ListAtLengthRead(Command.Value, read->second);
+  }
   try {
     Command.CommandExecute();
   } catch (const EMarloBadSixbitString&) {
@@ -506,6 +587,11 @@ void TKelvoUnitMarloAgent::SetParameter(const std::string& Name, const std::stri
     if (FParameterFormatError.empty())
       FParameterFormatError = "The server reported the parameter " + Name + " twice (the second time \"" + Value + "\")";
     return;
+  }
+  if (FParametersRead.count(ReadingReplyMark) && !NumbersOf(Value).empty()) {
+    TListsAsRead& read = ListsAsRead()[GetKelvoUnit()];
+    if (read.Unit != UnitIdentity(GetKelvoUnit())) read = {UnitIdentity(GetKelvoUnit()), {}};
+    read.Lists[UpperCase(Name)] = Value;
   }
   TAttributeManager* am = GetAttributeManager();
   for (int i = 0; i < am->GetCount(); ++i) {
