@@ -2,9 +2,11 @@
 
 #include "QVA_ServerLossToldByWork.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "QVA_Finally.h"
 #include "QVA_ImportExportSeams.h"
 #include "QVA_Log.h"
+#include "QVA_LongAction.h"
 #include "QVA_MainThread.h"
 #include "QVA_NetworkStates.h"
 #include "QVA_OpenDialogs.h"
@@ -139,9 +142,32 @@ std::map<TnmInstallation*, std::shared_ptr<void>>& MadeAgainListening() {
   return listening;
 }
 
+// The node of the site's tree the user left selected when its server was
+// lost, shown again as a click on it shows it: the loss emptied its list.
+// What connected the site again (a unit dialog's OK) is still at work then:
+// the node is shown once no long action and no modal window runs, and only
+// while it is still selected and the site connected.
+void ShowSelectedNodeAgain(TnmInstallation* Site, int Tries = 0) {
+  constexpr int Interval = 100;
+  constexpr int MostTries = 10 * 60 * 1000 / Interval;
+  QTimer::singleShot(Tries == 0 ? 0 : Interval, [Site, Tries] {
+    if (!MadeAgainListening().count(Site) || !Site->InstallationIsConnected()) return;
+    if (TLongAction::Current() || QApplication::activeModalWidget()) {
+      if (Tries < MostTries) ShowSelectedNodeAgain(Site, Tries + 1);
+      return;
+    }
+    TExplorerManager* explorer = Site->ExplorerManager;
+    QTreeWidgetItem* selected = explorer && explorer->TreeView ? explorer->TreeView->currentItem() : nullptr;
+    bool underSite = false;
+    for (QTreeWidgetItem* n = selected ? selected->parent() : nullptr; n && !underSite; n = n->parent())
+      underSite = n == Site->Node;
+    if (underSite) explorer->TreeViewChange(nullptr, selected);
+  });
+}
+
 // Reads the site again from its projects down, as a first connect does. A
 // unit dialog that edits one of the projects keeps them: the nodes are then
-// read again as they are opened.
+// read again as they are opened, and the one selected at once.
 void ReadSiteAgain(TnmInstallation* Site) {
   TKelvoInstallation* installation = Site->Installation();
   if (!installation) return;
@@ -152,7 +178,10 @@ void ReadSiteAgain(TnmInstallation* Site) {
   if (!node || !explorer || ShowDialogUnder(installation)) {
     installation->ProjectsLoaded = false;
     Site->UpdateNodeState();
-    if (node && explorer && explorer->TreeView && explorer->TreeView->currentItem() == node) Site->OnNodeFocus();
+    if (node && explorer && explorer->TreeView && explorer->TreeView->currentItem() == node)
+      Site->OnNodeFocus();
+    else if (node && explorer)
+      ShowSelectedNodeAgain(Site);
     return;
   }
   // Selected first, so that no node about to go is the current one.

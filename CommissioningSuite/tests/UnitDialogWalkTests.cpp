@@ -749,6 +749,47 @@ TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAga
   }
 }
 
+// The units list the dialog was opened from, after a server lost under the
+// dialog and a save that connected the site again: its rows, the groups of
+// each with them, are back at once, not at the list's next refresh.
+TEST_F(UnitDialogWalk, AfterASaveThatConnectsAgainTheUnitsListShowsItsRowsAndGroupsAtOnce) {
+  StartSampleServer("127.0.122.30");
+  RunWindow("127.0.122.30", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    auto rows = [&] {
+      std::vector<std::string> shown;
+      for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < List()->columnCount(); ++c) cells << List()->topLevelItem(i)->text(c);
+        shown.push_back(cells.join(" | ").toStdString());
+      }
+      return shown;
+    };
+    const std::vector<std::string> before = rows();
+    ASSERT_GT(before.size(), 1u);
+    QTreeWidgetItem* dimmer = UnitRow(List(), 20);
+    ASSERT_NE(dimmer, nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    TypeUnitName(unitForm, "RETURNED");
+
+    LoseServer(true);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    LoseServer(false);
+    PressOK(unitForm);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; })) << Boxes();
+    ASSERT_TRUE(communicator->GetConnected());
+
+    std::vector<std::string> expected = before;
+    for (std::string& row : expected)
+      if (const size_t at = row.find("KITCHEN"); at != std::string::npos) row.replace(at, 7, "RETURNED");
+    EXPECT_TRUE(WaitUntil([&] { return rows() == expected; }, std::chrono::seconds(10)))
+        << "before:\n" << Joined(before) << "\nnow:\n" << Joined(rows());
+  });
+}
+
 // The server restarts under an open unit dialog and holds none of its
 // sessions any more: OK connects the site again, opens the dialog's
 // sessions anew and saves the edit to both sides; nothing is written into
