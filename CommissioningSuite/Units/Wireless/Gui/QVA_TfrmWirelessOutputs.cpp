@@ -1,5 +1,6 @@
 #include "QVA_TfrmWirelessOutputs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -7,11 +8,15 @@
 #include <QLineEdit>
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "QVA_EnumeratedAttribute.h"
 #include "QVA_Exception.h"
+#include "QVA_TKelvoWirelessUnit.h"
 #include "QVA_SysUtils.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
@@ -42,8 +47,22 @@ int ApplicationChoiceWidth() {
   return choice->minimumSizeHint().width();
 }
 
+// The width a chooser needs to show its longest curve whole, in the font
+// of Metrics: the text and the chooser's frame and arrow.
+int CurveChooserWidth(const QFontMetrics& Metrics) {
+  int text = 0;
+  const PTypeInfo curves = WirelessChannelDimmingCurveTypeInfo();
+  for (int32_t curve = curves->MinValue; curve <= curves->MaxValue(); ++curve)
+    text = std::max(text, Metrics.horizontalAdvance(QString::fromStdString(
+                              GetDescriptionFromEnumeratedValueOrdinalValue(curves, curve))));
+  QStyleOptionComboBox option;
+  option.fontMetrics = Metrics;
+  return QApplication::style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, Metrics.height())).width();
+}
+
 // A column is as wide as the longest word of its heading or its control
-// (designed for text 13 px high), the wider, in the form's font.
+// (designed for text 13 px high), the wider, in the form's font; the
+// curve's chooser shows the longest curve whole.
 int ColumnWidth(int Column, const QFontMetrics& Metrics) {
   static const char* const headings[Columns] = {"Output Type",   "Output Application", "Output Group", "Dimming Curve",
                                                 "Turn-On Threshold", "Maximum Level", "Saved Level"};
@@ -51,6 +70,7 @@ int ColumnWidth(int Column, const QFontMetrics& Metrics) {
   int widest = 0;
   for (const QString& word : QString(headings[Column]).split(' ')) widest = std::max(widest, Metrics.horizontalAdvance(word));
   if (Column == colApplication) widest = std::max(widest, ApplicationChoiceWidth() - 8);
+  if (Column == colCurve) widest = std::max(widest, CurveChooserWidth(Metrics) - 8);
   return std::max(widest + 8, designed[Column] * Metrics.height() / 13);
 }
 
