@@ -60,10 +60,15 @@ protected:
   // Text chosen in Combo as a user chooses it: its list opened by a click
   // and walked with the arrow keys.
   static bool Choose(QComboBox* Combo, const QString& Text) {
-    const int target = Combo->findText(Text);
-    if (target < 0) return false;
+    // The chooser fills its list as it opens.
     QTest::mouseClick(Combo, Qt::LeftButton, {}, QPoint(Combo->width() - 6, Combo->height() / 2));
+    QApplication::processEvents();
+    const int target = Combo->findText(Text);
     QWidget* list = Combo->view()->isVisible() ? static_cast<QWidget*>(Combo->view()) : Combo;
+    if (target < 0) {
+      QTest::keyClick(list, Qt::Key_Escape);
+      return false;
+    }
     const int from = Combo->view()->isVisible() ? Combo->view()->currentIndex().row() : Combo->currentIndex();
     for (int step = from; step != target; step += target > from ? 1 : -1)
       QTest::keyClick(list, target > from ? Qt::Key_Down : Qt::Key_Up);
@@ -143,8 +148,8 @@ TEST_P(SampleUnitListLengths, ASaveWritesTheUnitsListsAtTheLengthsRead) {
   SaveAndClose(form, c.Address);
   for (const auto& [name, expected] : c.Lists) {
     SCOPED_TRACE(name);
-    const std::string onTheBus = sim->UnitParameter("HOME", c.Network, c.Address, name);
-    const std::string inTheDatabase = sim->DbUnitParameter("HOME", c.Network, c.Address, name);
+    const std::string onTheBus = sim->UnitParameter("HOME", c.Network, c.Address, name).value_or("(none)");
+    const std::string inTheDatabase = sim->DbUnitParameter("HOME", c.Network, c.Address, name).value_or("(none)");
     EXPECT_TRUE(SameParameterValue(onTheBus, expected)) << onTheBus;
     EXPECT_TRUE(SameParameterValue(inTheDatabase, expected)) << inTheDatabase;
   }

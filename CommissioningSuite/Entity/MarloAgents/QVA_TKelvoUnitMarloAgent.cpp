@@ -71,7 +71,7 @@ std::vector<std::string> NumbersOf(const std::string& Text) {
 // The lists of numbers the last full read of each unit's programming gave,
 // by parameter name (upper case), with the unit they were read for. An
 // agent lives for one load or one save: the save after a load finds them
-// here. A unit made anew where a freed one was is told apart by its path
+// here. A unit made anew where a freed one was is told apart by its address
 // and type.
 struct TListsAsRead {
   std::string Unit;
@@ -81,7 +81,7 @@ std::map<const TKELVOUnit*, TListsAsRead>& ListsAsRead() {
   static std::map<const TKELVOUnit*, TListsAsRead> lists;
   return lists;
 }
-std::string UnitIdentity(TKELVOUnit* Unit) { return Unit->GetAddressAsPath() + " " + Unit->GetUnitType(); }
+std::string UnitIdentity(TKELVOUnit* Unit) { return IntToStr(Unit->GetAddressAsInteger()) + " " + Unit->GetUnitType(); }
 
 // Whether a list entry names nothing: no group, no block, no level.
 bool NoEntry(const std::string& Entry) {

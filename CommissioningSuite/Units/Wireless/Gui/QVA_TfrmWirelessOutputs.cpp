@@ -245,6 +245,8 @@ TfrmWirelessChannel::TfrmWirelessChannel(QWidget* Parent) : TfrmTab(Parent) {
     control->setMaximumWidth(ColumnWidth(column, fontMetrics()));
     grid->addWidget(control, 0, column, Qt::AlignLeft);
   }
+  // Its items come with the binding, after the chooser took its size.
+  cmbDimmingCurve->setMinimumWidth(ColumnWidth(colCurve, fontMetrics()));
   struct TExit {
     TFlashListComboBox* Combo;
     void (TfrmWirelessChannel::*Exit)();
