@@ -1,4 +1,5 @@
 #include "QVA_TKelvoUnitMarloAgent.h"
+#include "QVA_ListsLongerThanUnits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,6 +113,25 @@ std::string ListAtLengthRead(const std::string& Value, const std::string& Read) 
     fitted += model[i];
   }
   return fitted;
+}
+
+std::vector<std::pair<TClass, std::string>>& ListsLongerThanUnits() {
+  static std::vector<std::pair<TClass, std::string>> lists;
+  return lists;
+}
+
+// Value, the model's text of Agent's parameter Name, as the unit holds it:
+// a list the model keeps longer than the unit at the length the unit gave.
+// The checksum of what was written is taken over the same text, so that a
+// record read back is found in step with the unit.
+std::string AsTheUnitHoldsIt(TKelvoUnitMarloAgent& Agent, const std::string& Name, const std::string& Value) {
+  if (!ListLongerThanUnits(Agent.ClassType(), Name)) return Value;
+  auto* unit = dynamic_cast<TKELVOUnit*>(Agent.AgentObject);
+  if (!unit) return Value;
+  const auto lists = ListsAsRead().find(unit);
+  if (lists == ListsAsRead().end() || lists->second.Unit != UnitIdentity(unit)) return Value;
+  const auto read = lists->second.Lists.find(UpperCase(Name));
+  return read == lists->second.Lists.end() ? Value : ListAtLengthRead(Value, read->second);
 }
 
 struct TReadingReply {
@@ -500,11 +520,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribut
   if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute)) {
     Command.Value = flag->AsBoolean() ? "1" : "0";
   } else {
-    Command.Value = Attribute->GetAsString();
-    const auto unit = ListsAsRead().find(GetKelvoUnit());
-    if (unit != ListsAsRead().end() && unit->second.Unit == UnitIdentity(GetKelvoUnit()))
-      if (const auto read = unit->second.Lists.find(UpperCase(Command.ParameterName)); read != unit->second.Lists.end())
-        Command.Value = ListAtLengthRead(Command.Value, read->second);
+    Command.Value = AsTheUnitHoldsIt(*this, Command.ParameterName, Attribute->GetAsString());
   }
   try {
     Command.CommandExecute();
@@ -835,7 +851,7 @@ uint16_t TKelvoUnitMarloAgent::CalcCRC() {
   for (int i = 0; i < am->GetCount() && joined.size() < CRCWorkingBufferSize; ++i) {
     TQVAAttribute* a = am->GetItem(i);
     if (!a->Stored || a->GetName() == crcName || ExcludeParameterFromCRC(a->GetName())) continue;
-    std::string value = Trim(a->GetAsString());
+    std::string value = Trim(AsTheUnitHoldsIt(*this, Trim(a->GetName()), a->GetAsString()));
     if (value.rfind("0x", 0) == 0) value = HexStrArrayToDecStrArray(value);
     joined += value.substr(0, CRCWorkingBufferSize - joined.size());
   }
@@ -1787,4 +1803,16 @@ int32_t TKelvoUnitMarloAgent::CommandGetStatus(int32_t Value, int32_t Default) {
     LogCaughtException("Reading status " + IntToStr(Value) + " of " + command.UnitPath);
   }
   return Default;
+}
+
+void RegisterListLongerThanUnits(TClass AgentClass, const std::string& Name) {
+  auto& lists = ListsLongerThanUnits();
+  if (std::find(lists.begin(), lists.end(), std::make_pair(AgentClass, Name)) == lists.end())
+    lists.emplace_back(AgentClass, Name);
+}
+
+bool ListLongerThanUnits(TClass AgentClass, const std::string& Name) {
+  for (const auto& [agent, list] : ListsLongerThanUnits())
+    if (list == Name && AgentClass->InheritsFrom(agent)) return true;
+  return false;
 }

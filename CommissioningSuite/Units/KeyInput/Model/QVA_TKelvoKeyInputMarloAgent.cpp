@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QVA_KeyInputParameters.h"
+#include "QVA_ListsLongerThanUnits.h"
 #include "QVA_Log.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -78,6 +79,7 @@ void RegisterKeyInputAgents() {
                        TPad4::StaticClass(), TPADIR1::StaticClass(), TPADIR4::StaticClass(), TPADBC2::StaticClass(),
                        TPADBC4::StaticClass(), TPADAUX4::StaticClass(), TRALAUX4::StaticClass(), TTMK2::StaticClass()})
     factory.RegisterAgent(model, TKelvoKeyInputMarloAgent::StaticClass());
+  RegisterListLongerThanUnits(TCoreKeyInputMarloAgent::StaticClass(), "GroupAddress");
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_KeyInputParameters.h"
+#include "QVA_ListsLongerThanUnits.h"
 #include "QVA_Maths.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -68,6 +69,7 @@ void RaiseMismatch(const std::string& What) {
 void RegisterMultisensorAgents() {
   TMarloAgentFactory& factory = MarloAgentFactory();
   factory.RegisterAgent(TDETPILL::StaticClass(), TKelvoMultisensorMarloAgent::StaticClass());
+  RegisterListLongerThanUnits(TCoreKeyInputMarloAgent::StaticClass(), "GroupAddress");
   factory.RegisterVerb(AmbientLightVerb);
   factory.RegisterVerb(PotentiometerVerb);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "QVA_KeyInputParameters.h"
+#include "QVA_ListsLongerThanUnits.h"
 #include "QVA_SysUtils.h"
 #include "QVA_TDETPIR.h"
 #include "QVA_TKELVOApplication.h"
@@ -15,6 +16,7 @@ void RegisterOccupancyAgents() {
   TMarloAgentFactory& factory = MarloAgentFactory();
   for (TClass model : {TKelvoPirSensorInputUnit::StaticClass(), TDETPIRSS::StaticClass(), TDETPIR::StaticClass()})
     factory.RegisterAgent(model, TKelvoPirSensorInputMarloAgent::StaticClass());
+  RegisterListLongerThanUnits(TCoreKeyInputMarloAgent::StaticClass(), "GroupAddress");
 }
 
 TKelvoPirSensorInputMarloAgent::TKelvoPirSensorInputMarloAgent() {

@@ -1,5 +1,6 @@
 #include "QVA_TWirelessInputUnitModels.h"
 
+#include "QVA_ListsLongerThanUnits.h"
 #include "QVA_TKelvoWirelessInputUnitMarloAgent.h"
 #include "QVA_TMarloAgentFactory.h"
 #include "QVA_TUnitTypeFactory.h"
@@ -144,4 +145,5 @@ void RegisterWirelessInputUnitModels() {
     types.RegisterUnitType(row.TypeCode, row.Full, "1.4.92", "9");
     for (TClass model : {row.NoKeySets, row.NoSceneToggle, row.Full}) agents.RegisterAgent(model, agent);
   }
+  RegisterListLongerThanUnits(agent, "OutputGroup");
 }
