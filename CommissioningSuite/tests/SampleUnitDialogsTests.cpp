@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,14 +181,38 @@ TEST_F(SampleUnitDialogs, TheWirelessKeysOpenOnTheirOutputsWithEveryTextWhole) {
   WaitUntil([&] { return !open || !open->isVisible(); });
 }
 
-// The label keys' Clear Labels asks about the unit by the name the user
-// gave it, not by the program's name for its kind.
-TEST_F(SampleUnitDialogs, ClearLabelsAsksAboutTheUnitByItsName) {
-  ShowKeysAndSensors("127.0.122.21");
+// The sample with the label keys recorded but not on the bus.
+std::string LabelKeysOnlyInTheDatabase() {
+  std::ifstream file(SampleFixturePath());
+  std::ostringstream fixture;
+  bool inKeysAndSensors = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind("network ", 0) == 0) inKeysAndSensors = line.rfind("network 250 ", 0) == 0;
+    if (inKeysAndSensors && line.rfind("unit 12 ", 0) == 0) line += " live=no";
+    fixture << line << "\n";
+  }
+  return fixture.str();
+}
+
+// The label keys' Clear Labels names the unit by the name the user gave it,
+// not by the program's name for its kind: in the question on the bus, and in
+// the notice that a unit only in the database keeps its labels.
+struct TClearLabelsCase {
+  const char* Where;
+  const char* Server;
+  bool OnTheBus;
+  const char* Says;
+};
+
+class SampleClearLabels : public SampleUnitDialogs, public ::testing::WithParamInterface<TClearLabelsCase> {};
+
+TEST_P(SampleClearLabels, NamesTheUnitByItsName) {
+  const TClearLabelsCase& c = GetParam();
+  FUnits = OpenUnitsNode(c.Server, c.OnTheBus ? std::string() : LabelKeysOnlyInTheDatabase(), "Network (250)");
+  ASSERT_NE(FUnits, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(12);
   ASSERT_NE(form, nullptr);
-  form->pcMain->setCurrentWidget(form->tsStatus);
-  QApplication::processEvents();
+  ShowPageOf(form->tsStatus);
   QPushButton* clear = nullptr;
   for (QPushButton* b : form->tsStatus->findChildren<QPushButton*>())
     if (b->text().remove('&') == "Clear Labels") clear = b;
@@ -196,12 +221,21 @@ TEST_F(SampleUnitDialogs, ClearLabelsAsksAboutTheUnitByItsName) {
   dialogs.AnswerNext(mbNo);
   QTest::mouseClick(clear, Qt::LeftButton);
   ASSERT_EQ(dialogs.MessageBoxes().size(), asked + 1);
-  const std::string question = dialogs.MessageBoxes().back().Text;
-  EXPECT_NE(question.find("\"Label keys\" at address 12"), std::string::npos) << question;
-  EXPECT_EQ(question.find("TPADL5"), std::string::npos) << question;
+  const std::string text = dialogs.MessageBoxes().back().Text;
+  EXPECT_NE(text.find(c.Says), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Label keys\" at address 12"), std::string::npos) << text;
+  EXPECT_EQ(text.find("TPADL5"), std::string::npos) << text;
   QPointer<QWidget> open = form;
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
-  WaitUntil([&] { return !open || !open->isVisible(); });
+  EXPECT_TRUE(WaitUntil([&] { return !open || !open->isVisible(); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(LabelKeys, SampleClearLabels,
+                         ::testing::Values(TClearLabelsCase{"OnTheBus", "127.0.122.21", true, "Clear every label"},
+                                           TClearLabelsCase{"OnlyInTheDatabase", "127.0.122.26", false,
+                                                            "only in the database"}),
+                         [](const ::testing::TestParamInfo<TClearLabelsCase>& Info) {
+                           return std::string(Info.param.Where);
+                         });
 
 }  // namespace
