@@ -9,6 +9,7 @@ scripts/install-deps.sh
 # the leak check then crashes at exit; leaks are still checked, only those
 # blocks are not followed.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cmake --preset ci
