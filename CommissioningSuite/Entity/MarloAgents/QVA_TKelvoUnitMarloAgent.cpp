@@ -12,6 +12,7 @@
 #include "Commands/MarloStoppableReads.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Helpers/MarloEventPortScope.h"
+#include "QVA_AttributeReading.h"
 #include "MarloCommunicator.h"
 #include "MarloConnectCount.h"
 #include "QVA_CaughtExceptions.h"
@@ -942,7 +943,7 @@ void TKelvoUnitMarloAgent::UpdateDBUnitParameters() {
   if (!dbUnit) return;
   dbUnit->SetUnitName(unit->GetUnitName());
   dbUnit->SerialNumber->SetAsString(unit->GetSerialNumber());
-  dbUnit->TagName->SetAsString(unit->TagName->GetAsString());
+  SetAttributeAsRead(dbUnit->TagName, unit->TagName->GetAsString());
   if (dbUnit->CatalogNumber->GetAsString().empty())
     if (TMarloUnitCatalog* catalog = unit->FindUnitCatalog())
       if (TUnitType* type = catalog->Units->FindUnitByCode(dbUnit->GetUnitType()))
@@ -1293,7 +1294,7 @@ void TKelvoUnitMarloAgent::LoadDatabaseUnitAttributes(bool Strict) {
   const std::string description = read("Description");
   const std::string serialNumber = read("SerialNumber");
   const std::string catalogNumber = read("CatalogNumber");
-  unit->TagName->SetAsString(tagName);
+  SetAttributeAsRead(unit->TagName, tagName);
   EnsureTagNameIsNotBlank();
   unit->SetUnitName(unitName);
   unit->SetDescription(description);
@@ -1307,7 +1308,7 @@ void TKelvoUnitMarloAgent::LoadPhysicalUnitAttributes() {
   const std::string path = unit->GetOIDAsMarloID();
   std::string value;
   CommandDBGetSafe(path, "TagName", value);
-  unit->TagName->SetAsString(value);
+  SetAttributeAsRead(unit->TagName, value);
   EnsureTagNameIsNotBlank();
   CommandGetSafe("PartName", value);
   unit->SetUnitName(value);
