@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "QVA_AttributeReading.h"
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_ObjectAttribute.h"
 #include "QVA_SysUtils.h"
@@ -94,7 +95,23 @@ TQVAError* EFlashAttributeValidationException::CreateQVAError() const {
 
 void TCustomFlashAttribute::SetParent(TCustomFlashObject* AParent) { FParent = AParent; }
 
-void TCustomFlashAttribute::SetFromXML(const std::string& Text) { SetAsString(Text); }
+void TCustomFlashAttribute::SetFromXML(const std::string& Text) { SetAttributeAsRead(this, Text); }
+
+void SetAttributeAsRead(TCustomFlashAttribute* Attribute, const std::string& Text) {
+  auto* limited = dynamic_cast<TQVAAttribute*>(Attribute);
+  if (!limited || limited->MaxLength <= 0) {
+    Attribute->SetAsString(Text);
+    return;
+  }
+  // The limit is lifted for this one text and is back on every way out.
+  struct TLimitBack {
+    TQVAAttribute* Attribute;
+    int32_t Limit;
+    ~TLimitBack() { Attribute->MaxLength = Limit; }
+  } back{limited, limited->MaxLength};
+  limited->MaxLength = 0;
+  Attribute->SetAsString(Text);
+}
 
 std::string TCustomFlashAttribute::AsXML() {
   return "<" + GetName() + ">" + XMLRepresentation() + "</" + GetName() + ">";

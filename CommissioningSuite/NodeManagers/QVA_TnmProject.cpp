@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
+#include <QStringDecoder>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Commands/MarloCommand.h"
@@ -39,6 +41,7 @@
 #include "QVA_TfrmOpenNetworks.h"
 #include "QVA_TnmNetwork.h"
 #include "QVA_TnmTopology.h"
+#include "QVA_Strings.h"
 #include "QVA_TSkerryErrors.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +86,21 @@ private:
 
 int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
+// A project's name for the screen; commands keep the name as the server
+// gave it. A name that is not UTF-8 comes from a server on the older
+// platform, in Windows-1252. The decoder is stateless so that a name ending
+// in the first byte of a sequence counts as an error rather than as text
+// still to come.
+std::string ShownName(const std::string& Name) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // The decoding happens when the result becomes a QString.
+  const QString decoded = utf8.decode(QByteArrayView(Name.data(), qsizetype(Name.size())));
+  if (!utf8.hasError()) return Name;
+  QString converted;
+  for (const char c : Name) converted += QChar(char16_t(Windows1252CodePoint(static_cast<uint8_t>(c))));
+  return converted.toStdString();
+}
+
 TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
   return Project ? dynamic_cast<TMarloWorkSpace*>(Project->GetWorkSpace()) : nullptr;
 }
@@ -92,6 +110,18 @@ TMarloWorkSpace* WorkSpaceOf(TProject* Project) {
 void MarkLoaded(TProject* Project) {
   const int status = static_cast<int>(Project->Status);
   if (status == ProjectFailedToLoadStatus || status == TransformRequiredStatus) Project->Status = psLoaded;
+}
+
+// The networks the read of the project's document left out, said in one box
+// by whichever node shows the read's result first: the list is emptied once
+// said, so another node showing the same read says nothing.
+void SaySkippedNetworks(TProject* Project) {
+  if (Project->SkippedNetworks.empty()) return;
+  TMessageBoxRequest box;
+  for (const std::string& line : std::exchange(Project->SkippedNetworks, {}))
+    box.Text += (box.Text.empty() ? "" : "\n") + line;
+  box.Buttons = {mbOK};
+  DialogService().MessageBox(box);
 }
 
 }  // namespace
@@ -115,7 +145,7 @@ TnmProject::TnmProject() {
 TProject* TnmProject::GetProject() { return dynamic_cast<TProject*>(GetExplorerObject()); }
 
 std::string TnmProject::NodeText(TProject* Project) {
-  std::string text = "Project - " + Project->TagName->GetAsString();
+  std::string text = "Project - " + ShownName(Project->TagName->GetAsString());
   if (Project->HasOpenNetworks()) text += " (Open Networks)";
   return text;
 }
@@ -132,13 +162,13 @@ void TnmProject::UpdateNode() {
 void TnmProject::UpdateItem() {
   TnmBASE::UpdateItem();
   TProject* project = GetProject();
-  if (project && Item) Item->setText(0, QString::fromStdString(project->TagName->GetAsString()));
+  if (project && Item) Item->setText(0, QString::fromStdString(ShownName(project->TagName->GetAsString())));
 }
 
 void TnmProject::UpdateHeading() {
   TProject* project = GetProject();
   if (!project) return;
-  Heading = "Project - " + project->TagName->GetAsString();
+  Heading = "Project - " + ShownName(project->TagName->GetAsString());
   if (ExplorerManager) ExplorerManager->SetHeading(Heading);
 }
 
@@ -173,7 +203,7 @@ void TnmProject::OnNodeExpand(bool& Allow) {
   // A large project is read in many exchanges with the server: the window
   // stays alive meanwhile, and Cancel lists the networks whose state is not
   // read yet with the state they have (their upkeep reads it later).
-  TLongAction action("Opening Project - " + project->TagName->GetAsString());
+  TLongAction action("Opening Project - " + ShownName(project->TagName->GetAsString()));
   bool upgraded = false;
   try {
     project->StorageLoad({"Networks"});
@@ -239,6 +269,7 @@ void TnmProject::OnNodeExpand(bool& Allow) {
   ExplorerManager->AddNode(Node, project, new TnmTopology());
   UpdateNode();
   Allow = true;
+  SaySkippedNetworks(project);
 }
 
 void TnmProject::OnNodeFocus() {
@@ -295,6 +326,7 @@ void TnmProject::OnNodeFocus() {
     for (int i = 0; i < project->Networks->GetCount(); ++i)
       ExplorerManager->AddItem(project->Networks->GetItem(i), new TnmNetwork());
   UpdateNode();
+  SaySkippedNetworks(project);
 }
 
 bool TnmProject::ConfirmTransformProject(bool& Backup) {

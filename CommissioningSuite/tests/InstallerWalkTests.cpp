@@ -949,6 +949,42 @@ TEST_F(InstallerWalk, ANetworkIdentifierThatCannotBeSentIsSaidOnceAndTheOthersAr
   for (const std::string& c : sim->ReceivedCommands()) EXPECT_EQ(c.find("N;1"), std::string::npos) << c;
 }
 
+// A project name in the older platform's code page is shown as it was
+// written, and a network of a project's document that carries no
+// identifier is left out with one message naming it; the project's other
+// network is listed.
+TEST_F(InstallerWalk, AWindows1252ProjectNameIsShownAndANetworkWithoutAnIdentifierIsSaid) {
+  StartSim("127.0.123.20");
+  sim->OverrideReply("^project dir", {"[{id}] 123-project=HOME", "[{id}] 123 project=Caf\xE9"});
+  const std::string oid = sim->Oid("//HOME/254");
+  sim->OverrideReply("^dbgetxml //HOME/Installation/Project",
+                     {"[{id}] 347 <Project><TagName>HOME</TagName><Network><OID>" + oid +
+                      "</OID><TagName>Local Network</TagName><Address>254</Address><NetworkNumber>254</NetworkNumber>"
+                      "</Network><Network><TagName>Garden</TagName><NetworkNumber>253</NetworkNumber></Network>"
+                      "</Project>"});
+  bool cafeShown = false;
+  std::vector<std::string> listed;
+  RunWindow("127.0.123.20", [&](TfrmSkerryMain* Form) {
+    ASSERT_NE(Site(), nullptr);
+    ClickNode(Form->TreeView1, Site());
+    cafeShown = ChildNode(Site(), QString::fromUtf8("Project - Caf\xC3\xA9")) != nullptr;
+    QTreeWidgetItem* home = ChildNode(Site(), "Project - HOME");
+    ASSERT_NE(home, nullptr);
+    ClickNode(Form->TreeView1, home);
+    QTest::keyClick(Form->TreeView1, Qt::Key_Right);
+    WaitUntil([&] { return home->childCount() == 2; });
+    for (int i = 0; i < home->childCount(); ++i) listed.push_back(home->child(i)->text(0).toStdString());
+  });
+  EXPECT_TRUE(cafeShown);
+  // The one network with an identifier, and the project's topology.
+  EXPECT_EQ(listed.size(), 2u) << Joined(listed);
+  EXPECT_TRUE(dialogs.ReportDialogs().empty());
+  const auto boxes = dialogs.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("\"Garden\" (number 253) of the project \"HOME\" is not shown"), std::string::npos)
+      << boxes[0].Text;
+}
+
 // A client key that others can read is refused once, in a plain message
 // that says how to mend it, and no connection is left open. The key is the
 // user's own, so the one beside the program that other tests use stays

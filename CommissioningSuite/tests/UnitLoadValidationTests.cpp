@@ -4,13 +4,25 @@
 // server or changed in the model.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "Commands/MarloObjectExceptions.h"
 #include "MainProgramTestSupport.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_TfSkerryBaseGUI.h"
+#include "QVA_TfrmSaveUnit.h"
+#include "RowClickSupport.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TKelvoNetwork.h"
@@ -267,4 +279,79 @@ TEST_F(UnitLoadValidation, AUnitIsSavedAtTheAddressItWasOpenedAt) {
     EXPECT_GT(dialogs.MessageBoxes().size(), told);
   }
   EXPECT_EQ(sim->UnitParameter("HOME", 254, 12, "UnitAddress"), "12");
+}
+
+// A server or an older tool may hold a tag longer than the 32 characters an
+// edit here may make: the unit is listed and opens with its tag whole, an
+// unedited OK keeps it, and only an edit must meet the length.
+TEST_F(UnitLoadValidation, ALongTagFromTheServerIsShownAndKeptUntilTheUserEditsIt) {
+  const std::string tag = "Kitchen keypad by the garden door, left";  // 39 characters
+  // The sample installation with its kitchen keys' tag made long.
+  std::ifstream in(SampleFixturePath());
+  std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string shortTag = "name=KITCHEN tag=Kitchen ";
+  ASSERT_NE(fixture.find(shortTag), std::string::npos);
+  fixture.replace(fixture.find(shortTag), shortTag.size(), "name=KITCHEN tag=\"" + tag + "\" ");
+  TnmUnits* units = OpenUnitsNode("127.0.123.10", fixture);
+  ASSERT_NE(units, nullptr);
+  TKelvoNetwork* network = units->GetNetwork();
+  QTreeWidget* list = director->MainForm()->lsvMain;
+  QTreeWidgetItem* row = UnitRow(list, 12);
+  ASSERT_NE(row, nullptr);
+  bool listed = false;
+  for (int c = 0; c < row->columnCount(); ++c) listed = listed || row->text(c).toStdString().find(tag) != std::string::npos;
+  EXPECT_TRUE(listed);
+
+  struct TCase {
+    const char* What;
+    std::string Typed;  // empty: the tag is left as it is
+    std::string Kept;
+  };
+  const TCase cases[] = {
+      {"left as it is", "", tag},
+      {"an edit longer than 32 characters", std::string(33, 'x'), tag},
+      {"an edit that meets the length", "Kitchen keys", "Kitchen keys"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    row = UnitRow(list, 12);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowClickPoint(list, row));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowClickPoint(list, row));
+    TfSkerryBaseGUI* form = nullptr;
+    WaitUntil([&] {
+      auto* dialog = dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(network->Units->UnitByAddress(12)));
+      form = dialog ? dialog->BaseForm() : nullptr;
+      return form && form->isVisible();
+    });
+    ASSERT_NE(form, nullptr) << Notices();
+    auto* tagEdit = form->findChild<QLineEdit*>("edtTagname");
+    ASSERT_NE(tagEdit, nullptr);
+    if (c.Typed.empty()) {
+      EXPECT_EQ(tagEdit->text().toStdString(), tag);
+    }
+    if (!c.Typed.empty()) {
+      tagEdit->setFocus();
+      tagEdit->selectAll();
+      QTest::keyClicks(tagEdit, QString::fromStdString(c.Typed));
+    }
+    sim->ClearReceivedLines();
+    WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) {
+      save->chkDatabase->setChecked(true);
+      QTest::mouseClick(save->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->btnOk, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return amgSkerry()->DirectorByEntityObject(network->Units->UnitByAddress(12)) == nullptr; }));
+    // Every write of the tag carries it whole: as read, or as typed when the
+    // edit met the length.
+    int tagWrites = 0;
+    for (const std::string& w : Writes())
+      if (const size_t at = w.find("/TagName "); at != std::string::npos) {
+        ++tagWrites;
+        EXPECT_EQ(w.substr(at + 9), c.Kept) << w;
+      }
+    EXPECT_GT(tagWrites, 0);
+    EXPECT_EQ(sim->DbValue("//HOME/254/p/12", "TagName"), std::optional<std::string>(c.Kept));
+    EXPECT_EQ(network->Units->UnitByAddress(12)->TagName->GetAsString(), c.Kept);
+  }
 }

@@ -1,7 +1,22 @@
 #include "TFlashEdit.h"
 
+#include <algorithm>
+
 #include "QVA_FlashAttributeKinds.h"
 #include "QVA_FlashGUI.h"
+
+namespace {
+
+// The limit is what an edit may make: a longer value read from elsewhere (a
+// server, an older tool) is shown whole, never cut, and the model refuses an
+// edit that does not meet the limit.
+void FitMaxLength(QLineEdit* Edit, bool& Showing, int Limit, const QString& Shown) {
+  Showing = true;
+  Edit->setMaxLength(std::max(Limit, int(Shown.size())));
+  Showing = false;
+}
+
+}  // namespace
 
 TFlashEdit::TFlashEdit(QWidget* Parent)
     : QLineEdit(Parent), FFlashController(std::make_unique<TFlashStringController>(&FComponent)) {
@@ -57,7 +72,7 @@ void TFlashEdit::ControllerValueChange(TFlashElement* Element, const std::string
 
 void TFlashEdit::ControllerElementChange(TFlashHandle* Handle) {
   auto* s = dynamic_cast<TStringAttribute*>(Handle ? Handle->GetCurrentElement() : nullptr);
-  if (s && s->MaxLength > 0) setMaxLength(s->MaxLength);
+  if (s && s->MaxLength > 0) FitMaxLength(this, FShowing, s->MaxLength, QString::fromStdString(s->GetAsString()));
 }
 
 void TFlashEdit::ControllerExpressionChanged() {
@@ -71,6 +86,9 @@ void TFlashEdit::ActiveStateChanged() {
 void TFlashEdit::ShowText(const std::string& Text) {
   const QString t = QString::fromStdString(Text);
   if (text() == t) return;
+  if (t.size() > maxLength())
+    if (auto* s = dynamic_cast<TStringAttribute*>(FFlashController->GetFlashExpression()->GetCurrentElement()); s && s->MaxLength > 0)
+      FitMaxLength(this, FShowing, s->MaxLength, t);
   FShowing = true;
   setText(t);
   FShowing = false;

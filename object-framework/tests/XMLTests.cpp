@@ -128,6 +128,19 @@ TEST_F(XMLTest, AttributesAreSetFromTheirElementsInSortedNameOrder) {
   EXPECT_DOUBLE_EQ(u->Ratio->asFloat(), 1.5);
 }
 
+// A document may hold a text longer than an edit here may make (an older
+// tool wrote it): it is read whole, and an edit afterwards still meets the
+// length.
+TEST_F(XMLTest, ATextLongerThanAnEditMayMakeIsReadWholeAndEditsStillMeetTheLength) {
+  TUnit* u = Unit();
+  u->Name->MaxLength = 8;
+  u->LoadFromXMLString("<Unit><Name>longer than eight</Name></Unit>");
+  EXPECT_EQ(u->Name->AsString(), "longer than eight");
+  EXPECT_EQ(u->Name->MaxLength, 8);
+  EXPECT_THROW(u->Name->SetAsString("ninechars"), EFlashAttributeValidationException);
+  EXPECT_EQ(u->Name->AsString(), "longer than eight");
+}
+
 TEST_F(XMLTest, TheDeclaredEncodingIsHonouredAndTextArrivesAsUtf8) {
   TUnit* u = Unit();
   const struct {

@@ -15,6 +15,7 @@
 #include "Commands/MarloStoppableReads.h"
 #include "Commands/MarloStatusCommands.h"
 #include "Helpers/MarloEventPortScope.h"
+#include "QVA_AttributeReading.h"
 #include "MarloCommunicator.h"
 #include "MarloConnectCount.h"
 #include "QVA_CaughtExceptions.h"
@@ -1044,7 +1045,7 @@ void TKelvoUnitMarloAgent::UpdateDBUnitParameters() {
   if (!dbUnit) return;
   dbUnit->SetUnitName(unit->GetUnitName());
   dbUnit->SerialNumber->SetAsString(unit->GetSerialNumber());
-  dbUnit->TagName->SetAsString(unit->TagName->GetAsString());
+  SetAttributeAsRead(dbUnit->TagName, unit->TagName->GetAsString());
   if (dbUnit->CatalogNumber->GetAsString().empty())
     if (TMarloUnitCatalog* catalog = unit->FindUnitCatalog())
       if (TUnitType* type = catalog->Units->FindUnitByCode(dbUnit->GetUnitType()))
@@ -1395,7 +1396,7 @@ void TKelvoUnitMarloAgent::LoadDatabaseUnitAttributes(bool Strict) {
   const std::string description = read("Description");
   const std::string serialNumber = read("SerialNumber");
   const std::string catalogNumber = read("CatalogNumber");
-  unit->TagName->SetAsString(tagName);
+  SetAttributeAsRead(unit->TagName, tagName);
   EnsureTagNameIsNotBlank();
   unit->SetUnitName(unitName);
   unit->SetDescription(description);
@@ -1409,7 +1410,7 @@ void TKelvoUnitMarloAgent::LoadPhysicalUnitAttributes() {
   const std::string path = unit->GetOIDAsMarloID();
   std::string value;
   CommandDBGetSafe(path, "TagName", value);
-  unit->TagName->SetAsString(value);
+  SetAttributeAsRead(unit->TagName, value);
   EnsureTagNameIsNotBlank();
   CommandGetSafe("PartName", value);
   unit->SetUnitName(value);
