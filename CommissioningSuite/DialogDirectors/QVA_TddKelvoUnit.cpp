@@ -47,6 +47,7 @@
 #include "QVA_TMarloAgent.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_AttributeReading.h"
 
 std::string UnitNamedForMessage(TKELVOUnit* Unit) {
   return "\"" + Unit->TagName->GetAsString() + "\" at address " + IntToStr(Unit->GetAddressAsInteger());
@@ -861,7 +862,7 @@ void TddKelvoUnit::AddUnit() {
   added->SetUnitAddress(unit->GetAddressAsInteger());
   added->SetState("New");
   added->SetFirmwareVersion(unit->GetFirmwareVersion());
-  added->TagName->SetAsString(unit->TagName->GetAsString());
+  SetAttributeAsRead(added->TagName, unit->TagName->GetAsString());
   network->Units->Append(added);
   added->StorageSave({std::string()});
   if (TProject* project = network->Project()) project->StorageSave({"ProjectSave"});

@@ -11,6 +11,7 @@
 #include "QVA_TGroupTagQMX.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
+#include "QVA_AttributeReading.h"
 
 QVA_REGISTER_CLASS(TKELVOApplication);
 QVA_REGISTER_CLASS(TKelvoGroup);
@@ -79,14 +80,14 @@ void TKELVOApplication::CopyTagsFrom(TKELVOApplication* Other) {
     // A copied group is held as its source is.
     if (!held) group->MadeByLookUp = source->MadeByLookUp;
     if (group->TagName->GetAsString() != source->TagName->GetAsString()) {
-      group->TagName->SetAsString(source->TagName->GetAsString());
+      SetAttributeAsRead(group->TagName, source->TagName->GetAsString());
       group->StorageSave({"EmptyVerb"});
     }
     for (int j = 0; j < source->Levels->GetCount(); ++j) {
       TLevel* sourceLevel = source->Levels->GetItem(j);
       TLevel* level = group->Levels->FindLevelByAddress(sourceLevel->GetAddressAsInteger(), true);
       if (level->TagName->GetAsString() != sourceLevel->TagName->GetAsString()) {
-        level->TagName->SetAsString(sourceLevel->TagName->GetAsString());
+        SetAttributeAsRead(level->TagName, sourceLevel->TagName->GetAsString());
         level->StorageSave({"EmptyVerb"});
       }
     }

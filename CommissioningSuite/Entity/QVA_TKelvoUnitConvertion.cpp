@@ -8,6 +8,7 @@
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TUnitTypeFactory.h"
+#include "QVA_AttributeReading.h"
 
 TConversionTweakerRegistration::TConversionTweakerRegistration() = default;
 TConversionTweakerRegistration::~TConversionTweakerRegistration() = default;
@@ -60,7 +61,7 @@ TKELVOUnit* TKelvoUnitConvertion::MakeNewUnit(const std::string& ToType, const s
   if (unit->GetWorkSpace() != network->GetWorkSpace()) unit->SetWorkSpace(network->GetWorkSpace());
   unit->CatalogNumber->SetAsString(std::string());
   unit->SerialNumber->SetAsString(source->GetSerialNumber());
-  unit->TagName->SetAsString(source->TagName->GetAsString());
+  SetAttributeAsRead(unit->TagName, source->TagName->GetAsString());
   unit->SetUnitName(source->GetUnitName());
   // Only a free address for now: the source unit still holds its own.
   unit->SetAddressAsInteger(Address);
