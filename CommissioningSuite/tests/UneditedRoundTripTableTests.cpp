@@ -36,7 +36,7 @@ namespace {
 // How many model classes the program registers unit types for: one row of
 // the table each. A registration added or dropped changes it, and the test
 // that counts them says so.
-constexpr int RegisteredTypeRows = 100;
+constexpr int RegisteredTypeRows = 158;
 // The value sets each type is opened with; the second walks every page.
 constexpr int ValueSets = 2;
 
@@ -368,7 +368,7 @@ TUnitValues ValueSet(const TRegisteredType& T, const TUnitValues& Base, int Set)
     ++index;
     for (size_t k = 0; k < kinds.size(); ++k) {
       const std::string& candidate = kinds[(static_cast<size_t>(index + Set) + k) % kinds.size()];
-      if (SameParameterValue(candidate, value)) break;
+      if (SameParameterValue(candidate, value)) continue;
       if (check.Takes(Base, {{name, candidate}})) {
         values.emplace_back(name, candidate);
         break;

@@ -382,7 +382,7 @@ TEST_F(UnitParameters, AParameterTheReplyNamesTwiceFailsTheLoad) {
 // as any other bad value: the load fails naming the parameter and writes
 // nothing, not even a replacement into its own session.
 TEST_F(UnitParameters, AValueTheServerCannotReadFailsTheLoadAndWritesNothing) {
-  StartSim("127.0.111.250",
+  StartSim("127.0.112.250",
            "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
            "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
   Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
@@ -410,7 +410,7 @@ TEST_F(UnitParameters, AValueTheServerCannotReadFailsTheLoadAndWritesNothing) {
 // A unit whose programming names applications the network lacks is read
 // with them made in memory only: the load stores nothing.
 TEST_F(UnitParameters, ApplicationsAUnitNamesAreHeldInMemoryOnly) {
-  StartSim("127.0.111.251",
+  StartSim("127.0.112.251",
            "project HOME status=loaded\nnetwork 5 state=ok interface=running\napplication 56 tag=Lighting\n"
            "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=57 58\nparam Project=HOME\nparam Level=1 2 3\n");
   Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
