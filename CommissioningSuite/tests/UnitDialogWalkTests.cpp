@@ -48,7 +48,6 @@
 #include "ProgressWatcherSupport.h"
 #include "RowClickSupport.h"
 #include "UnitDialogPageWalk.h"
-#include "UnchangedProgrammingSupport.h"
 #include "MarloCommunicator.h"
 #include "QVA_Log.h"
 #include "QVA_SkerryPreferences.h"
@@ -750,6 +749,47 @@ TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAga
   }
 }
 
+// The units list the dialog was opened from, after a server lost under the
+// dialog and a save that connected the site again: its rows, the groups of
+// each with them, are back at once, not at the list's next refresh.
+TEST_F(UnitDialogWalk, AfterASaveThatConnectsAgainTheUnitsListShowsItsRowsAndGroupsAtOnce) {
+  StartSampleServer("127.0.122.30");
+  RunWindow("127.0.122.30", [&](TfrmSkerryMain*) {
+    ASSERT_TRUE(ShowUnits());
+    auto rows = [&] {
+      std::vector<std::string> shown;
+      for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < List()->columnCount(); ++c) cells << List()->topLevelItem(i)->text(c);
+        shown.push_back(cells.join(" | ").toStdString());
+      }
+      return shown;
+    };
+    const std::vector<std::string> before = rows();
+    ASSERT_GT(before.size(), 1u);
+    QTreeWidgetItem* dimmer = UnitRow(List(), 20);
+    ASSERT_NE(dimmer, nullptr);
+    TMarloCommunicator* communicator = SiteCommunicator();
+    ASSERT_TRUE(communicator && communicator->GetConnected());
+    TfSkerryBaseGUI* unitForm = OpenUnit(12);
+    ASSERT_NE(unitForm, nullptr);
+    TypeUnitName(unitForm, "RETURNED");
+
+    LoseServer(true);
+    ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
+    LoseServer(false);
+    PressOK(unitForm);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; })) << Boxes();
+    ASSERT_TRUE(communicator->GetConnected());
+
+    std::vector<std::string> expected = before;
+    for (std::string& row : expected)
+      if (const size_t at = row.find("KITCHEN"); at != std::string::npos) row.replace(at, 7, "RETURNED");
+    EXPECT_TRUE(WaitUntil([&] { return rows() == expected; }, std::chrono::seconds(10)))
+        << "before:\n" << Joined(before) << "\nnow:\n" << Joined(rows());
+  });
+}
+
 // The server restarts under an open unit dialog and holds none of its
 // sessions any more: OK connects the site again, opens the dialog's
 // sessions anew and saves the edit to both sides; nothing is written into
@@ -1029,8 +1069,64 @@ const std::vector<TFamilyRow>& FamilyRows() {
 
 class EveryFamilyRoundTrip : public UnitDialogWalk, public ::testing::WithParamInterface<TFamilyRow> {
 protected:
+  // The unit's programming parameters as the server holds them, on the bus
+  // or in the database.
   std::map<std::string, std::string> Stored(const TFamilyRow& Row, bool Database) {
-    return ProgrammingHeld(*sim, Row.Network, Row.Address, Database);
+    std::map<std::string, std::string> values;
+    const std::string oid = sim->Oid("//HOME/" + std::to_string(Row.Network) + "/p/" + std::to_string(Row.Address));
+    sim->WithState([&](marlosim::Installation& I) {
+      const marlosim::ValueList* params = nullptr;
+      if (Database) {
+        if (const marlosim::DbRecord* record = I.Record(oid)) params = &record->Params;
+      } else {
+        params = &I.FindProject("HOME")->Networks.at(Row.Network).Units.at(Row.Address).Params;
+      }
+      if (params)
+        for (const marlosim::NameValue& v : params->Items) values[v.Name] = v.Value;
+    });
+    return values;
+  }
+  // The unit's programming as its XML holds it; the identifiers the
+  // program gives objects it makes for a session are left out.
+  std::string ProgrammingXML(int Address) {
+    TddKelvoUnit* director = DialogOf(Address);
+    if (!director) return std::string();
+    const std::string xml = director->GetKelvoUnit()->SaveToXMLString();
+    const size_t from = xml.find("<PP>"), to = xml.rfind("</PP>");
+    const std::string programming = from == std::string::npos || to == std::string::npos ? xml : xml.substr(from, to - from);
+    return std::regex_replace(programming, std::regex("BLANK[0-9]+"), "BLANK");
+  }
+  // Each value as the numbers it holds ("0x1F", "$1F" and "31" alike);
+  // a list written longer than it was read keeps its first elements.
+  static std::vector<long> Numbers(const std::string& Value) {
+    std::vector<long> numbers;
+    std::istringstream words(Value);
+    for (std::string w; words >> w;) {
+      if (w.rfind("0x", 0) == 0 || w.rfind("0X", 0) == 0)
+        numbers.push_back(std::strtol(w.c_str() + 2, nullptr, 16));
+      else if (w[0] == '$')
+        numbers.push_back(std::strtol(w.c_str() + 1, nullptr, 16));
+      else
+        numbers.push_back(std::strtol(w.c_str(), nullptr, 10));
+    }
+    return numbers;
+  }
+  static std::string Changed(const std::map<std::string, std::string>& Before,
+                             const std::map<std::string, std::string>& After) {
+    std::string changed;
+    for (const auto& [name, value] : Before) {
+      const auto found = After.find(name);
+      const std::vector<long> before = Numbers(value);
+      const std::vector<long> after = found == After.end() ? std::vector<long>() : Numbers(found->second);
+      const std::string trimmed = Trim(value);
+      const bool numeric = !trimmed.empty() && (std::isdigit(static_cast<unsigned char>(trimmed[0])) ||
+                                                trimmed[0] == '$' || trimmed[0] == '-');
+      const bool same = found != After.end() &&
+                        (numeric ? after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin())
+                                 : Trim(found->second) == Trim(value));
+      if (!same) changed += name + ": \"" + value + "\" -> \"" + (found == After.end() ? "(gone)" : found->second) + "\"\n";
+    }
+    return changed;
   }
   void Close(TfSkerryBaseGUI* Form, int Address) {
     UserClick(Form->btnCancel);
@@ -1050,18 +1146,18 @@ TEST_P(EveryFamilyRoundTrip, SavedUnchangedItReopensTheSameAndAnEditIsFoundAgain
     const std::map<std::string, std::string> database = Stored(row, true), unit = Stored(row, false);
     TfSkerryBaseGUI* form = OpenUnit(row.Address);
     ASSERT_NE(form, nullptr) << Messages().size();
-    const std::string first = ProgrammingXML(DialogOf(row.Address));
+    const std::string first = ProgrammingXML(row.Address);
     PressOK(form);
     ASSERT_TRUE(WaitUntil([&] { return DialogOf(row.Address) == nullptr; }));
     EXPECT_TRUE(Messages().empty()) << Messages().front();
     EXPECT_TRUE(dialogs.MessageBoxes().empty()) << Boxes();
     EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^pp save "), 0) << Joined(sim->ReceivedCommands());
-    EXPECT_EQ(ProgrammingChanged(database, Stored(row, true)), "");
-    EXPECT_EQ(ProgrammingChanged(unit, Stored(row, false)), "");
+    EXPECT_EQ(Changed(database, Stored(row, true)), "");
+    EXPECT_EQ(Changed(unit, Stored(row, false)), "");
 
     form = OpenUnit(row.Address);
     ASSERT_NE(form, nullptr) << Messages().size();
-    EXPECT_EQ(ProgrammingXML(DialogOf(row.Address)), first);
+    EXPECT_EQ(ProgrammingXML(row.Address), first);
     if (!row.NameEdit) {
       Close(form, row.Address);
       return;
