@@ -106,6 +106,26 @@ TBooleanMarloAttribute::TBooleanMarloAttribute(TAttributeManager* AManager, cons
   Setup(AManager, AName, AText, AProgrammable);
 }
 
+void TBooleanMarloAttribute::SetAsBoolean(bool Value) {
+  if (Value != TBooleanAttribute::AsBoolean()) FReadText.clear();
+  TBooleanAttribute::SetAsBoolean(Value);
+}
+
+void TBooleanMarloAttribute::InternalSetAsString(const std::string& Value) {
+  TBooleanAttribute::InternalSetAsString(Value);
+  FReadText = Trim(Value);
+}
+
+std::string TBooleanMarloAttribute::GetAsString() {
+  const std::string text = TBooleanAttribute::GetAsString();
+  return FReadText.empty() ? text : FReadText;
+}
+
+void TBooleanMarloAttribute::InternalClear() {
+  TBooleanAttribute::InternalClear();
+  FReadText.clear();
+}
+
 // ---------------------------------------------------------------------------
 
 int32_t TIntArrayMarloAttribute::AsArrayInteger(int Index, int32_t Default) {

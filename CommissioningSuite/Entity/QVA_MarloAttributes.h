@@ -64,13 +64,28 @@ public:
   using TStringAttribute::TStringAttribute;
 };
 
-// Written "0" and "1"; only "1" reads as true.
+// Written "0" and "1"; only "1" reads as true. A text read that says the
+// same in other words (a flag held as 255 reads as false) is written back as
+// it was read until the flag is set to the other value: an unedited save
+// gives the unit what it held.
 class TBooleanMarloAttribute : public TBooleanAttribute {
   QVA_CLASS(TBooleanMarloAttribute, TBooleanAttribute)
 public:
   TBooleanMarloAttribute();
   TBooleanMarloAttribute(TAttributeManager* AManager, const std::string& AName,
                          const std::string& AText = std::string(), bool AProgrammable = false);
+
+  void SetAsBoolean(bool Value) override;
+  std::string GetAsString() override;
+  void InternalClear() override;
+
+protected:
+  void InternalSetAsString(const std::string& Value) override;
+
+private:
+  // The text last read, while the flag still says what it said; empty once
+  // the flag changed.
+  std::string FReadText;
 };
 
 class TIntegerMarloAttribute : public TIntegerAttribute {

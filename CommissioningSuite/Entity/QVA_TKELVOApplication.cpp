@@ -75,10 +75,13 @@ bool TKELVOApplication::GetIsStandardLightingLike() {
 void TKELVOApplication::CopyTagsFrom(TKELVOApplication* Other) {
   for (int i = 0; i < Other->Groups->GetCount(); ++i) {
     TKelvoGroup* source = Other->Groups->GetItem(i);
-    const bool held = Groups->GroupAddressExists(source->GetAddressAsInteger());
-    TKelvoGroup* group = Groups->GroupByAddress(source->GetAddressAsInteger(), true);
-    // A copied group is held as its source is.
-    if (!held) group->MadeByLookUp = source->MadeByLookUp;
+    // A group only a look-up made is none of the installation's: it is
+    // copied as a look-up, in memory, with nothing of its own to copy.
+    if (source->OnlyInMemory) {
+      Groups->GroupByAddress(source->GetAddressAsInteger(), true);
+      continue;
+    }
+    TKelvoGroup* group = Groups->CheckAndCreate(source->GetAddressAsInteger());
     if (group->TagName->GetAsString() != source->TagName->GetAsString()) {
       SetAttributeAsRead(group->TagName, source->TagName->GetAsString());
       group->StorageSave({"EmptyVerb"});
@@ -123,7 +126,16 @@ TKELVOApplication* TKELVOApplicationManager::ApplicationByAddress(int32_t Addres
   TKELVOApplication* application = Add();
   application->SetAddressAsInteger(Address);
   application->TagName->SetAsString(StandardKelvoApplications().GetApplicationName(Address));
-  application->StorageSave();
+  application->MadeByLookUp = true;
+  return application;
+}
+
+TKELVOApplication* TKELVOApplicationManager::CheckAndCreate(int32_t Address) {
+  TKELVOApplication* application = ApplicationByAddress(Address, true);
+  if (application->MadeByLookUp) {
+    application->MadeByLookUp = false;
+    application->StorageSave();
+  }
   return application;
 }
 
@@ -143,7 +155,12 @@ TKELVOApplication* TKELVOApplicationManager::ApplicationByTagName(const std::str
 }
 
 void TKELVOApplicationManager::CheckAllHaveUnusedGroup() {
-  for (int i = 0; i < GetCount(); ++i) GetItem(i)->Groups->GroupByAddress(255, true);
+  // An application only a look-up made is not stored, nor is its group.
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->MadeByLookUp)
+      GetItem(i)->Groups->GroupByAddress(255, true);
+    else
+      GetItem(i)->Groups->CheckAndCreate(255);
 }
 
 int TKELVOApplicationManager::CountExcludingUnused() {
@@ -262,7 +279,17 @@ TKelvoGroup* TKelvoGroupManager::GroupByAddress(int32_t Address, bool Create) {
   // Every application has its unused group; any other is one the
   // installation does not hold.
   group->MadeByLookUp = Address != 255;
-  group->StorageSave({"GroupSave"});
+  group->OnlyInMemory = true;
+  return group;
+}
+
+TKelvoGroup* TKelvoGroupManager::CheckAndCreate(int32_t Address) {
+  TKelvoGroup* group = GroupByAddress(Address, true);
+  if (group->OnlyInMemory) {
+    group->OnlyInMemory = false;
+    group->MadeByLookUp = false;
+    group->StorageSave({"GroupSave"});
+  }
   return group;
 }
 

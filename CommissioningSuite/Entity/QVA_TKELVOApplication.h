@@ -49,6 +49,11 @@ public:
   TNetVarManager* NetVars;
   TDeviceManager* Devices;
   TKelvoGroupManager* Groups;
+  // Made by a look-up of a number the network has no application for
+  // (TKELVOApplicationManager::ApplicationByAddress with Create): held in
+  // memory only, so that reading a unit stores nothing. It is stored once
+  // the user adds a group to it, or the standard configuration needs it.
+  bool MadeByLookUp = false;
 
 private:
   std::unique_ptr<TApplicationLog, void (*)(TApplicationLog*)> FLog;
@@ -65,9 +70,12 @@ public:
   TKELVOApplication* Add();
   TCustomFlashObject* GenericAdd() override { return Add(); }
   TKELVOApplication* GetItem(int Index);
-  // With Create, a missing application is made with its standard name and saved.
+  // With Create, a missing application is made with its standard name and
+  // held in memory only (a look-up stores nothing).
   TKELVOApplication* ApplicationByAddress(int32_t Address, bool Create);
-  TKELVOApplication* CheckAndCreate(int32_t Address) { return ApplicationByAddress(Address, true); }
+  // The application of that number as the installation holds it: made with
+  // its standard name and saved when missing or held only by a look-up.
+  TKELVOApplication* CheckAndCreate(int32_t Address);
   TKELVOApplication* FindApplicationByAddress(int32_t Address) { return ApplicationByAddress(Address, false); }
   TKELVOApplication* ApplicationByAddressExclude(int32_t Address, TKELVOApplication* Exclude);
   TKELVOApplication* ApplicationByTagName(const std::string& Name);
@@ -203,6 +211,8 @@ public:
   // that the value naming it is, but choosers offer it only as the value of
   // what names it, and show it as missing.
   bool MadeByLookUp = false;
+  // Made by a look-up and not stored since (the unused group 255 as well).
+  bool OnlyInMemory = false;
   bool GetExistsInInstallation() const { return !MadeByLookUp; }
   // What a chooser shows for the group: its name, with " (missing)" after
   // it when the installation does not hold the group.
@@ -254,8 +264,12 @@ public:
   int32_t GetMaximumPossibleAddress() const { return 254; }
   // The lowest free address from 0 to 254, or -1.
   int32_t GetNextAvailableAddress();
-  // With Create, a missing group is made, named and saved.
+  // With Create, a missing group is made and named, in memory only: a
+  // look-up stores nothing, and a group other than 255 so made is missing.
   TKelvoGroup* GroupByAddress(int32_t Address, bool Create);
+  // The group of that address as the installation holds it: made, named
+  // and saved when missing or held only in memory.
+  TKelvoGroup* CheckAndCreate(int32_t Address);
   TKelvoGroup* FindOrCreateGroupByAddress(int32_t Address) { return GroupByAddress(Address, true); }
   TKelvoGroup* FindGroupByAddress(int32_t Address, bool Create) { return GroupByAddress(Address, Create); }
   // The groups a group chooser lists, in the collection's order: those the

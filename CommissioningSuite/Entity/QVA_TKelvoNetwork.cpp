@@ -254,8 +254,8 @@ void TKelvoNetwork::HandleNetworkNumberChange() {
 }
 
 TKELVOApplication* TKelvoNetwork::FindOrCreateApplicationByAddress(int32_t Address) {
-  Applications->CheckAndCreate(Address);
-  return Applications->FindApplicationByAddress(Address);
+  // Units name these while they are read: a missing one is held in memory.
+  return Applications->ApplicationByAddress(Address, true);
 }
 
 TKELVOApplication* TKelvoNetwork::ApplicationByName(const std::string& Name) {
@@ -373,6 +373,8 @@ void TKelvoNetwork::EnsureInterveningNetworksOpen() {
 void TKelvoNetwork::CopyTagsFrom(TKelvoNetwork* Other) {
   for (int i = 0; i < Other->Applications->GetCount(); ++i) {
     TKELVOApplication* source = Other->Applications->GetItem(i);
+    // What only a look-up made there is none of that network's to copy.
+    if (source->MadeByLookUp) continue;
     Applications->CheckAndCreate(source->GetAddressAsInteger())->CopyTagsFrom(source);
   }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "MainProgramTestSupport.h"
+#include "UnchangedProgrammingSupport.h"
 #include "ProgressWatcherSupport.h"
 #include "QVA_ExplorerRefreshHook.h"
 #include "QVA_TApplicationManager.h"
@@ -183,7 +184,9 @@ TEST_F(BrowsingWrites, ExpandingNetworksMakesTheMissingStandardApplicationsAndSa
   }
 }
 
-TEST_F(BrowsingWrites, SelectingTheUnitsNodeReadsTheUnitsAndMakesOnlyTheGroupTheyNameOnce) {
+// The units read name group 7, which the project lacks: it is held in
+// memory, shown as missing, and nothing is written.
+TEST_F(BrowsingWrites, SelectingTheUnitsNodeReadsTheUnitsAndWritesNothing) {
   constexpr int Units = 40;
   QTreeWidgetItem* unitsNode = UnitsNode("127.0.36.2", Units);
   ASSERT_NE(unitsNode, nullptr);
@@ -191,11 +194,15 @@ TEST_F(BrowsingWrites, SelectingTheUnitsNodeReadsTheUnitsAndMakesOnlyTheGroupThe
   Click(unitsNode);
   ASSERT_EQ(Explorer()->CurrentNode, unitsNode);
 
-  const std::vector<std::string> writes = Writes();
-  // Group 7 of the lighting application, named by the units on the bus.
-  EXPECT_EQ(Count(writes, "DBAdd"), 1) << Joined(writes);
-  EXPECT_EQ(Count(writes, "project save"), 1) << Joined(writes);
-  EXPECT_EQ(Joined(OtherWrites(writes)), "");
+  EXPECT_EQ(Joined(Writes()), "");
+  auto* units = dynamic_cast<TnmUnits*>(Explorer()->NodeManagerOf(unitsNode));
+  ASSERT_NE(units, nullptr);
+  TKELVOApplication* lighting = units->GetNetwork()->Applications->FindApplicationByAddress(56);
+  ASSERT_NE(lighting, nullptr);
+  TKelvoGroup* named = lighting->Groups->FindGroupByAddress(7, false);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->GetChooserText(), "Group 7 (missing)");
+  EXPECT_EQ(sim->Oid("//HOME/254/56/7"), "");
   // Each database unit's groups are read once.
   EXPECT_LE(Sent("pp quickget"), 2 * Units);
   EXPECT_EQ(List()->topLevelItemCount(), Units);
@@ -422,3 +429,44 @@ TEST_F(BrowsingWrites, AFullNetworkFillsBothListsWholeAndInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TOpenedUnit {
+  const char* Name;
+  int Network, Address;
+  const char* Server;
+};
+
+// Units of the sample site whose programming names groups or applications
+// the project lacks.
+const TOpenedUnit OpenedUnits[] = {{"key input unit", 254, 12, "127.0.112.201"},
+                                   {"keys", 250, 10, "127.0.112.202"},
+                                   {"wireless key unit", 252, 10, "127.0.112.203"},
+                                   {"multisensor", 250, 20, "127.0.112.204"},
+                                   {"input module", 250, 30, "127.0.112.205"}};
+
+class OpeningWrites : public TUnchangedProgrammingTest, public ::testing::WithParamInterface<TOpenedUnit> {};
+
+}  // namespace
+
+// Opening such a unit and leaving it with Cancel writes nothing: the groups
+// it names stay missing, on the server as in the dialog.
+TEST_P(OpeningWrites, OpeningAndCancellingAUnitWritesNothing) {
+  const TOpenedUnit& c = GetParam();
+  OpenSample(c.Server, c.Network, c.Address, {});
+  if (HasFatalFailure()) return;
+  size_t records = 0;
+  sim->WithState([&](marlosim::Installation& I) { records = I.Records.size(); });
+  TfSkerryBaseGUI* form = OpenByDoubleClick(false);
+  ASSERT_NE(form, nullptr) << ::testing::PrintToString(Messages());
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
+  EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+  sim->WithState([&](marlosim::Installation& I) { EXPECT_EQ(I.Records.size(), records); });
+  EXPECT_EQ(sim->Oid("//HOME/" + std::to_string(c.Network) + "/56/0"), "");
+  EXPECT_EQ(Messages(), std::vector<int>());
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleSite, OpeningWrites, ::testing::ValuesIn(OpenedUnits),
+                         [](const auto& Info) { return AsTestName(Info.param.Name); });

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,10 +25,11 @@
 
 using TUnitValues = std::vector<std::pair<std::string, std::string>>;
 
-// The fixture at Path with the unit at Address of network Network holding
+// The fixture Text with the unit at Address of network Network holding
 // Values: a parameter it has takes the new value, any other is added.
-inline std::string FixtureWithUnitValues(const std::string& Path, int Network, int Address, const TUnitValues& Values) {
-  std::ifstream file(Path);
+inline std::string FixtureTextWithUnitValues(const std::string& Text, int Network, int Address,
+                                             const TUnitValues& Values) {
+  std::istringstream file(Text);
   std::ostringstream out;
   std::vector<bool> placed(Values.size(), false);
   bool inNetwork = false, inUnit = false;
@@ -57,6 +59,14 @@ inline std::string FixtureWithUnitValues(const std::string& Path, int Network, i
   }
   if (inUnit) placeRest();
   return out.str();
+}
+
+// The fixture at Path with the unit's Values, as FixtureTextWithUnitValues.
+inline std::string FixtureWithUnitValues(const std::string& Path, int Network, int Address, const TUnitValues& Values) {
+  std::ifstream file(Path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return FixtureTextWithUnitValues(text.str(), Network, Address, Values);
 }
 
 // The unit's programming parameters on the bus, or in its database record.
@@ -106,6 +116,17 @@ inline std::vector<std::string> WritingCommands(const std::vector<std::string>& 
   return writes;
 }
 
+// The unit's programming as its XML holds it, the unit's dialog open; the
+// identifiers the program gives objects it makes for a session left out.
+inline std::string ProgrammingXML(TddKelvoUnit* Director) {
+  if (!Director) return std::string();
+  const std::string xml = Director->GetKelvoUnit()->SaveToXMLString();
+  const size_t from = xml.find("<PP>"), to = xml.rfind("</PP>");
+  const std::string programming =
+      from == std::string::npos || to == std::string::npos ? xml : xml.substr(from, to - from);
+  return std::regex_replace(programming, std::regex("BLANK[0-9]+"), "BLANK");
+}
+
 // A value set's name as a test's name: its letters and digits.
 inline std::string AsTestName(const std::string& Name) {
   std::string name;
@@ -120,11 +141,15 @@ protected:
   // NetworkNumber holding Values, its network's units listed; what the unit
   // and its record then hold.
   void OpenSample(const std::string& Server, int NetworkNumber, int UnitAddress, const TUnitValues& Values) {
+    OpenFixture(Server, FixtureWithUnitValues(SampleFixturePath(), NetworkNumber, UnitAddress, Values), NetworkNumber,
+                UnitAddress, Values);
+  }
+  // The same on the installation of FixtureText, which holds the Values.
+  void OpenFixture(const std::string& Server, const std::string& FixtureText, int NetworkNumber, int UnitAddress,
+                   const TUnitValues& Values) {
     FNetwork = NetworkNumber;
     FAddress = UnitAddress;
-    TnmUnits* units = OpenUnitsNode(
-        Server, FixtureWithUnitValues(SampleFixturePath(), NetworkNumber, UnitAddress, Values),
-        "Network (" + std::to_string(NetworkNumber) + ")");
+    TnmUnits* units = OpenUnitsNode(Server, FixtureText, "Network (" + std::to_string(NetworkNumber) + ")");
     ASSERT_NE(units, nullptr);
     Network = units->GetNetwork();
     FDatabase = ProgrammingHeld(*sim, FNetwork, FAddress, true);
@@ -137,6 +162,12 @@ protected:
   // The unit's dialog, its row double-clicked, in advanced mode with every
   // page shown as a user clicks its tab; nothing written meanwhile.
   TfSkerryBaseGUI* OpenAndShowEveryPage(const TPageVisit& Visit = [](QTabWidget*, QWidget*, const std::string&) {}) {
+    return OpenByDoubleClick(true, Visit);
+  }
+  // The unit's dialog, its row double-clicked, in advanced mode; every page
+  // shown as a user clicks its tab when ShowPages; nothing written meanwhile.
+  TfSkerryBaseGUI* OpenByDoubleClick(bool ShowPages,
+                                     const TPageVisit& Visit = [](QTabWidget*, QWidget*, const std::string&) {}) {
     if (!DoubleClickRow(FAddress)) return nullptr;
     TfSkerryBaseGUI* form = nullptr;
     WaitUntil([&] {
@@ -145,7 +176,9 @@ protected:
     });
     if (!form) return nullptr;
     if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
-    EXPECT_EQ(WalkDialogPages(form, TShowPage::ByClick, Visit), std::vector<std::string>());
+    if (ShowPages) {
+      EXPECT_EQ(WalkDialogPages(form, TShowPage::ByClick, Visit), std::vector<std::string>());
+    }
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     return form;
   }
@@ -161,7 +194,8 @@ protected:
     EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
   }
 
-private:
   int FNetwork = 0, FAddress = 0;
+
+private:
   std::map<std::string, std::string> FDatabase, FBus;
 };

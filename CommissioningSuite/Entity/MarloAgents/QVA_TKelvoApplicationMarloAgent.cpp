@@ -51,6 +51,8 @@ void TKelvoApplicationMarloAgent::AgentSave(const TVerbs& Verbs) {
   if (application->OIDIsBlank()) {
     TKelvoNetwork* network = application->Network();
     QVAAssert(network != nullptr, "An application to create belongs to a network");
+    // Stored, it is the installation's, whatever look-up made it.
+    application->MadeByLookUp = false;
     MarloAdd("!" + network->GetOID(), "Application");
     UpdateMarloValue("Address", IntToStr(application->GetAddressAsInteger()), true);
   }

@@ -61,6 +61,13 @@ void TKelvoGroupMarloAgent::CreateGroup() {
   if (TProject* project = Project()) project->StorageLoad({"SetActive"});
   TKELVOApplication* application = group->GetApplication();
   QVAAssert(application != nullptr, "A group to create belongs to an application");
+  // A group stored under an application only a look-up made stores that
+  // application first: the group's record needs its parent's.
+  if (application->MadeByLookUp) {
+    application->MadeByLookUp = false;
+    application->StorageSave();
+  }
+  group->OnlyInMemory = false;
   MarloAdd(application->GetOIDAsMarloID(), "Group");
   UpdateMarloValue("Address", IntToStr(group->GetAddressAsInteger()), true);
 }

@@ -486,9 +486,12 @@ void TKelvoUnitMarloAgent::ParameterProgrammingGetAll(bool Database) {
     throw EMarloUnitParameterLoadTimeout("The Marlo server could not read the unit's parameters: " + e.Message);
   }
   RaiseParameterFormatError();
-  // The session would otherwise keep a value the unit cannot hold.
-  for (int i = 0; i < command.FormatErrorParameters.Count(); ++i)
-    ParameterProgrammingSetOne(Database, command.FormatErrorParameters[i], "0");
+  // A value the server itself cannot read as a number is refused as any
+  // other value the model cannot take: the load writes nothing, not even a
+  // replacement into its own session.
+  if (command.FormatErrorParameters.Count() > 0)
+    throw EMarloUnitParameterFormatError("The server cannot read the value of " +
+                                         command.FormatErrorParameters[0] + " as a number");
 }
 
 std::string TKelvoUnitMarloAgent::ParameterProgrammingGetOne(bool Database, const std::string& Name) {

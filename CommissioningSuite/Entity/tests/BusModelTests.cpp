@@ -45,7 +45,14 @@ TEST_F(BusModel, ApplicationsAreMadeWithTheirStandardNames) {
   EXPECT_EQ(lighting->TagName->GetAsString(), "Lighting");
   EXPECT_EQ(network->Applications->ApplicationByAddress(57, true)->TagName->GetAsString(), "57");
   EXPECT_EQ(network->GetUnassignedApplication()->TagName->GetAsString(), "<Unused>");
-  EXPECT_EQ(Saves("TKELVOApplication").size(), 3u);
+  // A look-up keeps what it made in memory; making one for the installation
+  // saves it, once, also one a look-up made before.
+  EXPECT_EQ(Saves("TKELVOApplication").size(), 0u);
+  EXPECT_TRUE(lighting->MadeByLookUp);
+  EXPECT_EQ(network->Applications->CheckAndCreate(56), lighting);
+  EXPECT_EQ(network->Applications->CheckAndCreate(56), lighting);
+  EXPECT_FALSE(lighting->MadeByLookUp);
+  EXPECT_EQ(Saves("TKELVOApplication").size(), 1u);
   // Found again, not made twice.
   EXPECT_EQ(network->GetDefaultLightingApplication(), lighting);
   EXPECT_EQ(network->Applications->GetCount(), 3);
@@ -177,12 +184,21 @@ TEST_F(BusModel, StandardTableDecidesWhatAnApplicationAllows) {
   for (auto [address, kind] : ranges) EXPECT_EQ(ApplicationRangeByAddress(address), kind) << address;
 }
 
-TEST_F(BusModel, GroupsAreNamedAndSavedWhenMade) {
-  TKELVOApplication* lighting = AddNetwork(254)->GetDefaultLightingApplication();
+// A group a look-up makes is named and held in memory: reading a unit that
+// names a group stores nothing. A group made for the installation is saved,
+// once, also one a look-up made before, which then is no longer missing.
+TEST_F(BusModel, GroupsAreNamedWhenLookedUpAndSavedWhenMadeForTheInstallation) {
+  TKELVOApplication* lighting = AddNetwork(254)->Applications->CheckAndCreate(56);
   TKelvoGroup* group = lighting->Groups->GroupByAddress(5, true);
   EXPECT_EQ(group->TagName->GetAsString(), "Group 5");
   EXPECT_EQ(lighting->Groups->GroupByAddress(255, true)->TagName->GetAsString(), "<Unused>");
+  EXPECT_EQ(Saves("TKelvoGroup"), std::vector<std::string>());
+  EXPECT_FALSE(group->GetExistsInInstallation());
+  EXPECT_EQ(lighting->Groups->CheckAndCreate(5), group);
+  EXPECT_EQ(lighting->Groups->CheckAndCreate(5), group);
+  EXPECT_EQ(lighting->Groups->CheckAndCreate(255)->TagName->GetAsString(), "<Unused>");
   EXPECT_EQ(Saves("TKelvoGroup"), (std::vector<std::string>{"GroupSave", "GroupSave"}));
+  EXPECT_TRUE(group->GetExistsInInstallation());
   EXPECT_EQ(lighting->Groups->FindOrCreateGroupByAddress(5), group);
   EXPECT_EQ(group->GetAddressAsPath(), "254/56/5");
   EXPECT_EQ(group->GetApplication(), lighting);
@@ -434,14 +450,24 @@ TEST_F(BusModel, StandardConfigurationAndCopyingTags) {
   EXPECT_EQ(Saves("TProject"), (std::vector<std::string>{"ProjectSave"}));
 
   TKelvoNetwork* other = AddNetwork(253);
-  TKelvoGroup* hall = other->GetDefaultLightingApplication()->Groups->GroupByAddress(7, true);
+  TKelvoGroup* hall = other->Applications->CheckAndCreate(56)->Groups->CheckAndCreate(7);
   hall->TagName->SetAsString("Hall");
   hall->Levels->FindLevelByAddress(2, true)->TagName->SetAsString("Dim");
+  // What only look-ups made on the other network is not copied as held.
+  other->Applications->FindApplicationByAddress(56)->Groups->GroupByAddress(9, true);
+  other->Applications->ApplicationByAddress(57, true)->Groups->GroupByAddress(1, true);
+  StorageCalls().clear();
   network->CopyTagsFrom(other);
   TKelvoGroup* copied = network->GetDefaultLightingApplication()->Groups->FindGroupByAddress(7, false);
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->TagName->GetAsString(), "Hall");
+  EXPECT_TRUE(copied->GetExistsInInstallation());
   EXPECT_EQ(copied->Levels->FindLevelByAddress(2, false)->TagName->GetAsString(), "Dim");
+  TKelvoGroup* missing = network->GetDefaultLightingApplication()->Groups->FindGroupByAddress(9, false);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_FALSE(missing->GetExistsInInstallation());
+  EXPECT_EQ(network->Applications->FindApplicationByAddress(57), nullptr);
+  EXPECT_EQ(Saves("TKelvoGroup"), (std::vector<std::string>{"GroupSave", "EmptyVerb"}));
 }
 
 TEST_F(BusModel, ProjectsAndTheInstallation) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "QVA_Exception.h"
 #include "QVA_MarloAttributes.h"
 
@@ -84,5 +87,33 @@ TEST(MarloAttribute, BooleanListsAndBooleans) {
   EXPECT_EQ(b.GetAsString(), "1");
   b.SetAsString("True");
   EXPECT_FALSE(b.AsBoolean());
-  EXPECT_EQ(b.GetAsString(), "0");
+}
+
+// A flag reads only "1" as true; whatever else it read it writes back as
+// read until it is set to the other value, after which it writes "0" or
+// "1" (also once set back).
+TEST(MarloAttribute, AFlagWritesBackWhatItReadUntilItChanges) {
+  struct {
+    const char* Read;
+    std::vector<bool> SetTo;
+    bool Value;
+    const char* Written;
+  } cases[] = {
+      {"255", {}, false, "255"},           {"255", {false}, false, "255"},     {"255", {true}, true, "1"},
+      {"255", {true, false}, false, "0"},  {" 1 ", {true}, true, "1"},         {"0x01", {false}, false, "0x01"},
+      {"True", {}, false, "True"},         {"0", {true}, true, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Read) + " set " + ::testing::PrintToString(c.SetTo));
+    TBooleanMarloAttribute flag(nullptr, "Flag");
+    flag.SetAsString(c.Read);
+    for (bool v : c.SetTo) flag.SetAsBoolean(v);
+    EXPECT_EQ(flag.AsBoolean(), c.Value);
+    EXPECT_EQ(flag.GetAsString(), c.Written);
+    // Read again, the new text is the one kept; cleared, nothing is.
+    flag.SetAsString("7");
+    EXPECT_EQ(flag.GetAsString(), "7");
+    flag.Clear();
+    EXPECT_EQ(flag.GetAsString(), "0");
+  }
 }

@@ -395,3 +395,56 @@ TEST_F(UnitParameters, AParameterTheReplyNamesTwiceFailsTheLoad) {
   unit->StorageLoad({"ProgrammingParameters"});
   unit->StorageLoad({"ProgrammingUnlock"});
 }
+
+// A value the server itself reports it cannot read as a number is refused
+// as any other bad value: the load fails naming the parameter and writes
+// nothing, not even a replacement into its own session.
+TEST_F(UnitParameters, AValueTheServerCannotReadFailsTheLoadAndWritesNothing) {
+  StartSim("127.0.112.250",
+           "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
+           "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
+  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
+  TTestFamilyUnit* unit = AddFamilyUnit(network, 12);
+  Sim->OverrideReply("^pp get \\S+ \\*$",
+                     {"[{id}] 315-Application=56 255", "[{id}] 408-Operation failed: Number format error in parameter Level: x",
+                      "[{id}] 315 Project=HOME"},
+                     1);
+  try {
+    unit->StorageLoad({"ProgrammingParameters"});
+    ADD_FAILURE() << "the load went through";
+  } catch (const EMarloUnitParameterFormatError& e) {
+    EXPECT_NE(e.Message.find("Level"), std::string::npos) << e.Message;
+  }
+  for (const std::string& command : Commands()) {
+    EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
+    EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
+    EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
+    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
+  }
+  unit->StorageLoad({"ProgrammingUnlock"});
+}
+
+// A unit whose programming names applications the network lacks is read
+// with them made in memory only: the load stores nothing.
+TEST_F(UnitParameters, ApplicationsAUnitNamesAreHeldInMemoryOnly) {
+  StartSim("127.0.112.251",
+           "project HOME status=loaded\nnetwork 5 state=ok interface=running\napplication 56 tag=Lighting\n"
+           "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=57 58\nparam Project=HOME\nparam Level=1 2 3\n");
+  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
+  TTestFamilyUnit* unit = AddFamilyUnit(network, 12);
+  unit->StorageLoad({"ProgrammingParameters"});
+  for (const std::string& command : Commands()) {
+    EXPECT_NE(command.rfind("DBAdd", 0), 0u) << command;
+    EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
+    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
+  }
+  TKELVOApplication* named = network->Applications->FindApplicationByAddress(57);
+  ASSERT_NE(named, nullptr);
+  EXPECT_TRUE(named->MadeByLookUp);
+  ASSERT_NE(network->Applications->FindApplicationByAddress(58), nullptr);
+  EXPECT_EQ(Sim->Oid("//HOME/5/57"), "");
+  for (const TAgentCall& call : AgentCalls()) EXPECT_NE(call.Operation, "save") << call.ClassName;
+  unit->StorageLoad({"ProgrammingUnlock"});
+}
