@@ -18,15 +18,3 @@ TDialogDirector* ShowDialogUnder(const TCustomFlashObject* Root) {
   }
   return nullptr;
 }
-
-std::map<const void*, std::function<void()>>& DirectorGoneListeners() {
-  static std::map<const void*, std::function<void()>> listeners;
-  return listeners;
-}
-
-void TellDirectorGone() {
-  // A copy: a listener may take itself, or another, away.
-  const auto listeners = DirectorGoneListeners();
-  for (const auto& [owner, listener] : listeners)
-    if (DirectorGoneListeners().count(owner)) listener();
-}

@@ -2,9 +2,6 @@
 // edits one of them: the dialog would be left working on freed objects.
 #pragma once
 
-#include <functional>
-#include <map>
-
 class TCustomFlashObject;
 class TDialogDirector;
 
@@ -22,10 +19,3 @@ inline constexpr const char* ProjectsHeldByDialogsText =
 // under its network, project and installation), brought to the front; null
 // when there is none.
 TDialogDirector* ShowDialogUnder(const TCustomFlashObject* Root);
-
-// Work that waits for open dialogs to go, by its owner: each is called once
-// a modeless director has been freed, and stays until its owner takes it
-// away.
-std::map<const void*, std::function<void()>>& DirectorGoneListeners();
-// Calls each of them; the application manager does once a director is freed.
-void TellDirectorGone();

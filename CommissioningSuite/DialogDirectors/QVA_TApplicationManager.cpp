@@ -1,7 +1,5 @@
 #include "QVA_TApplicationManager.h"
 
-#include "QVA_OpenDialogs.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -325,7 +323,6 @@ void TApplicationManager::OnDirectorFinished(TDialogDirector* Director) {
     Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
     delete d;
   }
-  TellDirectorGone();
 }
 
 // ---------------------------------------------------------------------------

@@ -139,8 +139,6 @@ std::map<TnmInstallation*, std::shared_ptr<void>>& MadeAgainListening() {
   return listening;
 }
 
-void QueueReadAgain(TnmInstallation* Site);
-
 // Reads the site again from its projects down, as a first connect does. A
 // unit dialog that edits one of the projects keeps them: the nodes are then
 // read again as they are opened.
@@ -151,16 +149,8 @@ void ReadSiteAgain(TnmInstallation* Site) {
     installation->Projects->GetItem(i)->NetworksLoaded = false;
   TExplorerManager* explorer = Site->ExplorerManager;
   QTreeWidgetItem* node = Site->Node;
-  const bool held = node && explorer && ShowDialogUnder(installation);
-  if (!node || !explorer || held) {
+  if (!node || !explorer || ShowDialogUnder(installation)) {
     installation->ProjectsLoaded = false;
-    // The window follows the connection once the last dialog editing the
-    // projects has gone, so the user need not connect again.
-    if (held)
-      DirectorGoneListeners()[Site] = [Site] {
-        DirectorGoneListeners().erase(Site);
-        QueueReadAgain(Site);
-      };
     Site->UpdateNodeState();
     if (node && explorer && explorer->TreeView && explorer->TreeView->currentItem() == node) Site->OnNodeFocus();
     return;
@@ -231,7 +221,6 @@ void TServerLossToldByWork::TakeLoss() {
 bool TServerLossToldByWork::LossTaken() { return InnermostLossTeller() && InnermostLossTeller()->FLost; }
 
 TnmInstallation::~TnmInstallation() {
-  DirectorGoneListeners().erase(this);
   ReadAgainAfterLoad().erase(this);
   MadeAgainListening().erase(this);
   if (FConnectedWatcher) FConnectedWatcher->SetActive(false);

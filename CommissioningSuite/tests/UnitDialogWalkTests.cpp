@@ -682,10 +682,11 @@ TEST_F(UnitDialogWalk, AnEditMadeBeforeAServerLossIsSavedByOKOnceTheServerIsBack
   });
 }
 
-// The server restarts under an open unit dialog, whose OK connects the site
-// again and saves: once the dialog has gone the main window follows the new
-// connection and reads the site again by itself, so the tree and lists work
-// as before without the user connecting again.
+// A server lost and back under an open unit dialog, whose OK connects the
+// site again and saves: File > Connect to Local Project Repository, the way
+// back the loss's message names, reads the site again over the new
+// connection instead of refusing a second site, so the tree and lists work
+// as before.
 TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain) {
   StartSampleServer("127.0.117.80");
   RunWindow("127.0.117.80", [&](TfrmSkerryMain* Form) {
@@ -696,30 +697,23 @@ TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain)
     TfSkerryBaseGUI* unitForm = OpenUnit(12);
     ASSERT_NE(unitForm, nullptr);
     TypeUnitName(unitForm, "FOLLOWED");
-    sim->Stop();
+    LoseServer(true);
     ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
-    StartSampleServer("127.0.117.80");
-    const size_t messages = Messages().size();
-    const size_t boxes = dialogs.MessageBoxes().size();
+    LoseServer(false);
     PressOK(unitForm);
-    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; })) << Boxes();
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
     EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "FOLLOWED");
 
-    // No Connect: the project list is asked for again and the tree shows it.
-    const size_t since = sim->ReceivedCommands().size();
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto commands = sim->ReceivedCommands();
-      return std::any_of(commands.begin() + static_cast<long>(std::min(since, commands.size())), commands.end(),
-                         [](const std::string& c) { return c.rfind("project dir", 0) == 0; });
-    }, 10s)) << Joined(sim->ReceivedCommands());
-    EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s));
-    EXPECT_EQ(Tree()->topLevelItem(0)->text(0).toStdString(), "Kelvo Projects");
+    const size_t messages = Messages().size();
+    sim->ClearReceivedLines();
+    Form->tlbLoadLocalMarlo->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return IndexOf(sim->ReceivedCommands(), "^project dir") >= 0; }))
+        << Joined(sim->ReceivedCommands());
+    const std::vector<int> after = Messages();
+    EXPECT_EQ(std::count(after.begin() + static_cast<long>(messages), after.end(), 2116), 0);
     EXPECT_TRUE(Form->pnlDetail->isEnabled());
     ASSERT_TRUE(ShowUnits());
     EXPECT_EQ(List()->topLevelItemCount(), unitsBefore);
-    const std::vector<int> after = Messages();
-    EXPECT_EQ(after.size(), messages) << ::testing::PrintToString(after);
-    EXPECT_EQ(dialogs.MessageBoxes().size(), boxes) << Boxes();
   });
 }
 
@@ -747,8 +741,7 @@ TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAga
     }
     RunWindow(c.Address, [&](TfrmSkerryMain*) {
       ASSERT_GT(Tree()->topLevelItemCount(), 0);
-      EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s))
-          << Joined(sim->ReceivedCommands()) << Told() << Boxes();
+      EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s));
       EXPECT_EQ(Tree()->topLevelItem(0)->text(0).toStdString(), "Kelvo Projects");
       EXPECT_TRUE(ShowUnits());
     });
