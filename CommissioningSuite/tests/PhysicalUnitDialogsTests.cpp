@@ -65,10 +65,45 @@ std::string Fixture() {
          "unit 40 type=PADM4 fw=1.0 serial=40.40 name=FORTY db=no\n";
 }
 
+// The fixture with the dimmer holding every parameter its model saves, so
+// that its transfer runs to the save.
+std::string FixtureWithWholeDimmer() {
+  std::string fixture = Fixture();
+  const std::string dimmer = "unit 20 type=SWTDN12 fw=1.4 serial=20.20 name=DIMMER tag=Dimmer\n";
+  const size_t at = fixture.find(dimmer);
+  if (at == std::string::npos) return {};
+  fixture.insert(at + dimmer.size(),
+         "param CheckSum=0\n"
+         "param Burden=0\n"
+         "param LocalToggleEnable=0\n"
+         "param ClockGenEnable=0\n"
+         "param LearnMode=0\n"
+         "param LearnAnyApplication=0\n"
+         "param LearnedFlag=0\n"
+         "param AreaGroupAddress=255\n"
+         "param InterLockingChannel=0\n"
+         "param RestrikeChannel=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param PowerUpDelay=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param RestrikeDelay=0\n"
+         "param NetworkPriority=0\n"
+         "param LightLevel=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param LogicGA13Associations=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param LogicGA14Associations=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param LogicGA15Associations=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param LogicGA16Associations=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param LogicFunction=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param MinDimmingLevel=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param MaxDimmingLevel=0 0 0 0\n"
+         "param LevelStoreEnable=0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "param LogicLevelStoreEnable=0 0 0 0\n");
+  return fixture;
+}
+
 class PhysicalUnitDialogs : public TMainWindowSiteTest {
 protected:
-  void Open(const std::string& Address) {
-    TnmUnits* units = OpenUnitsNode(Address, Fixture());
+  void Open(const std::string& Address, const std::string& FixtureText = Fixture()) {
+    ASSERT_FALSE(FixtureText.empty());
+    TnmUnits* units = OpenUnitsNode(Address, FixtureText);
     ASSERT_NE(units, nullptr);
     Network = units->GetNetwork();
     ASSERT_NE(Network, nullptr);
@@ -610,28 +645,40 @@ TEST_F(PhysicalUnitDialogs, StoppingATransferReportsTheAbortOnceAndNoSummary) {
   for (size_t i = 1; i < statusAfter.size(); ++i) EXPECT_NE(statusAfter[i], TransferCompletedText) << i;
 }
 
-// The server goes away while the second unit of a transfer is saved to the
-// database: each row says what became of its unit, the one cut while saving
-// that its record may hold part of it, and the run ends in its own summary,
-// not in messages of commands that could no longer be sent.
+// The server goes away in the middle of the dimmer's save to the database,
+// once its record was written and the save had told part of its progress:
+// each row says what became of its unit (the first saved whole, the dimmer's
+// record written in part and why the rest was not), and the run ends in its
+// own summary, not in messages of commands that could no longer be sent.
 TEST_F(PhysicalUnitDialogs, AServerDroppingInATransferIsToldUnitByUnit) {
-  ASSERT_NO_FATAL_FAILURE(Open("127.0.117.70"));
+  ASSERT_NO_FATAL_FAILURE(Open("127.0.117.70", FixtureWithWholeDimmer()));
   Scan();
+  // The dimmer on the bus holds a name its record does not, so the record
+  // shows when its save was carried out.
+  sim->WithState([](marlosim::Installation& I) {
+    I.FindProject("HOME")->Networks.at(254).Units.at(20).Params.Set("UnitName", "DIMMER2");
+  });
   const size_t boxesBefore = dialogs.MessageBoxes().size();
   std::vector<std::string> statusAfter;
+  bool dropped = false;
   WhileModal<TfrmUnitsTransfer>([&](TfrmUnitsTransfer* form) {
     QTreeWidget* list = form->lsvUnits;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (Row(list, i)[3] != "12" && Row(list, i)[3] != "20") ToggleTick(list, i);
-    // Each database save waits a moment; the server goes during the second.
-    sim->DelayReply("^pp save \\S+_Db", std::chrono::milliseconds(300), 0);
+    // Each database save waits a moment before it is carried out; in the
+    // dimmer's wait its progress is slowed, so that once its record is
+    // written the save pauses after its first progress line.
+    sim->DelayReply("^pp save \\S+_Db", std::chrono::milliseconds(500), 0);
     QTimer server;
     server.setInterval(5);
     QObject::connect(&server, &QTimer::timeout, [&] {
       int saves = 0;
       for (const std::string& c : sim->ReceivedCommands()) saves += std::regex_search(c, std::regex("^pp save \\S+_Db"));
       if (saves < 2) return;
+      sim->SetProgressInterval(std::chrono::milliseconds(20000));
+      if (sim->DbUnitParameter("HOME", 254, 20, "UnitName") != "DIMMER2") return;
       server.stop();
+      dropped = true;
       for (marlosim::PortKind k : {marlosim::PortKind::Tls, marlosim::PortKind::Plain, marlosim::PortKind::Events,
                                    marlosim::PortKind::Levels, marlosim::PortKind::Config}) {
         sim->RefuseConnections(k, true);
@@ -646,15 +693,24 @@ TEST_F(PhysicalUnitDialogs, AServerDroppingInATransferIsToldUnitByUnit) {
   });
   ShowUnitsTransferDialog(Network, TUnitsTransferType::NetworkToDatabase);
   ASSERT_TRUE(Acted);
+  std::string said;
+  for (const std::string& c : Commands()) said += c + "\n";
+  ASSERT_TRUE(dropped) << said;
   ASSERT_EQ(statusAfter.size(), 5u);
   EXPECT_EQ(statusAfter[2], std::string("12 ") + TransferCompletedText);
-  EXPECT_NE(statusAfter[3].find("20 "), std::string::npos);
-  // The row says how far the unit got and why it failed.
-  EXPECT_NE(statusAfter[3].find("Transfer failed while saving to the database, which may hold part of it: "),
+  EXPECT_EQ(statusAfter[3].rfind("20 ", 0), 0u) << statusAfter[3];
+  // The dimmer's row says how far it got and why it failed; its record
+  // holds what was written before the server went.
+  EXPECT_NE(statusAfter[3].find("Transfer failed while saving to the database, which may hold part of it: the "
+                                "connection to the server was lost"),
             std::string::npos)
       << statusAfter[3];
-  EXPECT_EQ(statusAfter[3].find(": </FONT>"), std::string::npos) << statusAfter[3];
-  EXPECT_EQ(Messages(), (std::vector<int>{TransferErrorsMessage}));
+  EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 20, "UnitName"), "DIMMER2");
+  // The rows of units not ticked say nothing.
+  for (size_t i : {0u, 1u, 4u}) EXPECT_EQ(statusAfter[i].find("Transfer"), std::string::npos) << statusAfter[i];
+  // The loss is said once, as the site meets it, and the run ends in its
+  // own summary.
+  EXPECT_EQ(Messages(), (std::vector<int>{3029, TransferErrorsMessage}));
   const auto boxes = dialogs.MessageBoxes();
   for (size_t i = boxesBefore; i < boxes.size(); ++i)
     EXPECT_EQ(boxes[i].Text.find("nothing was sent"), std::string::npos) << boxes[i].Text;

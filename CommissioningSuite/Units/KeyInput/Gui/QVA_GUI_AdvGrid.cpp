@@ -117,6 +117,17 @@ bool TAdvGridModel::setData(const QModelIndex& Index, const QVariant& Value, int
     if (FGrid->OnCheckBoxClick) FGrid->OnCheckBoxClick(col, row, state);
     return true;
   }
+  if (Role == GridRole::EditorChoice) {
+    if (FGrid->EditorTypeOf(col, row) != edComboList) return false;
+    const int item = Value.toInt();
+    if (item < 0 || item >= FGrid->ComboItems.size()) return false;
+    const std::string text = FGrid->ComboItems[item].toStdString();
+    if (FGrid->OnComboChange)
+      FGrid->OnComboChange(col, row, item, text);
+    else
+      FGrid->SetCells(col, row, text);
+    return true;
+  }
   if (Role != Qt::EditRole) return false;
   const std::string text = Value.toString().toStdString();
   const TGridEditorType editor = FGrid->EditorTypeOf(col, row);
@@ -425,7 +436,10 @@ QWidget* TAdvGridDelegate::createEditor(QWidget* Parent, const QStyleOptionViewI
     auto* combo = new QComboBox(Parent);
     combo->setObjectName("cmbCell");
     combo->addItems(FGrid->ComboItems);
-    combo->setCurrentIndex(FGrid->ComboItems.indexOf(FGrid->ComboSelected));
+    int selected = FGrid->ComboItems.indexOf(FGrid->ComboSelected);
+    for (int i = 0; FGrid->ComboSelectedObject && i < FGrid->ComboItems.size(); ++i)
+      if (FGrid->ComboObject(i) == FGrid->ComboSelectedObject) selected = i;
+    combo->setCurrentIndex(selected);
     if (FGrid->ComboDropCount > 0) combo->setMaxVisibleItems(FGrid->ComboDropCount);
     combo->view()->setMinimumWidth(FGrid->ComboDropWidth > 0 ? FGrid->ComboDropWidth
                                                              : combo->minimumSizeHint().width());
@@ -481,7 +495,8 @@ void TAdvGridDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) 
 
 void TAdvGridDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const {
   if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-    if (combo->property("chosen").toBool()) Model->setData(Index, combo->currentText(), Qt::EditRole);
+    // By its place in the list: two items may read the same.
+    if (combo->property("chosen").toBool()) Model->setData(Index, combo->currentIndex(), GridRole::EditorChoice);
     return;
   }
   if (auto* edit = Editor->findChild<QLineEdit*>("edtCell")) {

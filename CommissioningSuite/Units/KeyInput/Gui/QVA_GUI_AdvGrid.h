@@ -46,6 +46,9 @@ inline constexpr int NodeContracted = Qt::UserRole + 8;
 // How many columns the merged cell starting here spans (int); 1 for a
 // cell merged into none.
 inline constexpr int ColumnSpan = Qt::UserRole + 9;
+// Written by a drop-down editor: the index of the item chosen (int), so
+// that items reading alike are told apart by what they carry.
+inline constexpr int EditorChoice = Qt::UserRole + 10;
 }  // namespace GridRole
 
 // The button face a disabled column is painted in.
@@ -142,9 +145,13 @@ public:
   // The drop-down list of the cell being edited, filled by OnGetEditorType.
   QStringList ComboItems;
   QString ComboSelected;
+  // The object of the item the drop-down opens on, where items carry
+  // objects; it wins over ComboSelected when an item carries it.
+  TObject* ComboSelectedObject = nullptr;
   void ClearComboString() {
     ComboItems.clear();
     ComboSelected.clear();
+    ComboSelectedObject = nullptr;
     ComboObjects.clear();
     ComboDropWidth = 0;
   }

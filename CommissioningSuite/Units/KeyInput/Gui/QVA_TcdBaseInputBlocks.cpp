@@ -90,6 +90,7 @@ void TcdBaseInputBlocks::PopulateGridComboForGroups(TAdvStringGrid* Grid, TKELVO
   // each entry carries its group, so the choice is told by what it is.
   for (const auto& [text, group] : entries) Grid->AddComboStringObject(text, group);
   Grid->ComboSelected = QString::fromStdString(Current ? Current->GetChooserText() : std::string());
+  Grid->ComboSelectedObject = Current;
 }
 
 TKelvoGroup* TcdBaseInputBlocks::ChosenGroup(TAdvStringGrid* Grid, TKELVOApplication* Application, int ItemIndex,

@@ -442,6 +442,7 @@ void TcdPU_DAL2BDaliMapping::Initialise(QWidget* Panel, TPU_DAL2B* Unit) {
           grid->AddComboStringObject(unused ? T::Unused : group->GetChooserText(), group);
           unusedListed = unusedListed || unused;
         }
+        grid->ComboSelectedObject = current;
       }
       if (!unusedListed) grid->AddComboString(T::Unused);
       grid->AddComboString(T::Mirror);

@@ -350,6 +350,7 @@ void TcdOrvinKeyMicroFunctions::GetEditorTypeForParameters(int Col, int Row, TGr
       if (application)
         for (TKelvoGroup* group : application->Groups->ChooserGroups(event->GetDataGroup()))
           grid->AddComboStringObject(group->GetChooserText(), group);
+      grid->ComboSelectedObject = event->GetDataGroup();
       break;
     }
     case prmNWVarValue: {

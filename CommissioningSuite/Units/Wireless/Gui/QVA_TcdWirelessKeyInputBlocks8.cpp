@@ -309,6 +309,7 @@ void TcdWirelessKeyInputBlocks8::RefreshGroupsComboList(TWirelessInputBlock* Blo
   std::stable_sort(offered.begin(), offered.end(),
                    [](const auto& A, const auto& B) { return UpperCase(A.first) < UpperCase(B.first); });
   for (const auto& [name, group] : offered) grid->AddComboStringObject(group->GetChooserText(), group);
+  grid->ComboSelectedObject = current;
 }
 
 void TcdWirelessKeyInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGridEditorType& Editor) {

@@ -12,7 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <fstream>
+#include <set>
+#include <sstream>
 
+#include "KeyInputGridTestSupport.h"
 #include "KeyInputTabTestSupport.h"
 #include "MainProgramTestSupport.h"
 #include "UnitDialogTestSupport.h"
@@ -261,6 +265,86 @@ TEST_F(Pad4Dialog, TheFunctionChoosersOfferWhatTheUnitsApplicationAllows) {
   EXPECT_TRUE(offered("Trigger 1"));
   EXPECT_TRUE(offered("Timer"));
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+}
+
+namespace {
+
+// The sample installation, its door keys' first two blocks on group 7, which
+// the installation lacks, and a group a user named as the choosers show that
+// missing one.
+std::string SampleWithAGroupNamedLikeAMissingOne() {
+  std::ifstream in(SampleFixturePath());
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string fixture = text.str();
+  const size_t network = fixture.find("network 250 ");
+  const std::string corridor = "group 2 tag=\"Corridor\" level=128\n";
+  const size_t groups = fixture.find(corridor, network);
+  const std::string door = "param GroupAddress=1 2 255 255\n";
+  const size_t keys = fixture.find(door, network);
+  if (network == std::string::npos || groups == std::string::npos || keys == std::string::npos) return {};
+  fixture.replace(keys, door.size(), "param GroupAddress=7 7 255 255\n");
+  fixture.insert(groups + corridor.size(), "group 40 tag=\"Group 7 (missing)\"\n");
+  return fixture;
+}
+
+class Pad4SampleDialog : public TUnitDialogTest {};
+
+}  // namespace
+
+// Two entries of the blocks page's group chooser read "Group 7 (missing)":
+// the missing group the block holds and the user's group of that name. Each
+// entry gives the group it stands for, and OK sends the groups chosen.
+TEST_F(Pad4SampleDialog, EachOfTwoGroupsReadingAlikeIsTheGroupItsEntryStandsFor) {
+  const std::string fixture = SampleWithAGroupNamedLikeAMissingOne();
+  ASSERT_FALSE(fixture.empty());
+  TnmUnits* units = OpenUnitsNode("127.0.125.10", fixture, "Network (250)");
+  ASSERT_NE(units, nullptr);
+  Network = units->GetNetwork();
+  auto* dialog = OpenUnit<TddPad4>(10);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmPad4* form = dialog->Pad4Form();
+  ShowPage(form, form->tsBlocks);
+  TAdvStringGrid* grid = dialog->BlocksForm->grdBlocks;
+  const int col = TcdKeyInputBlocks4::colGroup;
+
+  // The entries reading alike, in the order listed, and the group each
+  // stands for.
+  OpenGridEditor(grid, col, 1);
+  auto* combo = grid->viewport()->findChild<QComboBox*>("cmbCell");
+  ASSERT_NE(combo, nullptr);
+  const auto objects = GridCell(grid, col, 1).data(GridRole::EditorObjects).value<QList<quintptr>>();
+  ASSERT_EQ(objects.size(), combo->count());
+  std::vector<int> alike, addresses;
+  for (int i = 0; i < combo->count(); ++i) {
+    if (combo->itemText(i) != "Group 7 (missing)") continue;
+    alike.push_back(i);
+    auto* group = dynamic_cast<TKelvoGroup*>(reinterpret_cast<TObject*>(objects[i]));
+    ASSERT_NE(group, nullptr);
+    addresses.push_back(group->GetAddressAsInteger());
+  }
+  ASSERT_EQ(alike.size(), 2u);
+  EXPECT_EQ(std::set<int>(addresses.begin(), addresses.end()), (std::set<int>{7, 40}));
+  // The list opens on the block's own group, the missing one.
+  EXPECT_EQ(addresses[size_t(std::find(alike.begin(), alike.end(), combo->currentIndex()) - alike.begin())], 7);
+  QTest::keyClick(combo, Qt::Key_Escape);
+
+  // The first block takes the first of them, the second block the second.
+  for (int row : {1, 2}) {
+    OpenGridEditor(grid, col, row);
+    auto* chooser = grid->viewport()->findChild<QComboBox*>("cmbCell");
+    ASSERT_NE(chooser, nullptr);
+    const int item = alike[size_t(row - 1)];
+    ASSERT_EQ(chooser->itemText(item), "Group 7 (missing)");
+    chooser->setCurrentIndex(item);
+    emit chooser->activated(item);
+  }
+  PressOK(form);
+  ASSERT_TRUE(WaitUntil([&] { return amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(10)) == nullptr; }));
+  const std::string sent =
+      std::to_string(addresses[0]) + " " + std::to_string(addresses[1]) + " 255 255";
+  EXPECT_EQ(Set("GroupAddress").substr(0, sent.size()), sent) << Set("GroupAddress");
+  EXPECT_EQ(sim->UnitParameter("HOME", 250, 10, "GroupAddress").value_or("").substr(0, sent.size()), sent);
 }
 
 namespace {
