@@ -59,6 +59,7 @@ protected:
     ServerMarloAgent().StopServerShell();
     ::setenv("PATH", FOldPath.c_str(), 1);
     fs::current_path(FOldCwd);
+    FlushRegistryWrites();
     ::unsetenv("KELVO_REGISTRY_USER_DIR");
     ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
     std::error_code ec;

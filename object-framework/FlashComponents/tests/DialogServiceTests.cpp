@@ -59,6 +59,7 @@ protected:
   void TearDown() override {
     SetDialogService(nullptr);
     SetDebuggerAttachedOverride(-1);
+    FlushRegistryWrites();
     ::unsetenv("KELVO_REGISTRY_USER_DIR");
     ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
     std::error_code ec;
