@@ -9,7 +9,7 @@
 #include "Commands/MarloCommand.h"
 #include "Commands/TmrcGeneric.h"
 #include "QVA_MainThread.h"
-#include "QVA_TRegistry.h"
+#include "QVA_RegistryWrites.h"
 
 namespace BenchInstallation {
 

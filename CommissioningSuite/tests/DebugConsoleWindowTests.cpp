@@ -20,7 +20,7 @@
 #include "QVA_MainThread.h"
 #include "ProjectWorkTestSupport.h"
 #include "TfrmDebugAdministrator.h"
-#include "QVA_TRegistry.h"
+#include "QVA_RegistryWrites.h"
 
 namespace {
 

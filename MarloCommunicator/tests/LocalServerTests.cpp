@@ -11,6 +11,7 @@
 #include "Agent/ServerMarloAgent.h"
 #include "MarloCommunicator.h"
 #include "QVA_MainThread.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "QVA_TStringList.h"
 #include "TestSupport.h"

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_SysUtils.h"
 
 namespace fs = std::filesystem;

@@ -2,13 +2,10 @@
 // backslash paths as the program has always written them, typed values.
 //
 // Each hive is one text file, "registry.txt", rewritten atomically (a
-// temporary file flushed to disk and renamed over the old one) after a
-// change, and only then: a value written as it stands writes nothing. The
-// file is written by a thread of its own, which takes the latest text of the
-// hive, so no caller waits for the disk; every read sees the change at once,
-// and what is pending when the program exits is written on its way out. A
-// write that fails goes to the feedback log. The file is read again only
-// when it changed on disk (and no write of ours is pending):
+// temporary file renamed over the old one) after every change, and only
+// then: a value written as it stands writes nothing. The file is flushed to
+// disk by a thread of its own, so no caller waits for the disk. The file is
+// read again only when it changed on disk:
 //   current user:  $KELVO_REGISTRY_USER_DIR, else $XDG_CONFIG_HOME/kelvo,
 //                  else ~/.config/kelvo
 //   local machine: $KELVO_REGISTRY_MACHINE_DIR, else /etc/kelvo
@@ -34,9 +31,6 @@ enum TRegDataType { rdUnknown, rdString, rdInteger };
 
 // The folder that holds a hive's file.
 std::string RegistryHiveFolder(TRegRootKey Root);
-
-// Returns once every change made so far is in its hive's file.
-void FlushRegistryWrites();
 
 class TRegistry {
 public:

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "QVA_TRegistry.h"
+#include "QVA_RegistryWrites.h"
 
 // Both registry hives in a fresh temporary folder while it lives; the folder,
 // also a scratch place for the test's own files, goes with it.

@@ -9,6 +9,7 @@
 
 #include "CaughtExceptionTestSupport.h"
 #include "QVA_Registry.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "RegistryTestFolders.h"
 

@@ -17,6 +17,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_Log.h"
 #include "QVA_Mail.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "QVA_UnhandledExceptionManager.h"
 #include "QtTestEnvironment.h"

@@ -18,6 +18,7 @@
 #include "MainProgramTestSupport.h"
 #include "MarloCommunicator.h"
 #include "QVA_TMarloAgent.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "QVA_OpenDialogs.h"
 #include "QVA_TKELVOApplication.h"
