@@ -186,9 +186,10 @@ TEST_F(TRegistryTest, QuickChangesAreReadAtOnceAndTheLatestReachesTheFile) {
 // window): the change is in the file all the same.
 TEST_F(TRegistryTest, AChangeMadeJustBeforeTheProgramEndsIsInTheFile) {
   // The child starts afresh, its writer thread and all, as the program does;
-  // its own set-up makes a folder of its own, so it is told this one.
+  // it runs this test again up to here with a folder of its own, so it is
+  // told this one, which it keeps.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ::setenv("KELVO_TEST_PARENT_USER_DIR", UserDir.c_str(), 1);
+  ::setenv("KELVO_TEST_PARENT_USER_DIR", UserDir.c_str(), 0);
   EXPECT_EXIT(
       {
         ::setenv("KELVO_REGISTRY_USER_DIR", std::getenv("KELVO_TEST_PARENT_USER_DIR"), 1);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -325,26 +326,33 @@ TEST_F(UnitDialogEnding, ClosingADialogWritesTheSettingsOnlyWhenItsModeChanged) 
     const size_t at = text.find("i:AdvancedView=");
     return at == std::string::npos ? std::string("(none)") : text.substr(at + 15, 1);
   };
+  // The mode is remembered as the dialog's window is freed.
+  auto closeAndFree = [&](TddPad4* Dialog, bool Ok) {
+    QPointer<QWidget> form = Dialog->Pad4Form();
+    if (Ok)
+      PressOK(Dialog->Pad4Form());
+    else
+      Cancel(Dialog);
+    return WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !form && DialogOf(Hall()) == nullptr;
+    });
+  };
   // The first opening switches to advanced mode: a change.
   TddPad4* dialog = OpenHall();
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   ASSERT_TRUE(dialog->Pad4Form()->GetAdvanced());
-  Cancel(dialog);
-  ASSERT_EQ(DialogOf(Hall()), nullptr);
+  ASSERT_TRUE(closeAndFree(dialog, false));
   EXPECT_EQ(storedMode(), "1");
   const std::string written = SettingsFileWritten();
 
   // Opened in the mode remembered and closed as it was, by Cancel and by OK.
-  for (const char* how : {"Cancel", "OK"}) {
-    SCOPED_TRACE(how);
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
     dialog = OpenHall();
     ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
     EXPECT_TRUE(dialog->Pad4Form()->GetAdvanced());
-    if (std::string(how) == "OK")
-      PressOK(dialog->Pad4Form());
-    else
-      Cancel(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return DialogOf(Hall()) == nullptr; }));
+    ASSERT_TRUE(closeAndFree(dialog, ok));
     FlushRegistryWrites();
     EXPECT_EQ(SettingsFileWritten(), written) << "a dialog closed unchanged rewrote the settings";
   }
@@ -354,7 +362,7 @@ TEST_F(UnitDialogEnding, ClosingADialogWritesTheSettingsOnlyWhenItsModeChanged) 
   ASSERT_NE(dialog, nullptr);
   QTest::mouseClick(dialog->Pad4Form()->btnAdvanced, Qt::LeftButton);
   ASSERT_FALSE(dialog->Pad4Form()->GetAdvanced());
-  Cancel(dialog);
+  ASSERT_TRUE(closeAndFree(dialog, false));
   EXPECT_EQ(storedMode(), "0");
   EXPECT_NE(SettingsFileWritten(), written);
 }
