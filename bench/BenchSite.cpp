@@ -9,6 +9,7 @@
 #include "Commands/MarloCommand.h"
 #include "Commands/TmrcGeneric.h"
 #include "QVA_MainThread.h"
+#include "QVA_RegistryWrites.h"
 
 namespace BenchInstallation {
 
@@ -44,6 +45,7 @@ TBenchEnvironment::TBenchEnvironment() {
 }
 
 TBenchEnvironment::~TBenchEnvironment() {
+  FlushRegistryWrites();
   std::error_code ec;
   std::filesystem::remove_all(FDir, ec);
 }

@@ -902,18 +902,27 @@ void TddKelvoUnit::OnDirectorFinished() {
       if (Form && Form->result() != QDialog::Accepted) {
         // Unsaved edits are dropped: the names, and the applications and
         // groups that the pages change on the unit itself, are read back.
-        unit->ApplicationsLoaded = false;
-        if (unit->IsPhysicalUnit) {
-          unit->StorageLoad({"UnitAttributes"});
-          unit->Groups->Clear();
-          unit->StorageLoad({"PhysicalApplication"});
-          unit->StorageLoad({"PhysicalGroups"});
-        } else {
-          unit->StorageLoad({"UnitAttributes", "Database"});
-          unit->DatabaseGroupsLoaded = false;
-          unit->StorageLoad({"Groups"});
+        // The unit's views hear of it once, when all of it is back: each
+        // step told apart has the units list redraw and read the unit's row
+        // again while the user waits for the window to close.
+        unit->BeginUpdate();
+        try {
+          unit->ApplicationsLoaded = false;
+          if (unit->IsPhysicalUnit) {
+            unit->StorageLoad({"UnitAttributes"});
+            unit->Groups->Clear();
+            unit->StorageLoad({"PhysicalApplication"});
+            unit->StorageLoad({"PhysicalGroups"});
+          } else {
+            unit->StorageLoad({"UnitAttributes", "Database"});
+            unit->DatabaseGroupsLoaded = false;
+            unit->StorageLoad({"Groups"});
+          }
+        } catch (...) {
+          unit->EndUpdate();
+          throw;
         }
-        unit->Changed();
+        unit->EndUpdate();
       }
     } catch (const std::exception& e) {
       LogCaught("Closing a unit dialog", e);

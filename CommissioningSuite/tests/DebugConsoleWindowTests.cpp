@@ -20,6 +20,7 @@
 #include "QVA_MainThread.h"
 #include "ProjectWorkTestSupport.h"
 #include "TfrmDebugAdministrator.h"
+#include "QVA_RegistryWrites.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ protected:
     Comm.reset();
     if (Sim) Sim->Stop();
     TMainThread::Instance().ProcessMessages();
+    FlushRegistryWrites();
     ::unsetenv("KELVO_REGISTRY_USER_DIR");
     ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include "Agent/ServerMarloAgent.h"
 #include "MarloCommunicator.h"
 #include "QVA_MainThread.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "QVA_TStringList.h"
 #include "TestSupport.h"
@@ -59,6 +60,7 @@ protected:
     ServerMarloAgent().StopServerShell();
     ::setenv("PATH", FOldPath.c_str(), 1);
     fs::current_path(FOldCwd);
+    FlushRegistryWrites();
     ::unsetenv("KELVO_REGISTRY_USER_DIR");
     ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
     std::error_code ec;

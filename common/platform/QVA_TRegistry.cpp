@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "QVA_CaughtExceptions.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,7 @@ struct TRegKey {
       if (SameText(v.Name, Name)) return &v;
     return nullptr;
   }
+  const TRegValue* Find(const std::string& Name) const { return const_cast<TRegKey*>(this)->Find(Name); }
 };
 
 // Keyed by the lower-case path.
@@ -141,7 +144,12 @@ struct TFileStamp {
 struct TCachedHive {
   TFileStamp Stamp;
   THive Hive;
-  std::string Text;  // as last written here; empty when read
+  std::string Text;  // as last handed to the writer; empty when read
+  // Texts handed to the writer, and the last of them it has finished with.
+  // While they differ the memory is ahead of the file, and the file is not
+  // read again: it holds an older text of ours.
+  uint64_t Queued = 0;
+  uint64_t Written = 0;
 };
 
 TFileStamp StampOf(const std::string& File) {
@@ -151,16 +159,19 @@ TFileStamp StampOf(const std::string& File) {
                     int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// Under HiveLock.
+// Under HiveLock. It lives as long as the process: the writer still updates
+// it while statics are freed at exit.
 std::map<std::string, TCachedHive>& HiveCache() {
-  static std::map<std::string, TCachedHive> cache;
-  return cache;
+  static auto* const cache = new std::map<std::string, TCachedHive>;
+  return *cache;
 }
 
-THive LoadHive(TRegRootKey Root) {
+// Under HiveLock; the reference stays valid until the lock is let go.
+const THive& LoadHive(TRegRootKey Root) {
   const std::string file = HiveFile(Root);
-  const TFileStamp stamp = StampOf(file);
   TCachedHive& cached = HiveCache()[file];
+  if (cached.Queued != cached.Written) return cached.Hive;
+  const TFileStamp stamp = StampOf(file);
   if (!(cached.Stamp == stamp) || !stamp.Exists) {
     cached.Hive = stamp.Exists ? ParseHive(file) : THive();
     cached.Stamp = stamp;
@@ -169,40 +180,44 @@ THive LoadHive(TRegRootKey Root) {
   return cached.Hive;
 }
 
-// A hive's file is replaced by rename at once, so every later read finds the
-// new text; making it durable (fsync of the file and its folder) can take a
-// second or more on a busy disk, and is left to this thread so the window
-// that saved its placement does not wait for the disk. What is still pending
-// when the program ends is flushed on its way out. The syncer lives as long
-// as the process: a setting may still be written while statics are freed.
-class THiveSyncer {
+// Writing a hive's file, flushing it to disk and renaming it over the old
+// one can take a second or more on a busy disk: it is left to this thread,
+// so the window that saved its placement never waits for the disk. Only
+// the latest text of each file is written; one superseded while waiting is
+// never written. What is still pending when the program ends is written on
+// its way out. The writer lives as long as the process: a setting may still
+// be written while statics are freed.
+class THiveWriter {
 public:
-  THiveSyncer() {
-    std::thread([this] { Run(); }).detach();
-    std::atexit([] { HiveSyncer().FlushPending(); });
+  static THiveWriter& Instance() {
+    static THiveWriter* const writer = new THiveWriter;
+    return *writer;
   }
-  void Sync(const std::string& File) {
+  // Under HiveLock, so the generations of a file reach here in order.
+  void Post(const std::string& File, std::string Text, uint64_t Generation) {
     std::lock_guard g(FLock);
-    FPending.insert(File);
+    FPending[File] = TSnapshot{std::move(Text), Generation};
     FChanged.notify_all();
   }
-  static THiveSyncer& HiveSyncer() {
-    static THiveSyncer* const syncer = new THiveSyncer;
-    return *syncer;
+  // Writes what is pending in the calling thread and waits for the write in
+  // hand, if any.
+  void Flush() {
+    while (WriteNext()) {
+    }
+    std::unique_lock g(FLock);
+    // A child forked amid a write inherits the mark but not the thread.
+    if (::getpid() != FOwner) return;
+    FIdle.wait(g, [this] { return FWriting == 0; });
   }
 
 private:
-  void FlushPending() {
-    for (;;) {
-      std::string file;
-      {
-        std::lock_guard g(FLock);
-        if (FPending.empty()) return;
-        file = *FPending.begin();
-        FPending.erase(FPending.begin());
-      }
-      Flush(file);
-    }
+  struct TSnapshot {
+    std::string Text;
+    uint64_t Generation = 0;
+  };
+  THiveWriter() : FOwner(::getpid()) {
+    std::thread([this] { Run(); }).detach();
+    std::atexit([] { Instance().Flush(); });
   }
   [[noreturn]] void Run() {
     for (;;) {
@@ -210,24 +225,99 @@ private:
         std::unique_lock g(FLock);
         FChanged.wait(g, [this] { return !FPending.empty(); });
       }
-      FlushPending();
+      while (WriteNext()) {
+      }
     }
   }
-  static void Flush(const std::string& File) {
-    for (const std::string& path : {File, fs::path(File).parent_path().string()}) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      if (::fsync(fd) != 0)
-        std::fprintf(stderr, "The registry file %s could not be flushed to disk: %s\n", path.c_str(),
-                     std::strerror(errno));
-      ::close(fd);
+  bool WriteNext() {
+    std::string file;
+    TSnapshot snapshot;
+    {
+      std::lock_guard g(FLock);
+      if (FPending.empty()) return false;
+      file = FPending.begin()->first;
+      snapshot = std::move(FPending.begin()->second);
+      FPending.erase(FPending.begin());
+      ++FWriting;
+    }
+    bool written = false;
+    try {
+      WriteFile(file, snapshot.Text);
+      written = true;
+    } catch (...) {
+      // The values stay in memory and go with the next change; the caller
+      // that changed them has long gone on.
+      LogCaughtException("Saving the settings");
+    }
+    {
+      std::lock_guard g(HiveLock());
+      TCachedHive& cached = HiveCache()[file];
+      if (cached.Queued == snapshot.Generation) {
+        if (written)
+          cached.Stamp = StampOf(file);
+        else
+          cached.Text.clear();
+        cached.Written = snapshot.Generation;
+      }
+    }
+    {
+      std::lock_guard g(FLock);
+      --FWriting;
+      FIdle.notify_all();
+    }
+    return true;
+  }
+  // Replaces the file atomically and durably: the text is on disk before the
+  // rename, and the rename before the call returns.
+  static void WriteFile(const std::string& File, const std::string& Text) {
+    const std::string temp = File + ".tmp" + std::to_string(::getpid());
+    int fd = -1;
+    auto fail = [&](const char* what) {
+      const std::string reason = std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      ::unlink(temp.c_str());
+      throw EJclRegistryError(Format("Unable to %s registry file %s: %s", what, File.c_str(), reason.c_str()));
+    };
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) fail("create");
+    size_t done = 0;
+    while (done < Text.size()) {
+      const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail("write");
+      }
+      done += size_t(n);
+    }
+    if (::fsync(fd) != 0) fail("write");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) fail("write");
+    if (::rename(temp.c_str(), File.c_str()) != 0) fail("replace");
+    const std::string folder = fs::path(File).parent_path().string();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      if (::fsync(dir) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(dir);
+        throw EJclRegistryError(
+            Format("Unable to flush the folder of registry file %s: %s", File.c_str(), reason.c_str()));
+      }
+      ::close(dir);
     }
   }
+
+  const pid_t FOwner;
   std::mutex FLock;
   std::condition_variable FChanged;
-  std::set<std::string> FPending;
+  std::condition_variable FIdle;
+  std::map<std::string, TSnapshot> FPending;
+  int FWriting = 0;
 };
 
+// Under HiveLock. What cannot be known without writing (a full disk) is
+// told by the writer to the feedback log; a folder that cannot take the file
+// is told to the caller at once.
 void SaveHive(TRegRootKey Root, const THive& Hive) {
   std::ostringstream out;
   for (const auto& [lower, key] : Hive) {
@@ -239,38 +329,24 @@ void SaveHive(TRegRootKey Root, const THive& Hive) {
         out << "s:" << Escape(v.Name, "=") << '=' << Escape(v.Text, "") << '\n';
     }
   }
-  const std::string text = out.str();
+  std::string text = out.str();
   const std::string folder = RegistryHiveFolder(Root);
   const std::string file = HiveFile(Root);
   TCachedHive& cached = HiveCache()[file];
-  const TFileStamp before = StampOf(file);
-  if (before.Exists && before == cached.Stamp && cached.Text == text) return;
-  const std::string temp = file + ".tmp" + std::to_string(::getpid());
-  auto fail = [&](const char* what) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temp.c_str());
-    throw EJclRegistryError(Format("Unable to %s registry file %s: %s", what, file.c_str(), reason.c_str()));
-  };
+  if (cached.Text == text && !text.empty()) {
+    if (cached.Queued != cached.Written) return;
+    const TFileStamp before = StampOf(file);
+    if (before.Exists && before == cached.Stamp) return;
+  }
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fail("create");
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      fail("write");
-    }
-    done += size_t(n);
+  if (ec || ::access(folder.c_str(), W_OK) != 0) {
+    const std::string reason = ec ? ec.message() : std::string(std::strerror(errno));
+    throw EJclRegistryError(Format("Unable to create registry file %s: %s", file.c_str(), reason.c_str()));
   }
-  if (::close(fd) != 0) fail("write");
-  if (::rename(temp.c_str(), file.c_str()) != 0) fail("replace");
-  cached.Stamp = StampOf(file);
   cached.Hive = Hive;
   cached.Text = text;
-  THiveSyncer::HiveSyncer().Sync(file);
+  THiveWriter::Instance().Post(file, std::move(text), ++cached.Queued);
 }
 
 std::string ParentOf(const std::string& Path) {
@@ -310,14 +386,18 @@ void TRegistry::RequireOpen() const {
 
 bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
   const std::string path = Resolve(Key);
+  const std::string lower = LowerCase(path);
   std::lock_guard g(HiveLock());
-  THive hive = LoadHive(RootKey);
-  if (!path.empty() && !hive.count(LowerCase(path))) {
+  const THive& current = LoadHive(RootKey);
+  if (const auto it = current.find(lower); path.empty() || it != current.end()) {
+    FCurrentPath = path.empty() ? path : it->second.Path;
+  } else {
     if (!CanCreate) return false;
+    THive hive = current;
     EnsureKey(hive, path);
     SaveHive(RootKey, hive);
+    FCurrentPath = hive[lower].Path;
   }
-  FCurrentPath = path.empty() ? path : hive[LowerCase(path)].Path;
   FOpen = true;
   return true;
 }
@@ -364,7 +444,7 @@ bool TRegistry::ValueExists(const std::string& Name) const { return GetDataType(
 TRegDataType TRegistry::GetDataType(const std::string& Name) const {
   if (!FOpen) return rdUnknown;
   std::lock_guard g(HiveLock());
-  THive hive = LoadHive(RootKey);
+  const THive& hive = LoadHive(RootKey);
   auto it = hive.find(LowerCase(FCurrentPath));
   if (it == hive.end()) return rdUnknown;
   const TRegValue* v = it->second.Find(Name);
@@ -374,7 +454,7 @@ TRegDataType TRegistry::GetDataType(const std::string& Name) const {
 std::string TRegistry::ReadString(const std::string& Name) const {
   RequireOpen();
   std::lock_guard g(HiveLock());
-  THive hive = LoadHive(RootKey);
+  const THive& hive = LoadHive(RootKey);
   auto it = hive.find(LowerCase(FCurrentPath));
   if (it == hive.end()) return {};
   const TRegValue* v = it->second.Find(Name);
@@ -386,7 +466,7 @@ std::string TRegistry::ReadString(const std::string& Name) const {
 int32_t TRegistry::ReadInteger(const std::string& Name) const {
   RequireOpen();
   std::lock_guard g(HiveLock());
-  THive hive = LoadHive(RootKey);
+  const THive& hive = LoadHive(RootKey);
   auto it = hive.find(LowerCase(FCurrentPath));
   const TRegValue* v = it == hive.end() ? nullptr : it->second.Find(Name);
   if (!v || v->Type != rdInteger) throw ERegistryException("Invalid data type for '" + Name + "'");
@@ -442,7 +522,7 @@ std::vector<std::string> TRegistry::GetValueNames() const {
   std::vector<std::string> names;
   if (!FOpen) return names;
   std::lock_guard g(HiveLock());
-  THive hive = LoadHive(RootKey);
+  const THive& hive = LoadHive(RootKey);
   auto it = hive.find(LowerCase(FCurrentPath));
   if (it != hive.end())
     for (const auto& v : it->second.Values) names.push_back(v.Name);
@@ -461,3 +541,5 @@ std::vector<std::string> TRegistry::GetKeyNames() const {
   }
   return names;
 }
+
+void FlushRegistryWrites() { THiveWriter::Instance().Flush(); }

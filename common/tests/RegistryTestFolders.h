@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "QVA_RegistryWrites.h"
+
 // Both registry hives in a fresh temporary folder while it lives; the folder,
 // also a scratch place for the test's own files, goes with it.
 class TScopedRegistryFolders {
@@ -20,6 +22,8 @@ public:
     ::setenv("KELVO_REGISTRY_MACHINE_DIR", (Root / "machine").c_str(), 1);
   }
   ~TScopedRegistryFolders() {
+    // A write still pending would land in the folder after it is removed.
+    FlushRegistryWrites();
     ::unsetenv("KELVO_REGISTRY_USER_DIR");
     ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
     std::error_code ec;

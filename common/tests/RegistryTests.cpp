@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <sys/stat.h>
 
+#include "CaughtExceptionTestSupport.h"
 #include "QVA_Registry.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "RegistryTestFolders.h"
 
@@ -23,6 +27,7 @@ TEST_F(TRegistryTest, HivesKeepTypedValuesUnderBackslashPaths) {
     ASSERT_TRUE(reg.OpenKey("Sub", true));  // relative to the open key
     EXPECT_EQ(reg.CurrentPath(), "Software\\Maker\\Tool\\Sub");
   }
+  FlushRegistryWrites();
   EXPECT_TRUE(std::filesystem::exists(UserDir + "/registry.txt"));
   EXPECT_FALSE(std::filesystem::exists(MachineDir + "/registry.txt"));
   for (const auto& entry : std::filesystem::directory_iterator(UserDir))
@@ -72,15 +77,18 @@ TEST_F(TRegistryTest, TheFileIsWrittenOnlyWhenAValueChangesAndReadAgainWhenItCha
   ASSERT_TRUE(reg.OpenKey("\\Software\\Maker\\Placement", true));
   reg.WriteInteger("Left", 10);
   reg.WriteString("State", "normal");
+  FlushRegistryWrites();
   const std::string written = inode();
   ASSERT_NE(written, "");
   reg.WriteInteger("Left", 10);
   reg.WriteString("State", "normal");
   ASSERT_TRUE(reg.OpenKey("\\Software\\Maker\\Placement", true));
+  FlushRegistryWrites();
   EXPECT_EQ(inode(), written) << "an unchanged value rewrote the file";
   reg.WriteInteger("Left", 11);
-  EXPECT_NE(inode(), written);
   EXPECT_EQ(reg.ReadInteger("Left"), 11);
+  FlushRegistryWrites();
+  EXPECT_NE(inode(), written);
 
   // An administrator's edit made while the program runs.
   {
@@ -148,4 +156,68 @@ TEST_F(TRegistryTest, FolderAndFormRoutines) {
 
   RegistryDeleteKey(HKEY_CURRENT_USER, "\\K");
   EXPECT_FALSE(TRegistry(HKEY_CURRENT_USER).KeyExists("\\K"));
+}
+
+namespace {
+std::string FileText(const std::string& Name) {
+  std::ifstream in(Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+// Changes made one after another, faster than a disk takes them, are read
+// back at once and leave the last of them on disk.
+TEST_F(TRegistryTest, QuickChangesAreReadAtOnceAndTheLatestReachesTheFile) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Maker\\Placement", true));
+  for (int left = 0; left < 50; ++left) {
+    reg.WriteInteger("Left", left);
+    ASSERT_EQ(TRegistry(reg).ReadInteger("Left"), left);
+  }
+  reg.WriteString("State", "maximised");
+  FlushRegistryWrites();
+  EXPECT_EQ(FileText(UserDir + "/registry.txt"),
+            "[Software]\n[Software\\Maker]\n[Software\\Maker\\Placement]\ni:Left=49\ns:State=maximised\n");
+  for (const auto& entry : std::filesystem::directory_iterator(UserDir))
+    EXPECT_EQ(entry.path().filename(), "registry.txt") << "no temporary file is left behind";
+}
+
+// The program ends straight after a change (a dialog closed, then the
+// window): the change is in the file all the same.
+TEST_F(TRegistryTest, AChangeMadeJustBeforeTheProgramEndsIsInTheFile) {
+  // The child starts afresh, its writer thread and all, as the program does;
+  // it runs this test again up to here with a folder of its own, so it is
+  // told this one, which it keeps.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::setenv("KELVO_TEST_PARENT_USER_DIR", UserDir.c_str(), 0);
+  EXPECT_EXIT(
+      {
+        ::setenv("KELVO_REGISTRY_USER_DIR", std::getenv("KELVO_TEST_PARENT_USER_DIR"), 1);
+        TRegistry reg;
+        reg.OpenKey("\\Software\\Maker\\Dialogs", true);
+        reg.WriteInteger("AdvancedView", 1);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv("KELVO_TEST_PARENT_USER_DIR");
+  EXPECT_NE(FileText(UserDir + "/registry.txt").find("i:AdvancedView=1\n"), std::string::npos);
+}
+
+// A write the disk refuses cannot be told to the caller, who has gone on:
+// the feedback log has it, and the values stay readable for the session.
+TEST_F(TRegistryTest, AWriteThatFailsGoesToTheFeedbackLogAndTheValueStays) {
+  TFeedbackLogCapture log(TempPath("log"));
+  std::filesystem::create_directories(UserDir + "/registry.txt");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Maker", true));
+  reg.WriteInteger("Left", 7);
+  FlushRegistryWrites();
+  EXPECT_EQ(reg.ReadInteger("Left"), 7);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("Saving the settings: EJclRegistryError: Unable to replace registry file " + UserDir +
+                      "/registry.txt"),
+            std::string::npos)
+      << text;
+  for (const auto& entry : std::filesystem::directory_iterator(UserDir))
+    EXPECT_EQ(entry.path().filename(), "registry.txt") << "no temporary file is left behind";
 }

@@ -18,6 +18,7 @@
 #include "QVA_Dialogs.h"
 #include "QVA_Log.h"
 #include "QVA_Mail.h"
+#include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "QVA_UnhandledExceptionManager.h"
 #include "QtTestEnvironment.h"
@@ -60,6 +61,7 @@ protected:
   void TearDown() override {
     SetDialogService(nullptr);
     SetDebuggerAttachedOverride(-1);
+    FlushRegistryWrites();
     ::unsetenv("KELVO_REGISTRY_USER_DIR");
     ::unsetenv("KELVO_REGISTRY_MACHINE_DIR");
     std::error_code ec;

@@ -2,20 +2,25 @@
 // program: what would free the unit under the dialog waits for the dialog,
 // and the ways a dialog ends leave the server and the model alike.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "KeyInputTabTestSupport.h"
 #include "MainProgramTestSupport.h"
 #include "MarloCommunicator.h"
 #include "QVA_TMarloAgent.h"
+#include "QVA_RegistryWrites.h"
+#include "QVA_TRegistry.h"
 #include "QVA_OpenDialogs.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoInstallation.h"
@@ -295,4 +300,69 @@ TEST_F(UnitDialogEnding, ASaveWithTheServerGoneKeepsTheDialogWithItsEdits) {
   EXPECT_FALSE(Messages().empty() && dialogs.MessageBoxes().empty());
   Cancel(dialog);
   EXPECT_EQ(DialogOf(Hall()), nullptr);
+}
+
+namespace {
+
+// Which file holds the user's settings, and when it was written.
+std::string SettingsFileWritten() {
+  struct stat st {};
+  const std::string file = RegistryHiveFolder(HKEY_CURRENT_USER) + "/registry.txt";
+  if (::stat(file.c_str(), &st) != 0) return "(none)";
+  return std::to_string(st.st_ino) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+// A dialog remembers its mode for the next one: closing it writes the
+// settings only when the mode changed, and never makes the window wait for
+// the disk; what it wrote is in the file once the writes are flushed.
+TEST_F(UnitDialogEnding, ClosingADialogWritesTheSettingsOnlyWhenItsModeChanged) {
+  Open("127.0.124.1");
+  auto storedMode = [&] {
+    FlushRegistryWrites();
+    const std::string text = ReadFile(RegistryHiveFolder(HKEY_CURRENT_USER) + "/registry.txt");
+    const size_t at = text.find("i:AdvancedView=");
+    return at == std::string::npos ? std::string("(none)") : text.substr(at + 15, 1);
+  };
+  // The mode is remembered as the dialog's window is freed.
+  auto closeAndFree = [&](TddPad4* Dialog, bool Ok) {
+    QPointer<QWidget> form = Dialog->Pad4Form();
+    if (Ok)
+      PressOK(Dialog->Pad4Form());
+    else
+      Cancel(Dialog);
+    return WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !form && DialogOf(Hall()) == nullptr;
+    });
+  };
+  // The first opening switches to advanced mode: a change.
+  TddPad4* dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  ASSERT_TRUE(dialog->Pad4Form()->GetAdvanced());
+  ASSERT_TRUE(closeAndFree(dialog, false));
+  EXPECT_EQ(storedMode(), "1");
+  const std::string written = SettingsFileWritten();
+
+  // Opened in the mode remembered and closed as it was, by Cancel and by OK.
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    dialog = OpenHall();
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(dialog->Pad4Form()->GetAdvanced());
+    ASSERT_TRUE(closeAndFree(dialog, ok));
+    FlushRegistryWrites();
+    EXPECT_EQ(SettingsFileWritten(), written) << "a dialog closed unchanged rewrote the settings";
+  }
+
+  // Switched back to simple mode: the close writes it.
+  dialog = OpenHall();
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->Pad4Form()->btnAdvanced, Qt::LeftButton);
+  ASSERT_FALSE(dialog->Pad4Form()->GetAdvanced());
+  ASSERT_TRUE(closeAndFree(dialog, false));
+  EXPECT_EQ(storedMode(), "0");
+  EXPECT_NE(SettingsFileWritten(), written);
 }
