@@ -2,6 +2,9 @@
 // edits one of them: the dialog would be left working on freed objects.
 #pragma once
 
+#include <functional>
+#include <map>
+
 class TCustomFlashObject;
 class TDialogDirector;
 
@@ -19,3 +22,13 @@ inline constexpr const char* ProjectsHeldByDialogsText =
 // under its network, project and installation), brought to the front; null
 // when there is none.
 TDialogDirector* ShowDialogUnder(const TCustomFlashObject* Root);
+// The same dialog, left where it is.
+TDialogDirector* DialogUnder(const TCustomFlashObject* Root);
+
+// Work that waits for open dialogs to go, by its owner: each is called once
+// a dialog's director has been freed, and stays until its owner takes it
+// away. It runs inside the closing of that dialog: what may free objects
+// others are working on is put off to a quiet moment.
+std::map<const void*, std::function<void()>>& DirectorGoneListeners();
+// Calls each of them; the application manager does once a director is freed.
+void TellDirectorGone();

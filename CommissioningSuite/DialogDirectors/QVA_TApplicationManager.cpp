@@ -1,5 +1,7 @@
 #include "QVA_TApplicationManager.h"
 
+#include "QVA_OpenDialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -323,6 +325,7 @@ void TApplicationManager::OnDirectorFinished(TDialogDirector* Director) {
     Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
     delete d;
   }
+  TellDirectorGone();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TMarloAgent.h"
+#include "QVA_TMarloObject.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TProjectBackup.h"
 #include "QVA_TProjectGUIAgent.h"
@@ -142,20 +145,33 @@ std::map<TnmInstallation*, std::shared_ptr<void>>& MadeAgainListening() {
   return listening;
 }
 
-// The node of the site's tree the user left selected when its server was
-// lost, shown again as a click on it shows it: the loss emptied its list.
-// What connected the site again (a unit dialog's OK) is still at work then:
-// the node is shown once no long action and no modal window runs, and only
-// while it is still selected and the site connected.
-void ShowSelectedNodeAgain(TnmInstallation* Site, int Tries = 0) {
+// Runs Act once the main window is at rest: no long action, no modal
+// window, no node at work (its hourglass) and no selection or expansion of
+// the tree under way. What asked for it (a unit dialog's OK that connected
+// the site again, the closing of a dialog) is still at work then, and a read
+// run inside another node's work would free what that work holds. Nothing
+// runs once the site node is gone or the site disconnected, nor after ten
+// minutes without rest.
+void WhenWindowAtRest(TnmInstallation* Site, std::function<void()> Act, int Tries = 0) {
   constexpr int Interval = 100;
   constexpr int MostTries = 10 * 60 * 1000 / Interval;
-  QTimer::singleShot(Tries == 0 ? 0 : Interval, [Site, Tries] {
+  QTimer::singleShot(Tries == 0 ? 0 : Interval, [Site, Act = std::move(Act), Tries]() mutable {
     if (!MadeAgainListening().count(Site) || !Site->InstallationIsConnected()) return;
-    if (TLongAction::Current() || QApplication::activeModalWidget()) {
-      if (Tries < MostTries) ShowSelectedNodeAgain(Site, Tries + 1);
+    const TExplorerManager* explorer = Site->ExplorerManager;
+    if (TLongAction::Current() || QApplication::activeModalWidget() ||
+        (amgSkerry() && amgSkerry()->HourGlassCount > 0) || (explorer && (explorer->Suspended || explorer->Expanding))) {
+      if (Tries < MostTries) WhenWindowAtRest(Site, std::move(Act), Tries + 1);
       return;
     }
+    Act();
+  });
+}
+
+// The node of the site's tree the user left selected when its server was
+// lost, shown again as a click on it shows it: the loss emptied its list.
+// Only while it is still selected.
+void ShowSelectedNodeAgain(TnmInstallation* Site) {
+  WhenWindowAtRest(Site, [Site] {
     TExplorerManager* explorer = Site->ExplorerManager;
     QTreeWidgetItem* selected = explorer && explorer->TreeView ? explorer->TreeView->currentItem() : nullptr;
     bool underSite = false;
@@ -165,9 +181,64 @@ void ShowSelectedNodeAgain(TnmInstallation* Site, int Tries = 0) {
   });
 }
 
+// A node of the tree as it is found again once the site was read again: by
+// the kind of its manager and how the server names its object (its text
+// carries states and counts that the read may change).
+std::string NodeKey(TExplorerManager* Explorer, QTreeWidgetItem* Node) {
+  TNodeManager* manager = Explorer->NodeManagerOf(Node);
+  TCustomFlashObject* object = manager ? manager->GetExplorerObject() : nullptr;
+  if (!object) return {};
+  auto* marlo = dynamic_cast<TMarloObject*>(object);
+  return manager->ClassName() + " " + (marlo ? marlo->GetOIDAsMarloID() : object->InternalGetDefaultRepresentation());
+}
+
+std::vector<std::string> SelectedKeysUnder(TnmInstallation* Site) {
+  TExplorerManager* explorer = Site->ExplorerManager;
+  QTreeWidgetItem* n = explorer && explorer->TreeView ? explorer->TreeView->currentItem() : nullptr;
+  std::vector<std::string> keys;
+  for (; n && n != Site->Node; n = n->parent()) keys.insert(keys.begin(), NodeKey(explorer, n));
+  return n ? keys : std::vector<std::string>{};
+}
+
+void SelectKeysAgain(TnmInstallation* Site, const std::vector<std::string>& Keys) {
+  TExplorerManager* explorer = Site->ExplorerManager;
+  QTreeWidgetItem* node = Site->Node;
+  for (const std::string& key : Keys) {
+    explorer->ExpandNode(node);
+    QTreeWidgetItem* next = nullptr;
+    for (int i = 0; i < node->childCount() && !next; ++i)
+      if (NodeKey(explorer, node->child(i)) == key) next = node->child(i);
+    if (!next) break;
+    node = next;
+  }
+  if (node != Site->Node) explorer->SelectNode(node);
+}
+
+void ReadSiteAgain(TnmInstallation* Site);
+
+// The site was connected again while a unit dialog held its projects: once
+// the last dialog under the site has gone the window follows by itself. The
+// site is read again, at rest, and the node the user had selected is shown
+// again, as read over the new connection.
+void FollowOnceDialogsGone(TnmInstallation* Site) {
+  DirectorGoneListeners()[Site] = [Site] {
+    if (DialogUnder(Site->Installation())) return;
+    DirectorGoneListeners().erase(Site);
+    WhenWindowAtRest(Site, [Site] {
+      TKelvoInstallation* installation = Site->Installation();
+      // Connected by the user meanwhile, or held by a dialog opened since.
+      if (!installation || installation->ProjectsLoaded || !Site->Node || !Site->ExplorerManager) return;
+      const std::vector<std::string> selected = SelectedKeysUnder(Site);
+      ReadSiteAgain(Site);
+      if (installation->ProjectsLoaded && Site->Node) SelectKeysAgain(Site, selected);
+    });
+  };
+}
+
 // Reads the site again from its projects down, as a first connect does. A
 // unit dialog that edits one of the projects keeps them: the nodes are then
-// read again as they are opened, and the one selected at once.
+// read again as they are opened, and the one selected at once; once the
+// dialogs have gone the whole site is read again.
 void ReadSiteAgain(TnmInstallation* Site) {
   TKelvoInstallation* installation = Site->Installation();
   if (!installation) return;
@@ -182,6 +253,7 @@ void ReadSiteAgain(TnmInstallation* Site) {
       Site->OnNodeFocus();
     else if (node && explorer)
       ShowSelectedNodeAgain(Site);
+    if (node && explorer) FollowOnceDialogsGone(Site);
     return;
   }
   // Selected first, so that no node about to go is the current one.
@@ -250,6 +322,7 @@ void TServerLossToldByWork::TakeLoss() {
 bool TServerLossToldByWork::LossTaken() { return InnermostLossTeller() && InnermostLossTeller()->FLost; }
 
 TnmInstallation::~TnmInstallation() {
+  DirectorGoneListeners().erase(this);
   ReadAgainAfterLoad().erase(this);
   MadeAgainListening().erase(this);
   if (FConnectedWatcher) FConnectedWatcher->SetActive(false);
@@ -352,6 +425,10 @@ void TnmInstallation::ConnectInstallation() {
     ReadSiteAgain(this);
     return;
   }
+  // A connection lost before the site was connected here (under the first
+  // read of its projects) is no loss the site followed: once it is made
+  // again, what that read left unread is read.
+  const bool lostUnfollowed = !InstallationIsConnected() && !FServerLost;
   ConnectAttempted = true;
   {
     TFlagScope connecting(Connecting);
@@ -365,6 +442,7 @@ void TnmInstallation::ConnectInstallation() {
     }
   }
   UpdateNodeState();
+  if (lostUnfollowed) ReadAgainWhatWasNotRead(this);
 }
 
 void TnmInstallation::DisconnectInstallation() {

@@ -682,11 +682,10 @@ TEST_F(UnitDialogWalk, AnEditMadeBeforeAServerLossIsSavedByOKOnceTheServerIsBack
   });
 }
 
-// A server lost and back under an open unit dialog, whose OK connects the
-// site again and saves: File > Connect to Local Project Repository, the way
-// back the loss's message names, reads the site again over the new
-// connection instead of refusing a second site, so the tree and lists work
-// as before.
+// The server restarts under an open unit dialog, whose OK connects the site
+// again and saves: once the dialog has gone the main window follows the new
+// connection by itself, with no Connect: the site is read again and the
+// units list the user was on shows its rows, as the new server holds them.
 TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain) {
   StartSampleServer("127.0.117.80");
   RunWindow("127.0.117.80", [&](TfrmSkerryMain* Form) {
@@ -697,23 +696,39 @@ TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain)
     TfSkerryBaseGUI* unitForm = OpenUnit(12);
     ASSERT_NE(unitForm, nullptr);
     TypeUnitName(unitForm, "FOLLOWED");
-    LoseServer(true);
+    sim->Stop();
     ASSERT_TRUE(WaitUntil([&] { return !communicator->GetConnected(); }));
-    LoseServer(false);
+    StartSampleServer("127.0.117.80");
+    const size_t messages = Messages().size();
+    const size_t boxes = dialogs.MessageBoxes().size();
+    TddKelvoUnit* dialog = DialogOf(12);
     PressOK(unitForm);
-    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; }));
+    // The network the dialog was opened on goes as the site is read again.
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto& open = amgSkerry()->Directors;
+      return std::find(open.begin(), open.end(), dialog) == open.end();
+    })) << Boxes();
+    Network = nullptr;
     EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "FOLLOWED");
 
-    const size_t messages = Messages().size();
-    sim->ClearReceivedLines();
-    Form->tlbLoadLocalMarlo->trigger();
-    EXPECT_TRUE(WaitUntil([&] { return IndexOf(sim->ReceivedCommands(), "^project dir") >= 0; }))
-        << Joined(sim->ReceivedCommands());
-    const std::vector<int> after = Messages();
-    EXPECT_EQ(std::count(after.begin() + static_cast<long>(messages), after.end(), 2116), 0);
+    const auto listed = [&] {
+      const QTreeWidgetItem* selected = Tree()->currentItem();
+      if (!selected || !selected->text(0).startsWith("Units (") || !selected->parent() ||
+          !selected->parent()->text(0).startsWith("Network (254)") || List()->topLevelItemCount() != unitsBefore)
+        return false;
+      for (int i = 0; i < List()->topLevelItemCount(); ++i)
+        for (int c = 0; c < List()->columnCount(); ++c)
+          if (List()->topLevelItem(i)->text(c) == "FOLLOWED") return true;
+      return false;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return IndexOf(sim->ReceivedCommands(), "^project dir") >= 0 && listed(); }, 10s))
+        << (Tree()->currentItem() ? Tree()->currentItem()->text(0).toStdString() : std::string("nothing selected"))
+        << "\n" << Joined(sim->ReceivedCommands());
+    EXPECT_EQ(Tree()->topLevelItem(0)->text(0).toStdString(), "Kelvo Projects");
     EXPECT_TRUE(Form->pnlDetail->isEnabled());
-    ASSERT_TRUE(ShowUnits());
-    EXPECT_EQ(List()->topLevelItemCount(), unitsBefore);
+    const std::vector<int> after = Messages();
+    EXPECT_EQ(after.size(), messages) << ::testing::PrintToString(after);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), boxes) << Boxes();
   });
 }
 
@@ -724,7 +739,7 @@ TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAga
   struct TCase {
     const char* Address;
     bool Closing;
-  } cases[] = {{"127.0.117.81", false}};
+  } cases[] = {{"127.0.117.81", false}, {"127.0.117.82", true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Closing ? "closed" : "refused line");
     StartSampleServer(c.Address);
@@ -741,7 +756,8 @@ TEST_F(UnitDialogWalk, AProjectListCutAtStartIsReadAgainOverTheConnectionMadeAga
     }
     RunWindow(c.Address, [&](TfrmSkerryMain*) {
       ASSERT_GT(Tree()->topLevelItemCount(), 0);
-      EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s));
+      EXPECT_TRUE(WaitUntil([&] { return Child(Tree()->topLevelItem(0), "Project - HOME") != nullptr; }, 10s))
+          << Joined(sim->ReceivedCommands()) << Told() << Boxes();
       EXPECT_EQ(Tree()->topLevelItem(0)->text(0).toStdString(), "Kelvo Projects");
       EXPECT_TRUE(ShowUnits());
     });

@@ -148,15 +148,19 @@ TEST_F(UnitDialogLifetime, AfterALostServerTheProjectsAreNotReadAgainUnderAnOpen
   ASSERT_EQ(DialogOf(Hall()), dialog);
   EXPECT_EQ(dialog->GetKelvoUnit()->GetNetwork(), Network);
 
-  // Closed, it no longer holds the projects back.
+  // Closed, it no longer holds the projects back: the window reads them
+  // again by itself, and its nodes work over the new connection.
   Cancel(dialog);
-  ASSERT_EQ(DialogOf(Hall()), nullptr);
-  Explorer()->ExpandNode(Site());
-  QTreeWidgetItem* home = Child(Site(), "Project - HOME");
-  ASSERT_NE(home, nullptr);
+  const auto& open = amgSkerry()->Directors;
+  ASSERT_EQ(std::find(open.begin(), open.end(), dialog), open.end());
+  Network = nullptr;  // gone with the projects read again
+  EXPECT_TRUE(WaitUntil([&] { return IndexOf(sim->ReceivedCommands(), "^project dir") >= 0; }))
+      << Joined(sim->ReceivedCommands());
+  QTreeWidgetItem* home = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (home = Child(Site(), "Project - HOME")) != nullptr; }));
   ClickNode(home);
   ClickNode(Site());
-  EXPECT_GE(IndexOf(sim->ReceivedCommands(), "^project dir"), 0) << Joined(sim->ReceivedCommands());
+  EXPECT_EQ(Site()->text(0).toStdString(), "Kelvo Projects");
 }
 
 namespace {
