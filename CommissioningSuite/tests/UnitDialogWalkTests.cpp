@@ -93,8 +93,15 @@ protected:
   }
 
   TKELVOUnit* Unit(int Address) { return Network->Units->UnitByAddress(Address); }
+  // Found among the open dialogs, not through the network: a site read
+  // again once a dialog has gone frees the network it was opened on.
   TddKelvoUnit* DialogOf(int Address) {
-    return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Unit(Address)));
+    for (TDialogDirector* d : amgSkerry()->Directors) {
+      auto* dialog = dynamic_cast<TddKelvoUnit*>(d);
+      auto* unit = dialog ? dynamic_cast<TKELVOUnit*>(dialog->FoundationObject) : nullptr;
+      if (unit && unit->GetAddressAsInteger() == Address) return dialog;
+    }
+    return nullptr;
   }
 
   // The dialog of the unit at Address, its row double-clicked, or chosen
@@ -701,14 +708,8 @@ TEST_F(UnitDialogWalk, AfterASaveConnectedTheSiteAgainTheMainWindowReadsItAgain)
     StartSampleServer("127.0.117.80");
     const size_t messages = Messages().size();
     const size_t boxes = dialogs.MessageBoxes().size();
-    TddKelvoUnit* dialog = DialogOf(12);
     PressOK(unitForm);
-    // The network the dialog was opened on goes as the site is read again.
-    ASSERT_TRUE(WaitUntil([&] {
-      const auto& open = amgSkerry()->Directors;
-      return std::find(open.begin(), open.end(), dialog) == open.end();
-    })) << Boxes();
-    Network = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(12) == nullptr; })) << Boxes();
     EXPECT_EQ(sim->DbUnitParameter("HOME", 254, 12, "UnitName"), "FOLLOWED");
 
     const auto listed = [&] {
