@@ -176,6 +176,7 @@ void TfrmUnitsTransfer::FormShow() {
 
 void TfrmUnitsTransfer::DisplayUnits() {
   Populating = true;
+  FRows.clear();
   lsvUnits->clear();
   if (TKELVOUnitManager* units = SourceUnits())
     for (int i = 0; i < units->GetCount(); ++i) {
@@ -183,6 +184,7 @@ void TfrmUnitsTransfer::DisplayUnits() {
       auto* row = new QTreeWidgetItem(lsvUnits);
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
       row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(unit)));
+      FRows.emplace(unit, row);
       row->setCheckState(colTransfer, Qt::Unchecked);
       PopulateListItem(row, unit, Listed(unit) ? std::string() : Coloured("Unit Unsupported", Qt::red));
     }
@@ -262,9 +264,8 @@ void TfrmUnitsTransfer::UpdateActions() {
 }
 
 QTreeWidgetItem* TfrmUnitsTransfer::RowOf(TKELVOUnit* Unit) const {
-  for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
-    if (UnitOfRow(lsvUnits->topLevelItem(i)) == Unit) return lsvUnits->topLevelItem(i);
-  return nullptr;
+  const auto row = FRows.find(Unit);
+  return row == FRows.end() ? nullptr : row->second;
 }
 
 void TfrmUnitsTransfer::SetTransferStatus(TKELVOUnit* Unit, const std::string& Status) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "QVA_Exception.h"
@@ -105,6 +106,8 @@ private:
   bool Busy = false;
   bool Populating = false;
   std::function<void()> BeforeTransfer;
+  // The row of each unit listed: a run looks a unit's row up several times.
+  std::unordered_map<TKELVOUnit*, QTreeWidgetItem*> FRows;
 };
 
 // Shows the dialog modally; true when any ticked unit was processed.

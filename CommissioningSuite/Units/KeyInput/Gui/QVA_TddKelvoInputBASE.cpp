@@ -69,7 +69,8 @@ void TddKelvoInputBASE::AllowApplication2(TKELVOApplication* Application, bool& 
 
 void TddKelvoInputBASE::FreeDirectorAndForm(TObject* Controller, QWidget* Form) {
   delete Controller;
-  if (!Form) return;
-  Form->setParent(nullptr);
+  // Freed where it stands: taken out of its parent first, the page and every
+  // control on it would resolve their fonts and palettes anew as a window of
+  // their own, only to be freed.
   delete Form;
 }
