@@ -819,3 +819,28 @@ TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
 
 INSTANTIATE_TEST_SUITE_P(RegisteredUnitTypes, EveryUnitTypeRoundTrip, ::testing::Range(0, Batches),
                          [](const auto& Info) { return "Batch" + std::to_string(Info.param); });
+
+// A wireless input unit whose remote identity names a remote the project
+// lacks adds the remote as it opens and asks for the list to be shown anew;
+// the unit's row, brought up to date meanwhile and waiting on the server
+// for its type's description, is not freed under its update: the dialog
+// opens and both rows are listed.
+TEST_F(RegisteredUnitTypeTable, ARowWaitingOnTheServerOutlivesARefreshOfTheList) {
+  const std::vector<TRegisteredType>& types = RegisteredTypes();
+  const auto two = std::find_if(types.begin(), types.end(), [](const auto& t) { return t.Code == "AQB2D1"; });
+  ASSERT_NE(two, types.end());
+  const TUnitValues values = {{"Remote1Identity", "1 2 3 4"}};
+  OpenFixture("127.0.111.250", FixtureOfRows({TRow{&*two, 0, FirstRowAddress, values}}), two->Template.Network,
+              FirstRowAddress, values);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(DoubleClickRow(FAddress));
+  TfSkerryBaseGUI* form = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    form = Dialog() ? Dialog()->BaseForm() : nullptr;
+    return form && form->isVisible();
+  }));
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return UnitRow(List(), FAddress) != nullptr && List()->topLevelItemCount() == 5; }))
+      << List()->topLevelItemCount();
+}
