@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -64,6 +65,13 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     TfrmSkerryMain* form = FDirector->MainForm();
     if (Event->type() == RefreshListEvent && Watched == form) {
+      // A row or node whose update waits on the server (a unit read ends
+      // with its row shown anew) would be freed under that update: the
+      // refresh comes once it is over.
+      if (TNodeManager::UpdateUnderWay()) {
+        QTimer::singleShot(20, form, [form] { PostSkerryRefreshList(form); });
+        return true;
+      }
       if (FDirector->Explorer && form->TreeView1->currentItem())
         FDirector->Explorer->RefreshNode(form->TreeView1->currentItem());
       return true;

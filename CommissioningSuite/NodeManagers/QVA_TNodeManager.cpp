@@ -41,6 +41,14 @@ struct TFlagHold {
   ~TFlagHold() { Flag = false; }
 };
 
+struct TCountHold {
+  int& Count;
+  explicit TCountHold(int& ACount) : Count(ACount) { ++Count; }
+  ~TCountHold() { --Count; }
+  TCountHold(const TCountHold&) = delete;
+  TCountHold& operator=(const TCountHold&) = delete;
+};
+
 }  // namespace
 
 TNodeManager::TNodeManager() {
@@ -292,6 +300,7 @@ void TNodeManager::OnExplorerObjectChange(TObject*, TObject*, TClass MessageClas
       ExplorerManager->DeleteItem(Item);
     return;
   }
+  TCountHold underWay(FUpdatesUnderWay);
   if (Node)
     UpdateNode();
   else if (Item)
@@ -304,6 +313,7 @@ void TNodeManager::HandleControlElementOnUpdate(TObject*) {
   // alone; its parent's next expansion removes it.
   if (FExplorerObjectGone) return;
   TFlagHold hold(Updating);
+  TCountHold underWay(FUpdatesUnderWay);
   if (Item) UpdateItem();
   if (Node) UpdateNode();
 }

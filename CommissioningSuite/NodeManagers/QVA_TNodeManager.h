@@ -35,6 +35,9 @@ public:
 
   // Made through a class reference by the factories and expanding nodes.
   static TNodeManager* Create(TClass NodeManagerClass);
+  // Whether a node or row is being brought up to date: its update may wait
+  // on the server, and the explorer frees no manager meanwhile.
+  static bool UpdateUnderWay() { return FUpdatesUnderWay > 0; }
 
   TControlElement* ControlElement = nullptr;  // owned
   QTreeWidgetItem* Node = nullptr;            // a manager has a node or an item
@@ -123,6 +126,7 @@ public:
   std::weak_ptr<void> AliveToken() const { return FAlive; }
 
 private:
+  static inline int FUpdatesUnderWay = 0;
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
   TCustomFlashObject* FExplorerObject = nullptr;
   bool FExplorerObjectGone = false;

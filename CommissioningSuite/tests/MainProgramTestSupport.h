@@ -159,6 +159,23 @@ protected:
     return units;
   }
 
+  // The units node of one of HOME's networks on the first site of the
+  // tree, clicked as a user selects it; null when a node is missing.
+  TnmUnits* ClickUnitsNode(int NetworkNumber) {
+    QTreeWidget* tree = director->MainForm()->TreeView1;
+    QTreeWidgetItem* node = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+    const std::string network = "Network (" + std::to_string(NetworkNumber) + ")";
+    for (const std::string& prefix : {std::string("Project - HOME"), network, std::string("Units (")}) {
+      if (!node) return nullptr;
+      Explorer()->ExpandNode(node);
+      node = Child(node, prefix);
+    }
+    if (!node) return nullptr;
+    ClickNode(tree, node);
+    QApplication::processEvents();
+    return dynamic_cast<TnmUnits*>(Manager(node));
+  }
+
   TExplorerManager* Explorer() { return director->Explorer.get(); }
   TNodeManager* Manager(QTreeWidgetItem* Node) { return Explorer()->NodeManagerOf(Node); }
   // The first child whose caption starts with Prefix.

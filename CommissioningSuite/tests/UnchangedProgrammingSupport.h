@@ -147,14 +147,29 @@ protected:
   // The same on the installation of FixtureText, which holds the Values.
   void OpenFixture(const std::string& Server, const std::string& FixtureText, int NetworkNumber, int UnitAddress,
                    const TUnitValues& Values) {
-    FNetwork = NetworkNumber;
-    FAddress = UnitAddress;
     TnmUnits* units = OpenUnitsNode(Server, FixtureText, "Network (" + std::to_string(NetworkNumber) + ")");
     ASSERT_NE(units, nullptr);
-    Network = units->GetNetwork();
+    TakeUnit(units->GetNetwork(), UnitAddress, Values);
+    FMessagesBefore = 0;
+  }
+  // The unit at UnitAddress of the listed Network, which holds the Values,
+  // as the unit the checks ask about: what it and its record hold now; the
+  // messages and commands from here on are its own.
+  void TakeUnit(TKelvoNetwork* Listed, int UnitAddress, const TUnitValues& Values) {
+    Network = Listed;
+    FNetwork = Network->GetNetworkNumber();
+    FAddress = UnitAddress;
     FDatabase = ProgrammingHeld(*sim, FNetwork, FAddress, true);
     FBus = ProgrammingHeld(*sim, FNetwork, FAddress, false);
+    FMessagesBefore = Messages().size();
+    sim->ClearReceivedLines();
     for (const auto& [name, value] : Values) ASSERT_EQ(FBus.at(name), value) << name;
+  }
+  // The messages shown since the unit was taken (since the site opened for
+  // the first unit).
+  std::vector<int> UnitMessages() {
+    const std::vector<int> all = Messages();
+    return std::vector<int>(all.begin() + static_cast<long>(std::min(FMessagesBefore, all.size())), all.end());
   }
   TddKelvoUnit* Dialog() {
     return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(FAddress)));
@@ -189,7 +204,7 @@ protected:
     PressOK(Form);
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
-    EXPECT_EQ(Messages(), Expected);
+    EXPECT_EQ(UnitMessages(), Expected);
     EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
     EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
   }
@@ -198,4 +213,5 @@ protected:
 
 private:
   std::map<std::string, std::string> FDatabase, FBus;
+  size_t FMessagesBefore = 0;
 };

@@ -77,17 +77,7 @@ protected:
 
   // The units node of one of HOME's networks, clicked as a user selects it.
   bool ShowUnits(int NetworkNumber = 254) {
-    QTreeWidgetItem* node = Tree()->topLevelItemCount() ? Tree()->topLevelItem(0) : nullptr;
-    const std::string network = "Network (" + std::to_string(NetworkNumber) + ")";
-    for (const std::string& prefix : {std::string("Project - HOME"), network, std::string("Units (")}) {
-      if (!node) return false;
-      Explorer()->ExpandNode(node);
-      node = Child(node, prefix);
-    }
-    if (!node) return false;
-    ClickNode(Tree(), node);
-    QApplication::processEvents();
-    auto* units = dynamic_cast<TnmUnits*>(Manager(node));
+    TnmUnits* units = ClickUnitsNode(NetworkNumber);
     Network = units ? units->GetNetwork() : nullptr;
     return Network != nullptr;
   }

@@ -1,0 +1,846 @@
+// Every unit type the program registers, one a model class, opened from the
+// units list with a double click against the simulator and left with OK and
+// no edit, its programming given values its own agent accepts: the least and
+// the most of each number, random numbers of fixed seeds (codes the
+// program's tables do not know among them), flags held as 255 and lists cut
+// short. The load either refuses a set with its format error, writing
+// nothing, or the unit and its database record keep every value as read,
+// nothing is written before OK, and the unit opens again with the same
+// programming; one set of each type has every page walked before OK.
+//
+// The types are taken in batches: each batch's units stand on the networks
+// of the sample installation one simulator holds, and one main window opens
+// them one after the other.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Commands/MarloObjectExceptions.h"
+#include "QVA_MarloAttributes.h"
+#include "QVA_TKelvoInstallation.h"
+#include "QVA_TKelvoNetwork.h"
+#include "QVA_TKelvoUnitMarloAgent.h"
+#include "QVA_TMarloAgentFactory.h"
+#include "QVA_TUnitTypeFactory.h"
+#include "UnchangedProgrammingSupport.h"
+
+namespace {
+
+// How many model classes the program registers unit types for: one row of
+// the table each. A registration added or dropped changes it, and the test
+// that counts them says so.
+constexpr int RegisteredTypeRows = 158;
+// The value sets each type is opened with; the last walks every page.
+constexpr int ValueSets = 2;
+// Types a test case opens, in one simulator and one main window.
+constexpr int TypesPerBatch = 2;
+constexpr int Batches = (RegisteredTypeRows + TypesPerBatch - 1) / TypesPerBatch;
+// Where a batch's units stand on their networks: one address a set.
+constexpr int FirstRowAddress = 100;
+
+// Rows left out of the table by model class, and what the row met: each
+// goes back in once its family keeps the values as read. "Opening adds
+// remotes to the database": a wireless input unit whose remote identities
+// name remotes the database lacks adds them as it opens; "told 2066": the
+// save refused the values (applications or groups the network lacks among
+// them); "told 1044": asked to make groups the project lacks; "OK rewrites
+// ...": an unedited OK writes those parameters other than as read (flags
+// held as 255 written "0", lists rewritten from the model, codes the model
+// does not know replaced).
+const std::map<std::string, std::string>& LeftOut() {
+  static const std::map<std::string, std::string> rows = {
+      {"TAQB2D1", "opening adds remotes to the database; told 2066"},
+      {"TAQB2D1NoKeySets", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQB2D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB2R1", "opening adds remotes to the database; told 2066"},
+      {"TAQB2R1NoKeySets", "opening adds remotes to the database; told 2066"},
+      {"TAQB2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQB4D1", "opening adds remotes to the database; told 2066"},
+      {"TAQB4D1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQB4D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQB4D2", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQB4D2NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB4D2NoSceneToggle", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQB4R1", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQB4R1NoKeySets", "opening adds remotes to the database; told 2066"},
+      {"TAQB4R1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB4R2", "opening adds remotes to the database; told 2066"},
+      {"TAQB4R2NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQB4R2NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQB6D1", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQB6D1NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB6D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB6D2", "opening adds remotes to the database; told 2066"},
+      {"TAQB6D2NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB6D2NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB6R1", "opening adds remotes to the database; told 2066"},
+      {"TAQB6R1NoKeySets", "opening adds remotes to the database; told 2066"},
+      {"TAQB6R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQB6R2", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB6R2NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorColourControl, ..."},
+      {"TAQB6R2NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM2D1", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQM2D1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQM2D1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQM2R1", "opening adds remotes to the database; told 2066"},
+      {"TAQM2R1NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQM4D1", "opening adds remotes to the database; told 2066"},
+      {"TAQM4D1NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM4D1NoSceneToggle", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQM4D2", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQM4D2NoKeySets", "opening adds remotes to the database; told 2066"},
+      {"TAQM4D2NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQM4R1", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM4R1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQM4R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQM4R2", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQM4R2NoKeySets", "opening adds remotes to the database; told 2066"},
+      {"TAQM4R2NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQM8D1", "opening adds remotes to the database; told 2066"},
+      {"TAQM8D1NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM8D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQM8D2", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQM8D2NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorColourControl, ..."},
+      {"TAQM8D2NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM8R1", "opening adds remotes to the database; told 2066"},
+      {"TAQM8R1NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQM8R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQM8R2", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQM8R2NoKeySets", "opening adds remotes to the database; told 2066"},
+      {"TAQM8R2NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TAQP2D1", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQP2D1NoKeySets", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQP2D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQP2R1", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQP2R1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
+      {"TAQP2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
+      {"TCUECT5", "opening writes (project save); OK rewrites Application, EEPROMChecksumAlarm, EEPROMLevelStoreEnabled, InfraredEnabled, ..."},
+      {"TDETLL", "OK rewrites LearnAnyApp"},
+      {"TDETTEMP", "OK rewrites LearnAnyApp, LearnMode"},
+      {"TDSIQB8", "told 2066"},
+      {"TFADER4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
+      {"TFDRDN4", "told 2066"},
+      {"TFDRDN8", "told 2066"},
+      {"TFDRDS8", "told 2066"},
+      {"TFDRDU4", "opening writes (project save); OK saves nothing"},
+      {"TFDRPR1", "told 2066"},
+      {"TFDRPR12", "an exception (\"Invalid value\") escapes the dialog"},
+      {"TFDRPR12L1", "an exception (\"Invalid value\") escapes the dialog"},
+      {"TFDRPR2", "told 2066"},
+      {"TFDRPR4", "told 2066"},
+      {"THIF3", "OK rewrites Burden"},
+      {"THIF4", "OK saves nothing"},
+      {"THIF4DALI", "OK saves nothing"},
+      {"THIF4NoBurden", "OK saves nothing"},
+      {"THIF4PU_CTA", "OK saves nothing"},
+      {"THIFMIND2", "OK saves nothing"},
+      {"TKelvoWGUnitNoRepeatSALTransmission", "told 2067; OK rewrites ApplicationConnectEnabled, ForwardingMode, HouseCode, LockFlag, ..."},
+      {"TKelvoWGUnitNoSynchroniseToWired", "told 2067; OK rewrites ApplicationConnectEnabled, ForwardingMode, HouseCode, LockFlag, ..."},
+      {"TKelvoWirelessGatewayUnit", "told 2067; OK rewrites ApplicationConnectEnabled, ForwardingMode, HouseCode, LockFlag, ..."},
+      {"TLnkr1", "OK rewrites ApplicationConnectEnabled, Burden"},
+      {"TLnkr2", "OK rewrites ApplicationConnectEnabled, Burden"},
+      {"TPADA1_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADA3_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADA6_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADA8_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADAUX4", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorFunction, LPCommand, ..."},
+      {"TPADAV2_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADAV4_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADB2_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADB4_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADB6_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADBC2", "OK saves nothing"},
+      {"TPADBC4", "OK saves nothing"},
+      {"TPADIR1", "OK saves nothing"},
+      {"TPADIR4", "OK saves nothing"},
+      {"TPADM2_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADM4_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADM6_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPADM8_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
+      {"TPU_DAL2B", "opening writes (project save); OK rewrites Application"},
+      {"TPU_WHAD", "told 2066"},
+      {"TPU_WHAR", "told 2066"},
+      {"TPad1", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorBrightness, ..."},
+      {"TPad2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorBrightness, ..."},
+      {"TPad4", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorFunction, ..."},
+      {"TRALAUX4", "OK saves nothing"},
+      {"TSWTCH1", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
+      {"TSWTCH2", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
+      {"TSWTCH4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
+      {"TSWTDC4", "told 2066"},
+      {"TSWTDN12", "told 2066"},
+      {"TSWTDN4", "told 2066"},
+      {"TSWTDN8", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
+      {"TSWTDN8SP", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
+      {"TSWTQB8", "the Status tab takes no click; told 2066"},
+      {"TTMK2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, JPCommand, ..."},
+      {"TVOQDN4", "told 2066"},
+      {"TVOQQB8", "told 2066"},
+      {"TVQ_OUT4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
+  };
+  return rows;
+}
+
+// What a unit of a type the sample lacks, built from the sample unit of
+// another type, is told on opening: the keys or channels its parameters
+// give are not its type's (the sample's own units are told nothing).
+const std::set<int>& ContradictionsOfATemplate() {
+  static const std::set<int> messages = {20047, 20048};
+  return messages;
+}
+
+// A unit of the sample installation: where it is, its type and firmware.
+struct TSampleUnit {
+  int Network = 0, Address = 0;
+  std::string Type, Firmware;
+  TClass Class = nullptr;
+};
+
+// A unit type the program registers: its model class, the first code
+// registered for it, a firmware that registration takes, and the sample
+// unit of the nearest kin whose parameters it starts from.
+struct TRegisteredType {
+  TClass Class = nullptr;
+  std::string Code, Firmware;
+  TSampleUnit Template;
+};
+
+const std::string& SampleText() {
+  static const std::string text = [] {
+    std::ifstream file(SampleFixturePath());
+    std::stringstream read;
+    read << file.rdbuf();
+    return read.str();
+  }();
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool StartsWith(const std::string& Line, const char* Word) { return Line.rfind(Word, 0) == 0; }
+
+// The value of key=value in a fixture line, or empty.
+std::string Field(const std::string& Line, const std::string& Key) {
+  const size_t at = Line.find(" " + Key + "=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + Key.size() + 2;
+  return Line.substr(from, Line.find(' ', from) - from);
+}
+
+// The class the program makes a unit of Type with Firmware as, or nullptr.
+TClass ClassOf(const std::string& Type, const std::string& Firmware) {
+  const int i = UnitTypeFactory().UnitTypeRegIdxByTypeDescAndFirmware(UpperCase(Type), Firmware);
+  return i < 0 ? nullptr : UnitTypeFactory().GetItem(i)->UnitClass;
+}
+
+// The sample's units on its running networks of project HOME whose type the
+// program registers.
+std::vector<TSampleUnit> SampleUnits() {
+  std::vector<TSampleUnit> units;
+  bool home = false;
+  int network = 0;
+  for (const std::string& line : Lines(SampleText())) {
+    if (StartsWith(line, "project ")) home = StartsWith(line, "project HOME");
+    if (StartsWith(line, "network "))
+      network = line.find("interface=running") != std::string::npos ? std::atoi(line.c_str() + 8) : 0;
+    if (!home || network == 0 || !StartsWith(line, "unit ")) continue;
+    if (Field(line, "live") == "no" || Field(line, "db") == "no") continue;
+    TSampleUnit u{network, std::atoi(line.c_str() + 5), Field(line, "type"), Field(line, "fw")};
+    u.Class = ClassOf(u.Type, u.Firmware);
+    if (u.Class) units.push_back(u);
+  }
+  return units;
+}
+
+int Depth(TClass C) {
+  int depth = 0;
+  for (; C; C = C->ClassParent()) ++depth;
+  return depth;
+}
+// How deep the nearest class both descend from lies.
+int Kinship(TClass A, TClass B) {
+  for (TClass a = A; a; a = a->ClassParent())
+    if (B->InheritsFrom(a)) return Depth(a);
+  return 0;
+}
+
+// Each model class the program's own registrations name, in the order of
+// their names, with the sample unit nearest of kin.
+const std::vector<TRegisteredType>& RegisteredTypes() {
+  static const std::vector<TRegisteredType> types = [] {
+    const std::vector<TSampleUnit> samples = SampleUnits();
+    std::map<std::string, TRegisteredType> byName;
+    TUnitTypeFactory& factory = UnitTypeFactory();
+    for (int i = 0; i < factory.GetCount(); ++i) {
+      TUnitTypeRegistration* r = factory.GetItem(i);
+      if (byName.count(r->UnitClass->ClassName())) continue;
+      TRegisteredType t{r->UnitClass, r->UnitType, std::string(), TSampleUnit()};
+      int best = -1;
+      for (const TSampleUnit& s : samples) {
+        const int kin = s.Class == r->UnitClass ? 1000 : Kinship(s.Class, r->UnitClass);
+        if (kin > best) best = kin, t.Template = s;
+      }
+      if (t.Template.Class == r->UnitClass) t.Code = t.Template.Type;
+      // The template's own firmware where this class is made for it, else
+      // the least its registration takes.
+      for (const std::string& fw : {t.Template.Firmware, r->MinFirmware, std::string("1.0"), r->MaxFirmware})
+        if (t.Firmware.empty() && !fw.empty() && ClassOf(t.Code, fw) == r->UnitClass) t.Firmware = fw;
+      byName[r->UnitClass->ClassName()] = t;
+    }
+    std::vector<TRegisteredType> listed;
+    for (auto& [name, t] : byName) listed.push_back(t);
+    return listed;
+  }();
+  return types;
+}
+
+// Firmware compared part by part as numbers: "1.4.92" before "1.5".
+bool EarlierFirmware(const std::string& A, const std::string& B) {
+  auto parts = [](const std::string& F) {
+    std::vector<long> numbers;
+    std::istringstream in(F);
+    for (std::string part; std::getline(in, part, '.');) numbers.push_back(std::atol(part.c_str()));
+    return numbers;
+  };
+  return parts(A) < parts(B);
+}
+
+// The applications of a network of HOME in the sample.
+std::vector<int> ApplicationsOf(int Network) {
+  std::vector<int> applications;
+  bool home = false, network = false;
+  for (const std::string& line : Lines(SampleText())) {
+    if (StartsWith(line, "project ")) home = StartsWith(line, "project HOME"), network = false;
+    if (StartsWith(line, "network ")) network = home && std::atoi(line.c_str() + 8) == Network;
+    if (network && StartsWith(line, "application ")) applications.push_back(std::atoi(line.c_str() + 12));
+  }
+  return applications;
+}
+
+// The lines of the sample unit: its unit line and those of its values.
+std::vector<std::string> TemplateBlock(const TSampleUnit& Template) {
+  static const std::set<std::string> ofUnit = {"param", "dbparam", "liveparam", "live", "raw"};
+  std::vector<std::string> block;
+  bool home = false, network = false, unit = false;
+  for (const std::string& line : Lines(SampleText())) {
+    const std::string word = line.substr(0, line.find(' '));
+    if (word == "project") home = StartsWith(line, "project HOME");
+    if (word == "project" || word == "network")
+      network = home && word == "network" && std::atoi(line.c_str() + 8) == Template.Network;
+    if (word == "unit") unit = network && std::atoi(line.c_str() + 5) == Template.Address;
+    else if (!ofUnit.count(word)) unit = false;
+    if (unit) block.push_back(line);
+  }
+  return block;
+}
+
+// The parameters the unit of the block holds.
+TUnitValues ParametersOf(const std::vector<std::string>& Block) {
+  TUnitValues values;
+  for (const std::string& line : Block)
+    if (StartsWith(line, "param ")) {
+      const size_t eq = line.find('=');
+      values.emplace_back(line.substr(6, eq - 6), line.substr(eq + 1));
+    }
+  return values;
+}
+
+// The load's own check of the values a unit's agent reads, without a
+// server: a unit of the type in a workspace of its own, and the agent
+// checking values as a load does before it changes anything.
+class TLoadCheck {
+public:
+  explicit TLoadCheck(const TRegisteredType& T) : FWorkSpace(std::make_unique<TMarloWorkSpace>()) {
+    FWorkSpace->AgentFactory = &MarloAgentFactory();
+    auto* installation = dynamic_cast<TKelvoInstallation*>(FWorkSpace->Installation);
+    TProject* project = installation->Projects->Add();
+    project->TagName->SetAsString("HOME");
+    TKelvoNetwork* network = project->Networks->Add(T.Template.Network);
+    // The applications of the template's network, which the checks look up.
+    for (int address : ApplicationsOf(T.Template.Network))
+      network->Applications->Add()->SetAddressAsInteger(address);
+    TFlashWorkSpace* before = UnitTypeFactory().GetWorkSpace();
+    UnitTypeFactory().SetWorkSpace(FWorkSpace.get());
+    FUnit = UnitTypeFactory().GetUnit(T.Code, T.Firmware);
+    UnitTypeFactory().SetWorkSpace(before);
+    network->Units->Append(FUnit);
+    FUnit->SetUnitType(T.Code);
+    FAttributes = Agent();
+  }
+  ~TLoadCheck() {
+    if (FAttributes) FAttributes->Free();
+    FUnit = nullptr;
+    FWorkSpace.reset();
+  }
+  TLoadCheck(const TLoadCheck&) = delete;
+  TLoadCheck& operator=(const TLoadCheck&) = delete;
+
+  // The agent's parameter of that name, for its kind and range.
+  TQVAAttribute* Parameter(const std::string& Name) {
+    if (!FAttributes) return nullptr;
+    TAttributeManager* am = FAttributes->GetAttributeManager();
+    for (int i = 0; i < am->GetCount(); ++i)
+      if (SameText(am->GetItem(i)->GetName(), Name)) return am->GetItem(i);
+    return nullptr;
+  }
+  // Whether the agent's checks take Base with Values in place.
+  bool Takes(const TUnitValues& Base, const TUnitValues& Values) {
+    TKelvoUnitMarloAgent* agent = Agent();
+    if (!agent) return true;
+    TUnitValues all = Base;
+    all.insert(all.end(), Values.begin(), Values.end());
+    const bool taken = TakesWith(agent, all);
+    agent->Free();
+    return taken;
+  }
+  // The agent's checksum over the values of a unit's Record, by the name of
+  // the parameter that holds it; none for a type whose agent keeps none.
+  std::optional<std::pair<std::string, std::string>> Checksum(const TUnitValues& Record) {
+    TKelvoUnitMarloAgent* agent = Agent();
+    if (!agent) return std::nullopt;
+    std::optional<std::pair<std::string, std::string>> checksum;
+    if (const std::string name = agent->GetCRCParameterName(); !name.empty()) {
+      try {
+        if (TakesWith(agent, Record)) checksum = std::make_pair(name, std::to_string(agent->CalcCRC()));
+      } catch (const std::exception&) {
+        // A record the agent cannot sum keeps the checksum it holds.
+      }
+    }
+    agent->Free();
+    return checksum;
+  }
+  // Each of the Candidates the agent's checks take in place of the value
+  // Base holds for Name, one at a time, on one agent given Base once.
+  class TProbe {
+  public:
+    TProbe(TLoadCheck& Check, const TUnitValues& Base) : FAgent(Check.Agent()) {
+      if (FAgent) FBaseTaken = TakesWith(FAgent, Base);
+    }
+    ~TProbe() {
+      if (FAgent) FAgent->Free();
+    }
+    TProbe(const TProbe&) = delete;
+    TProbe& operator=(const TProbe&) = delete;
+    bool Takes(const std::string& Name, const std::string& Candidate, const std::string& Base) {
+      if (!FAgent) return true;
+      const bool taken = FBaseTaken && TakesWith(FAgent, {{Name, Candidate}});
+      TakesWith(FAgent, {{Name, Base}});
+      return taken;
+    }
+
+  private:
+    TKelvoUnitMarloAgent* FAgent;
+    bool FBaseTaken = true;
+  };
+
+private:
+  static bool TakesWith(TKelvoUnitMarloAgent* Agent, const TUnitValues& Values) {
+    try {
+      for (const auto& [name, value] : Values) Agent->SetParameter(name, value);
+      Agent->RaiseParameterFormatError();
+      Agent->CheckServerValues();
+    } catch (const EMarloUnitParameterFormatError&) {
+      return false;
+    } catch (const std::exception&) {
+      // Any other failure of the check: a set the load would not take.
+      return false;
+    }
+    return true;
+  }
+  TKelvoUnitMarloAgent* Agent() {
+    auto* agent = dynamic_cast<TKelvoUnitMarloAgent*>(MarloAgentFactory().GetFlashAgent(FUnit->ClassType()));
+    if (agent) agent->AgentObject = FUnit;
+    return agent;
+  }
+  std::unique_ptr<TMarloWorkSpace> FWorkSpace;
+  TKELVOUnit* FUnit = nullptr;
+  TKelvoUnitMarloAgent* FAttributes = nullptr;
+};
+
+// Parameters that say which unit this is, not how it is programmed.
+bool NamesTheUnit(const std::string& Name) {
+  static const std::set<std::string> names = {"UNITTYPE", "FIRMWAREVERSION", "UNITNAME", "UNITADDRESS",
+                                              "SERIALNO", "PROJECT",         "PARTNAME", "CATALOGNUMBER"};
+  return names.count(UpperCase(Name)) > 0;
+}
+
+std::vector<std::string> Words(const std::string& Text) {
+  std::vector<std::string> words;
+  std::istringstream in(Text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+bool IsNumber(const std::string& W) {
+  size_t i = W[0] == '-' ? 1 : 0;
+  bool hex = false;
+  if (W.compare(i, 2, "0x") == 0 || W.compare(i, 2, "0X") == 0) i += 2, hex = true;
+  else if (W.compare(i, 1, "$") == 0) i += 1, hex = true;
+  if (i >= W.size()) return false;
+  for (; i < W.size(); ++i)
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(W[i])) : std::isdigit(static_cast<unsigned char>(W[i]))))
+      return false;
+  return true;
+}
+long NumberOf(const std::string& W) {
+  if (W.rfind("0x", 0) == 0 || W.rfind("0X", 0) == 0) return std::strtol(W.c_str() + 2, nullptr, 16);
+  if (W.rfind("$", 0) == 0) return std::strtol(W.c_str() + 1, nullptr, 16);
+  return std::strtol(W.c_str(), nullptr, 10);
+}
+// A number written as Like writes its numbers: "0x1F", "$1F" or "31".
+std::string WrittenAs(const std::string& Like, long Value) {
+  char text[32];
+  if (Like.rfind("0x", 0) == 0 || Like.rfind("0X", 0) == 0)
+    std::snprintf(text, sizeof text, "0x%02lX", Value);
+  else if (Like.rfind("$", 0) == 0)
+    std::snprintf(text, sizeof text, "$%02lX", Value);
+  else
+    std::snprintf(text, sizeof text, "%ld", Value);
+  return text;
+}
+
+// The values a parameter may be given, each of one kind (least, most,
+// random, a flag held as 255, a list cut short), from the range its agent
+// attribute states and the text the template holds; a number without a
+// stated range is a byte, or a word where the template holds more.
+std::vector<std::string> Candidates(TQVAAttribute* Parameter, const std::string& Base, std::mt19937& Random) {
+  std::vector<std::string> out;
+  if (dynamic_cast<TBooleanAttribute*>(Parameter)) return {"0", "1", "255"};
+  const std::vector<std::string> words = Words(Base);
+  if (words.empty() || !std::all_of(words.begin(), words.end(), IsNumber)) return out;
+  long least = 0, most = 255;
+  if (Parameter->GetMin() < Parameter->GetMax())
+    least = Parameter->GetMin(), most = Parameter->GetMax();
+  else if (words.size() == 1 && NumberOf(words[0]) > 255)
+    most = 65535;
+  auto list = [&](auto valueOf) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i) text += (i ? " " : "") + WrittenAs(words[i], valueOf(i));
+    return text;
+  };
+  std::uniform_int_distribution<long> any(least, most);
+  out.push_back(list([&](size_t) { return least; }));
+  out.push_back(list([&](size_t) { return most; }));
+  out.push_back(list([&](size_t) { return any(Random); }));
+  if (words.size() > 1) {
+    std::string shorter;
+    for (size_t i = 0; i < std::max<size_t>(1, words.size() / 2); ++i) shorter += (i ? " " : "") + words[i];
+    out.push_back(shorter);
+  }
+  return out;
+}
+
+// A fixed seed of a type and set: the class name's letters and the set.
+uint32_t Seed(const std::string& Name, int Set) {
+  uint32_t h = 2166136261u;
+  for (char c : Name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h ^ static_cast<uint32_t>(Set * 7919 + 17);
+}
+
+// Set number Set of a type: each parameter given one of its kinds in turn,
+// the next kind where the agent refuses one; then parameters taken back,
+// the last first, until the agent takes the whole set.
+TUnitValues ValueSet(const TRegisteredType& T, const TUnitValues& Base, int Set) {
+  TLoadCheck check(T);
+  std::mt19937 random(Seed(T.Class->ClassName(), Set));
+  TUnitValues values;
+  {
+    TLoadCheck::TProbe probe(check, Base);
+    int index = 0;
+    for (const auto& [name, value] : Base) {
+      if (NamesTheUnit(name)) continue;
+      TQVAAttribute* parameter = check.Parameter(name);
+      if (!parameter) continue;
+      const std::vector<std::string> kinds = Candidates(parameter, value, random);
+      ++index;
+      for (size_t k = 0; k < kinds.size(); ++k) {
+        const std::string& candidate = kinds[(static_cast<size_t>(index + Set) + k) % kinds.size()];
+        if (SameParameterValue(candidate, value)) continue;
+        if (probe.Takes(name, candidate, value)) {
+          values.emplace_back(name, candidate);
+          break;
+        }
+      }
+    }
+  }
+  while (!values.empty() && !check.Takes(Base, values)) values.pop_back();
+  return values;
+}
+
+std::string Listed(const TUnitValues& Values) {
+  std::string text;
+  for (const auto& [name, value] : Values) text += "  " + name + "=" + value + "\n";
+  return text;
+}
+
+// One unit of a batch: a type with one value set, at its address on the
+// template's network.
+struct TRow {
+  const TRegisteredType* Type = nullptr;
+  int Set = 0, Address = 0;
+  TUnitValues Values;
+  std::string Name() const {
+    return Type->Class->ClassName() + " (" + Type->Code + " " + Type->Firmware + "), set " + std::to_string(Set);
+  }
+};
+
+std::vector<TRow> RowsOfBatch(int Batch) {
+  const std::vector<TRegisteredType>& types = RegisteredTypes();
+  std::vector<TRow> rows;
+  int address = FirstRowAddress;
+  for (size_t i = static_cast<size_t>(Batch) * TypesPerBatch;
+       i < std::min(types.size(), static_cast<size_t>(Batch + 1) * TypesPerBatch); ++i) {
+    if (LeftOut().count(types[i].Class->ClassName())) continue;
+    const TUnitValues base = ParametersOf(TemplateBlock(types[i].Template));
+    for (int set = 0; set < ValueSets; ++set) {
+      try {
+        rows.push_back(TRow{&types[i], set, address++, ValueSet(types[i], base, set)});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << types[i].Class->ClassName() << ", set " << set << ": " << e.what();
+      }
+    }
+  }
+  return rows;
+}
+
+std::string FixtureOfRows(const std::vector<TRow>& Rows);
+
+// Where the type's agent keeps a checksum of the programming, each row's
+// unit holds the one the agent computes over its record, as a unit whose
+// programming is in step holds it; the records are read as the simulator
+// makes them of the fixture.
+void GiveChecksums(std::vector<TRow>& Rows) {
+  marlosim::Server records;
+  records.LoadFixtureText(FixtureOfRows(Rows));
+  for (TRow& row : Rows) {
+    TUnitValues record;
+    for (const auto& [name, value] : ProgrammingHeld(records, row.Type->Template.Network, row.Address, true))
+      record.emplace_back(name, value);
+    TLoadCheck check(*row.Type);
+    if (const auto checksum = check.Checksum(record)) {
+      std::erase_if(row.Values, [&](const auto& v) { return SameText(v.first, checksum->first); });
+      row.Values.push_back(*checksum);
+    }
+  }
+}
+
+// The sample installation with each row's unit: the template's lines made a
+// unit of the type at the row's address, on the template's network, holding
+// the row's values. A code the catalogue lacks gets the template's entry;
+// each code's least firmware is the least its units have.
+std::string FixtureOfRows(const std::vector<TRow>& Rows) {
+  std::map<int, std::vector<std::string>> units;
+  std::map<std::string, std::string> leastFirmware, templateEntry;
+  for (const TRow& row : Rows) {
+    const TRegisteredType& t = *row.Type;
+    std::vector<std::string> block = TemplateBlock(t.Template);
+    const std::string name = "ROW" + std::to_string(row.Address);
+    std::string& head = block.front();
+    head = std::regex_replace(head, std::regex("^unit [0-9]+"), "unit " + std::to_string(row.Address));
+    head = std::regex_replace(head, std::regex(" type=[^ ]+"), " type=" + t.Code);
+    head = std::regex_replace(head, std::regex(" fw=[^ ]+"), " fw=" + t.Firmware);
+    head = std::regex_replace(head, std::regex(" serial=[^ ]+"), " serial=9" + std::to_string(row.Address) + "." +
+                                                                     std::to_string(t.Template.Network));
+    head = std::regex_replace(head, std::regex(" name=[^ ]+"), " name=" + name);
+    head = std::regex_replace(head, std::regex(" tag=(\"[^\"]*\"|[^ ]+)"), " tag=" + name);
+    for (std::string& line : block) {
+      if (!StartsWith(line, "param ")) continue;
+      const std::string param = line.substr(6, line.find('=') - 6);
+      for (const auto& [n, v] : row.Values)
+        if (n == param) line = "param " + n + "=" + v;
+    }
+    units[t.Template.Network].insert(units[t.Template.Network].end(), block.begin(), block.end());
+    std::string& least = leastFirmware[t.Code];
+    if (least.empty() || EarlierFirmware(t.Firmware, least)) least = t.Firmware;
+    templateEntry[t.Code] = t.Template.Type;
+  }
+  const std::vector<std::string> sample = Lines(SampleText());
+  std::map<std::string, std::string> entries;
+  for (const std::string& line : sample)
+    if (StartsWith(line, "catalogue ")) entries[line.substr(10, line.find(' ', 10) - 10)] = line;
+  std::ostringstream out;
+  for (const auto& [code, least] : leastFirmware)
+    if (!entries.count(code) && entries.count(templateEntry[code]))
+      out << std::regex_replace(std::regex_replace(entries[templateEntry[code]], std::regex("^catalogue [^ ]+"),
+                                                   "catalogue " + code),
+                                std::regex(" min=[^ ]+"), " min=" + least)
+          << "\n";
+  bool home = false;
+  int network = 0;
+  auto placeUnits = [&] {
+    if (!home || !units.count(network)) return;
+    for (const std::string& line : units[network]) out << line << "\n";
+    units.erase(network);
+  };
+  for (std::string line : sample) {
+    if (StartsWith(line, "project ") || StartsWith(line, "network ")) {
+      placeUnits();
+      if (StartsWith(line, "project ")) home = StartsWith(line, "project HOME");
+      network = StartsWith(line, "network ") ? std::atoi(line.c_str() + 8) : 0;
+    }
+    if (StartsWith(line, "catalogue ")) {
+      const std::string code = line.substr(10, line.find(' ', 10) - 10);
+      if (leastFirmware.count(code) && EarlierFirmware(leastFirmware[code], Field(line, "min")))
+        line = std::regex_replace(line, std::regex(" min=[^ ]+"), " min=" + leastFirmware[code]);
+    }
+    out << line << "\n";
+  }
+  placeUnits();
+  return out.str();
+}
+
+// The server of a batch: one address each.
+std::string ServerOf(int Batch) { return "127.0.111." + std::to_string(Batch + 1); }
+
+class EveryUnitTypeRoundTrip : public TUnchangedProgrammingTest, public ::testing::WithParamInterface<int> {
+protected:
+  // The row's unit, opened by double click, left with OK unedited, its
+  // records compared, and opened again.
+  void CheckRow(const TRow& Row) {
+    if (Network->GetNetworkNumber() != Row.Type->Template.Network) {
+      TnmUnits* units = ClickUnitsNode(Row.Type->Template.Network);
+      ASSERT_NE(units, nullptr);
+      Network = units->GetNetwork();
+    }
+    TakeUnit(Network, Row.Address, Row.Values);
+    if (HasFatalFailure()) return;
+
+    // Opened: either the dialog, or the load's refusal of a value with its
+    // format error; nothing written either way.
+    ASSERT_TRUE(DoubleClickRow(FAddress));
+    TfSkerryBaseGUI* form = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          form = Dialog() ? Dialog()->BaseForm() : nullptr;
+          return (form && form->isVisible()) || !UnitMessages().empty();
+        },
+        std::chrono::seconds(40)));
+    EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+    if (!form || !form->isVisible()) {
+      EXPECT_EQ(UnitMessages(), std::vector<int>({20042})) << dialogs.ErrorDialogs().back().MessageText;
+      return;
+    }
+    // What a unit built from another type's template may be told: its
+    // description contradicts its type.
+    const std::vector<int> told = UnitMessages();
+    const std::vector<TErrorDialogRequest> shown = dialogs.ErrorDialogs();
+    for (size_t i = 0; i < told.size(); ++i)
+      EXPECT_TRUE(Row.Type->Template.Class != Row.Type->Class && ContradictionsOfATemplate().count(told[i]))
+          << shown[shown.size() - told.size() + i].MessageText;
+    if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
+    if (Row.Set == ValueSets - 1) {
+      EXPECT_EQ(WalkDialogPages(form, TShowPage::ByClick, [](QTabWidget*, QWidget*, const std::string&) {}),
+                std::vector<std::string>());
+    }
+    EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+    const std::string programming = ProgrammingXML(Dialog());
+    PressOKAndExpectNothingChanged(form, told);
+    if (HasFatalFailure() || Dialog()) return;
+
+    // Opened again, it shows the programming it showed.
+    ASSERT_TRUE(DoubleClickRow(FAddress));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          form = Dialog() ? Dialog()->BaseForm() : nullptr;
+          return form && form->isVisible();
+        },
+        std::chrono::seconds(40)));
+    EXPECT_EQ(ProgrammingXML(Dialog()), programming);
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
+    std::vector<int> twice = told;
+    twice.insert(twice.end(), told.begin(), told.end());
+    EXPECT_EQ(UnitMessages(), twice);
+  }
+};
+
+class RegisteredUnitTypeTable : public TUnchangedProgrammingTest {};
+
+}  // namespace
+
+// Each row of the table is a class the program's own start-up registers;
+// the table has a row for each, and each row a template and a firmware.
+TEST_F(RegisteredUnitTypeTable, HasARowForEveryRegisteredUnitType) {
+  const std::vector<TRegisteredType>& types = RegisteredTypes();
+  std::string listed;
+  for (const TRegisteredType& t : types)
+    listed += t.Class->ClassName() + " (" + t.Code + " " + t.Firmware + ", from " + t.Template.Type + " at " +
+              std::to_string(t.Template.Network) + "/" + std::to_string(t.Template.Address) + ")\n";
+  EXPECT_EQ(static_cast<int>(types.size()), RegisteredTypeRows) << listed;
+  for (const TRegisteredType& t : types) {
+    EXPECT_FALSE(t.Firmware.empty()) << t.Class->ClassName();
+    EXPECT_NE(t.Template.Class, nullptr) << t.Class->ClassName();
+  }
+  for (const auto& [name, why] : LeftOut())
+    EXPECT_TRUE(std::any_of(types.begin(), types.end(), [&](const auto& t) { return t.Class->ClassName() == name; }))
+        << name;
+}
+
+TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
+  std::string names;
+  for (size_t i = static_cast<size_t>(GetParam()) * TypesPerBatch;
+       i < std::min(RegisteredTypes().size(), static_cast<size_t>(GetParam() + 1) * TypesPerBatch); ++i)
+    names += " " + RegisteredTypes()[i].Class->ClassName();
+  SCOPED_TRACE("the batch of" + names);
+  std::vector<TRow> rows = RowsOfBatch(GetParam());
+  if (rows.empty()) GTEST_SKIP() << "every type of the batch is left out";
+  GiveChecksums(rows);
+  const TRow& first = rows.front();
+  OpenFixture(ServerOf(GetParam()), FixtureOfRows(rows), first.Type->Template.Network, first.Address, first.Values);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Messages(), std::vector<int>());
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name() + ":\n" + Listed(row.Values));
+    CheckRow(row);
+    // A dialog a failed row left open is closed before the next row.
+    if (TddKelvoUnit* open = Dialog(); open && open->BaseForm()) {
+      QTest::mouseClick(open->BaseForm()->btnCancel, Qt::LeftButton);
+      WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RegisteredUnitTypes, EveryUnitTypeRoundTrip, ::testing::Range(0, Batches),
+                         [](const auto& Info) { return "Batch" + std::to_string(Info.param); });
+
+// A wireless input unit whose remote identity names a remote the project
+// lacks adds the remote as it opens and asks for the list to be shown anew;
+// the unit's row, brought up to date meanwhile and waiting on the server
+// for its type's description, is not freed under its update: the dialog
+// opens and both rows are listed.
+TEST_F(RegisteredUnitTypeTable, ARowWaitingOnTheServerOutlivesARefreshOfTheList) {
+  const std::vector<TRegisteredType>& types = RegisteredTypes();
+  const auto two = std::find_if(types.begin(), types.end(), [](const auto& t) { return t.Code == "AQB2D1"; });
+  ASSERT_NE(two, types.end());
+  const TUnitValues values = {{"Remote1Identity", "1 2 3 4"}};
+  OpenFixture("127.0.111.250", FixtureOfRows({TRow{&*two, 0, FirstRowAddress, values}}), two->Template.Network,
+              FirstRowAddress, values);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(DoubleClickRow(FAddress));
+  TfSkerryBaseGUI* form = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    form = Dialog() ? Dialog()->BaseForm() : nullptr;
+    return form && form->isVisible();
+  }));
+  QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return UnitRow(List(), FAddress) != nullptr && List()->topLevelItemCount() == 5; }))
+      << List()->topLevelItemCount();
+}
