@@ -193,6 +193,12 @@ void TFDRPR12MarloAgent::CheckServerValues() {
   SixteenBitsOf(KelvoDisable);
   SixteenBitsOf(DMXKelvoSwitchOverActionAndRestoreMode);
   for (TMarloAttribute* record : PresetRec) Bytes(record);
+  // Each channel's curve is a half byte naming one of the curves the
+  // channel knows; another code fails the load here, before anything is set.
+  const PTypeInfo curves = HaldenDimmerCurvesTypeInfo();
+  for (int i = 0; i < FDRPR12()->GetMaxChannels(); ++i)
+    ServerNumber(ChannelDimmerCurve->GetName(), IntToStr(FourBitArrayElement(ChannelDimmerCurve->GetAsString(), i)),
+                 curves->MinValue, curves->MaxValue());
 }
 
 void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {

@@ -32,6 +32,8 @@ const TBadValue BadValues[] = {
     {45, "KelvoDisable", "1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 "},
     {46, "LogicAttributes", "129 300"},
     {47, "MaxChannelVoltage", "110 1000"},
+    // A curve code past the curves a channel knows (the second channel's 15).
+    {48, "ChannelDimmerCurve", "$F0 $00"},
 };
 
 std::string BadValueUnits() {
