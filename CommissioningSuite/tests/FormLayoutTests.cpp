@@ -52,12 +52,8 @@ protected:
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
     TKELVOUnit* unit = Units->GetNetwork()->Units->UnitByAddress(Address);
-    TfSkerryBaseGUI* form = nullptr;
-    WaitUntil([&] {
-      auto* opened = dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(unit));
-      form = opened ? opened->BaseForm() : nullptr;
-      return form && form->isVisible();
-    });
+    TfSkerryBaseGUI* form =
+        ShownDialogForm([&] { return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(unit)); });
     if (form && !form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
     QApplication::processEvents();
     return form;

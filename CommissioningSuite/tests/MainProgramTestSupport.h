@@ -243,6 +243,18 @@ protected:
     return Done();
   }
 
+  // The form of the dialog Find gives once it is shown (a unit dialog opened
+  // from its row), or null at the wait's bound.
+  template <class TFind>
+  static auto ShownDialogForm(TFind Find) -> decltype(Find()->BaseForm()) {
+    decltype(Find()->BaseForm()) form = nullptr;
+    WaitUntil([&] {
+      auto* opened = Find();
+      form = opened ? opened->BaseForm() : nullptr;
+      return form && form->isVisible();
+    });
+    return form;
+  }
 
   std::unique_ptr<marlosim::Server> sim;
 };

@@ -342,12 +342,7 @@ protected:
     const QPoint at = RowClickPoint(List(), row);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    TfSkerryBaseGUI* form = nullptr;
-    WaitUntil([&] {
-      TddKelvoUnit* opened = DialogOf(Units, Address);
-      form = opened ? opened->BaseForm() : nullptr;
-      return form && form->isVisible();
-    });
+    TfSkerryBaseGUI* form = ShownDialogForm([&] { return DialogOf(Units, Address); });
     if (form && !form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
     QApplication::processEvents();
     return form;

@@ -106,12 +106,7 @@ protected:
       QTest::keyClick(List(), Qt::Key_Return);
     else
       QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
-    TfSkerryBaseGUI* form = nullptr;
-    WaitUntil([&] {
-      TddKelvoUnit* opened = DialogOf(Address);
-      form = opened ? opened->BaseForm() : nullptr;
-      return form && form->isVisible();
-    });
+    TfSkerryBaseGUI* form = ShownDialogForm([&] { return DialogOf(Address); });
     if (!form) return nullptr;
     if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) UserClick(form->btnAdvanced);
     form->pcMain->setCurrentWidget(form->tsUnitIdentification);

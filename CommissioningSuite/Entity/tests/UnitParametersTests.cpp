@@ -70,6 +70,19 @@ protected:
     if (WithOID) unit->Get_OID()->SetAsString(Sim->Oid("//HOME/5/p/" + std::to_string(Address)));
     return unit;
   }
+  // The unit at 12 of the test family on network 5 of project HOME, with
+  // the simulator on Address holding Fixture.
+  TTestFamilyUnit* FamilyUnitOn(const char* Address, const std::string& Fixture) {
+    StartSim(Address, Fixture);
+    Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
+    return AddFamilyUnit(AddNetwork(AddProject("HOME"), 5), 12);
+  }
+  // No command the load sent wrote to the unit, its record or the project.
+  void ExpectNothingWritten() {
+    for (const std::string& command : Commands())
+      for (const char* writing : {"pp set", "pp save", "dbset", "DBAdd", "project save"})
+        EXPECT_NE(command.rfind(writing, 0), 0u) << command;
+  }
   // The "pp set" lines, as name and value.
   std::vector<std::string> Sets() {
     std::vector<std::string> out;
@@ -368,12 +381,9 @@ TEST_F(UnitParameters, AServerNumberTheModelCannotHoldFailsTheLoadAndWritesNothi
 // A reply that names a parameter twice could mean either value: the load
 // fails naming the parameter and both are left unused; nothing is written.
 TEST_F(UnitParameters, AParameterTheReplyNamesTwiceFailsTheLoad) {
-  StartSim("127.0.31.1",
-           "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
-           "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
-  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
-  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
-  TTestFamilyUnit* unit = AddFamilyUnit(network, 12);
+  TTestFamilyUnit* unit =
+      FamilyUnitOn("127.0.31.1", "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
+                                  "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
   Sim->OverrideReply("^pp get \\S+ \\*$",
                      {"[{id}] 315-Application=56 255", "[{id}] 315-Level=1 2 3", "[{id}] 315-Project=HOME",
                       "[{id}] 315 level=4 5 6"},
@@ -385,11 +395,7 @@ TEST_F(UnitParameters, AParameterTheReplyNamesTwiceFailsTheLoad) {
     EXPECT_NE(e.Message.find("level"), std::string::npos) << e.Message;
     EXPECT_NE(e.Message.find("4 5 6"), std::string::npos) << e.Message;
   }
-  for (const std::string& command : Commands()) {
-    EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
-    EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
-    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
-  }
+  ExpectNothingWritten();
   unit->StorageLoad({"ProgrammingUnlock"});
   // The next read starts afresh: the same names once each load.
   unit->StorageLoad({"ProgrammingParameters"});
@@ -400,12 +406,9 @@ TEST_F(UnitParameters, AParameterTheReplyNamesTwiceFailsTheLoad) {
 // as any other bad value: the load fails naming the parameter and writes
 // nothing, not even a replacement into its own session.
 TEST_F(UnitParameters, AValueTheServerCannotReadFailsTheLoadAndWritesNothing) {
-  StartSim("127.0.112.250",
-           "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
-           "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
-  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
-  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
-  TTestFamilyUnit* unit = AddFamilyUnit(network, 12);
+  TTestFamilyUnit* unit =
+      FamilyUnitOn("127.0.112.250", "project HOME status=loaded\nnetwork 5 state=ok interface=running\n"
+                                  "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=56 255\nparam Project=HOME\nparam Level=1 2 3\n");
   Sim->OverrideReply("^pp get \\S+ \\*$",
                      {"[{id}] 315-Application=56 255", "[{id}] 408-Operation failed: Number format error in parameter Level: x",
                       "[{id}] 315 Project=HOME"},
@@ -416,30 +419,20 @@ TEST_F(UnitParameters, AValueTheServerCannotReadFailsTheLoadAndWritesNothing) {
   } catch (const EMarloUnitParameterFormatError& e) {
     EXPECT_NE(e.Message.find("Level"), std::string::npos) << e.Message;
   }
-  for (const std::string& command : Commands()) {
-    EXPECT_NE(command.rfind("pp set", 0), 0u) << command;
-    EXPECT_NE(command.rfind("pp save", 0), 0u) << command;
-    EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
-    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
-  }
+  ExpectNothingWritten();
   unit->StorageLoad({"ProgrammingUnlock"});
 }
 
 // A unit whose programming names applications the network lacks is read
 // with them made in memory only: the load stores nothing.
 TEST_F(UnitParameters, ApplicationsAUnitNamesAreHeldInMemoryOnly) {
-  StartSim("127.0.112.251",
-           "project HOME status=loaded\nnetwork 5 state=ok interface=running\napplication 56 tag=Lighting\n"
-           "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=57 58\nparam Project=HOME\nparam Level=1 2 3\n");
-  Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
-  TKelvoNetwork* network = AddNetwork(AddProject("HOME"), 5);
-  TTestFamilyUnit* unit = AddFamilyUnit(network, 12);
+  TTestFamilyUnit* unit = FamilyUnitOn(
+      "127.0.112.251",
+      "project HOME status=loaded\nnetwork 5 state=ok interface=running\napplication 56 tag=Lighting\n"
+      "unit 12 type=SWTDN12 fw=1.4 name=U12\nparam Application=57 58\nparam Project=HOME\nparam Level=1 2 3\n");
+  TKelvoNetwork* network = unit->GetNetwork();
   unit->StorageLoad({"ProgrammingParameters"});
-  for (const std::string& command : Commands()) {
-    EXPECT_NE(command.rfind("DBAdd", 0), 0u) << command;
-    EXPECT_NE(command.rfind("dbset", 0), 0u) << command;
-    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
-  }
+  ExpectNothingWritten();
   TKELVOApplication* named = network->Applications->FindApplicationByAddress(57);
   ASSERT_NE(named, nullptr);
   EXPECT_TRUE(named->MadeByLookUp);
