@@ -767,7 +767,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
     std::vector<int> twice = told;
     twice.insert(twice.end(), told.begin(), told.end());
-    EXPECT_EQ(UnitMessages(), twice);
+    EXPECT_EQ(UnitMessages(), twice) << UnitMessageTexts();
   }
 };
 
@@ -805,7 +805,7 @@ TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
   const TRow& first = rows.front();
   OpenFixture(ServerOf(GetParam()), FixtureOfRows(rows), first.Type->Template.Network, first.Address, first.Values);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(Messages(), std::vector<int>());
+  EXPECT_EQ(Messages(), std::vector<int>()) << UnitMessageTexts();
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name() + ":\n" + Listed(row.Values));
     CheckRow(row);

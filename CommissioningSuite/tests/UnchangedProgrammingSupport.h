@@ -171,6 +171,14 @@ protected:
     const std::vector<int> all = Messages();
     return std::vector<int>(all.begin() + static_cast<long>(std::min(FMessagesBefore, all.size())), all.end());
   }
+  // What the messages since the unit was taken said, a line each.
+  std::string UnitMessageTexts() {
+    const std::vector<TErrorDialogRequest> all = dialogs.ErrorDialogs();
+    std::string texts;
+    for (size_t i = std::min(FMessagesBefore, all.size()); i < all.size(); ++i)
+      texts += std::to_string(all[i].Number) + ": " + all[i].MessageText + "\n";
+    return texts;
+  }
   TddKelvoUnit* Dialog() {
     return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Network->Units->UnitByAddress(FAddress)));
   }
@@ -204,7 +212,7 @@ protected:
     PressOK(Form);
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
-    EXPECT_EQ(UnitMessages(), Expected);
+    EXPECT_EQ(UnitMessages(), Expected) << UnitMessageTexts();
     EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
     EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
   }
