@@ -94,41 +94,18 @@ TApplicationManager::TApplicationManager() : RegistryKey("Software\\Norvane Rude
   };
 }
 
-namespace {
-
-// Directors that finished, off the manager's list, freed at the next pass
-// of the main thread's work: a unit dialog's close reads its unit back, and
-// the freeing of its pages and controls is a step of its own after that, so
-// neither holds the window long.
-struct TFinishedDirectors {
-  std::vector<TDialogDirector*> Directors;
-  // Tells a queued freeing of a manager gone from one made at its place.
-  uint64_t Serial = 0;
-};
-
-std::map<const TApplicationManager*, TFinishedDirectors>& FinishedDirectors() {
-  static std::map<const TApplicationManager*, TFinishedDirectors> finished;
-  return finished;
-}
-
-// Frees the manager's finished directors still waiting for it.
-void FreeFinishedDirectors(const TApplicationManager& Manager) {
-  const auto found = FinishedDirectors().find(&Manager);
-  if (found == FinishedDirectors().end()) return;
+void TApplicationManager::FreeFinishedDirectors() {
   // A director freed may finish others: each is taken off the list first.
-  while (!found->second.Directors.empty()) {
-    TDialogDirector* d = found->second.Directors.back();
-    found->second.Directors.pop_back();
+  while (!FFinishedDirectors.empty()) {
+    TDialogDirector* d = FFinishedDirectors.back();
+    FFinishedDirectors.pop_back();
     delete d;
   }
-  static uint64_t serial = 0;
-  found->second.Serial = ++serial;
+  ++FFinishedSerial;
 }
 
-}  // namespace
-
 void FreeOpenDirectors(TApplicationManager& Manager) {
-  FreeFinishedDirectors(Manager);
+  Manager.FreeFinishedDirectors();
   // A director freed may free others: each is taken off the list first.
   while (!Manager.Directors.empty()) {
     TDialogDirector* d = Manager.Directors.back();
@@ -140,7 +117,6 @@ void FreeOpenDirectors(TApplicationManager& Manager) {
 TApplicationManager::~TApplicationManager() {
   TKelvoNetworkMarloAgent::ExtendedDelay() = nullptr;
   FreeOpenDirectors(*this);
-  FinishedDirectors().erase(this);
   ProgressForm.reset();
   DelayForm.reset();
   MainDirector.reset();
@@ -283,7 +259,7 @@ void TApplicationManager::RenderNodeManagerNonManagedModification(TCustomFlashOb
   }
   // A closed dialog of the same unit goes first: its pages end what they
   // set on the unit as they are freed.
-  FreeFinishedDirectors(*this);
+  FreeFinishedDirectors();
   TDialogDirector* director = TDialogDirector::Create(DirectorClass);
   try {
     director->Mode = TDialogDirector::dmModeless;
@@ -358,19 +334,17 @@ void TApplicationManager::CloseUnManagedDirectors() {
 
 void TApplicationManager::OnDirectorFinished(TDialogDirector* Director) {
   DirectorClose(Director);
-  TFinishedDirectors& finished = FinishedDirectors()[this];
-  const bool queued = !finished.Directors.empty();
+  const bool queued = !FFinishedDirectors.empty();
   for (size_t i = Directors.size(); i-- > 0;) {
     if (!Directors[i]->Finished) continue;
-    finished.Directors.push_back(Directors[i]);
+    FFinishedDirectors.push_back(Directors[i]);
     Directors.erase(Directors.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  if (queued || finished.Directors.empty()) return;
-  TMainThread::Instance().Queue([this, serial = finished.Serial] {
+  if (queued || FFinishedDirectors.empty()) return;
+  TMainThread::Instance().Queue([this, alive = std::weak_ptr<int>(FAlive), serial = FFinishedSerial] {
     // Nothing when the manager went meanwhile, or an opening freed them.
-    const auto found = FinishedDirectors().find(this);
-    if (found == FinishedDirectors().end() || found->second.Serial != serial) return;
-    FreeFinishedDirectors(*this);
+    if (alive.expired() || FFinishedSerial != serial) return;
+    FreeFinishedDirectors();
     // What waits for dialogs to go runs once they are freed.
     TellDirectorGone();
   });

@@ -119,12 +119,23 @@ public:
   void CloseUnManagedDirectors();
   int UnManagedDirectorsCount() const { return static_cast<int>(Directors.size()); }
   void OnDirectorFinished(TDialogDirector* Director);
+  // Frees the finished directors still waiting for the next pass.
+  void FreeFinishedDirectors();
 
 protected:
   void SetScreenCursor(bool Busy);
 
 private:
   bool FCursorOverridden = false;
+  // Directors that finished, off the list of open ones, freed at the next
+  // pass of the main thread's work: a unit dialog's close reads its unit
+  // back, and the freeing of its pages and controls is a step of its own
+  // after that, so neither holds the window long.
+  std::vector<TDialogDirector*> FFinishedDirectors;
+  // Which freeing a queued one was made for: an opening may free them first.
+  uint64_t FFinishedSerial = 0;
+  // Expires with the manager, for work queued meanwhile.
+  std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 class TamgSkerry : public TApplicationManager {

@@ -98,18 +98,39 @@ std::vector<std::pair<TClass, std::string>>& ListsLongerThanUnits() {
   return lists;
 }
 
+// The text the last full read of Agent's unit gave for its number Name;
+// none where it gave none.
+std::optional<std::string> NumberAsRead(TKelvoUnitMarloAgent& Agent, const std::string& Name) {
+  auto* unit = dynamic_cast<TKELVOUnit*>(Agent.AgentObject);
+  if (!unit) return std::nullopt;
+  const auto lists = ListsAsRead().find(unit);
+  if (lists == ListsAsRead().end() || lists->second.Unit != UnitIdentity(unit)) return std::nullopt;
+  const auto read = lists->second.Lists.find(UpperCase(Name));
+  if (read == lists->second.Lists.end()) return std::nullopt;
+  return Trim(read->second);
+}
+
 // Value, the model's text of Agent's parameter Name, as the unit holds it:
 // a list the model keeps longer than the unit at the length the unit gave.
 // The checksum of what was written is taken over the same text, so that a
 // record read back is found in step with the unit.
 std::string AsTheUnitHoldsIt(TKelvoUnitMarloAgent& Agent, const std::string& Name, const std::string& Value) {
   if (!ListLongerThanUnits(Agent.ClassType(), Name)) return Value;
-  auto* unit = dynamic_cast<TKELVOUnit*>(Agent.AgentObject);
-  if (!unit) return Value;
-  const auto lists = ListsAsRead().find(unit);
-  if (lists == ListsAsRead().end() || lists->second.Unit != UnitIdentity(unit)) return Value;
-  const auto read = lists->second.Lists.find(UpperCase(Name));
-  return read == lists->second.Lists.end() ? Value : ListAtLengthRead(Value, read->second);
+  const std::optional<std::string> read = NumberAsRead(Agent, Name);
+  return read ? ListAtLengthRead(Value, *read) : Value;
+}
+
+// The text a flag is written with: the one the unit gave (255 stays 255)
+// while the flag still says what that text says, else "1" or "0". A save's
+// agent is not the one that read the unit, so the text is looked up among
+// what the last read gave.
+std::string FlagAsWritten(TKelvoUnitMarloAgent& Agent, TBooleanMarloAttribute& Flag) {
+  const std::string text = Flag.GetAsString();
+  const std::optional<std::string> read = NumberAsRead(Agent, Flag.GetName());
+  if (!read) return text;
+  TBooleanMarloAttribute asRead;
+  asRead.SetAsString(*read);
+  return asRead.AsBoolean() == Flag.AsBoolean() ? *read : text;
 }
 
 struct TReadingReply {
@@ -499,7 +520,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribut
   if (!IsWrittenKind(Attribute) || !Attribute->Programmable || !Attribute->Edited) return;
   Command.ParameterName = Trim(Attribute->GetName());
   if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute)) {
-    Command.Value = flag->AsBoolean() ? "1" : "0";
+    Command.Value = FlagAsWritten(*this, *flag);
   } else {
     Command.Value = AsTheUnitHoldsIt(*this, Command.ParameterName, Attribute->GetAsString());
   }

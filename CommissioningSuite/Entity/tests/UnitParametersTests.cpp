@@ -132,6 +132,23 @@ TEST_F(UnitParameters, ASaveWritesEditedProgrammableParametersOnlyAndBooleansAsD
   EXPECT_EQ(kitchen->ProgrammingSessionName, "TheLockSession_Net5_Unit12");
 }
 
+// A save's agent is a new one: a flag the unit held as a text of its own
+// goes back as read while the model still says what it said, and as a
+// digit once the model says otherwise.
+TEST_F(UnitParameters, AFlagHeldAs255IsWrittenBackAsReadUntilTheModelChangesIt) {
+  std::string fixture = SaveFixture;
+  fixture.replace(fixture.find("Burden=0"), 8, "Burden=255");
+  TTestFamilyUnit* kitchen = FamilyUnitOn("127.0.112.249", fixture);
+  kitchen->StorageLoad({"ProgrammingParameters"});
+  // 255 reads as a flag that is off.
+  kitchen->Flag = false;
+  kitchen->StorageSave({"ProgrammingParameters"});
+  EXPECT_EQ(Sim->UnitParameter("HOME", 5, 12, "Burden"), "255");
+  kitchen->Flag = true;
+  kitchen->StorageSave({"ProgrammingParameters"});
+  EXPECT_EQ(Sim->UnitParameter("HOME", 5, 12, "Burden"), "1");
+}
+
 TEST_F(UnitParameters, ASaveOfChangesOnlyLeavesUnchangedApplicationsUnwritten) {
   StartSim("127.0.0.178", SaveFixture);
   Agents.RegisterAgent(TTestFamilyUnit::StaticClass(), TTestFamilyAgent::StaticClass());
