@@ -442,13 +442,12 @@ TLevel* TLevelManager::FindLevelByAddress(int32_t Address, bool Create) {
   const int i = IndexOfGroupByAddress(Address);
   if (i >= 0) return GetItem(i);
   if (!Create) return nullptr;
+  // Units name levels while they are read: a missing one is made and named
+  // in memory, and the look-up stores nothing.
   TLevel* level = Add();
   level->SetAddressAsInteger(Address);
   level->SetValue(Address);
   level->TagName->SetAsString("Level " + IntToStr(Address));
-  TKELVOApplication* application = GetApplication();
-  TKelvoNetwork* network = application ? application->Network() : nullptr;
-  if (TProject* project = network ? network->Project() : nullptr) project->StorageSave({"ProjectSave"});
   return level;
 }
 

@@ -47,6 +47,11 @@ const std::vector<TBadValueCase>& BadValueCases() {
       {13, "type=PADA6 fw=1.5.03", "param SceneTable=1 x\n", "SceneTable"},
       {14, "type=PADA6 fw=1.5.03", "param JoinPrimaryApplication=256\n", "JoinPrimaryApplication"},
       {15, "type=PU_WHAD fw=1.0", "param IRKeyCodes=11215\n", "IRKeyCodes"},
+      // One group for two alternate control functions, which the dialog would
+      // refuse to save.
+      {22, "type=PU_WHAD fw=1.0",
+       "param AlternateApplication=56\nparam AlternateVolumeControlGroup=1\nparam AlternateLanguageGroup=1\n",
+       "AlternateLanguageGroup"},
       {16, "type=FDRPR12 fw=1.9.03", "param KelvoDisable=0101\n", "KelvoDisable"},
       {17, "type=FDRPR12 fw=1.9.02", "param KelvoDisable=0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
        "DMXKelvoSwitchOverActionAndRestoreMode"},

@@ -370,8 +370,12 @@ void TCustomSceneControllerMarloAgent::LoadScenes(TCustomSceneControllerUnit* Un
 void TCustomSceneControllerMarloAgent::BeforeSaveProgrammingInformation() {
   TCustomSceneMarloAgent::BeforeSaveProgrammingInformation();
   TCustomSceneControllerUnit* unit = GetControllerUnit();
-  Application->SetAsString(IntToStr(AddressOrUnused(unit->GetApplicationObject())) + " " +
-                           IntToStr(AddressOrUnused(Network()->GetTriggerControlApplication())));
+  // The second application is the trigger control application; a unit that
+  // names another keeps the one it names.
+  TKELVOApplication* second = unit->GetApplication2Object();
+  Application->SetAsString(
+      IntToStr(AddressOrUnused(unit->GetApplicationObject())) + " " +
+      IntToStr(AddressOrUnused(second ? second : Network()->GetTriggerControlApplication())));
   ControlAppGroupAddress->SetAsString(IntToStr(AddressOrUnused(unit->GetControlAppGroup())));
   MasterOffRampRate->SetAsString(IntToStr(SceneControllerRampRate(unit->GetMasterOffRampRate())));
   MasterOffCustomRampRate->SetAsString(IntToStr(SceneControllerCustomRampRate(unit->GetMasterOffRampRate())));

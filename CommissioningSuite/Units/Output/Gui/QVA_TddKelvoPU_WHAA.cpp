@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 #include "Commands/MarloCommand.h"
 #include "QVA_CaughtExceptions.h"
@@ -253,19 +254,14 @@ void TddKelvoPU_WHAA::FinishReset() {
   if (btnResetAmplifier) btnResetAmplifier->setEnabled(true);
 }
 
-bool TddKelvoPU_WHAA::IsUniqueAlternativeGroup(int Index) {
-  TPU_WHAA* unit = GetKelvoPU_WHAAUnit();
-  TKelvoGroup* group = unit->GetAlternateGroup(Index);
-  if (!group || group->GetAddressAsInteger() == 255) return true;
-  for (int i = 0; i < TPU_WHAA::AlternateGroupCount; ++i)
-    if (i != Index && unit->GetAlternateGroup(i) == group) return false;
-  return true;
-}
-
 bool TddKelvoPU_WHAA::AllAlternateGroupsUnique() {
-  for (int i = 0; i < TPU_WHAA::AlternateGroupCount; ++i)
-    if (!IsUniqueAlternativeGroup(i)) return false;
-  return true;
+  TPU_WHAA* unit = GetKelvoPU_WHAAUnit();
+  std::array<int32_t, TPU_WHAA::AlternateGroupCount> addresses{};
+  for (int i = 0; i < TPU_WHAA::AlternateGroupCount; ++i) {
+    TKelvoGroup* group = unit->GetAlternateGroup(i);
+    addresses[static_cast<size_t>(i)] = group ? group->GetAddressAsInteger() : 255;
+  }
+  return RepeatedAlternateGroup(addresses) < 0;
 }
 
 bool TddKelvoPU_WHAA::MultipleMastersOnSingleZone() {

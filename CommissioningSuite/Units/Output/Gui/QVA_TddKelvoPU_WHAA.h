@@ -47,8 +47,7 @@ public:
   void EnableBurden(bool Allowed, bool ByUser = true);
   void AddResetButtonToStatusTab();
   void HandleResetAmplifierClick();
-  // True when no other alternate function uses the group of the attribute.
-  bool IsUniqueAlternativeGroup(int Index);
+  // True when no two alternate functions use one group.
   bool AllAlternateGroupsUnique();
   bool MultipleMastersOnSingleZone();
   void HandleAmpModeChange(TMasterSlave Mode);

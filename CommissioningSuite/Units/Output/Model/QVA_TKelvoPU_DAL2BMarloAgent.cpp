@@ -182,9 +182,12 @@ void TKelvoPU_DAL2BMarloAgent::SaveLine(TPU_DAL2B* Unit, int Index) {
 
 void TKelvoPU_DAL2BMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoHIFMarloAgent::BeforeSaveProgrammingInformation();
-  // Always both numbers: a gateway without a DALI application says so with 255.
+  // Always both numbers: a gateway without a DALI application says so with
+  // 255. The first is the one the unit holds: the dialog offers no choice of it.
+  TKELVOApplication* first = GetKelvoUnit()->GetApplicationObject();
   TKELVOApplication* dali = GetKelvoUnit()->GetApplication2Object();
-  Application->SetAsString("255 " + IntToStr(dali ? dali->GetAddressAsInteger() : None));
+  Application->SetAsString(IntToStr(first ? first->GetAddressAsInteger() : None) + " " +
+                           IntToStr(dali ? dali->GetAddressAsInteger() : None));
   WriteGatewayParameters();
   GetKelvoUnit()->ParametersAsRead.KeepUnedited(GatewayParameters());
 }

@@ -67,6 +67,19 @@ TPU_WHAA* TKelvoPU_WHAAMarloAgent::GetKelvoUnit() {
 // ---------------------------------------------------------------------------
 // Programming parameters
 
+void TKelvoPU_WHAAMarloAgent::CheckServerValues() {
+  TKelvoHIF2MarloAgent::CheckServerValues();
+  std::array<int32_t, TPU_WHAA::AlternateGroupCount> groups{};
+  for (size_t i = 0; i < groups.size(); ++i) groups[i] = Number(AlternateGroups[i], 255);
+  const int repeated = RepeatedAlternateGroup(groups);
+  if (repeated < 0) return;
+  TMarloAttribute* parameter = AlternateGroups[static_cast<size_t>(repeated)];
+  throw EMarloUnitParameterFormatError("The server's value \"" + parameter->GetAsString() + "\" of " +
+                                       parameter->GetName() +
+                                       " names a group another alternate control function uses: the same group "
+                                       "cannot be used for more than once on the alternate control");
+}
+
 void TKelvoPU_WHAAMarloAgent::AfterLoadProgrammingInformation() {
   TPU_WHAA* unit = GetKelvoUnit();
   // Every value is read before the model or the project changes, so a

@@ -23,6 +23,9 @@ public:
   using TKelvoHIF2MarloAgent::AgentLoad;
   void AgentSave(const TVerbs& Verbs) override;
   using TKelvoHIF2MarloAgent::AgentSave;
+  // Refuses alternate control that names one group twice, as the dialog
+  // refuses to save it.
+  void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   void BeforeSaveProgrammingInformation() override;
   TPU_WHAA* GetKelvoUnit();

@@ -208,6 +208,13 @@ TKelvoGroup* TPU_WHAA::GetAlternateGroup(int Index) const {
 
 void TPU_WHAA::SetAlternateGroup(int Index, TKelvoGroup* Group) { GetAlternateGroupAttribute(Index)->SetFlashObject(Group); }
 
+int RepeatedAlternateGroup(const std::array<int32_t, TPU_WHAA::AlternateGroupCount>& Addresses) {
+  for (size_t i = 0; i < Addresses.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (Addresses[i] != 255 && Addresses[i] == Addresses[j]) return static_cast<int>(i);
+  return -1;
+}
+
 int32_t TPU_WHAA::ZoneToAmpNo(int32_t Zone) {
   int32_t amp = Zone;
   if (Zone >= 16)

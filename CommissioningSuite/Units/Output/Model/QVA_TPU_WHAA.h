@@ -218,6 +218,11 @@ private:
 
 // The names of the nine alternate group attributes, in parameter order.
 const std::array<const char*, TPU_WHAA::AlternateGroupCount>& AlternateGroupNames();
+// The alternate control names each group once; any number of them may be
+// unused (255). The index of the first group that repeats an earlier one,
+// or -1: the load refuses such a unit and the dialog's check of the user's
+// choices stops the save, both by this rule.
+int RepeatedAlternateGroup(const std::array<int32_t, TPU_WHAA::AlternateGroupCount>& Addresses);
 
 class TPU_WHAD : public TPU_WHAA {
   QVA_CLASS(TPU_WHAD, TPU_WHAA)
