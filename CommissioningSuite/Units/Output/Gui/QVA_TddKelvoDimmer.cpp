@@ -18,15 +18,12 @@
 QVA_REGISTER_CLASS(TddKelvoDimmer);
 QVA_REGISTER_CLASS(TddFDRDUX);
 
-namespace {
-constexpr int32_t UnusedGroupAddress = 255;
-}  // namespace
-
 // The form may outlive the unit (it is freed later), but the learn-mode
 // controller must let go of the unit's events while the unit is there.
 TddKelvoDimmer::~TddKelvoDimmer() {
   if (TfrmKelvoDimmer* form = GetKelvoDimmerForm())
     if (form->GlobalsForm) form->GlobalsForm->LearnMode.reset();
+  if (auto* unit = dynamic_cast<TKelvoDimmerUnit*>(GetKelvoUnit())) unit->OnUnitDecisionCreateApplicationGroups = nullptr;
 }
 
 TKelvoDimmerUnit* TddKelvoDimmer::GetKelvoDimmerUnit() const {
@@ -54,6 +51,12 @@ void TddKelvoDimmer::Initialise() {
 void TddKelvoDimmer::SetEvents() {
   // The base wires OK and Apply to this director's OnOK and OnApply.
   TddKelvoUnit::SetEvents();
+  // Only the user moving the unit to another application in this dialog is
+  // asked whether to make the groups it lacks.
+  if (auto* unit = dynamic_cast<TKelvoDimmerUnit*>(GetKelvoUnit()))
+    unit->OnUnitDecisionCreateApplicationGroups = [unit](TKelvoDimmerUnit*, bool& Create) {
+      unit->HandleUnitDecisionCreateApplicationGroups(unit, Create);
+    };
 }
 
 void TddKelvoDimmer::SetValues() {
@@ -75,16 +78,7 @@ void TddKelvoDimmer::SetValues() {
 
 bool TddKelvoDimmer::UnusedGroupInLogic() const {
   TKelvoDimmerUnit* unit = GetKelvoDimmerUnit();
-  if (!unit) return false;
-  for (int i = 0; i < unit->Channels->GetCount(); ++i) {
-    TDimmerChannel* channel = unit->Channels->GetItem(i);
-    for (int k = 0; k < 4 && k < unit->LogicGroups->GetCount(); ++k) {
-      if (!channel->GetLogicAssociation(k)) continue;
-      TKelvoGroup* group = unit->LogicGroups->GetItem(k)->GetGroup();
-      if (group && group->GetAddressAsInteger() == UnusedGroupAddress) return true;
-    }
-  }
-  return false;
+  return unit && ::UnusedGroupInLogic(unit) >= 0;
 }
 
 bool TddKelvoDimmer::ValidateProgramming() {

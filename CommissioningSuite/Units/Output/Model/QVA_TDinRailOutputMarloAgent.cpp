@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "Commands/MarloObjectExceptions.h"
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_OutputParameters.h"
 #include "QVA_TFDRDUX.h"
@@ -84,6 +85,23 @@ void TDinRailOutputMarloAgent::LoadChannel(TDimmerChannel* Channel, const TChann
   Channel->SetMinimumDimmingLevel(OutputElement(Lists.MinDimmingLevel, Position, 0));
   Channel->SetPowerUpDelay(OutputElement(Lists.PowerUpDelay, Position, 0));
   Channel->SetMaximumDimmingLevel(OutputElement(Lists.MaxDimmingLevel, Position, 0));
+}
+
+int TDinRailOutputMarloAgent::LoadedChannels() { return GetDinRailOutputUnit()->GetMaxChannels(); }
+
+void TDinRailOutputMarloAgent::CheckServerValues() {
+  TKelvoUnitMarloAgent::CheckServerValues();
+  const TChannelLists lists = ReadChannelLists();
+  const int logic = UnusedGroupInLogic(
+      LoadedChannels(), GetDinRailOutputUnit()->GetMaxLogicGroups(),
+      [&](int Channel, int Logic) { return Flag(lists.Associations[Logic], ChannelPosition(Channel)); },
+      [&](int Logic) { return OutputElement(lists.GroupAddress, static_cast<size_t>(ChannelSlots + Logic), 255); });
+  if (logic < 0) return;
+  TIntArrayMarloAttribute* const associations[] = {LogicGA13Associations, LogicGA14Associations,
+                                                   LogicGA15Associations, LogicGA16Associations};
+  throw EMarloUnitParameterFormatError("The server's value \"" + associations[logic]->GetAsString() + "\" of " +
+                                       associations[logic]->GetName() + " puts channels in the logic of logic group " +
+                                       IntToStr(logic + 1) + ", which stands on group <Unused>");
 }
 
 void TDinRailOutputMarloAgent::AfterLoadProgrammingInformation() {
@@ -211,6 +229,8 @@ TFDRDUX* TFDRDNUXMarloAgent::GetFDRDUXUnit() {
   QVAAssert(unit != nullptr, "FlashObject is not TFDRDUX");
   return unit;
 }
+
+int TFDRDNUXMarloAgent::LoadedChannels() { return OutputParameterNumber(InterLockingChannel, 0, 0, ChannelSlots); }
 
 void TFDRDNUXMarloAgent::AfterLoadProgrammingInformation() {
   TFDRDUX* unit = GetFDRDUXUnit();

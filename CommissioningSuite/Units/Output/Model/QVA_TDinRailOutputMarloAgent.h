@@ -22,6 +22,9 @@ public:
 
   void BeforeSaveProgrammingInformation() override;
   void AfterLoadProgrammingInformation() override;
+  // A channel in the logic of a logic group on group <Unused>, which OK
+  // would refuse, fails the load.
+  void CheckServerValues() override;
   int32_t GetProgrammingTimeout() override { return 100; }
   TKelvoDimmerUnit* GetDinRailOutputUnit();
 
@@ -57,6 +60,10 @@ protected:
         MinDimmingLevel, PowerUpDelay, MaxDimmingLevel;
   };
   TChannelLists ReadChannelLists();
+  // The channels a load reads, and where channel Channel stands in the
+  // per-channel lists.
+  virtual int LoadedChannels();
+  virtual size_t ChannelPosition(int Channel) { return static_cast<size_t>(Channel); }
   // The group of that address in the unit's application, created when missing.
   TKelvoGroup* UnitGroup(int32_t Address);
   // Reads Channel from position Position of the per-channel lists.
@@ -94,6 +101,7 @@ public:
 
 protected:
   void WriteOutputParameters() override;
+  int LoadedChannels() override;
 
 private:
   // The unit's own parameters but its flags.

@@ -163,9 +163,6 @@ void TKelvoDimmerUnit::init() {
   AllowRestrikeDelay = false;
   IsRelay = NoRecoveryDelay = MarshallingBox = IsDSI = HasChannelCurrent = IsUniversalDimmer = IsAnalogueOutput =
       false;
-  OnUnitDecisionCreateApplicationGroups = [this](TKelvoDimmerUnit* Unit, bool& Create) {
-    HandleUnitDecisionCreateApplicationGroups(Unit, Create);
-  };
   CreateGroupsDecided = false;
 }
 
@@ -196,4 +193,27 @@ void TKelvoDimmerUnit::RefreshAllowRestrikeDelay(TDimmerChannel* Changed) {
   if (!OnAllowRestrikeDelayChange || !Changed) return;
   if (Changed->GetRestrike() && set == 1) OnAllowRestrikeDelayChange(true);
   else if (!Changed->GetRestrike() && set == 0) OnAllowRestrikeDelayChange(false);
+}
+
+// ---------------------------------------------------------------------------
+
+int UnusedGroupInLogic(int Channels, int LogicGroups, const std::function<bool(int Channel, int Logic)>& Associated,
+                       const std::function<int32_t(int Logic)>& LogicGroupAddress) {
+  constexpr int32_t UnusedGroupAddress = 255;
+  for (int k = 0; k < std::min(LogicGroups, 4); ++k) {
+    if (LogicGroupAddress(k) != UnusedGroupAddress) continue;
+    for (int i = 0; i < Channels; ++i)
+      if (Associated(i, k)) return k;
+  }
+  return -1;
+}
+
+int UnusedGroupInLogic(TKelvoDimmerUnit* Unit) {
+  return UnusedGroupInLogic(
+      Unit->Channels->GetCount(), Unit->LogicGroups->GetCount(),
+      [Unit](int Channel, int Logic) { return Unit->Channels->GetItem(Channel)->GetLogicAssociation(Logic); },
+      [Unit](int Logic) {
+        TKelvoGroup* group = Unit->LogicGroups->GetItem(Logic)->GetGroup();
+        return group ? group->GetAddressAsInteger() : -1;
+      });
 }

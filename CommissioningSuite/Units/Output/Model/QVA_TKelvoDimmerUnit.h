@@ -138,6 +138,9 @@ public:
   TLogicGroupCollection* LogicGroups;
   bool AllowRestrikeDelay = false;
   std::function<void(bool Allow)> OnAllowRestrikeDelayChange;
+  // Asked whether to make the groups a new application lacks; the dialog
+  // hangs its question here while it is open. Without one, as while the
+  // unit is read, a missing group is held in memory only.
   TDimmerUnitDecisionEvent OnUnitDecisionCreateApplicationGroups;
   // The user answered "Yes" to creating missing groups since the last init.
   bool CreateGroupsDecided = false;
@@ -159,6 +162,17 @@ protected:
   // The universal dimmer's channels carry more; its class asks for them.
   TKelvoDimmerUnit(TFlashWorkSpace* AWorkSpace, TDimmerChannelCollection* (*MakeChannels)(TCollectionManager*));
 };
+
+// What OK refuses, and a load therefore refuses too: a channel taking part in
+// the logic of a logic group that stands on group <Unused> (255).
+// Associated(Channel, Logic) says whether the channel takes part in the
+// logic of logic group Logic (0 to 3), LogicGroupAddress(Logic) the group
+// that logic group stands on (-1 for none). The first such logic group, or
+// -1 where there is none.
+int UnusedGroupInLogic(int Channels, int LogicGroups, const std::function<bool(int Channel, int Logic)>& Associated,
+                       const std::function<int32_t(int Logic)>& LogicGroupAddress);
+// The same asked of the unit's model.
+int UnusedGroupInLogic(TKelvoDimmerUnit* Unit);
 
 // Every model names its element after its own class.
 #define KELVO_OUTPUT_MODEL_BODY(Name, Base)                                        \

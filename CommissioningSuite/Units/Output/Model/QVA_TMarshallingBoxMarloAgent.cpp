@@ -28,9 +28,8 @@ void TMarshallingBoxMarloAgent::AfterLoadProgrammingInformation() {
   TUpdateScope update(unit);
   auto* box = dynamic_cast<TMarshallingBoxUnit*>(unit);
   if (UsesRelaySlotLayout(unit)) {
-    size_t slot = 1;
-    for (int i = 0; slot < RelayChannelSlots && i < unit->Channels->GetCount(); ++i, slot = NextRelaySlot(slot))
-      LoadChannel(unit->Channels->GetItem(i), lists, slot);
+    for (int i = 0; ChannelPosition(i) < RelayChannelSlots && i < unit->Channels->GetCount(); ++i)
+      LoadChannel(unit->Channels->GetItem(i), lists, ChannelPosition(i));
     if (box) {
       if (unit->Channels->GetCount() > EmergencyChannel)
         box->SetEmergencyLightingGroup(unit->Channels->GetItem(EmergencyChannel)->GetGroup());
@@ -40,6 +39,13 @@ void TMarshallingBoxMarloAgent::AfterLoadProgrammingInformation() {
     box->SetEmergencyLightingGroup(UnitGroup(OutputElement(lists.GroupAddress, EmergencySlot, 255)));
     unit->SetAreaAddress(UnitGroup(OutputElement(lists.GroupAddress, AreaSlot, 255)));
   }
+}
+
+size_t TMarshallingBoxMarloAgent::ChannelPosition(int Channel) {
+  if (!UsesRelaySlotLayout(GetDinRailOutputUnit())) return static_cast<size_t>(Channel);
+  size_t slot = 1;
+  for (int i = 0; i < Channel; ++i) slot = NextRelaySlot(slot);
+  return slot;
 }
 
 void TMarshallingBoxMarloAgent::InitialiseMarloVariables() {

@@ -14,6 +14,7 @@ public:
   void BeforeSaveProgrammingInformation() override;
 
 protected:
+  size_t ChannelPosition(int Channel) override;
   void InitialiseMarloVariables();
   void AddEmptyGroup();
 };

@@ -1,7 +1,9 @@
 // DIN-rail dimmers, relays, the universal dimmer and the marshalling boxes
 // read from and written to a unit whose parameters the server holds.
 #include <string>
+#include <vector>
 
+#include "Commands/MarloObjectExceptions.h"
 #include "OutputSimSupport.h"
 #include "QVA_TFDRDUX.h"
 #include "QVA_TKELVOApplication.h"
@@ -82,14 +84,14 @@ param LightLevel=10 20 30 40 50 0 0 0 0 0 0 0 0 0 0 0
 param PowerUpDelay=1 2 3 4 5 6 7 8
 )";
 
-const std::string DinRailFixture = EveryUnitHolds(
-    DinRailUnits,
-    {"CheckSum", "Burden", "LocalToggleEnable", "ClockGenEnable", "LearnMode", "LearnAnyApplication", "LearnedFlag",
+const std::vector<std::string> DinRailParameters = {"CheckSum", "Burden", "LocalToggleEnable", "ClockGenEnable", "LearnMode", "LearnAnyApplication", "LearnedFlag",
      "AreaGroupAddress", "InterLockingChannel", "RestrikeChannel", "PowerUpDelay", "RestrikeDelay",
      "NetworkPriority", "LightLevel", "LogicGA13Associations", "LogicGA14Associations", "LogicGA15Associations",
      "LogicGA16Associations", "LogicFunction", "GroupAddress", "MinDimmingLevel", "MaxDimmingLevel",
      "LevelStoreEnable", "LogicLevelStoreEnable", "ErrorMode", "ErrorRefreshTime", "EnableErrorGroup",
-     "TriggerErrorGroup", "TriggerErrorAcSel", "TriggerErrorClearAcSel", "DimmingCurveBit1", "DimmingCurveBit2"});
+     "TriggerErrorGroup", "TriggerErrorAcSel", "TriggerErrorClearAcSel", "DimmingCurveBit1", "DimmingCurveBit2"};
+
+const std::string DinRailFixture = EveryUnitHolds(DinRailUnits, DinRailParameters);
 
 std::vector<int> ChannelGroups(TKelvoDimmerUnit* Unit) {
   std::vector<int> out;
@@ -232,6 +234,51 @@ TEST_F(DinRailOutputSim, ACurvePairOutsideTheCurvesFailsTheLoad) {
   auto* unit = ReportedUnit<TFDRDU4>(15);
   ASSERT_NE(unit, nullptr);
   EXPECT_THROW(unit->StorageLoad({"ProgrammingParameters"}), EFlashAttributeValidationException);
+}
+
+// A channel in the logic of a logic group standing on group <Unused> is what
+// the dialog's OK refuses, so the load refuses it too, with the format
+// error, and the unit keeps what it held; a relay's slot 0 holds no channel,
+// so a flag there puts none in the logic.
+TEST_F(DinRailOutputSim, AChannelInTheLogicOfTheUnusedGroupFailsTheLoad) {
+  const char* const Logic255 = "param GroupAddress=1 2 3 4 5 6 7 8 9 10 11 12 255 255 255 255\n";
+  const std::string units = std::string(R"(
+project HOME status=loaded
+network 254 state=ok interface=running
+application 56 tag=Lighting
+group 255 tag="<Unused>"
+unit 30 type=FDRDN4 fw=2.0 serial=100.30 name=PLAIN
+param Application=56
+param Project=HOME
+param LogicGA14Associations=0 0 1 0
+)") + Logic255 + R"(unit 31 type=SWTQB8 fw=2.0 serial=100.31 name=GAP
+param Application=56
+param Project=HOME
+param LogicGA13Associations=1 0 0 0 0 0 0 0 0 0 0 0
+)" + Logic255 + R"(unit 32 type=SWTQB8 fw=2.0 serial=100.32 name=RELAY
+param Application=56
+param Project=HOME
+param LogicGA13Associations=0 0 0 0 0 0 0 1 0 0 0 0
+)" + Logic255;
+  StartOutputSim("127.0.10.9", EveryUnitHolds(units, DinRailParameters));
+  const struct {
+    int Address;
+    bool Refused;
+  } cases[] = {{30, true}, {31, false}, {32, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("unit " + std::to_string(c.Address));
+    auto* unit = ReportedUnit<TKelvoDimmerUnit>(c.Address);
+    ASSERT_NE(unit, nullptr);
+    TKELVOApplication* before = unit->GetApplicationObject();
+    Sim->ClearReceivedLines();
+    if (c.Refused) {
+      EXPECT_THROW(unit->StorageLoad({"ProgrammingParameters"}), EMarloUnitParameterFormatError);
+      EXPECT_EQ(unit->GetApplicationObject(), before);
+    } else {
+      EXPECT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
+    }
+    EXPECT_EQ(CountOf(Commands(), "pp set "), 0u);
+  }
 }
 
 TEST_F(DinRailOutputSim, TheRelayMarshallingBoxReadsAndWritesItsChannelsAroundTheGaps) {

@@ -245,6 +245,9 @@ TEST_F(OutputUnitModel, AnEmergencyLightingGroupIsTheNinthChannelsGroupAtOnce) {
   EXPECT_EQ(box->Channels->GetItem(8)->GetGroup(), Group(56, 40));
 }
 
+// The question is the open dialog's (it hangs its handler on the unit): a
+// unit merely read asks nothing and holds the groups the new application
+// lacks in memory, shown as missing.
 TEST_F(OutputUnitModel, AnApplicationWithMissingGroupsAsksBeforeCreatingThemAndRemembersOnlyAYes) {
   auto* unit = Make<TFDRDN4>("FDRDN4");
   unit->SetApplicationObject(App(56));
@@ -253,6 +256,16 @@ TEST_F(OutputUnitModel, AnApplicationWithMissingGroupsAsksBeforeCreatingThemAndR
   unit->LogicGroups->GetItem(0)->SetGroup(Group(56, 9));
   App(57)->Groups->FindOrCreateGroupByAddress(1);
 
+  unit->SetApplicationObject(App(61));
+  EXPECT_TRUE(Dialogs.ErrorDialogs().empty());
+  EXPECT_EQ(Addresses(unit), (std::vector<int>{1, 2, 255, 255, 9, 255, 255, 255}));
+  EXPECT_FALSE(unit->Channels->GetItem(0)->GetGroup()->GetExistsInInstallation());
+  EXPECT_EQ(unit->Channels->GetItem(0)->GetGroup()->GetApplication(), App(61));
+  unit->SetApplicationObject(App(56));
+
+  unit->OnUnitDecisionCreateApplicationGroups = [unit](TKelvoDimmerUnit*, bool& Create) {
+    unit->HandleUnitDecisionCreateApplicationGroups(unit, Create);
+  };
   Dialogs.AnswerNextErrorDialog(2);  // No
   unit->SetApplicationObject(App(57));
   ASSERT_EQ(Dialogs.ErrorDialogs().size(), 1u);

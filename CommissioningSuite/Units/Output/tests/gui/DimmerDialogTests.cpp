@@ -55,7 +55,7 @@ unit 23 type=SWTQB8 fw=2.0 serial=100.23 name=QB8 tag=Qb8
 param Application=56
 unit 24 type=FDRDN4 fw=2.0 serial=100.24 name=LOGIC tag=Logic
 param Application=56
-param GroupAddress=10 11 10 11 255 255 255 255 255 255 255 255 10 255 255 255
+param GroupAddress=10 11 10 11 255 255 255 255 255 255 255 255 10 11 255 255
 param LogicGA14Associations=1 0 0 0
 unit 26 type=FDRDU4 fw=2.0 serial=100.26 name=UNIVDIM tag=Univ
 param Application=56
@@ -285,11 +285,12 @@ TEST_F(DimmerDialog, TheUnusedGroupIsRefusedInLogicButNoGroupIsNot) {
   ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
   TfrmKelvoDimmer* form = dialog->GetKelvoDimmerForm();
   ShowPage(form, form->tsLogic);
-  // Channel 1 takes part in logic group 2, which the unit holds on the unused group.
+  // Channel 1 takes part in logic group 2, which the user puts on the unused group.
   EXPECT_TRUE(form->LogicForms[0]->chkLA2->isChecked());
   EXPECT_TRUE(form->LogicForms[0]->rgLogic->isEnabled());
   EXPECT_TRUE(form->LogicGroupForms[1]->isEnabled());
   EXPECT_FALSE(form->LogicGroupForms[2]->isEnabled());
+  Pick(form->LogicGroupForms[1]->GroupComboBox, "<Unused>");
 
   QTest::mouseClick(form->btnOk, Qt::LeftButton);
   QApplication::processEvents();
@@ -309,16 +310,14 @@ TEST_F(DimmerDialog, TheUnusedGroupIsRefusedInLogicButNoGroupIsNot) {
   EXPECT_FALSE(IsOpen(24)) << ::testing::PrintToString(Messages());
   for (size_t i = before; i < dialogs.ErrorDialogs().size(); ++i) EXPECT_NE(dialogs.ErrorDialogs()[i].Number, 2066);
   EXPECT_EQ(Set("LogicGA14Associations"), "1 0 0 0 ");
+  EXPECT_EQ(Set("GroupAddress"), "10 11 10 11 255 255 255 255 255 255 255 255 10 255 255 255 ");
 
-  // Read back, the unit holds the unused group there again; a group of the
-  // application chosen for it saves.
-  form = OpenUnit(24)->GetKelvoDimmerForm();
-  ShowPage(form, form->tsLogic);
-  Pick(form->LogicGroupForms[1]->GroupComboBox, "Hall");
-  EXPECT_EQ(form->LogicGroupForms[1]->GroupComboBox->toolTip(), "Group \"Hall\" is used for logic");
-  PressOK(form);
-  EXPECT_FALSE(IsOpen(24)) << ::testing::PrintToString(Messages());
-  EXPECT_EQ(Set("GroupAddress"), "10 11 10 11 255 255 255 255 255 255 255 255 10 11 255 255 ");
+  // Read back, the unit holds the unused group there, as OK would refuse:
+  // the load refuses it with the format error and writes nothing.
+  sim->ClearReceivedLines();
+  EXPECT_EQ(OpenUnit(24), nullptr);
+  EXPECT_EQ(dialogs.ErrorDialogs().back().Number, 20042) << dialogs.ErrorDialogs().back().Text;
+  EXPECT_EQ(IndexOf(sim->ReceivedCommands(), "^pp set "), -1);
 }
 
 TEST_F(DimmerDialog, DelaysReadAsMinutesAndSeconds) {
