@@ -51,8 +51,7 @@ void TKelvoLearnUnitMarloAgent::AfterLoadProgrammingInformation() {
   TKelvoUnitMarloAgent::AfterLoadProgrammingInformation();
   TKelvoLearnUnit* unit = GetLearnUnit();
   if (!unit->LearnModePropertiesEnabled()) return;
-  unit->SetLearnMode(!LearnMode->AsBoolean());
-  unit->SetLearnAnyApplication(!LearnAnyApp->AsBoolean());
+  unit->SetLearnSettingsAsRead(!LearnMode->AsBoolean(), !LearnAnyApp->AsBoolean());
   unit->SetLearnedFlag(!LearnedFlag->AsBoolean());
   unit->LearnedFlagOriginal->SetAsBoolean(!LearnedFlag->AsBoolean());
 }

@@ -19,10 +19,24 @@ TKelvoLearnUnit::~TKelvoLearnUnit() {
   LearnAnyApplication->OnAttributeChange = nullptr;
 }
 
+void TKelvoLearnUnit::SetLearnSettingsAsRead(bool Mode, bool AnyApplication) {
+  FSettingAsRead = true;
+  try {
+    SetLearnMode(Mode);
+    SetLearnAnyApplication(AnyApplication);
+  } catch (...) {
+    FSettingAsRead = false;
+    throw;
+  }
+  FSettingAsRead = false;
+}
+
 void TKelvoLearnUnit::OnLearnModeChange() {
+  if (FSettingAsRead) return;
   if (!GetLearnMode() && GetLearnAnyApplication()) SetLearnAnyApplication(false);
 }
 
 void TKelvoLearnUnit::OnLearnAnyApplicationChange() {
+  if (FSettingAsRead) return;
   if (GetLearnAnyApplication() && !GetLearnMode()) SetLearnMode(true);
 }

@@ -18,6 +18,10 @@ public:
   bool GetLearnedFlag() { return LearnedFlag->AsBoolean(); }
   void SetLearnedFlag(bool Value) { LearnedFlag->SetAsBoolean(Value); }
   bool GetLearnedFlagOriginal() { return LearnedFlagOriginal->AsBoolean(); }
+  // Learn mode and learning from any application as a load read them, each
+  // kept as the unit holds it even where they disagree (learning from any
+  // application with learn mode off): only an edit brings them into line.
+  void SetLearnSettingsAsRead(bool Mode, bool AnyApplication);
 
   // Whether the unit's dialog offers the learn settings.
   virtual bool LearnModePropertiesEnabled() { return false; }
@@ -33,4 +37,7 @@ protected:
   // off also stops learning from any application.
   virtual void OnLearnModeChange();
   virtual void OnLearnAnyApplicationChange();
+
+private:
+  bool FSettingAsRead = false;
 };

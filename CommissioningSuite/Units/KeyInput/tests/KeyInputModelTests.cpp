@@ -244,6 +244,17 @@ TEST_F(KeyModels, LearnSettingsAreReadInvertedAndOnlyAResetOfTheLearnedFlagIsWri
   EXPECT_FALSE(Unit->GetLearnedFlag());
   EXPECT_EQ(Written(agent, "LearnedFlag"), "(not written)");
 
+  // Learning from any application with learn mode off is kept as read and
+  // written back so; only an edit brings the two into line.
+  agent = Load(Unit, {{"LearnMode", "1"}, {"LearnAnyApp", "0"}, {"LearnedFlag", "1"}});
+  EXPECT_FALSE(Unit->GetLearnMode());
+  EXPECT_TRUE(Unit->GetLearnAnyApplication());
+  EXPECT_EQ(Written(agent, "LearnMode"), "1");
+  EXPECT_EQ(Written(agent, "LearnAnyApp"), "0");
+  Unit->SetLearnAnyApplication(false);
+  Unit->SetLearnAnyApplication(true);
+  EXPECT_TRUE(Unit->GetLearnMode());
+
   // Firmware without learn settings: nothing of learning is read or written.
   auto* old = AddModel<TPad4>("PAD4");
   old->SetFirmwareVersion("1.2.0");
