@@ -128,7 +128,7 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TAQP2R1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
       {"TAQP2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
       {"TCUECT5", "opening writes (project save); OK rewrites Application, EEPROMChecksumAlarm, EEPROMLevelStoreEnabled, InfraredEnabled, ..."},
-      {"TDSIQB8", "OK rewrites AreaGroupAddress, Burden, GroupAddress, LearnAnyApplication, ..."},
+      {"TDSIQB8", "told 2066"},
       {"TFADER4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
       {"TFDRDN4", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
       {"TFDRDN8", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
@@ -144,9 +144,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"THIF4NoBurden", "OK saves nothing"},
       {"THIF4PU_CTA", "OK saves nothing"},
       {"THIFMIND2", "OK saves nothing"},
-      {"TKelvoWGUnitNoRepeatSALTransmission", "told 2067; OK rewrites ApplicationConnectEnabled, ForwardingMode, HouseCode, LockFlag, ..."},
-      {"TKelvoWGUnitNoSynchroniseToWired", "told 2067; OK rewrites ApplicationConnectEnabled, ForwardingMode, HouseCode, LockFlag, ..."},
-      {"TKelvoWirelessGatewayUnit", "told 2067; OK rewrites ApplicationConnectEnabled, ForwardingMode, HouseCode, LockFlag, ..."},
       {"TPADA1_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
       {"TPADA3_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
       {"TPADA6_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
@@ -186,6 +183,23 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TVQ_OUT4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
   };
   return rows;
+}
+
+// Notes a type's OK may show before its save, by model class: the wireless
+// gateway names radio values outside the limits its pages show read-only
+// (2067) and saves them as the unit holds them.
+const std::map<std::string, std::set<int>>& NotesBeforeTheSave() {
+  static const std::map<std::string, std::set<int>> notes = {
+      {"TKelvoWGUnitNoRepeatSALTransmission", {2067}},
+      {"TKelvoWGUnitNoSynchroniseToWired", {2067}},
+      {"TKelvoWirelessGatewayUnit", {2067}},
+  };
+  return notes;
+}
+const std::set<int>& NotesBeforeTheSaveOf(const std::string& ClassName) {
+  static const std::set<int> none;
+  const auto found = NotesBeforeTheSave().find(ClassName);
+  return found == NotesBeforeTheSave().end() ? none : found->second;
 }
 
 // What a unit of a type the sample lacks, built from the sample unit of
@@ -749,7 +763,8 @@ protected:
     }
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     const std::string programming = ProgrammingXML(Dialog());
-    PressOKAndExpectNothingChanged(form, told);
+    const std::set<int>& notes = NotesBeforeTheSaveOf(Row.Type->Class->ClassName());
+    PressOKAndExpectNothingChanged(form, told, notes);
     if (HasFatalFailure() || Dialog()) return;
 
     // Opened again, it shows the programming it showed.
@@ -765,7 +780,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
     std::vector<int> twice = told;
     twice.insert(twice.end(), told.begin(), told.end());
-    EXPECT_EQ(UnitMessages(), twice) << UnitMessageTexts();
+    EXPECT_EQ(UnitMessages(notes), twice) << UnitMessageTexts();
   }
 };
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -166,10 +167,12 @@ protected:
     for (const auto& [name, value] : Values) ASSERT_EQ(FBus.at(name), value) << name;
   }
   // The messages shown since the unit was taken (since the site opened for
-  // the first unit).
-  std::vector<int> UnitMessages() {
+  // the first unit), but for those in Besides.
+  std::vector<int> UnitMessages(const std::set<int>& Besides = {}) {
     const std::vector<int> all = Messages();
-    return std::vector<int>(all.begin() + static_cast<long>(std::min(FMessagesBefore, all.size())), all.end());
+    std::vector<int> own(all.begin() + static_cast<long>(std::min(FMessagesBefore, all.size())), all.end());
+    std::erase_if(own, [&](int Number) { return Besides.count(Number) > 0; });
+    return own;
   }
   // What the messages since the unit was taken said, a line each.
   std::string UnitMessageTexts() {
@@ -208,11 +211,13 @@ protected:
   // OK with no edit: the unit is saved, no message but the Expected ones
   // shown since the site opened, and the unit and its record hold what
   // they held.
-  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form, const std::vector<int>& Expected = {}) {
+  // Notes in Allowed (such as those shown before the save) may come or not.
+  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form, const std::vector<int>& Expected = {},
+                                      const std::set<int>& Allowed = {}) {
     PressOK(Form);
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
-    EXPECT_EQ(UnitMessages(), Expected) << UnitMessageTexts();
+    EXPECT_EQ(UnitMessages(Allowed), Expected) << UnitMessageTexts();
     EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
     EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
   }

@@ -277,10 +277,32 @@ void TKelvoWirelessGatewayMarloAgent::AfterLoadProgrammingInformation() {
   const std::vector<int32_t> monitor =
       ServerNumbers("StatusMonitorApplication", StatusMonitorApplication->GetAsString(), 0, 255);
   unit->SetStatusMonitorApplication(network->Applications->ApplicationByAddress(monitor.empty() ? 255 : monitor[0], true));
+  unit->ParametersAsRead.Remember(ModelParameters(), [this] {
+    WriteRadioParameters();
+    WriteGatewayParameters();
+  });
+}
+
+std::vector<TQVAAttribute*> TKelvoWirelessGatewayMarloAgent::ModelParameters() {
+  return {HouseCode,        PropagateCollisions,       UseSecurity,          RepeatSALTransmission,
+          RepeaterKind,     MaxTransmitAttempts,       MaxAvoidanceCollisions, MaxPacketCollisions,
+          LockFlag,         Application,               ApplicationConnectEnabled, SynchroniseToWired,
+          ForwardingMode,   ForwardingRoute,           StatusMonitorApplication};
 }
 
 void TKelvoWirelessGatewayMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoWirelessUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteGatewayParameters();
+  // What the user left as it was goes back as the unit held it; what a
+  // changes-only save sends stays as marked.
+  const std::vector<TQVAAttribute*> parameters = ModelParameters();
+  std::vector<bool> marked;
+  for (TQVAAttribute* parameter : parameters) marked.push_back(parameter->Edited);
+  GetKelvoUnit()->ParametersAsRead.KeepUnedited(parameters);
+  for (size_t i = 0; i < parameters.size(); ++i) parameters[i]->Edited = marked[i];
+}
+
+void TKelvoWirelessGatewayMarloAgent::WriteGatewayParameters() {
   TKelvoWirelessGatewayUnit* unit = GetKelvoUnit();
   Application->SetAsString(IntToStr(NumberOf(unit->GetApplication1())) + " " +
                            IntToStr(NumberOf(unit->GetApplication2())));

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoWirelessUnit.h"
 #include "QVA_TcdBridgeForwardingRoute.h"
 #include "QVA_TKelvoWirelessUnitMarloAgent.h"
@@ -81,6 +83,8 @@ public:
   // The route the unit holds when it leads to no network of the project.
   TRouteNotInProject RouteNotInProject;
   TObjectReferenceAttribute* StatusMonitorApplication;
+  // The gateway's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 private:
   void FillApplicationList(TKELVOReferenceApplicationManager* List, TKELVOApplication* Special);
@@ -133,6 +137,10 @@ protected:
 
 private:
   TKELVOApplication* ApplicationChoice(int Index);
+  // The parameters the model writes, and the model's values put into the
+  // gateway's own ones.
+  std::vector<TQVAAttribute*> ModelParameters();
+  void WriteGatewayParameters();
 };
 
 // The gateway's firmware classes by range and their agent; later calls do nothing.
