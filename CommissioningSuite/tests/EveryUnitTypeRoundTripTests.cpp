@@ -127,7 +127,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TAQP2R1", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
       {"TAQP2R1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
       {"TAQP2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
-      {"TCUECT5", "opening writes (project save); OK rewrites Application, EEPROMChecksumAlarm, EEPROMLevelStoreEnabled, InfraredEnabled, ..."},
       {"TDSIQB8", "told 2066"},
       {"TFADER4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
       {"TFDRDN4", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
@@ -162,8 +161,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TPADM4_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
       {"TPADM6_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
       {"TPADM8_A", "OK rewrites BlockAllocation, DisableTimerFlash, EnableNightlight, EnableNightlightOnPA6, ..."},
-      {"TPU_WHAD", "OK rewrites flags held as 255 as \"0\" (the agent that saves is not the one that read them): HighPriority, LabelSyncEnable"},
-      {"TPU_WHAR", "OK rewrites flags held as 255 as \"0\" (the agent that saves is not the one that read them): HighPriority, LabelSyncEnable"},
       {"TPad1", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorBrightness, ..."},
       {"TPad2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorBrightness, ..."},
       {"TPad4", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorFunction, ..."},
@@ -187,9 +184,12 @@ const std::map<std::string, std::string>& LeftOut() {
 
 // Notes a type's OK may show before its save, by model class: the wireless
 // gateway names radio values outside the limits its pages show read-only
-// (2067) and saves them as the unit holds them.
+// (2067) and saves them as the unit holds them; an amplifier whose zone the
+// matrix switcher does not assign asks before every save (13864).
 const std::map<std::string, std::set<int>>& NotesBeforeTheSave() {
   static const std::map<std::string, std::set<int>> notes = {
+      {"TPU_WHAD", {13864}},
+      {"TPU_WHAR", {13864}},
       {"TKelvoWGUnitNoRepeatSALTransmission", {2067}},
       {"TKelvoWGUnitNoSynchroniseToWired", {2067}},
       {"TKelvoWirelessGatewayUnit", {2067}},

@@ -300,8 +300,9 @@ void TCustomSceneControllerMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetControlAppStatusReportInterval(Number(ControlAppStatusReportInterval, 0, 0, 65535));
   LoadScenes(unit, controlGroup);
   // The scene tables hold what the scenes cannot (flags beside a command's
-  // rate, entries past the commands): each is kept as read beside what the
-  // scenes as loaded write, and the agent's copy of it is left as read.
+  // rate, entries past the commands), and the master off rates codes the
+  // model has no rate for: each is kept as read beside what the scenes as
+  // loaded write, and the agent's copy of it is left as read.
   std::vector<std::string> read;
   for (TQVAAttribute* parameter : SceneParameters()) read.push_back(parameter->GetAsString());
   SaveScenes(unit);
@@ -313,8 +314,9 @@ void TCustomSceneControllerMarloAgent::AfterLoadProgrammingInformation() {
 }
 
 std::vector<TQVAAttribute*> TCustomSceneControllerMarloAgent::SceneParameters() {
-  std::vector<TQVAAttribute*> parameters = {SceneCustomRampRate, SceneTriggerLevel,   PrimaryGroupAddress,
-                                              PrimaryGroupAddressLevel, SceneRampRate, SecondaryMasterOffEnabled};
+  std::vector<TQVAAttribute*> parameters = {SceneCustomRampRate,      SceneTriggerLevel, PrimaryGroupAddress,
+                                              PrimaryGroupAddressLevel, SceneRampRate,     SecondaryMasterOffEnabled,
+                                              MasterOffRampRate,        MasterOffCustomRampRate};
   for (TIntArrayMarloAttribute* table : SecondaryGroupTable) parameters.push_back(table);
   return parameters;
 }
@@ -377,8 +379,6 @@ void TCustomSceneControllerMarloAgent::BeforeSaveProgrammingInformation() {
       IntToStr(AddressOrUnused(unit->GetApplicationObject())) + " " +
       IntToStr(AddressOrUnused(second ? second : Network()->GetTriggerControlApplication())));
   ControlAppGroupAddress->SetAsString(IntToStr(AddressOrUnused(unit->GetControlAppGroup())));
-  MasterOffRampRate->SetAsString(IntToStr(SceneControllerRampRate(unit->GetMasterOffRampRate())));
-  MasterOffCustomRampRate->SetAsString(IntToStr(SceneControllerCustomRampRate(unit->GetMasterOffRampRate())));
   LongPressTimeStore->SetAsString(IntToStr(KelvoMSecSettingToInteger(unit->GetLongPressTimeStore())));
   MasterOffTriggerLevel->SetAsString(IntToStr(AddressOrUnused(unit->GetMasterOffTriggerLevel())));
   ClockGenerationEnabled->SetAsBoolean(unit->GetClockGenEnable());
@@ -404,6 +404,8 @@ void TCustomSceneControllerMarloAgent::BeforeSaveProgrammingInformation() {
 }
 
 void TCustomSceneControllerMarloAgent::SaveScenes(TCustomSceneControllerUnit* Unit) {
+  MasterOffRampRate->SetAsString(IntToStr(SceneControllerRampRate(Unit->GetMasterOffRampRate())));
+  MasterOffCustomRampRate->SetAsString(IntToStr(SceneControllerCustomRampRate(Unit->GetMasterOffRampRate())));
   SceneCustomRampRate->SetAsString(IntToStr(SceneControllerCustomRampRate(Unit->GetCustomRampRate())));
   std::vector<int32_t> triggers, primaryGroups, primaryLevels, sceneRates;
   std::vector<bool> masterOff;
