@@ -438,14 +438,21 @@ TLevel* TLevelManager::FindBySimpleAddress(int32_t Address) {
   return nullptr;
 }
 
-TLevel* TLevelManager::FindLevelByAddress(int32_t Address, bool Create) {
+TLevel* TLevelManager::LevelByAddress(int32_t Address) {
   const int i = IndexOfGroupByAddress(Address);
   if (i >= 0) return GetItem(i);
-  if (!Create) return nullptr;
   TLevel* level = Add();
   level->SetAddressAsInteger(Address);
   level->SetValue(Address);
   level->TagName->SetAsString("Level " + IntToStr(Address));
+  return level;
+}
+
+TLevel* TLevelManager::FindLevelByAddress(int32_t Address, bool Create) {
+  const int i = IndexOfGroupByAddress(Address);
+  if (i >= 0) return GetItem(i);
+  if (!Create) return nullptr;
+  TLevel* level = LevelByAddress(Address);
   TKELVOApplication* application = GetApplication();
   TKelvoNetwork* network = application ? application->Network() : nullptr;
   if (TProject* project = network ? network->Project() : nullptr) project->StorageSave({"ProjectSave"});

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -208,11 +209,19 @@ protected:
   // OK with no edit: the unit is saved, no message but the Expected ones
   // shown since the site opened, and the unit and its record hold what
   // they held.
-  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form, const std::vector<int>& Expected = {}) {
+  // Messages among Allowed shown after the Expected ones are let pass: those
+  // a type's save shows for the state its values give.
+  void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form, const std::vector<int>& Expected = {},
+                                      const std::set<int>& Allowed = {}) {
     PressOK(Form);
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
-    EXPECT_EQ(UnitMessages(), Expected) << UnitMessageTexts();
+    std::vector<int> told = UnitMessages();
+    if (told.size() >= Expected.size())
+      told.erase(std::remove_if(told.begin() + static_cast<long>(Expected.size()), told.end(),
+                                [&](int Number) { return Allowed.count(Number) > 0; }),
+                 told.end());
+    EXPECT_EQ(told, Expected) << UnitMessageTexts();
     EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
     EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
   }

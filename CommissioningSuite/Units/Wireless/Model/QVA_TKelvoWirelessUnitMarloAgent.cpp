@@ -105,13 +105,9 @@ void TKelvoWirelessUnitMarloAgent::AfterLoadProgrammingInformation() {
   unit->SetLockFlag(LockFlag->AsInteger() > 0);
 }
 
-void TKelvoWirelessUnitMarloAgent::BeforeSaveProgrammingInformation() {
+void TKelvoWirelessUnitMarloAgent::WriteRadioParameters() {
   TKelvoWirelessUnit* unit = GetKelvoWirelessUnit();
-  const std::string houseCode = unit->GetHouseCode();
-  if (!IsValidHouseCode(houseCode))
-    throw EMarloUnitParameterFormatError("HouseCode \"" + houseCode + "\" is not 1 to 8 hexadecimal digits");
-  TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
-  HouseCode->SetAsString(HexStrToFourByteArray(houseCode));
+  HouseCode->SetAsString(HexStrToFourByteArray(unit->GetHouseCode()));
   PropagateCollisions->SetAsBoolean(unit->GetPropagateCollisions());
   UseSecurity->SetAsBoolean(unit->GetUseSecurity());
   RepeatSALTransmission->SetAsBoolean(unit->GetRepeatSALTransmission());
@@ -120,6 +116,15 @@ void TKelvoWirelessUnitMarloAgent::BeforeSaveProgrammingInformation() {
   MaxAvoidanceCollisions->SetAsInteger(unit->GetMaxAvoidanceCollisions());
   MaxPacketCollisions->SetAsInteger(unit->GetMaxPacketCollisions());
   LockFlag->SetAsInteger(unit->GetLockFlag() ? 1 : 0);
+}
+
+void TKelvoWirelessUnitMarloAgent::BeforeSaveProgrammingInformation() {
+  TKelvoWirelessUnit* unit = GetKelvoWirelessUnit();
+  const std::string houseCode = unit->GetHouseCode();
+  if (!IsValidHouseCode(houseCode))
+    throw EMarloUnitParameterFormatError("HouseCode \"" + houseCode + "\" is not 1 to 8 hexadecimal digits");
+  TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteRadioParameters();
   if (SaveToDatabase || !SaveChangesOnly) return;
   // A changes-only save to the unit sends a radio parameter only when the
   // user changed its setting.

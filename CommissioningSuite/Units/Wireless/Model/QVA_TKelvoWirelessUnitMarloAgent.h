@@ -48,6 +48,8 @@ public:
 protected:
   // The radio values of the reply; families add their own and call this one.
   void CheckServerValues() override;
+  // The model's radio settings into the radio parameters, as a save writes them.
+  void WriteRadioParameters();
 };
 
 // A remote is loaded and saved with the unit's own parameters alone.
