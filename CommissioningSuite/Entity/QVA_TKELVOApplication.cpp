@@ -438,10 +438,9 @@ TLevel* TLevelManager::FindBySimpleAddress(int32_t Address) {
   return nullptr;
 }
 
-TLevel* TLevelManager::FindLevelByAddress(int32_t Address, bool Create) {
+TLevel* TLevelManager::LevelByAddress(int32_t Address) {
   const int i = IndexOfGroupByAddress(Address);
   if (i >= 0) return GetItem(i);
-  if (!Create) return nullptr;
   // Units name levels while they are read: a missing one is made and named
   // in memory, and the look-up stores nothing.
   TLevel* level = Add();
@@ -449,6 +448,12 @@ TLevel* TLevelManager::FindLevelByAddress(int32_t Address, bool Create) {
   level->SetValue(Address);
   level->TagName->SetAsString("Level " + IntToStr(Address));
   return level;
+}
+
+TLevel* TLevelManager::FindLevelByAddress(int32_t Address, bool Create) {
+  const int i = IndexOfGroupByAddress(Address);
+  if (i >= 0) return GetItem(i);
+  return Create ? LevelByAddress(Address) : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -165,6 +165,9 @@ public:
   int IndexOfGroupByAddress(int32_t Address);
   TLevel* FindBySimpleAddress(int32_t Address);
   TLevel* FindLevelByAddress(int32_t Address, bool Create);
+  // The level of that address, made in memory when missing and not stored:
+  // a look-up for a value a unit names, as reading the unit stores nothing.
+  TLevel* LevelByAddress(int32_t Address);
 };
 
 // Levels held elsewhere; never owned.

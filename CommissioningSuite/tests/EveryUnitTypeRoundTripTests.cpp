@@ -53,7 +53,8 @@ constexpr int FirstRowAddress = 100;
 // Rows left out of the table by model class, and what the row met: each
 // goes back in once its family keeps the values as read. "Opening adds
 // remotes to the database": a wireless input unit whose remote identities
-// name remotes the database lacks adds them as it opens; "told 2066": the
+// name remotes the database lacks added them as it opened (they are now
+// held in memory until the user makes them); "told 2066": the
 // save refused the values (applications or groups the network lacks among
 // them); "told 1044": asked to make groups the project lacks; "OK rewrites
 // ...": an unedited OK writes those parameters other than as read (flags
@@ -61,9 +62,9 @@ constexpr int FirstRowAddress = 100;
 // does not know replaced).
 const std::map<std::string, std::string>& LeftOut() {
   static const std::map<std::string, std::string> rows = {
-      {"TAQB2D1", "opening adds remotes to the database; told 2066"},
-      {"TAQB2D1NoKeySets", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
       {"TAQB2D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
+      {"TAQB2D1", "its batch: TAQB2D1NoKeySets still fails (the rows of this type pass)"},
+      {"TAQB2D1NoKeySets", "OK rewrites KeyOffsetAllowed, KeyOffsets (a type without key sets turns key sets off after the load) and, in the database record, flags held as 255 (LearnAllowed, LearnMasterMode, OutputLevelRestore, UseSecurity)"},
       {"TAQB2R1", "opening adds remotes to the database; told 2066"},
       {"TAQB2R1NoKeySets", "opening adds remotes to the database; told 2066"},
       {"TAQB2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
@@ -71,8 +72,8 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TAQB4D1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
       {"TAQB4D1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
       {"TAQB4D2", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
-      {"TAQB4D2NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
-      {"TAQB4D2NoSceneToggle", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
+      {"TAQB4D2NoKeySets", "OK rewrites KeyOffsetAllowed, KeyOffsetSave, KeyOffsets (a type without key sets turns key sets off after the load), OutputGroupSecondary and, in the database record, flags held as 255 (KeyMaskAllowed, LearnNetworkAllowed, RepeatSALTransmission)"},
+      {"TAQB4D2NoSceneToggle", "OK rewrites, in the database record, flags held as 255 (LearnAllowed, LearnMasterMode, OutputLevelRestore, UseSecurity)"},
       {"TAQB4R1", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
       {"TAQB4R1NoKeySets", "opening adds remotes to the database; told 2066"},
       {"TAQB4R1NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
@@ -93,8 +94,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TAQB6R2NoSceneToggle", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
       {"TAQM2D1", "opening adds remotes to the database; told 2066, 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, HouseCode, ..."},
       {"TAQM2D1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
-      {"TAQM2D1NoSceneToggle", "opening adds remotes to the database; told 2066"},
-      {"TAQM2R1", "opening adds remotes to the database; told 2066"},
       {"TAQM2R1NoKeySets", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
       {"TAQM2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
       {"TAQM4D1", "opening adds remotes to the database; told 2066"},
@@ -182,24 +181,30 @@ const std::map<std::string, std::string>& LeftOut() {
   return rows;
 }
 
-// Notes a type's OK may show before its save, by model class: the wireless
-// gateway names radio values outside the limits its pages show read-only
-// (2067) and saves them as the unit holds them; an amplifier whose zone the
-// matrix switcher does not assign asks before every save (13864).
-const std::map<std::string, std::set<int>>& NotesBeforeTheSave() {
-  static const std::map<std::string, std::set<int>> notes = {
+// Messages a type's save may show on OK for the state its values give, by
+// the model class the type descends from: the wireless gateway notes radio
+// values outside the limits its pages show read-only (2067) and saves them
+// as the unit holds them; an amplifier whose zone the matrix switcher does
+// not assign asks before every save (13864); a wireless input unit notes
+// that its learn options are off or a key set selector is unset (2067), and
+// asks whether no output channel is meant to be assigned (4672).
+const std::map<std::string, std::set<int>>& AllowedOnOK() {
+  static const std::map<std::string, std::set<int>> allowed = {
       {"TPU_WHAD", {13864}},
       {"TPU_WHAR", {13864}},
       {"TKelvoWGUnitNoRepeatSALTransmission", {2067}},
       {"TKelvoWGUnitNoSynchroniseToWired", {2067}},
       {"TKelvoWirelessGatewayUnit", {2067}},
+      {"TKelvoWirelessInputUnit", {2067, 4672}},
   };
-  return notes;
+  return allowed;
 }
-const std::set<int>& NotesBeforeTheSaveOf(const std::string& ClassName) {
-  static const std::set<int> none;
-  const auto found = NotesBeforeTheSave().find(ClassName);
-  return found == NotesBeforeTheSave().end() ? none : found->second;
+
+std::set<int> AllowedOnOK(TClass Class) {
+  for (const auto& [name, numbers] : AllowedOnOK())
+    for (TClass c = Class; c; c = c->ClassParent())
+      if (c->ClassName() == name) return numbers;
+  return {};
 }
 
 // What a unit of a type the sample lacks, built from the sample unit of
@@ -763,7 +768,7 @@ protected:
     }
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     const std::string programming = ProgrammingXML(Dialog());
-    const std::set<int>& notes = NotesBeforeTheSaveOf(Row.Type->Class->ClassName());
+    const std::set<int> notes = AllowedOnOK(Row.Type->Class);
     PressOKAndExpectNothingChanged(form, told, notes);
     if (HasFatalFailure() || Dialog()) return;
 
@@ -860,11 +865,10 @@ INSTANTIATE_TEST_SUITE_P(RegisteredUnitTypes, EveryUnitTypeRoundTrip, ::testing:
                          [](const auto& Info) { return "Batch" + std::to_string(Info.param); });
 
 // A wireless input unit whose remote identity names a remote the project
-// lacks adds the remote as it opens and asks for the list to be shown anew;
-// the unit's row, brought up to date meanwhile and waiting on the server
-// for its type's description, is not freed under its update: the dialog
-// opens and both rows are listed.
-TEST_F(RegisteredUnitTypeTable, ARowWaitingOnTheServerOutlivesARefreshOfTheList) {
+// lacks holds the remote in memory as it opens: the dialog opens, nothing is
+// written, and the list still shows the network's four rows, the remote
+// not among them.
+TEST_F(RegisteredUnitTypeTable, AUnitNamingARemoteTheProjectLacksOpensWithoutListingOrStoringIt) {
   const std::vector<TRegisteredType>& types = RegisteredTypes();
   const auto two = std::find_if(types.begin(), types.end(), [](const auto& t) { return t.Code == "AQB2D1"; });
   ASSERT_NE(two, types.end());
@@ -880,8 +884,9 @@ TEST_F(RegisteredUnitTypeTable, ARowWaitingOnTheServerOutlivesARefreshOfTheList)
   }));
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
   EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
-  EXPECT_TRUE(WaitUntil([&] { return UnitRow(List(), FAddress) != nullptr && List()->topLevelItemCount() == 5; }))
-      << List()->topLevelItemCount();
+  EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+  EXPECT_NE(UnitRow(List(), FAddress), nullptr);
+  EXPECT_EQ(List()->topLevelItemCount(), 4);
 }
 
 // A unit holding a value its agent refuses, of four types the table passes

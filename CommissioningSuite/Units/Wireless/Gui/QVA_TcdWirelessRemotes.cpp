@@ -31,6 +31,7 @@ constexpr int RemoteNotFoundMessage = 4567;
 constexpr int UnitNotSupportedMessage = 2064;
 constexpr int ButtonSize = 11;
 const char* const NoneText = "<None>";
+const char* const MissingSuffix = " (missing)";
 
 template <class T>
 T* ItemObject(QComboBox* Combo, int Index) {
@@ -164,6 +165,10 @@ void TcdWirelessRemote::PopulateRemoteControls() {
     if (!remote || remote == other) continue;
     combo->addItem(QString::fromStdString(remote->TagName->GetAsString()), QVariant::fromValue<void*>(remote));
   }
+  // A remote the unit names that the project lacks shows as missing.
+  if (TKelvoRemoteControl* current = GetCurrentRemote(); current && current->OnlyInMemory)
+    combo->addItem(QString::fromStdString(current->TagName->GetAsString() + MissingSuffix),
+                   QVariant::fromValue<void*>(current));
   combo->addItem(NoneText, QVariant::fromValue<void*>(nullptr));
   SetSelectedRemote(GetCurrentRemote());
   ShowSerialNumber();
@@ -248,12 +253,21 @@ void TcdWirelessRemote::HandleEditRemoteControl() {
     QVAError(RemoteNotFoundMessage);
     return;
   }
+  // A missing remote is made in the project first.
+  if (remote->OnlyInMemory) {
+    HandleAddRemoteControl();
+    return;
+  }
   bool registered = false;
   if (RunRemoteDialog(remote, registered)) PopulateRemoteControls();
 }
 
 void TcdWirelessRemote::HandleAddRemoteControl() {
-  TKelvoRemoteControl* remote = FUnit->CreateWirelessRemoteUnit();
+  // On a panel showing a missing remote, Add makes that remote, its
+  // identity kept; Cancel in its dialog leaves it missing.
+  TKelvoRemoteControl* missing = GetCurrentRemote();
+  TKelvoRemoteControl* remote = missing && missing->OnlyInMemory ? FUnit->MakeRemoteInProject(missing)
+                                                                 : FUnit->CreateWirelessRemoteUnit();
   if (!remote) return;
   if (OnRemoteAdded) OnRemoteAdded(remote);
   bool registered = false;

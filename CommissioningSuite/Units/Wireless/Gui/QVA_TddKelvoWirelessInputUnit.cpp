@@ -5,7 +5,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
@@ -59,12 +58,6 @@ constexpr int32_t UnusedAddress = 255;
 constexpr int32_t TriggerApplicationAddress = 202;
 constexpr int32_t EnableApplicationAddress = 203;
 
-
-std::string KeyText(const char* Format, int Position) {
-  char text[160];
-  std::snprintf(text, sizeof text, Format, Position);
-  return text;
-}
 
 bool Unassigned(TKelvoGroup* Group) { return !Group || Group->GetAddressAsInteger() == UnusedAddress; }
 
@@ -437,26 +430,15 @@ bool TddKelvoWirelessInputUnit::ValidateProgramming() {
          MaxPacketCollisionsWithinLimits();
 }
 
+// The scene key rules are the model's, which a load applies too.
 bool TddKelvoWirelessInputUnit::AllScenesKeysHaveScenesAssigned() {
-  TWirelessInputKeyCollection* keys = GetKelvoWirelessInputUnit()->InputKeys;
-  for (int i = 0; i < keys->GetCount(); ++i) {
-    TWirelessInputKey* key = keys->GetItem(i);
-    if (key->GetIsSceneKey() && !key->GetScene())
-      return ValidateProgrammingCondition(false, KeyText("Scene Key %d must have Scene assigned", i + 1));
-  }
-  return true;
+  const std::string problem = GetKelvoWirelessInputUnit()->SceneKeyWithoutScene();
+  return ValidateProgrammingCondition(problem.empty(), problem);
 }
 
 bool TddKelvoWirelessInputUnit::AllScenesHaveGroupsAssigned() {
-  TWirelessInputKeyCollection* keys = GetKelvoWirelessInputUnit()->InputKeys;
-  for (int i = 0; i < keys->GetCount(); ++i) {
-    TWirelessInputKey* key = keys->GetItem(i);
-    TOrvinScene* scene = key->GetIsSceneKey() ? key->GetScene() : nullptr;
-    if (scene && (!scene->GetEnableGroup() || !scene->GetEnableGroupLevel()))
-      return ValidateProgrammingCondition(
-          false, KeyText("Scene linked to Key %d must have Trigger Control Group and Action Selector assigned", i + 1));
-  }
-  return true;
+  const std::string problem = GetKelvoWirelessInputUnit()->SceneKeyWithoutSceneGroups();
+  return ValidateProgrammingCondition(problem.empty(), problem);
 }
 
 bool TddKelvoWirelessInputUnit::AnyChannelAssigned() {

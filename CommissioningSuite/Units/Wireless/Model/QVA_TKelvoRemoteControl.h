@@ -23,6 +23,10 @@ public:
   // The position in the input unit's key map that remote key Index operates.
   virtual int32_t GetRemoteKeyMap(int32_t /*Index*/) { return 0; }
   virtual int32_t GetKeyCount() { return 0; }
+
+  // A remote a unit's identity names that the project lacks: held in memory
+  // by that unit, neither listed nor stored, until the user makes it.
+  bool OnlyInMemory = false;
 };
 
 // The ten-key remote.

@@ -1,5 +1,7 @@
 #include "QVA_TKelvoWirelessInputUnit.h"
 
+#include <cstdio>
+
 #include "QVA_KelvoConversions.h"
 #include "QVA_Strings.h"
 #include "QVA_SysUtils.h"
@@ -14,6 +16,8 @@ QVA_REGISTER_CLASS(TKelvoWirelessInputUnit);
 
 namespace {
 constexpr int32_t UnusedAddress = 255;
+// The type code of the remotes an input unit learns.
+const char* const WirelessRemoteType = "AQTXU";
 constexpr int32_t TriggerControlApplication = 202;
 constexpr int32_t EnableControlApplication = 203;
 // The unit counts the extra long press in ticks of 1/61 s, from 5 s.
@@ -152,6 +156,8 @@ TKelvoWirelessInputUnit::~TKelvoWirelessInputUnit() {
     FPlaceholderLevel = nullptr;
   }
   SceneDirector->SetFlashObject(nullptr);
+  for (TKelvoRemoteControl* missing : FMissingRemotes) missing->Free();
+  FMissingRemotes.clear();
 }
 
 void TKelvoWirelessInputUnit::Init() {
@@ -383,23 +389,22 @@ int32_t TKelvoWirelessInputUnit::GetFirstUnusedAddressAfter100() {
 }
 
 TKelvoRemoteControl* TKelvoWirelessInputUnit::CreateWirelessRemoteUnit() {
-  static const char* const RemoteType = "AQTXU";
   TKelvoNetwork* network = GetNetwork();
   if (!network) return nullptr;
   // Every address from 100 up is taken: a remote at address 0 would clash
   // with the bus's own use of it, so none is made.
   const int32_t address = GetFirstUnusedAddressAfter100();
   if (address == 0) return nullptr;
-  TKELVOUnit* made = UnitTypeFactory().GetUnit(RemoteType, "0");
+  TKELVOUnit* made = UnitTypeFactory().GetUnit(WirelessRemoteType, "0");
   auto* remote = dynamic_cast<TKelvoRemoteControl*>(made);
   if (!remote) {
     if (made) made->Free();
     return nullptr;
   }
-  remote->SetUnitType(RemoteType);
+  remote->SetUnitType(WirelessRemoteType);
   remote->SetFirmwareVersion("0");
   TMarloUnitCatalog* catalog = FindUnitCatalog();
-  TUnitType* catalogType = catalog ? catalog->Units->FindUnitByCode(RemoteType) : nullptr;
+  TUnitType* catalogType = catalog ? catalog->Units->FindUnitByCode(WirelessRemoteType) : nullptr;
   if (!catalogType) {
     remote->Free();
     return nullptr;
@@ -418,5 +423,60 @@ TKelvoRemoteControl* TKelvoWirelessInputUnit::CreateWirelessRemoteUnit() {
   remote->SetWorkSpace(network->GetWorkSpace());
   remote->StorageSave(TVerbs{std::string()});
   if (TProject* project = network->Project()) project->StorageSave(TVerbs{"ProjectSave"});
+  return remote;
+}
+
+namespace {
+std::string KeyText(const char* Format, int Index, int* Key) {
+  if (Key) *Key = Index;
+  char text[160];
+  std::snprintf(text, sizeof text, Format, Index + 1);
+  return text;
+}
+}  // namespace
+
+std::string TKelvoWirelessInputUnit::SceneKeyWithoutScene(int* Key) {
+  for (int i = 0; i < InputKeys->GetCount(); ++i) {
+    TWirelessInputKey* key = InputKeys->GetItem(i);
+    if (key->GetIsSceneKey() && !key->GetScene()) return KeyText("Scene Key %d must have Scene assigned", i, Key);
+  }
+  return std::string();
+}
+
+std::string TKelvoWirelessInputUnit::SceneKeyWithoutSceneGroups(int* Key) {
+  for (int i = 0; i < InputKeys->GetCount(); ++i) {
+    TWirelessInputKey* key = InputKeys->GetItem(i);
+    TOrvinScene* scene = key->GetIsSceneKey() ? key->GetScene() : nullptr;
+    if (scene && (!scene->GetEnableGroup() || !scene->GetEnableGroupLevel()))
+      return KeyText("Scene linked to Key %d must have Trigger Control Group and Action Selector assigned", i, Key);
+  }
+  return std::string();
+}
+
+TKelvoRemoteControl* TKelvoWirelessInputUnit::MissingRemote(const std::string& Serial) {
+  for (TKelvoRemoteControl* missing : FMissingRemotes)
+    if (missing->GetSerialNumber() == Serial) return missing;
+  TKELVOUnit* made = UnitTypeFactory().GetUnit(WirelessRemoteType, "0");
+  auto* remote = dynamic_cast<TKelvoRemoteControl*>(made);
+  if (!remote) {
+    if (made) made->Free();
+    return nullptr;
+  }
+  remote->OnlyInMemory = true;
+  remote->SetUnitType(WirelessRemoteType);
+  remote->SetFirmwareVersion("0");
+  remote->SetSerialNumber(Serial);
+  remote->TagName->SetAsString("Remote " + Serial);
+  FMissingRemotes.push_back(remote);
+  return remote;
+}
+
+TKelvoRemoteControl* TKelvoWirelessInputUnit::MakeRemoteInProject(TKelvoRemoteControl* Missing) {
+  TKelvoRemoteControl* remote = CreateWirelessRemoteUnit();
+  if (!remote) return nullptr;
+  remote->SetSerialNumber(Missing->GetSerialNumber());
+  remote->StorageSave(TVerbs{"Database"});
+  if (TKelvoNetwork* network = GetNetwork())
+    if (TProject* project = network->Project()) project->StorageSave(TVerbs{"ProjectSave"});
   return remote;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoRemoteControl.h"
@@ -154,6 +155,21 @@ public:
   // A new remote unit in the project database, saved; nullptr when the
   // remote's type is missing from the factory or the catalogue.
   TKelvoRemoteControl* CreateWirelessRemoteUnit();
+  // The remote of identity Serial the project lacks, as a load finds it:
+  // held by this unit in memory, the same one for the same serial; nothing
+  // stored. nullptr when the remote's type is missing from the factory.
+  TKelvoRemoteControl* MissingRemote(const std::string& Serial);
+  // A new remote of the project database with the serial of Missing, saved;
+  // nullptr as CreateWirelessRemoteUnit. The unit still names Missing.
+  TKelvoRemoteControl* MakeRemoteInProject(TKelvoRemoteControl* Missing);
+
+  // What the unit's scene keys lack, as both the dialog's save and a load
+  // refuse it, the problem's text (the key counted from 1) or empty: the
+  // first scene key without a scene; the first whose scene lacks its
+  // trigger control group or action selector. Key, when given, is set to
+  // the key's index.
+  std::string SceneKeyWithoutScene(int* Key = nullptr);
+  std::string SceneKeyWithoutSceneGroups(int* Key = nullptr);
 
   // Set by the agent: the unit reports another key count than the model's,
   // or another channel count than the unit's channels.
@@ -167,6 +183,9 @@ public:
   // The scene parameters as the last load read them: scenes the user leaves
   // alone go back byte for byte, whatever layout the unit's memory had.
   TParametersAsRead ScenesAsRead;
+  // The other programming parameters as the last load read them: what the
+  // user leaves alone goes back as the unit held it.
+  TParametersAsRead ParametersAsRead;
   std::function<void(TObject* Sender)> OnLearnedFlagChanged;
   std::function<void(TObject* Sender)> OnApplicationChanged;
   std::function<void(TObject* Sender)> OnApplication2Changed;
@@ -236,5 +255,7 @@ private:
   // Remote n's entries at [n - 1][index], made index by index, remote 1 first.
   std::array<std::array<TObjectReferenceAttribute*, WirelessKeyMapSize>, 2> FRemoteKeyMaps{};
   TLevel* FPlaceholderLevel = nullptr;
+  // The missing remotes loads found, owned.
+  std::vector<TKelvoRemoteControl*> FMissingRemotes;
   bool FSelectingKeySet = false;
 };

@@ -6,7 +6,6 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "Helpers/MarloEventPortScope.h"
 #include "QVA_CaughtExceptions.h"
-#include "QVA_ExplorerRefreshHook.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_Log.h"
 #include "QVA_LongAction.h"
@@ -353,6 +352,27 @@ void TKelvoWirelessInputUnitMarloAgent::AfterLoadProgrammingInformation() {
   LoadKeyMask(unit);
   LoadIndicators(unit);
   LoadRemotes();
+  CheckSceneKeys(unit);
+  const std::vector<TQVAAttribute*> parameters = ModelParameters();
+  unit->ParametersAsRead.Remember(parameters, [&] {
+    // Written as a save writes them, on parameters holding nothing read:
+    // a flag keeps the text it read only until then.
+    for (TQVAAttribute* parameter : parameters) parameter->Clear();
+    WriteRadioParameters();
+    WriteModel(unit);
+  });
+}
+
+// The scene key rules the dialog's save applies: a unit that breaks them
+// is refused as it loads, rather than opened for a save that would refuse it.
+void TKelvoWirelessInputUnitMarloAgent::CheckSceneKeys(TKelvoWirelessInputUnit* Unit) {
+  int key = 0;
+  std::string problem = Unit->SceneKeyWithoutScene(&key);
+  if (problem.empty()) problem = Unit->SceneKeyWithoutSceneGroups(&key);
+  if (problem.empty()) return;
+  auto* lookup = KeyCommandLookup[static_cast<size_t>(key % KeyCount)];
+  throw EMarloUnitParameterFormatError(lookup->GetName() + " \"" + lookup->GetAsString() + "\" with SceneVectorOffset \"" +
+                                       SceneVectorOffset->GetAsString() + "\": " + problem);
 }
 
 TKelvoGroup* TKelvoWirelessInputUnitMarloAgent::EnableControlGroup(int32_t Address) {
@@ -361,7 +381,8 @@ TKelvoGroup* TKelvoWirelessInputUnitMarloAgent::EnableControlGroup(int32_t Addre
 }
 
 TLevel* TKelvoWirelessInputUnitMarloAgent::LevelOf(TKelvoGroup* Group, int32_t Address) {
-  return Group ? Group->Levels->FindLevelByAddress(Address, true) : nullptr;
+  // A level the project lacks is made in memory: reading a unit stores nothing.
+  return Group ? Group->Levels->LevelByAddress(Address) : nullptr;
 }
 
 namespace {
@@ -677,37 +698,25 @@ void TKelvoWirelessInputUnitMarloAgent::LoadIndicators(TKelvoWirelessInputUnit* 
 
 void TKelvoWirelessInputUnitMarloAgent::LoadRemotes() {
   TKelvoWirelessInputUnit* unit = GetKelvoUnit();
-  bool made = false;
-  for (int n = 1; n <= 2; ++n) made = LoadRemote(unit, n) || made;
-  if (made) RefreshListView();
+  for (int n = 1; n <= 2; ++n) LoadRemote(unit, n);
 }
 
-bool TKelvoWirelessInputUnitMarloAgent::LoadRemote(TKelvoWirelessInputUnit* Unit, int Number) {
+void TKelvoWirelessInputUnitMarloAgent::LoadRemote(TKelvoWirelessInputUnit* Unit, int Number) {
   Unit->PopulateRemotesCollection();
   TIntArrayMarloAttribute* identityList = RemoteIdentity[Number - 1];
   uint32_t identity = 0;
   for (int i = 3; i >= 0; --i) identity = identity * 256 + static_cast<uint32_t>(identityList->AsArrayInteger(i, NoEntry));
   TKelvoRemoteControl* remote = Unit->GetRemote(Number);
-  bool made = false;
   if (identity != 0xFFFFFFFFu) {
     const std::string serial = GetSerialNumberAs2Fields(identity);
     remote = Unit->Remotes->UnitByIdentityNo(serial);
+    // A remote the project lacks is held in memory and shown missing until
+    // the user makes it: reading a unit stores nothing.
+    if (!remote) remote = Unit->MissingRemote(serial);
     if (!remote) {
-      remote = Unit->CreateWirelessRemoteUnit();
-      if (remote) {
-        made = true;
-        remote->SetSerialNumber(serial);
-        if (TMarloUnitCatalog* catalog = Unit->FindUnitCatalog())
-          if (TUnitType* type = catalog->Units->FindUnitByCode(remote->GetUnitType()))
-            remote->CatalogNumber->SetAsString(type->CatalogNumber->GetAsString());
-        remote->StorageSave(TVerbs{"Database"});
-        if (TKelvoNetwork* network = Unit->GetNetwork())
-          if (TProject* project = network->Project()) project->StorageSave(TVerbs{"ProjectSave"});
-      } else {
-        // The load goes on without the remote; the unit keeps its identity.
-        TZippedLog& log = LogManager().GetLog();
-        if (log.GetActive()) log.Add("Loading the wireless unit's remotes: no remote unit could be made for identity " + serial);
-      }
+      // The load goes on without the remote; the unit keeps its identity.
+      TZippedLog& log = LogManager().GetLog();
+      if (log.GetActive()) log.Add("Loading the wireless unit's remotes: no remote unit could be made for identity " + serial);
     }
   }
   if (remote) {
@@ -717,10 +726,7 @@ bool TKelvoWirelessInputUnitMarloAgent::LoadRemote(TKelvoWirelessInputUnit* Unit
     }
   }
   Unit->SetRemote(Number, remote);
-  return made;
 }
-
-void TKelvoWirelessInputUnitMarloAgent::RefreshListView() { RequestExplorerRefresh(); }
 
 // ---------------------------------------------------------------------------
 // Saving
@@ -852,19 +858,42 @@ void TKelvoWirelessInputUnitMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoWirelessUnitMarloAgent::BeforeSaveProgrammingInformation();
   FChangesOnly = !SaveToDatabase && SaveChangesOnly;
   TKelvoWirelessInputUnit* unit = GetKelvoUnit();
-  SaveUnitSettings(unit);
-  SaveIndicators(unit);
-  SaveChannels(unit);
-  SaveBlocks(unit);
-  SaveKeys(unit);
-  SaveKeySets(unit);
-  SaveKeyMask(unit);
+  WriteModel(unit);
   SaveScenes(unit);
   // The unit's macro pool is never written from here.
   KeyMacroPool->Programmable = false;
   Mark(KeyMacroPool, false);
-  SaveRemote(unit, 1);
-  SaveRemote(unit, 2);
+  // What the user left as it was goes back as the unit held it; what a
+  // changes-only save sends stays as marked.
+  const std::vector<TQVAAttribute*> parameters = ModelParameters();
+  std::vector<bool> marked;
+  for (TQVAAttribute* parameter : parameters) marked.push_back(parameter->Edited);
+  unit->ParametersAsRead.KeepUnedited(parameters);
+  for (size_t i = 0; i < parameters.size(); ++i) parameters[i]->Edited = marked[i];
+}
+
+void TKelvoWirelessInputUnitMarloAgent::WriteModel(TKelvoWirelessInputUnit* Unit) {
+  SaveUnitSettings(Unit);
+  SaveIndicators(Unit);
+  SaveChannels(Unit);
+  SaveBlocks(Unit);
+  SaveKeys(Unit);
+  SaveKeySets(Unit);
+  SaveKeyMask(Unit);
+  SaveRemote(Unit, 1);
+  SaveRemote(Unit, 2);
+}
+
+std::vector<TQVAAttribute*> TKelvoWirelessInputUnitMarloAgent::ModelParameters() {
+  const std::vector<TQVAAttribute*> scenes = SceneParameters();
+  std::vector<TQVAAttribute*> parameters;
+  TAttributeManager* am = GetAttributeManager();
+  for (int i = 0; i < am->GetCount(); ++i) {
+    TQVAAttribute* parameter = am->GetItem(i);
+    if (parameter != InstallSWNumber && std::find(scenes.begin(), scenes.end(), parameter) == scenes.end())
+      parameters.push_back(parameter);
+  }
+  return parameters;
 }
 
 void TKelvoWirelessInputUnitMarloAgent::SaveUnitSettings(TKelvoWirelessInputUnit* Unit) {

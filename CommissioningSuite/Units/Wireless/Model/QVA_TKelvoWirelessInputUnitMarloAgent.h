@@ -79,7 +79,6 @@ public:
   TKELVOApplication* ApplicationByAppType(bool Secondary);
 
   void LoadRemotes();
-  void RefreshListView();
 
   TIntegerMarloAttribute* Manufacturer;
   TMarloAttribute* ModelName;
@@ -170,9 +169,11 @@ private:
   void LoadKeySets(TKelvoWirelessInputUnit* Unit);
   void LoadKeyMask(TKelvoWirelessInputUnit* Unit);
   void LoadIndicators(TKelvoWirelessInputUnit* Unit);
-  // Remote Number's unit by its identity, made when the network lacks it;
-  // true when one was made.
-  bool LoadRemote(TKelvoWirelessInputUnit* Unit, int Number);
+  // Remote Number's unit by its identity; one the network lacks is the
+  // unit's missing remote of that identity.
+  void LoadRemote(TKelvoWirelessInputUnit* Unit, int Number);
+  // Refuses, as the format error, scene keys the dialog's save would refuse.
+  void CheckSceneKeys(TKelvoWirelessInputUnit* Unit);
   void LoadEvent(TKeyEvent* Event, int32_t Command, int32_t Parameter1, int32_t Parameter2);
   TKelvoGroup* EnableControlGroup(int32_t Address);
   // Saving: each step writes its parameters and, in a changes-only save,
@@ -190,6 +191,14 @@ private:
   // not fit the unit's scene memory.
   bool WriteScenes(TKelvoWirelessInputUnit* Unit);
   void SaveRemote(TKelvoWirelessInputUnit* Unit, int Number);
+  // Every parameter of the input unit but the scenes from the model, as a
+  // save writes them (marking those the user's edits touch in a
+  // changes-only save); the radio parameters are the base's.
+  void WriteModel(TKelvoWirelessInputUnit* Unit);
+  // The parameters WriteModel writes, and those the model never writes, each
+  // kept as read where the user left it: all but the scenes, which keep
+  // their own, and the checksum.
+  std::vector<TQVAAttribute*> ModelParameters();
   // Sets the parameter's edited flag in a changes-only save.
   void Mark(TQVAAttribute* Parameter, bool Send);
   bool FChangesOnly = false;

@@ -45,7 +45,8 @@ param KeyOffsetSave=1
 param KeyCurrentOffset=4
 param SceneVectorOffset=0 131 255
 param SceneVector=10 255 255 20 128 30 64 255
-param SceneTriggerGroup=255 255
+param SceneTriggerGroup=1 2
+param SceneTriggerLevel=0 0
 param Key1CommandLookup=13 0 0 0 0 0
 param Key1BlockMap=1 0 0 0
 param Key2CommandLookup=192 0 0 0 0 0
@@ -106,7 +107,8 @@ TEST_F(WirelessAgentSim, RadioSettingsLoadAndSaveWithTheHouseCodeTurnedRound) {
   Sim->ClearReceivedLines();
   unit->StorageSave({"ProgrammingParameters"});
   EXPECT_EQ(Stored(20, "HouseCode"), "0x01 0x02 0x03 0x04");
-  EXPECT_EQ(Stored(20, "LockFlag"), "1");
+  // Left as it was, the lock goes back as the unit held it.
+  EXPECT_EQ(Stored(20, "LockFlag"), "2");
   EXPECT_EQ(Stored(20, "RepeaterKind"), "1");
 }
 
@@ -273,7 +275,43 @@ TEST_F(WirelessAgentSim, ValuesTheModelCannotTakeFailTheLoadWithNothingBuilt) {
   }
 }
 
-TEST_F(WirelessAgentSim, AnUnknownRemoteIdentityMakesANewRemoteUnitAndRefreshesTheList) {
+// The scene key rules the dialog's save applies refuse a load that breaks
+// them with the format error, before a dialog could open on it, and nothing
+// is written: a scene key whose scene is missing, a scene key whose scene
+// has no action selector.
+TEST_F(WirelessAgentSim, SceneKeysTheSaveWouldRefuseFailTheLoadWithTheFormatError) {
+  struct Case {
+    std::string Offsets, Triggers, Told;
+  };
+  const std::vector<Case> cases = {{"255 255 255", "1 2", "Scene Key 1 must have Scene assigned"},
+                                   {"0 131 255", "255 2", "Scene linked to Key 1 must have Trigger Control Group"}};
+  int address = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Offsets);
+    std::string fixture = With("Key1CommandLookup", "22 0 0 0 0 0");
+    fixture.replace(fixture.find("param SceneVectorOffset=0 131 255"), 33, "param SceneVectorOffset=" + c.Offsets);
+    fixture.replace(fixture.find("param SceneTriggerGroup=1 2"), 27, "param SceneTriggerGroup=" + c.Triggers);
+    Start("127.0.22." + std::to_string(address++), fixture);
+    TKelvoWirelessInputUnit* unit = ReportedUnit(20);
+    ASSERT_NE(unit, nullptr);
+    Sim->ClearReceivedLines();
+    try {
+      unit->StorageLoad({"ProgrammingParameters"});
+      ADD_FAILURE() << "the load took the unit";
+    } catch (const EMarloUnitParameterFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Told), std::string::npos) << e.what();
+    }
+    for (const char* written : {"pp set", "pp save", "DBAdd", "DBSet"})
+      EXPECT_EQ(CountOf(Commands(), written), 0u) << written << "\n" << ::testing::PrintToString(Commands());
+    TearDown();
+  }
+}
+
+// A remote the project lacks is held by the unit in memory as it loads:
+// nothing is stored, nothing listed, and the save gives its identity back;
+// made in the project only when asked, it takes the next free address and
+// name and keeps the identity.
+TEST_F(WirelessAgentSim, AnUnknownRemoteIdentityIsHeldInMemoryUntilTheRemoteIsMade) {
   Start("127.0.22.7", With("Remote1Identity", "1 0 0 0") + R"(
 unit 100 type=PADM4 fw=1.0 serial=100.100 name=REMOTE1
 unit 101 type=PADM4 fw=1.0 serial=100.101 name=REMOTE2
@@ -287,17 +325,30 @@ unit 101 type=PADM4 fw=1.0 serial=100.101 name=REMOTE2
     TKELVOUnit* taken = AddUnit(Network, tag == "Remote 01" ? 100 : 101, "PADM4");
     taken->TagName->SetAsString(tag);
   }
+  const int units = Network->Units->GetCount();
   TKelvoWirelessInputUnit* unit = Loaded(20);
   ExplorerRefreshHook() = nullptr;
   ASSERT_NE(unit, nullptr);
-  TKelvoRemoteControl* remote = unit->GetRemote1();
-  ASSERT_NE(remote, nullptr);
-  EXPECT_EQ(remote->TagName->GetAsString(), "Remote 03");
-  EXPECT_EQ(remote->GetAddressAsInteger(), 102);
-  EXPECT_EQ(remote->GetSerialNumber(), GetSerialNumberAs2Fields(1));
-  EXPECT_EQ(refreshed, 1);
+  TKelvoRemoteControl* missing = unit->GetRemote1();
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(missing->OnlyInMemory);
+  EXPECT_EQ(missing->GetSerialNumber(), GetSerialNumberAs2Fields(1));
   EXPECT_EQ(unit->GetRemote2(), nullptr);
-  EXPECT_GE(CountOf(Commands(), "project save"), 1u);
+  EXPECT_EQ(Network->Units->GetCount(), units);
+  EXPECT_EQ(refreshed, 0);
+  EXPECT_EQ(CountOf(Commands(), "DBAdd"), 0u);
+  // The unit holds one missing remote an identity.
+  EXPECT_EQ(unit->MissingRemote(GetSerialNumberAs2Fields(1)), missing);
+
+  TKelvoRemoteControl* made = unit->MakeRemoteInProject(missing);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->OnlyInMemory);
+  EXPECT_EQ(made->TagName->GetAsString(), "Remote 03");
+  EXPECT_EQ(made->GetAddressAsInteger(), 102);
+  EXPECT_EQ(made->GetSerialNumber(), GetSerialNumberAs2Fields(1));
+  EXPECT_EQ(made->CatalogNumber->GetAsString(), "AQTXU-10");
+  EXPECT_EQ(Network->Units->UnitByAddress(102), made);
+  EXPECT_EQ(CountOf(Commands(), "DBAdd"), 1u);
 }
 
 TEST_F(WirelessAgentSim, TheGroupsOfTheUnitOnTheBusComeFromItsSlotsAndASlotThatIsNoNumberHoldsNone) {

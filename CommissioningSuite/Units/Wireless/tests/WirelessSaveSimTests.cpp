@@ -93,7 +93,8 @@ TEST_F(WirelessSaveSim, AChangesOnlySaveSendsTheEditedKeyAndWhatAlwaysGoes) {
   EXPECT_EQ(sent, (std::set<std::string>{"Key1CommandLookup", "Key1Parameter1", "Key1Parameter2", "InstallSWNumber",
                                          "KeyMaskAllowed", "KeyCurrentMask"}));
   EXPECT_EQ(Set("Key1CommandLookup"), "13 15 0 0 0 0");
-  EXPECT_EQ(Set("KeyCurrentMask"), "65535");
+  // Always sent, the key mask no dialog edits goes as the unit held it.
+  EXPECT_EQ(Set("KeyCurrentMask"), "0");
 }
 
 TEST_F(WirelessSaveSim, ScenesAreWrittenAsOffsetsIntoOneVectorList) {
@@ -156,7 +157,7 @@ TEST_F(WirelessSaveSim, ScenesSharingTheirPlaceAreSavedWhereALoadReadsThemAndAnE
   EXPECT_EQ(Stored(20, "SceneVectorOffset"), "0 0 0 0 0 0 0 0");
 }
 
-TEST_F(WirelessSaveSim, KeySetSelectorsFillFourPlacesAndAFeatureSetOneUnitIsOnlySavedToTheDatabase) {
+TEST_F(WirelessSaveSim, KeySetSelectorsLeftAsTheyWereGoBackAsReadAndAFeatureSetOneUnitIsOnlySavedToTheDatabase) {
   Start("127.0.22.32");
   AddUnit(Network, 30, "AQM8D2");
   TKelvoWirelessInputUnit* unit = Loaded(30);
@@ -176,7 +177,8 @@ TEST_F(WirelessSaveSim, KeySetSelectorsFillFourPlacesAndAFeatureSetOneUnitIsOnly
   unit->StorageLoad({"ProgrammingUnlock"});
   Sim->ClearReceivedLines();
   unit->StorageSave({"ProgrammingParameters", "Database"});
-  EXPECT_EQ(Set("KeyOffsetNetworkVariableLevels"), "3 5 255 255 ");
+  // Unedited, the selectors go back at the length read.
+  EXPECT_EQ(Set("KeyOffsetNetworkVariableLevels"), "3 5");
   EXPECT_EQ(Set("KeyOffsets"), "0 8 0 0 ");
   EXPECT_EQ(Set("KeyOffsetAllowed"), "1");
 }
