@@ -131,14 +131,10 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TDETLL", "OK rewrites LearnAnyApp"},
       {"TDETTEMP", "OK rewrites LearnAnyApp, LearnMode"},
       {"TDSIQB8", "told 2066"},
-      {"TFADER4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
       {"TFDRDN4", "told 2066"},
       {"TFDRDN8", "told 2066"},
       {"TFDRDS8", "told 2066"},
-      {"TFDRDU4", "opening writes (project save); OK saves nothing"},
       {"TFDRPR1", "told 2066"},
-      {"TFDRPR12", "OK rewrites ChannelDimmerCurve, CheckSum, DMXKelvoSwitchAddress, DMXPatchInfo, ..."},
-      {"TFDRPR12L1", "OK rewrites ChannelDimmerCurve, ChannelMaxLevel, DMXKelvoSwitchAddress, LogicGroupAddress, ..."},
       {"TFDRPR2", "told 2066"},
       {"TFDRPR4", "told 2066"},
       {"THIF3", "OK rewrites Burden"},
@@ -177,9 +173,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TPad2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorBrightness, ..."},
       {"TPad4", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorFunction, ..."},
       {"TRALAUX4", "OK saves nothing"},
-      {"TSWTCH1", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
-      {"TSWTCH2", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
-      {"TSWTCH4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
       {"TSWTDC4", "told 2066"},
       {"TSWTDN12", "told 2066"},
       {"TSWTDN4", "told 2066"},
@@ -189,9 +182,25 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TTMK2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, JPCommand, ..."},
       {"TVOQDN4", "told 2066"},
       {"TVOQQB8", "told 2066"},
-      {"TVQ_OUT4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
   };
   return rows;
+}
+
+// Messages a type's dialog gives as it opens in a state its values give,
+// besides those of a template: a universal dimmer that reports other than
+// its four channels is told so (20048) and shows the channels it reports.
+const std::map<std::string, std::set<int>>& ToldOnOpening() {
+  static const std::map<std::string, std::set<int>> messages = {{"TFDRDU4", {20048}}};
+  return messages;
+}
+
+// A parameter value in which a type's dialog opens only to be read, OK
+// disabled and nothing to save: a universal dimmer that reports no channels
+// has no programming the dialog could write.
+const std::map<std::string, std::pair<std::string, std::string>>& OpensOnlyToBeRead() {
+  static const std::map<std::string, std::pair<std::string, std::string>> states = {
+      {"TFDRDU4", {"InterLockingChannel", "0"}}};
+  return states;
 }
 
 // What a unit of a type the sample lacks, built from the sample unit of
@@ -711,6 +720,14 @@ std::string ServerOf(int Batch) { return "127.0.111." + std::to_string(Batch + 1
 
 class EveryUnitTypeRoundTrip : public TUnchangedProgrammingTest, public ::testing::WithParamInterface<int> {
 protected:
+  static bool OnlyToBeRead(const TRow& Row) {
+    const auto state = OpensOnlyToBeRead().find(Row.Type->Class->ClassName());
+    if (state == OpensOnlyToBeRead().end()) return false;
+    return std::any_of(Row.Values.begin(), Row.Values.end(), [&](const auto& v) {
+      return v.first == state->second.first && SameParameterValue(v.second, state->second.second);
+    });
+  }
+
   // The row's unit, opened by double click, left with OK unedited, its
   // records compared, and opened again.
   void CheckRow(const TRow& Row) {
@@ -741,8 +758,11 @@ protected:
     // description contradicts its type.
     const std::vector<int> told = UnitMessages();
     const std::vector<TErrorDialogRequest> shown = dialogs.ErrorDialogs();
+    const std::string className = Row.Type->Class->ClassName();
+    const auto ownMessages = ToldOnOpening().find(className);
     for (size_t i = 0; i < told.size(); ++i)
-      EXPECT_TRUE(Row.Type->Template.Class != Row.Type->Class && ContradictionsOfATemplate().count(told[i]))
+      EXPECT_TRUE((Row.Type->Template.Class != Row.Type->Class && ContradictionsOfATemplate().count(told[i])) ||
+                  (ownMessages != ToldOnOpening().end() && ownMessages->second.count(told[i])))
           << shown[shown.size() - told.size() + i].MessageText;
     if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
     if (Row.Set == ValueSets - 1) {
@@ -751,7 +771,14 @@ protected:
     }
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     const std::string programming = ProgrammingXML(Dialog());
-    PressOKAndExpectNothingChanged(form, told);
+    if (OnlyToBeRead(Row)) {
+      EXPECT_FALSE(form->btnOk->isEnabled());
+      QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+      EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
+      EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+    } else {
+      PressOKAndExpectNothingChanged(form, told);
+    }
     if (HasFatalFailure() || Dialog()) return;
 
     // Opened again, it shows the programming it showed.

@@ -522,7 +522,8 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribut
   if (!IsWrittenKind(Attribute) || !Attribute->Programmable || !Attribute->Edited) return;
   Command.ParameterName = Trim(Attribute->GetName());
   if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute)) {
-    Command.Value = flag->AsBoolean() ? "1" : "0";
+    // The text it read, until its value changed; then "0" or "1".
+    Command.Value = flag->GetAsString();
   } else {
     Command.Value = AsTheUnitHoldsIt(*this, Command.ParameterName, Attribute->GetAsString());
   }

@@ -5,6 +5,7 @@
 
 #include "QVA_Exception.h"
 #include "QVA_MarloAttributes.h"
+#include "QVA_ParametersAsRead.h"
 
 TEST(MarloAddressAttribute, AddressTexts) {
   struct TCase {
@@ -115,5 +116,28 @@ TEST(MarloAttribute, AFlagWritesBackWhatItReadUntilItChanges) {
     EXPECT_EQ(flag.GetAsString(), "7");
     flag.Clear();
     EXPECT_EQ(flag.GetAsString(), "0");
+  }
+}
+
+// A save's agent is not the load's: its flag takes back the text the load
+// read while the model holds the value it held after the load, and writes
+// what the model holds once that changed.
+TEST(MarloAttribute, AFlagOfANewAgentTakesBackTheTextReadUntilTheModelChangesIt) {
+  struct {
+    const char* Read;
+    bool Saved;
+    const char* Written;
+  } cases[] = {{"255", false, "255"}, {"255", true, "1"}, {"1", true, "1"}, {"1", false, "0"}, {"True", false, "True"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Read) + (c.Saved ? " saved on" : " saved off"));
+    TParametersAsRead asRead;
+    TBooleanMarloAttribute loaded(nullptr, "Flag");
+    loaded.SetAsString(c.Read);
+    const bool model = loaded.AsBoolean();
+    asRead.Remember({&loaded}, [&] { loaded.SetAsBoolean(model); });
+    TBooleanMarloAttribute saved(nullptr, "Flag");
+    saved.SetAsBoolean(c.Saved);
+    asRead.KeepUnedited({&saved});
+    EXPECT_EQ(saved.GetAsString(), c.Written);
   }
 }
