@@ -127,16 +127,12 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TAQP2R1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
       {"TAQP2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
       {"TDSIQB8", "told 2066"},
-      {"TFADER4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
-      {"TFDRDN4", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TFDRDN8", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TFDRDS8", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TFDRDU4", "opening writes (project save); OK saves nothing"},
-      {"TFDRPR1", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TFDRPR12", "OK rewrites ChannelDimmerCurve, CheckSum, DMXKelvoSwitchAddress, DMXPatchInfo, ..."},
-      {"TFDRPR12L1", "OK rewrites ChannelDimmerCurve, ChannelMaxLevel, DMXKelvoSwitchAddress, LogicGroupAddress, ..."},
-      {"TFDRPR2", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TFDRPR4", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
+      {"TFDRDN4", "told 2066"},
+      {"TFDRDN8", "told 2066"},
+      {"TFDRDS8", "told 2066"},
+      {"TFDRPR1", "told 2066"},
+      {"TFDRPR2", "told 2066"},
+      {"TFDRPR4", "told 2066"},
       {"THIF4", "OK saves nothing"},
       {"THIF4DALI", "OK saves nothing"},
       {"THIF4NoBurden", "OK saves nothing"},
@@ -164,19 +160,15 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TPad2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorBrightness, ..."},
       {"TPad4", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, IndicatorFunction, ..."},
       {"TRALAUX4", "OK saves nothing"},
-      {"TSWTCH1", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
-      {"TSWTCH2", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
-      {"TSWTCH4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
-      {"TSWTDC4", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TSWTDN12", "OK rewrites Burden, GroupAddress, LearnAnyApplication, LearnMode, ..."},
-      {"TSWTDN4", "OK rewrites Burden, CheckSum, ClockGenEnable, GroupAddress, ..."},
+      {"TSWTDC4", "told 2066"},
+      {"TSWTDN12", "told 2066"},
+      {"TSWTDN4", "told 2066"},
       {"TSWTDN8", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
       {"TSWTDN8SP", "OK rewrites AreaGroupAddress, CheckSum, ClockGenEnable, GroupAddress, ..."},
       {"TSWTQB8", "the Status tab takes no click; OK rewrites AreaGroupAddress, Burden, GroupAddress, LearnAnyApplication, ..."},
       {"TTMK2", "OK rewrites BlockAllocation, EEPROMLevelStore, IndicatorBlockAssignment, JPCommand, ..."},
-      {"TVOQDN4", "OK rewrites AreaGroupAddress, Burden, GroupAddress, LearnAnyApplication, ..."},
-      {"TVOQQB8", "OK rewrites AreaGroupAddress, Burden, GroupAddress, LearnAnyApplication, ..."},
-      {"TVQ_OUT4", "OK rewrites EEPROMCheckSumActive, GroupAddress, InputUnitsReissueLevel, LightLevel, ..."},
+      {"TVOQDN4", "told 2066"},
+      {"TVOQQB8", "told 2066"},
   };
   return rows;
 }
@@ -205,6 +197,23 @@ std::set<int> AllowedOnOK(TClass Class) {
     for (TClass c = Class; c; c = c->ClassParent())
       if (c->ClassName() == name) return numbers;
   return {};
+}
+
+// Messages a type's dialog gives as it opens in a state its values give,
+// besides those of a template: a universal dimmer that reports other than
+// its four channels is told so (20048) and shows the channels it reports.
+const std::map<std::string, std::set<int>>& ToldOnOpening() {
+  static const std::map<std::string, std::set<int>> messages = {{"TFDRDU4", {20048}}};
+  return messages;
+}
+
+// A parameter value in which a type's dialog opens only to be read, OK
+// disabled and nothing to save: a universal dimmer that reports no channels
+// has no programming the dialog could write.
+const std::map<std::string, std::pair<std::string, std::string>>& OpensOnlyToBeRead() {
+  static const std::map<std::string, std::pair<std::string, std::string>> states = {
+      {"TFDRDU4", {"InterLockingChannel", "0"}}};
+  return states;
 }
 
 // What a unit of a type the sample lacks, built from the sample unit of
@@ -728,6 +737,14 @@ std::string ServerOf(int Batch) { return "127.0.111." + std::to_string(Batch + 1
 
 class TRoundTripTest : public TUnchangedProgrammingTest {
 protected:
+  static bool OnlyToBeRead(const TRow& Row) {
+    const auto state = OpensOnlyToBeRead().find(Row.Type->Class->ClassName());
+    if (state == OpensOnlyToBeRead().end()) return false;
+    return std::any_of(Row.Values.begin(), Row.Values.end(), [&](const auto& v) {
+      return v.first == state->second.first && SameParameterValue(v.second, state->second.second);
+    });
+  }
+
   // The row's unit, opened by double click, left with OK unedited, its
   // records compared, and opened again.
   void CheckRow(const TRow& Row) {
@@ -758,8 +775,11 @@ protected:
     // description contradicts its type.
     const std::vector<int> told = UnitMessages();
     const std::vector<TErrorDialogRequest> shown = dialogs.ErrorDialogs();
+    const std::string className = Row.Type->Class->ClassName();
+    const auto ownMessages = ToldOnOpening().find(className);
     for (size_t i = 0; i < told.size(); ++i)
-      EXPECT_TRUE(Row.Type->Template.Class != Row.Type->Class && ContradictionsOfATemplate().count(told[i]))
+      EXPECT_TRUE((Row.Type->Template.Class != Row.Type->Class && ContradictionsOfATemplate().count(told[i])) ||
+                  (ownMessages != ToldOnOpening().end() && ownMessages->second.count(told[i])))
           << shown[shown.size() - told.size() + i].MessageText;
     if (!form->GetAdvanced() && form->btnAdvanced->isVisible()) QTest::mouseClick(form->btnAdvanced, Qt::LeftButton);
     if (Row.Set == ValueSets - 1) {
@@ -768,8 +788,14 @@ protected:
     }
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     const std::string programming = ProgrammingXML(Dialog());
-    const std::set<int> notes = AllowedOnOK(Row.Type->Class);
-    PressOKAndExpectNothingChanged(form, told, notes);
+    if (OnlyToBeRead(Row)) {
+      EXPECT_FALSE(form->btnOk->isEnabled());
+      QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+      EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
+      EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
+    } else {
+      PressOKAndExpectNothingChanged(form, told, AllowedOnOK(Row.Type->Class));
+    }
     if (HasFatalFailure() || Dialog()) return;
 
     // Opened again, it shows the programming it showed.
@@ -785,7 +811,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
     std::vector<int> twice = told;
     twice.insert(twice.end(), told.begin(), told.end());
-    EXPECT_EQ(UnitMessages(notes), twice) << UnitMessageTexts();
+    EXPECT_EQ(UnitMessages(AllowedOnOK(Row.Type->Class)), twice) << UnitMessageTexts();
   }
 };
 

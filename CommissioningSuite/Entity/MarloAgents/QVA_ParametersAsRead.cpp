@@ -4,8 +4,21 @@
 #include <sstream>
 
 #include "QVA_FlashAttribute.h"
+#include "QVA_FlashAttributeKinds.h"
 #include "QVA_ServerValues.h"
 #include "QVA_SysUtils.h"
+
+namespace {
+
+// What the model wrote into Parameter: a flag by the value it holds, since
+// a flag keeps the text it read until its value changes; any other by its
+// text.
+std::string ModelText(TQVAAttribute* Parameter) {
+  if (auto* flag = dynamic_cast<TBooleanAttribute*>(Parameter)) return flag->AsBoolean() ? "1" : "0";
+  return Parameter->GetAsString();
+}
+
+}  // namespace
 
 bool SameParameterValue(const std::string& A, const std::string& B) {
   if (Trim(A) == Trim(B)) return true;
@@ -19,7 +32,7 @@ void TParametersAsRead::Remember(const std::vector<TQVAAttribute*>& Parameters, 
   Write();
   FTexts.clear();
   for (size_t i = 0; i < Parameters.size(); ++i) {
-    FTexts[Parameters[i]->GetName()] = {read[i], Parameters[i]->GetAsString()};
+    FTexts[Parameters[i]->GetName()] = {read[i], ModelText(Parameters[i])};
     Parameters[i]->SetAsString(read[i]);
   }
 }
@@ -29,7 +42,7 @@ void TParametersAsRead::KeepUnedited(const std::vector<TQVAAttribute*>& Paramete
     const auto found = FTexts.find(p->GetName());
     // A unit that gave no text keeps what the model writes.
     if (found == FTexts.end() || Trim(found->second.first).empty()) continue;
-    if (SameParameterValue(p->GetAsString(), found->second.second)) p->SetAsString(found->second.first);
+    if (SameParameterValue(ModelText(p), found->second.second)) p->SetAsString(found->second.first);
   }
 }
 

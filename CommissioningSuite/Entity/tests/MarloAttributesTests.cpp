@@ -149,4 +149,26 @@ TEST(ServerValues, NumbersAreReadAsUnitsWriteThem) {
   EXPECT_THROW(ServerNumber("Level", "256", 0, 255), EMarloUnitParameterFormatError);
   EXPECT_THROW(ServerNumber("Level", "4294967296", INT32_MIN, INT32_MAX), EMarloUnitParameterFormatError);
   EXPECT_THROW(ServerNumber("Level", "12a", 0, 255), EMarloUnitParameterFormatError);
+
+// A save's agent is not the load's: its flag takes back the text the load
+// read while the model holds the value it held after the load, and writes
+// what the model holds once that changed.
+TEST(MarloAttribute, AFlagOfANewAgentTakesBackTheTextReadUntilTheModelChangesIt) {
+  struct {
+    const char* Read;
+    bool Saved;
+    const char* Written;
+  } cases[] = {{"255", false, "255"}, {"255", true, "1"}, {"1", true, "1"}, {"1", false, "0"}, {"True", false, "True"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Read) + (c.Saved ? " saved on" : " saved off"));
+    TParametersAsRead asRead;
+    TBooleanMarloAttribute loaded(nullptr, "Flag");
+    loaded.SetAsString(c.Read);
+    const bool model = loaded.AsBoolean();
+    asRead.Remember({&loaded}, [&] { loaded.SetAsBoolean(model); });
+    TBooleanMarloAttribute saved(nullptr, "Flag");
+    saved.SetAsBoolean(c.Saved);
+    asRead.KeepUnedited({&saved});
+    EXPECT_EQ(saved.GetAsString(), c.Written);
+  }
 }

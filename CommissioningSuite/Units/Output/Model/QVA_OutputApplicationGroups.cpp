@@ -1,5 +1,7 @@
 #include "QVA_OutputApplicationGroups.h"
 
+#include <algorithm>
+
 #include "QVA_Dialogs.h"
 #include "QVA_ObjectAttribute.h"
 #include "QVA_TKELVOApplication.h"
@@ -24,6 +26,10 @@ void RefreshGroupSlotsFromApplication(TKELVOUnit* Unit, const std::vector<TObjec
                                       const TCreateGroupsDecision& Decide) {
   TKELVOApplication* application = Unit->GetApplicationObject();
   if (!application) return;
+  // A unit whose programming was never read names no group: it has none to
+  // move, and the application the site's reading gives it asks nothing.
+  if (std::none_of(Slots.begin(), Slots.end(), [](TObjectReferenceAttribute* Slot) { return Slot->GetFlashObject(); }))
+    return;
   TKelvoGroupManager* groups = application->Groups;
   if (application->GetAddressAsInteger() == 255 || !application->GetCanAddGroups()) {
     TUpdateScope update(Unit);

@@ -23,7 +23,8 @@ void RegisterOutputMessages();
 using TCreateGroupsDecision = std::function<void(bool& Create)>;
 
 // Moves Slots to the unit's primary application, inside one update bracket
-// of the unit. Nothing happens while the unit has no primary application.
+// of the unit. Nothing happens while the unit has no primary application,
+// nor while no slot names a group.
 void RefreshGroupSlotsFromApplication(TKELVOUnit* Unit, const std::vector<TObjectReferenceAttribute*>& Slots,
                                       const TCreateGroupsDecision& Decide);
 

@@ -6,6 +6,7 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_OutputApplicationGroups.h"
 #include "QVA_OutputParameters.h"
+#include "QVA_SysUtils.h"
 #include "QVA_TFDRDUX.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoDimmerUnit.h"
@@ -20,6 +21,10 @@ constexpr int32_t EnableControlApplication = 203;
 
 bool Flag(const std::vector<int32_t>& List, size_t Index) { return OutputElement(List, Index, 0) != 0; }
 }  // namespace
+
+int32_t TFDRDNUXMarloAgent::ChannelCurve(const TUniversalValues& Values, size_t Channel) {
+  return std::max(0, OutputElement(Values.Bit1, Channel, 0) + 2 * OutputElement(Values.Bit2, Channel, 0) - 1);
+}
 
 TDinRailOutputMarloAgent::TDinRailOutputMarloAgent() {
   TAttributeManager* am = GetAttributeManager();
@@ -232,48 +237,70 @@ TFDRDUX* TFDRDNUXMarloAgent::GetFDRDUXUnit() {
 
 int TFDRDNUXMarloAgent::LoadedChannels() { return OutputParameterNumber(InterLockingChannel, 0, 0, ChannelSlots); }
 
+TFDRDNUXMarloAgent::TUniversalValues TFDRDNUXMarloAgent::ReadUniversalValues() {
+  TUniversalValues v;
+  // A unit reports at most the twelve channels its parameter lists have room for.
+  v.Installed = OutputParameterNumber(InterLockingChannel, 0, 0, ChannelSlots);
+  v.Bit1 = OutputParameterValues(DimmingCurveBit1);
+  v.Bit2 = OutputParameterValues(DimmingCurveBit2);
+  v.MaxLevels = OutputParameterValues(PowerUpDelay);
+  v.Kickstart = OutputParameterValues(RestrikeChannel);
+  v.KickstartTime = OutputParameterNumber(RestrikeDelay, 0, 0, 255);
+  v.ErrorMode = OutputParameterNumber(ErrorMode, 0, 0, 255);
+  v.Refresh = OutputParameterNumber(ErrorRefreshTime, 0, 0, 65535);
+  v.EnableGroup = OutputParameterNumber(EnableErrorGroup, 255, 0, 255);
+  v.TriggerGroup = OutputParameterNumber(TriggerErrorGroup, 255, 0, 255);
+  v.AcSel = OutputParameterNumber(TriggerErrorAcSel, 255, 0, 255);
+  v.ClearAcSel = OutputParameterNumber(TriggerErrorClearAcSel, 255, 0, 255);
+  // Each channel's two bits name one of its curves.
+  for (int i = 0; i < v.Installed; ++i)
+    if (ChannelCurve(v, static_cast<size_t>(i)) > cdcFanControl)
+      throw EMarloUnitParameterFormatError("The curve bits of channel " + IntToStr(i + 1) + " (" +
+                                           DimmingCurveBit1->GetName() + ", " + DimmingCurveBit2->GetName() +
+                                           ") name no curve of the unit");
+  return v;
+}
+
+void TFDRDNUXMarloAgent::CheckServerValues() {
+  TDinRailOutputMarloAgent::CheckServerValues();
+  ReadChannelLists();
+  OutputParameterValues(LogicLevelStoreEnable);
+  OutputParameterNumber(AreaGroupAddress, 255, 0, 255);
+  ReadUniversalValues();
+}
+
 void TFDRDNUXMarloAgent::AfterLoadProgrammingInformation() {
   TFDRDUX* unit = GetFDRDUXUnit();
-  // A unit reports at most the twelve channels its parameter lists have room for.
-  const int32_t installed = OutputParameterNumber(InterLockingChannel, 0, 0, ChannelSlots);
-  const std::vector<int32_t> bit1 = OutputParameterValues(DimmingCurveBit1);
-  const std::vector<int32_t> bit2 = OutputParameterValues(DimmingCurveBit2);
-  const std::vector<int32_t> maxLevels = OutputParameterValues(PowerUpDelay);
-  const std::vector<int32_t> kickstart = OutputParameterValues(RestrikeChannel);
-  const int32_t kickstartTime = OutputParameterNumber(RestrikeDelay, 0, 0, 255);
-  const int32_t errorMode = OutputParameterNumber(ErrorMode, 0, 0, 255);
-  const int32_t refresh = OutputParameterNumber(ErrorRefreshTime, 0, 0, 65535);
-  const int32_t enableGroup = OutputParameterNumber(EnableErrorGroup, 255, 0, 255);
-  const int32_t triggerGroup = OutputParameterNumber(TriggerErrorGroup, 255, 0, 255);
-  const int32_t acSel = OutputParameterNumber(TriggerErrorAcSel, 255, 0, 255);
-  const int32_t clearAcSel = OutputParameterNumber(TriggerErrorClearAcSel, 255, 0, 255);
+  const TUniversalValues v = ReadUniversalValues();
   TBulkChangeScope loading(unit->BulkChanges);
   TDinRailOutputMarloAgent::AfterLoadProgrammingInformation();
   TUpdateScope update(unit);
-  unit->SetInstalledChannels(installed);
+  unit->SetInstalledChannels(v.Installed);
   // Judged afresh on every load, as the model itself is.
-  unit->ChannelCountMismatch = unit->Channels->GetCount() != installed;
-  if (unit->ChannelCountMismatch) unit->GetChannels()->SetCount(installed);
+  unit->ChannelCountMismatch = unit->Channels->GetCount() != v.Installed;
+  if (unit->ChannelCountMismatch) unit->GetChannels()->SetCount(v.Installed);
   for (int i = 0; i < unit->Channels->GetCount(); ++i) {
     TFDRDUXChannel* channel = unit->GetChannels()->GetItem(i);
     const size_t n = static_cast<size_t>(i);
-    channel->SetDimmingCurve(std::max(0, OutputElement(bit1, n, 0) + 2 * OutputElement(bit2, n, 0) - 1));
-    channel->SetMaximumDimmingLevel(OutputElement(maxLevels, n, 0));
-    channel->SetEnableKickstart(OutputElement(kickstart, n, 0) != 0);
+    channel->SetDimmingCurve(ChannelCurve(v, n));
+    channel->SetMaximumDimmingLevel(OutputElement(v.MaxLevels, n, 0));
+    channel->SetEnableKickstart(OutputElement(v.Kickstart, n, 0) != 0);
   }
-  unit->SetKickstartTime(kickstartTime);
-  unit->SetErrorReportOn(errorMode > 0);
-  unit->SetErrorLatchReportOn(errorMode == 2);
-  unit->SetErrorRefreshTime(refresh);
+  unit->SetKickstartTime(v.KickstartTime);
+  unit->SetErrorReportOn(v.ErrorMode > 0);
+  unit->SetErrorLatchReportOn(v.ErrorMode == 2);
+  unit->SetErrorRefreshTime(v.Refresh);
   TKELVOApplication* enable = FindApplicationBySimpleAddress(unit, EnableControlApplication);
-  unit->SetEnableErrorGroup(enable ? enable->Groups->FindOrCreateGroupByAddress(enableGroup) : nullptr);
+  unit->SetEnableErrorGroup(enable ? enable->Groups->FindOrCreateGroupByAddress(v.EnableGroup) : nullptr);
   TKELVOApplication* trigger = FindApplicationBySimpleAddress(unit, TriggerControlApplication);
-  TKelvoGroup* group = trigger ? trigger->Groups->FindOrCreateGroupByAddress(triggerGroup) : nullptr;
+  TKelvoGroup* group = trigger ? trigger->Groups->FindOrCreateGroupByAddress(v.TriggerGroup) : nullptr;
   unit->SetTriggerErrorGroup(group);
-  // 255 is how the unit writes "no level"; no level of that number is made for it.
+  // 255 is how the unit writes "no level". Reading makes no level the
+  // group lacks, as making one saves the project: such a selector is held
+  // as none, and its number goes back as read until the user chooses one.
   if (group && group->GetAddressAsInteger() != 255) {
-    unit->SetTriggerErrorAcSel(acSel == 255 ? nullptr : group->Levels->FindLevelByAddress(acSel, true));
-    unit->SetTriggerErrorClearAcSel(clearAcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(clearAcSel, true));
+    unit->SetTriggerErrorAcSel(v.AcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(v.AcSel, false));
+    unit->SetTriggerErrorClearAcSel(v.ClearAcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(v.ClearAcSel, false));
   }
   unit->ParametersAsRead.Remember(UniversalDimmerParameters(), [this] { WriteOutputParameters(); });
 }

@@ -88,6 +88,8 @@ public:
 
   void BeforeSaveProgrammingInformation() override;
   void AfterLoadProgrammingInformation() override;
+  // Every value the load reads, checked before the model changes.
+  void CheckServerValues() override;
   TFDRDUX* GetFDRDUXUnit();
 
   TMarloAttribute* ErrorMode;
@@ -104,6 +106,16 @@ protected:
   int LoadedChannels() override;
 
 private:
+  // The unit's own values as the load reads them; a value the model cannot
+  // take fails with EMarloUnitParameterFormatError.
+  struct TUniversalValues {
+    int32_t Installed, KickstartTime, ErrorMode, Refresh, EnableGroup, TriggerGroup, AcSel, ClearAcSel;
+    std::vector<int32_t> Bit1, Bit2, MaxLevels, Kickstart;
+  };
+  TUniversalValues ReadUniversalValues();
+  // The curve the channel's two bits name: (0, 0) and (1, 0) lighting,
+  // (0, 1) fan control, (1, 1) none.
+  static int32_t ChannelCurve(const TUniversalValues& Values, size_t Channel);
   // The unit's own parameters but its flags.
   std::vector<TQVAAttribute*> UniversalDimmerParameters();
 };

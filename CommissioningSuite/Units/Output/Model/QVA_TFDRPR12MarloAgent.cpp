@@ -249,6 +249,38 @@ void TFDRPR12MarloAgent::AfterLoadProgrammingInformation() {
   unit->SetRestoreMode(GetBitDMXKelvoSwitchOverAction(15));
   for (int i = 0; i < unit->Scenes->GetCount() && i < SceneRecords; ++i)
     LoadScene(unit->GetScene(i), Bytes(PresetRec[static_cast<size_t>(i)]));
+  RememberParametersAsRead();
+}
+
+void TFDRPR12MarloAgent::RememberParametersAsRead() {
+  FDRPR12()->ParametersAsRead.Remember(DimmerParameters(), [this] { WriteDimmerParameters(); });
+}
+
+std::vector<TQVAAttribute*> TFDRPR12MarloAgent::DimmerParameters() {
+  std::vector<TQVAAttribute*> parameters{CheckSum,
+                                         Burden,
+                                         LocalToggleEnable,
+                                         NetworkPriority,
+                                         ClockGenEnable,
+                                         AreaGroupAddress,
+                                         LearnMode,
+                                         LearnAnyApplication,
+                                         LearnedFlag,
+                                         LightLevelOnPowerUp,
+                                         GroupAddress,
+                                         DMXKelvoSwitchAddress,
+                                         KelvoDisableGroupAddress,
+                                         DMXPatchInfo,
+                                         KelvoDisable,
+                                         ChannelMinLevel,
+                                         ChannelMaxLevel,
+                                         MaxChannelVoltage,
+                                         ChannelDimmerCurve,
+                                         DMXKelvoSwitchOverActionAndRestoreMode,
+                                         DMXKelvoSwitchOverFadeTime,
+                                         KelvoDMXSwitchOverFadeTime};
+  parameters.insert(parameters.end(), PresetRec.begin(), PresetRec.end());
+  return parameters;
 }
 
 // ---------------------------------------------------------------------------
@@ -278,6 +310,16 @@ std::string TFDRPR12MarloAgent::SceneRecord(THaldenScene* Scene) {
 
 void TFDRPR12MarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteDimmerParameters();
+  // Codes the model holds only by what they mean (a group the enable
+  // application lacks, a patch past the last DMX channel, a level of no
+  // scene) and entries past the model's go back as read until edited.
+  const std::vector<TQVAAttribute*> parameters = DimmerParameters();
+  FDRPR12()->ParametersAsRead.KeepUnedited(parameters);
+  FDRPR12()->ParametersAsRead.KeepEntriesPastModel(parameters);
+}
+
+void TFDRPR12MarloAgent::WriteDimmerParameters() {
   TFDRPR12* unit = FDRPR12();
   THaldenChannelCollection* channels = unit->Channels;
   CheckSum->SetAsBoolean(unit->GetCheckSum());
@@ -351,10 +393,19 @@ void TFDRPR12L1MarloAgent::AfterLoadProgrammingInformation() {
       logic->LogicAttributes->GetItem(j)->SetLogicOR(value & 128);
     }
   }
+  // Again, now that the model holds its logic groups too.
+  RememberParametersAsRead();
 }
 
-void TFDRPR12L1MarloAgent::BeforeSaveProgrammingInformation() {
-  TFDRPR12MarloAgent::BeforeSaveProgrammingInformation();
+std::vector<TQVAAttribute*> TFDRPR12L1MarloAgent::DimmerParameters() {
+  std::vector<TQVAAttribute*> parameters = TFDRPR12MarloAgent::DimmerParameters();
+  parameters.push_back(LogicGroupAddress);
+  parameters.push_back(LogicAttributes);
+  return parameters;
+}
+
+void TFDRPR12L1MarloAgent::WriteDimmerParameters() {
+  TFDRPR12MarloAgent::WriteDimmerParameters();
   TFDRPR12L1* unit = FDRPR12L1();
   LogicGroupAddress->SetAsString(unit->LogicGroups->GetAllLogicGroupAddressesAsString());
   // The unit keeps one list of channel flags, that of its first logic group.

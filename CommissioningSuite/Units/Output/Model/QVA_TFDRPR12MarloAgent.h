@@ -85,6 +85,14 @@ public:
   // Every text the load reads, checked before the model changes.
   void CheckServerValues() override;
 
+protected:
+  // The model's values put into every parameter the save writes.
+  virtual void WriteDimmerParameters();
+  // The unit's own parameters, flags among them.
+  virtual std::vector<TQVAAttribute*> DimmerParameters();
+  // Once the model holds what was read: what the save gives back unedited.
+  void RememberParametersAsRead();
+
 private:
   void LoadScene(THaldenScene* Scene, const std::vector<int32_t>& Items);
   std::string SceneRecord(THaldenScene* Scene);
@@ -98,13 +106,16 @@ class TFDRPR12L1MarloAgent : public TFDRPR12MarloAgent {
 public:
   TFDRPR12L1MarloAgent();
 
-  void BeforeSaveProgrammingInformation() override;
   void CheckServerValues() override;
   void AfterLoadProgrammingInformation() override;
   TFDRPR12L1* FDRPR12L1();
 
   TMarloAttribute* LogicGroupAddress;
   TMarloAttribute* LogicAttributes;
+
+protected:
+  void WriteDimmerParameters() override;
+  std::vector<TQVAAttribute*> DimmerParameters() override;
 };
 
 // Sixteen bits as the unit keeps them: "0"/"1" digits each followed by a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QVA_EnumeratedAttribute.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TGOCUnit.h"
 
 class TLevel;
@@ -308,6 +309,8 @@ public:
   // before the groups the load gives the channels, so nothing is moved or
   // asked then.
   int BulkChanges = 0;
+  // The unit's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 protected:
   void CreateComplete() override;

@@ -1,5 +1,6 @@
 #include "QVA_TKelvo1RelayMarloAgent.h"
 
+#include <iterator>
 #include <vector>
 
 #include "QVA_OutputApplicationGroups.h"
@@ -75,10 +76,30 @@ void TKelvo1RelayMarloAgent::AfterLoadProgrammingInformation() {
   for (int i = 0; i < unit->RelayLogicGroups->GetCount(); ++i)
     unit->RelayLogicGroups->GetItem(i)->SetGroup(
         FindGroupBySimpleAddress(unit, OutputElement(groups, static_cast<size_t>(i), 255)));
+  unit->ParametersAsRead.Remember(RelayParameters(), [this] { WriteRelayParameters(); });
+}
+
+std::vector<TQVAAttribute*> TKelvo1RelayMarloAgent::RelayParameters() {
+  std::vector<TQVAAttribute*> parameters{EEPROMCheckSumActive, RestoreToPreviousLevel, InputUnitsReissueLevel,
+                                         AreaGroupAddress,     LightLevel,             LogicFunctionAndPowerUpDelay,
+                                         GroupAddress,         MinLevelTurnOn};
+  parameters.insert(parameters.end(), std::begin(LogicGAAssociations), std::end(LogicGAAssociations));
+  return parameters;
 }
 
 void TKelvo1RelayMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
+  WriteRelayParameters();
+  // What the model holds only in part (seven copies of one level, group
+  // entries past the logic groups, lists longer or shorter than the
+  // channels, flags read as other than "0" or "1") goes back as read until
+  // the user changes it.
+  const std::vector<TQVAAttribute*> parameters = RelayParameters();
+  GeTKelvo1RelayUnit()->ParametersAsRead.KeepUnedited(parameters);
+  GeTKelvo1RelayUnit()->ParametersAsRead.KeepEntriesPastModel(parameters);
+}
+
+void TKelvo1RelayMarloAgent::WriteRelayParameters() {
   TKelvo1RelayUnit* unit = GeTKelvo1RelayUnit();
   ClearAttributes();
   for (int i = 0; i < unit->Channels->GetCount(); ++i) {

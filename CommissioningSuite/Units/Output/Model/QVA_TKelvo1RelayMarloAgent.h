@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QVA_MarloAttributes.h"
 #include "QVA_TKelvoUnitMarloAgent.h"
@@ -31,4 +32,10 @@ public:
   TMarloAttribute* LogicFunctionAndPowerUpDelay;
   TMarloAttribute* GroupAddress;
   TMarloAttribute* MinLevelTurnOn;
+
+private:
+  // The model's values put into every parameter the save writes.
+  void WriteRelayParameters();
+  // The unit's own parameters, flags among them.
+  std::vector<TQVAAttribute*> RelayParameters();
 };

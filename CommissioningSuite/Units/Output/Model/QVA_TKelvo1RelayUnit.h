@@ -9,6 +9,7 @@
 #include <string>
 
 #include "QVA_ObjectAttribute.h"
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TKELVOUnit.h"
 #include "QVA_TMarloObject.h"
 
@@ -123,6 +124,8 @@ public:
   TKelvo1RelayDecisionEvent OnUnitDecisionCreateApplicationGroups;
   // Nonzero while an agent loads the unit.
   int Loading = 0;
+  // The unit's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
 protected:
   void CreateComplete() override;

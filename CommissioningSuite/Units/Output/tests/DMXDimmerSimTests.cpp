@@ -191,20 +191,30 @@ TEST_F(DMXDimmerSim, ChannelListsAndTheLogicGroupAreReadAndWrittenInTheUnitsList
     EXPECT_EQ(std::make_pair(a->GetUseLogic(), a->GetLogicOR()), flags[j]) << j;
   }
 
-  second->SetDMXPatchInfo(300);
-  first->SetDMXPatchInfo(512);
-  unit->GetChannel(2)->SetMaxChannelVoltage(0);
-  logic->SetGroup(Lighting(20));
+  // Unedited, every list goes back as the unit gave it, short ones too.
+  Save(unit);
+  EXPECT_EQ(Set("DMXPatchInfo"), "2 0 1 44 0 5");
+  EXPECT_EQ(Set("ChannelDimmerCurve"), "$31 $05");
+  EXPECT_EQ(Set("LogicAttributes"), "129 1 128 0");
+
+  // Edited, a list is written whole from the model.
+  second->SetDMXPatchInfo(301);
+  unit->GetChannel(2)->SetChannelDimmerCurve(hdcLite1);
+  first->SetMaxChannelVoltage(200);
+  logic->SetGroup(Lighting(21));
+  logic->LogicAttributes->GetItem(3)->SetUseLogic(true);
+  unit->GetChannel(4)->SetGroup(Lighting(8));
+  first->SetLightLevelOnPowerUp(11);
   Save(unit);
 
-  EXPECT_EQ(Set("DMXPatchInfo").substr(0, 9), "2 0 1 44 ");
+  EXPECT_EQ(Set("DMXPatchInfo").substr(0, 9), "2 0 1 45 ");
   EXPECT_EQ(Words(Set("DMXPatchInfo")).size(), 24u);
-  EXPECT_EQ(Set("ChannelDimmerCurve"), "$31 $05 $00 $00 $00 $00 ");
-  EXPECT_EQ(Set("MaxChannelVoltage").substr(0, 12), "255 110 255 ");
-  EXPECT_EQ(Set("LogicGroupAddress"), "20 0 0 0 ");
-  EXPECT_EQ(Set("LogicAttributes"), "129 1 128 0 0 0 0 0 0 0 0 0 ");
-  EXPECT_EQ(Set("GroupAddress"), "1 2 255 7 255 7 255 255 255 255 255 11 ");
-  EXPECT_EQ(Set("LightLevelOnPowerUp"), "10 20 0 0 0 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(Set("ChannelDimmerCurve"), "$31 $00 $00 $00 $00 $00 ");
+  EXPECT_EQ(Set("MaxChannelVoltage").substr(0, 12), "200 110 255 ");
+  EXPECT_EQ(Set("LogicGroupAddress"), "21 0 0 0 ");
+  EXPECT_EQ(Set("LogicAttributes"), "129 1 128 1 0 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(Set("GroupAddress"), "1 2 255 7 8 7 255 255 255 255 255 11 ");
+  EXPECT_EQ(Set("LightLevelOnPowerUp"), "11 20 0 0 0 0 0 0 0 0 0 0 ");
   EXPECT_EQ(Set("KelvoDisableGroupAddress"), "9");
 }
 

@@ -198,9 +198,11 @@ TEST_F(DinRailOutputSim, AUniversalDimmerReportingTwoChannelsKeepsTwoAndItsFanCu
   EXPECT_EQ(unit->GetEnableErrorGroup()->GetApplication()->GetAddressAsInteger(), 203);
   ASSERT_NE(unit->GetTriggerErrorGroup(), nullptr);
   EXPECT_EQ(unit->GetTriggerErrorGroup()->GetApplication()->GetAddressAsInteger(), 202);
-  ASSERT_NE(unit->GetTriggerErrorAcSel(), nullptr);
-  EXPECT_EQ(unit->GetTriggerErrorAcSel()->GetAddressAsInteger(), 2);
+  // The trigger group the network lacks has no action selector 2: none is
+  // made, as making one would save the project; the unit keeps its 2.
+  EXPECT_EQ(unit->GetTriggerErrorAcSel(), nullptr);
   EXPECT_EQ(unit->GetTriggerErrorClearAcSel(), nullptr);
+  for (const std::string& command : Commands()) EXPECT_NE(command.rfind("project save", 0), 0u) << command;
 
   unit->SetErrorLatchReportOn(true);
   Save(unit);
@@ -227,13 +229,18 @@ TEST_F(DinRailOutputSim, AUniversalDimmerReportingTwoChannelsKeepsTwoAndItsFanCu
   EXPECT_TRUE(unit->GetErrorLatchReportOn());
 }
 
+// A curve pair naming no curve is the format error, before the model
+// changes: the unit keeps the channels it had.
 TEST_F(DinRailOutputSim, ACurvePairOutsideTheCurvesFailsTheLoad) {
   std::string fixture = DinRailFixture;
   fixture.replace(fixture.find("DimmingCurveBit1=0 0"), 20, "DimmingCurveBit1=1 0");
   StartOutputSim("127.0.10.4", fixture);
   auto* unit = ReportedUnit<TFDRDU4>(15);
   ASSERT_NE(unit, nullptr);
-  EXPECT_THROW(unit->StorageLoad({"ProgrammingParameters"}), EFlashAttributeValidationException);
+  const int channels = unit->Channels->GetCount();
+  EXPECT_THROW(unit->StorageLoad({"ProgrammingParameters"}), EMarloUnitParameterFormatError);
+  EXPECT_EQ(unit->Channels->GetCount(), channels);
+  EXPECT_FALSE(unit->ChannelCountMismatch);
 }
 
 // A channel in the logic of a logic group standing on group <Unused> is what

@@ -66,14 +66,17 @@ TEST_F(Relay1Sim, ASwitchReadsItsPackedChannelAndWritesEveryListInItsLength) {
   channel->SetPowerUpDelay(400 / 16 * 2);
   unit->SetLightLevel(64);
   unit->SetAreaAddress(nullptr);
+  channel->SetMinLevelTurnOn(150);
   Save(unit);
 
-  EXPECT_EQ(Set("LogicGA0Associations"), "1 ");
+  // What the model holds as read goes back in the unit's own text; what
+  // changed is written in the model's.
+  EXPECT_TRUE(SameParameterValue(Set("LogicGA0Associations"), "1 ")) << Set("LogicGA0Associations");
   EXPECT_EQ(Set("LogicGA5Associations"), "0 ");
-  EXPECT_EQ(Set("LogicFunctionAndPowerUpDelay"), "51 ");
-  EXPECT_EQ(Set("GroupAddress"), "5 6 " + Repeated("255", 14));
+  EXPECT_TRUE(SameParameterValue(Set("LogicFunctionAndPowerUpDelay"), "51 ")) << Set("LogicFunctionAndPowerUpDelay");
+  EXPECT_TRUE(SameParameterValue(Set("GroupAddress"), "5 6 " + Repeated("255", 14))) << Set("GroupAddress");
   EXPECT_EQ(Set("LightLevel"), Repeated("64", 7));
-  EXPECT_EQ(Set("MinLevelTurnOn"), "200 ");
+  EXPECT_EQ(Set("MinLevelTurnOn"), "150 ");
   EXPECT_EQ(Set("AreaGroupAddress"), "255");
   EXPECT_EQ(Set("RestoreToPreviousLevel"), "1");
   EXPECT_EQ(Set("EEPROMCheckSumActive"), "1");

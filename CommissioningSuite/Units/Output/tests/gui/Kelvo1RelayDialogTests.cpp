@@ -165,8 +165,10 @@ TEST_F(Kelvo1RelayDialog, ASwitchsLogicGroupRowWaitsForItsBoxAndTheChosenGroupIs
   EXPECT_EQ(column->rgLogic->toolTip(), "Load on Channel 1 will be turned on if group Kitchen is on");
   PressOK(form);
   EXPECT_TRUE(Closed(20)) << Messages();
-  EXPECT_EQ(Set("LogicGA2Associations"), "1 ");
-  EXPECT_EQ(Set("LogicGA0Associations"), "0 ");
+  // The unit's list holds four entries: those past its one channel outlive
+  // the edit, and an unedited list goes back as read.
+  EXPECT_EQ(Set("LogicGA2Associations"), "1 0 0 0 ");
+  EXPECT_TRUE(SameParameterValue(Set("LogicGA0Associations"), "0 0 0 0")) << Set("LogicGA0Associations");
   EXPECT_EQ(Set("GroupAddress"), "255 255 10 255 255 255 255 255 255 255 255 255 255 255 255 255 ");
 }
 
@@ -286,7 +288,7 @@ TEST_F(Kelvo1RelayDialog, OpeningAUnitThatRestoresItsPreviousLevelKeepsItsPreset
   PressOK(form);
   EXPECT_TRUE(Closed(23)) << Messages();
   EXPECT_EQ(Set("RestoreToPreviousLevel"), "1");
-  EXPECT_EQ(Set("LightLevel"), "128 128 128 128 128 128 128 ");
+  EXPECT_TRUE(SameParameterValue(Set("LightLevel"), "128 128 128 128 128 128 128")) << Set("LightLevel");
 }
 
 TEST_F(Kelvo1RelayDialog, OKAndApplyRefuseAnEmptyPartNameAndSendNothing) {
