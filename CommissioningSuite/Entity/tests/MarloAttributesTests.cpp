@@ -149,6 +149,7 @@ TEST(ServerValues, NumbersAreReadAsUnitsWriteThem) {
   EXPECT_THROW(ServerNumber("Level", "256", 0, 255), EMarloUnitParameterFormatError);
   EXPECT_THROW(ServerNumber("Level", "4294967296", INT32_MIN, INT32_MAX), EMarloUnitParameterFormatError);
   EXPECT_THROW(ServerNumber("Level", "12a", 0, 255), EMarloUnitParameterFormatError);
+}
 
 // A save's agent is not the load's: its flag takes back the text the load
 // read while the model holds the value it held after the load, and writes
