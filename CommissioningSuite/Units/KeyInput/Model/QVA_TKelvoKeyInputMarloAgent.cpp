@@ -270,7 +270,10 @@ void TCoreKeyInputMarloAgent::LoadKeyBlocks(TCoreKeyInputUnit* Unit) {
 
 void TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoInputUnitMarloAgent::BeforeSaveProgrammingInformation();
-  TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
+  WriteCoreKeyParameters(GetCoreKeyInputUnit());
+}
+
+void TCoreKeyInputMarloAgent::WriteCoreKeyParameters(TCoreKeyInputUnit* unit) {
   DebounceTime->SetAsString(IntToStr(unit->DebounceTime->AsInteger()));
   IndicatorBrightness->SetAsString(IntToStr(unit->GetIndicatorBrightnessAsByte()));
   IndicatorBrightness->Programmable = unit->IndicatorBrightnessPropertyEnabled();
@@ -384,6 +387,19 @@ void TKelvoKeyInputMarloAgent::AfterLoadProgrammingInformation() {
         KeyInputParameterInteger("GAVBroadcastFlag", GAVBroadcastFlag->GetAsString(), 255, 0, 255) == 0);
   LoadKeyValues(unit);
   LoadIndicators(unit);
+  if (auto* keyUnit = dynamic_cast<TKelvoKeyInputUnit*>(unit))
+    keyUnit->KeyParametersAsRead.Remember(KeyParameters(), [this, unit] {
+      WriteCoreKeyParameters(unit);
+      WriteKeyParameters(unit);
+    });
+}
+
+std::vector<TQVAAttribute*> TKelvoKeyInputMarloAgent::KeyParameters() {
+  return {GroupAddress,  DebounceTime,    IndicatorBrightness, LongPressTime,    RampRate,
+          InfraRedBank,  JPCommand,       SRCommand,           LPCommand,        LRCommand,
+          BlockAllocation, IndicatorBlockAssignment, IndicatorFunction, LightIndex, LightLevel,
+          LightLevelStore1, LightLevelStore2, TimerHighByte,   TimerLowByte,     TimerExpiryCommand,
+          GAVBroadcastFlag};
 }
 
 void TCoreKeyInputMarloAgent::LoadKeyValues(TCoreKeyInputUnit* Unit) {
@@ -434,6 +450,16 @@ void TKelvoKeyInputMarloAgent::LoadIndicators(TCoreKeyInputUnit* Unit) {
 void TKelvoKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
   TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation();
   TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
+  WriteKeyParameters(unit);
+  if (auto* keyUnit = dynamic_cast<TKelvoKeyInputUnit*>(unit)) {
+    const std::vector<TQVAAttribute*> parameters = KeyParameters();
+    keyUnit->KeyParametersAsRead.KeepUnedited(parameters);
+    keyUnit->KeyParametersAsRead.KeepEntriesPastModel(parameters);
+    keyUnit->KeyParametersAsRead.LeaveUnwrittenWhereNoneWasRead(parameters);
+  }
+}
+
+void TKelvoKeyInputMarloAgent::WriteKeyParameters(TCoreKeyInputUnit* unit) {
   GAVBroadcastFlag->SetAsString(unit->GetGroupAddressValuesBroadcast() ? "0" : "255");
   GAVBroadcastFlag->Programmable = unit->GroupAddressBroadcastPropertyEnabled();
   SaveKeyValues(unit);

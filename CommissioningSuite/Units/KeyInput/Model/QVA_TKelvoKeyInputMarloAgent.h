@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_TCoreKeyInputUnit.h"
 #include "QVA_TKelvoInputUnitMarloAgent.h"
@@ -55,6 +56,9 @@ protected:
   // for key i + 1, 0 for a missing one), and back as "0x" bytes.
   void LoadKeyValues(TCoreKeyInputUnit* Unit);
   void SaveKeyValues(TCoreKeyInputUnit* Unit);
+  // The model's blocks, timing, levels and key allocations into their
+  // parameters, without the unit-wide ones a save adds.
+  void WriteCoreKeyParameters(TCoreKeyInputUnit* Unit);
 
 private:
   void LoadUnitSettings(TCoreKeyInputUnit* Unit);
@@ -78,6 +82,10 @@ public:
 
 private:
   void LoadIndicators(TCoreKeyInputUnit* Unit);
+  // Every parameter of the key unit the model writes; the writing of those
+  // this agent adds to the core's.
+  std::vector<TQVAAttribute*> KeyParameters();
+  void WriteKeyParameters(TCoreKeyInputUnit* Unit);
 };
 
 // The unit's bank numbers: 0 to 2 are banks A to C, 3 is no bank. Any other
