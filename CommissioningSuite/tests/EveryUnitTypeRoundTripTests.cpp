@@ -516,6 +516,14 @@ std::string WrittenAs(const std::string& Like, long Value) {
   return text;
 }
 
+// The range of a parameter's numbers: the one its agent attribute states,
+// else a byte, or a word where the template holds more.
+std::pair<long, long> RangeOf(TQVAAttribute* Parameter, const std::vector<std::string>& Words) {
+  if (Parameter->GetMin() < Parameter->GetMax()) return {Parameter->GetMin(), Parameter->GetMax()};
+  if (Words.size() == 1 && NumberOf(Words[0]) > 255) return {0, 65535};
+  return {0, 255};
+}
+
 // The values a parameter may be given, each of one kind (least, most,
 // random, a flag held as 255, a list cut short), from the range its agent
 // attribute states and the text the template holds; a number without a
@@ -525,11 +533,7 @@ std::vector<std::string> Candidates(TQVAAttribute* Parameter, const std::string&
   if (dynamic_cast<TBooleanAttribute*>(Parameter)) return {"0", "1", "255"};
   const std::vector<std::string> words = Words(Base);
   if (words.empty() || !std::all_of(words.begin(), words.end(), IsNumber)) return out;
-  long least = 0, most = 255;
-  if (Parameter->GetMin() < Parameter->GetMax())
-    least = Parameter->GetMin(), most = Parameter->GetMax();
-  else if (words.size() == 1 && NumberOf(words[0]) > 255)
-    most = 65535;
+  const auto [least, most] = RangeOf(Parameter, words);
   auto list = [&](auto valueOf) {
     std::string text;
     for (size_t i = 0; i < words.size(); ++i) text += (i ? " " : "") + WrittenAs(words[i], valueOf(i));
@@ -709,7 +713,7 @@ std::string FixtureOfRows(const std::vector<TRow>& Rows) {
 // The server of a batch: one address each.
 std::string ServerOf(int Batch) { return "127.0.111." + std::to_string(Batch + 1); }
 
-class EveryUnitTypeRoundTrip : public TUnchangedProgrammingTest, public ::testing::WithParamInterface<int> {
+class TRoundTripTest : public TUnchangedProgrammingTest {
 protected:
   // The row's unit, opened by double click, left with OK unedited, its
   // records compared, and opened again.
@@ -771,7 +775,33 @@ protected:
   }
 };
 
-class RegisteredUnitTypeTable : public TUnchangedProgrammingTest {};
+class EveryUnitTypeRoundTrip : public TRoundTripTest, public ::testing::WithParamInterface<int> {};
+class RegisteredUnitTypeTable : public TRoundTripTest {};
+
+// The applications and groups the units list reads with each unit: a unit
+// whose record holds one the model cannot is left out of the list, and said.
+bool ListedWithTheUnit(const std::string& Name) { return SameText(Name, "Application") || SameText(Name, "GroupAddress"); }
+
+// A value just past the range of one of the type's numbers (the first of a
+// list), written as the template writes it, which the agent refuses; none
+// where the type has no such number.
+std::optional<std::pair<std::string, std::string>> RefusedValue(const TRegisteredType& T) {
+  const TUnitValues base = ParametersOf(TemplateBlock(T.Template));
+  TLoadCheck check(T);
+  TLoadCheck::TProbe probe(check, base);
+  for (const auto& [name, value] : base) {
+    TQVAAttribute* parameter = check.Parameter(name);
+    const std::vector<std::string> words = Words(value);
+    if (NamesTheUnit(name) || ListedWithTheUnit(name) || !parameter || dynamic_cast<TBooleanAttribute*>(parameter) || words.empty() ||
+        !std::all_of(words.begin(), words.end(), IsNumber))
+      continue;
+    // The first number past the range, the rest of a list as it stands.
+    std::string past = WrittenAs(words[0], RangeOf(parameter, words).second + 1);
+    for (size_t i = 1; i < words.size(); ++i) past += " " + words[i];
+    if (!probe.Takes(name, past, value)) return std::make_pair(name, past);
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -843,4 +873,35 @@ TEST_F(RegisteredUnitTypeTable, ARowWaitingOnTheServerOutlivesARefreshOfTheList)
   EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
   EXPECT_TRUE(WaitUntil([&] { return UnitRow(List(), FAddress) != nullptr && List()->topLevelItemCount() == 5; }))
       << List()->topLevelItemCount();
+}
+
+// A unit holding a value its agent refuses, of four types the table passes
+// built from different sample units: opened by double click, the load fails with its format error and
+// nothing is written; the next unit opens as before.
+TEST_F(RegisteredUnitTypeTable, AValueItsAgentRefusesFailsTheOpeningWithTheFormatErrorAndWritesNothing) {
+  std::vector<TRow> rows;
+  int address = FirstRowAddress;
+  std::set<std::string> templates;
+  for (const TRegisteredType& type : RegisteredTypes()) {
+    if (rows.size() == 4) break;
+    if (LeftOut().count(type.Class->ClassName()) || templates.count(type.Template.Type)) continue;
+    if (const auto refused = RefusedValue(type)) {
+      templates.insert(type.Template.Type);
+      rows.push_back(TRow{&type, 0, address++, {*refused}});
+    }
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  // The rows stand on several networks; each opens from its own.
+  std::stable_sort(rows.begin(), rows.end(), [](const TRow& A, const TRow& B) {
+    return A.Type->Template.Network < B.Type->Template.Network;
+  });
+  OpenFixture("127.0.111.251", FixtureOfRows(rows), rows.front().Type->Template.Network, rows.front().Address,
+              rows.front().Values);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name() + ":\n" + Listed(row.Values));
+    CheckRow(row);
+    EXPECT_EQ(UnitMessages(), std::vector<int>({20042})) << UnitMessageTexts();
+    EXPECT_EQ(Dialog(), nullptr);
+  }
 }

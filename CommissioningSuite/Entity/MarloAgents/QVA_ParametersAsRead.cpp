@@ -4,38 +4,13 @@
 #include <sstream>
 
 #include "QVA_FlashAttribute.h"
+#include "QVA_ServerValues.h"
 #include "QVA_SysUtils.h"
-
-namespace {
-
-// The numbers of a blank-separated text, decimal or "0x"/"$" hexadecimal;
-// false when a word is no number.
-bool Numbers(const std::string& Text, std::vector<long>& Values) {
-  std::istringstream words(Text);
-  for (std::string w; words >> w;) {
-    size_t from = 0;
-    int base = 10;
-    if (w.rfind("0x", 0) == 0 || w.rfind("0X", 0) == 0) {
-      from = 2;
-      base = 16;
-    } else if (w[0] == '$') {
-      from = 1;
-      base = 16;
-    }
-    char* end = nullptr;
-    const long value = std::strtol(w.c_str() + from, &end, base);
-    if (from == w.size() || *end != '\0') return false;
-    Values.push_back(value);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool SameParameterValue(const std::string& A, const std::string& B) {
   if (Trim(A) == Trim(B)) return true;
-  std::vector<long> a, b;
-  return Numbers(A, a) && Numbers(B, b) && a == b;
+  std::vector<int64_t> a, b;
+  return NumberWords(A, a) && NumberWords(B, b) && a == b;
 }
 
 void TParametersAsRead::Remember(const std::vector<TQVAAttribute*>& Parameters, const std::function<void()>& Write) {
@@ -62,8 +37,9 @@ void TParametersAsRead::KeepEntriesPastModel(const std::vector<TQVAAttribute*>& 
   for (TQVAAttribute* p : Parameters) {
     const auto found = FTexts.find(p->GetName());
     if (found == FTexts.end()) continue;
-    std::vector<long> read, now;
-    if (!Numbers(found->second.first, read) || !Numbers(p->GetAsString(), now) || read.size() <= now.size()) continue;
+    std::vector<int64_t> read, now;
+    if (!NumberWords(found->second.first, read) || !NumberWords(p->GetAsString(), now) || read.size() <= now.size())
+      continue;
     std::istringstream words(found->second.first);
     std::string text = p->GetAsString();
     // Lists are written with a blank after each entry.

@@ -1,6 +1,10 @@
 #include "QVA_ServerValues.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
 
 #include "QVA_FlashAttribute.h"
 #include "QVA_FlashAttributeKinds.h"
@@ -15,26 +19,43 @@ namespace {
 
 }  // namespace
 
-int32_t ServerNumber(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max) {
-  const std::string t = Trim(Text);
-  // Units write their byte lists in decimal or as "0x"/"$" hexadecimal.
-  size_t first = (!t.empty() && t[0] == '-') ? 1 : 0;
-  bool hex = false;
-  if (t.compare(first, 2, "0x") == 0 || t.compare(first, 2, "0X") == 0) {
+std::optional<int64_t> NumberWord(const std::string& Word) {
+  size_t first = (!Word.empty() && Word[0] == '-') ? 1 : 0;
+  int base = 10;
+  if (Word.compare(first, 2, "0x") == 0 || Word.compare(first, 2, "0X") == 0) {
     first += 2;
-    hex = true;
-  } else if (t.compare(first, 1, "$") == 0) {
+    base = 16;
+  } else if (Word.compare(first, 1, "$") == 0) {
     first += 1;
-    hex = true;
+    base = 16;
   }
-  bool digits = first < t.size();
-  for (size_t i = first; digits && i < t.size(); ++i)
-    digits = hex ? std::isxdigit(static_cast<unsigned char>(t[i])) != 0 : (t[i] >= '0' && t[i] <= '9');
-  int32_t value = 0;
-  if (!digits || !TryStrToInt(t, value)) Refuse(Name, Text, "is no number");
-  if (value < Min || value > Max)
-    Refuse(Name, Text, "is outside " + IntToStr(Min) + " to " + IntToStr(Max));
-  return value;
+  if (first >= Word.size()) return std::nullopt;
+  for (size_t i = first; i < Word.size(); ++i)
+    if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(Word[i]))
+                     : std::isdigit(static_cast<unsigned char>(Word[i]))))
+      return std::nullopt;
+  errno = 0;
+  const long long value = std::strtoll(Word.c_str() + first, nullptr, base);
+  if (errno == ERANGE) return std::nullopt;
+  return Word[0] == '-' ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+}
+
+bool NumberWords(const std::string& Text, std::vector<int64_t>& Values) {
+  std::istringstream words(Text);
+  for (std::string w; words >> w;) {
+    const std::optional<int64_t> value = NumberWord(w);
+    if (!value) return false;
+    Values.push_back(*value);
+  }
+  return true;
+}
+
+int32_t ServerNumber(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max) {
+  // Units write their byte lists in decimal or as "0x"/"$" hexadecimal.
+  const std::optional<int64_t> value = NumberWord(Trim(Text));
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) Refuse(Name, Text, "is no number");
+  if (*value < Min || *value > Max) Refuse(Name, Text, "is outside " + IntToStr(Min) + " to " + IntToStr(Max));
+  return static_cast<int32_t>(*value);
 }
 
 std::vector<int32_t> ServerNumbers(const std::string& Name, const std::string& Text, int32_t Min, int32_t Max) {

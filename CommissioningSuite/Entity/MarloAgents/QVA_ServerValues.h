@@ -6,12 +6,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Commands/MarloObjectExceptions.h"
 
 class TQVAAttribute;
+
+// A word written as units write numbers: decimal or "0x"/"$" hexadecimal,
+// a leading "-" allowed; none for any other word or one past 64 bits.
+std::optional<int64_t> NumberWord(const std::string& Word);
+// The numbers of a blank-separated text, each a NumberWord; false when a
+// word is none (Values then holds those before it).
+bool NumberWords(const std::string& Text, std::vector<int64_t>& Values);
 
 // An integer, decimal or "0x"/"$" hexadecimal, blanks around it allowed,
 // within Min..Max.

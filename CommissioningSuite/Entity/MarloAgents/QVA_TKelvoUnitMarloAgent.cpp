@@ -49,22 +49,7 @@ std::vector<std::string> NumbersOf(const std::string& Text) {
   std::vector<std::string> entries;
   std::istringstream in(Text);
   for (std::string entry; in >> entry;) {
-    size_t at = 0;
-    int base = 10;
-    if (entry.rfind("0x", 0) == 0 || entry.rfind("0X", 0) == 0) {
-      at = 2;
-      base = 16;
-    } else if (entry[0] == '$') {
-      at = 1;
-      base = 16;
-    } else if (entry[0] == '-') {
-      at = 1;
-    }
-    if (at >= entry.size()) return {};
-    for (size_t i = at; i < entry.size(); ++i)
-      if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(entry[i]))
-                       : std::isdigit(static_cast<unsigned char>(entry[i]))))
-        return {};
+    if (!NumberWord(entry)) return {};
     entries.push_back(entry);
   }
   return entries;
@@ -86,15 +71,7 @@ std::map<const TKELVOUnit*, TListsAsRead>& ListsAsRead() {
 std::string UnitIdentity(TKELVOUnit* Unit) { return IntToStr(Unit->GetAddressAsInteger()) + " " + Unit->GetUnitType(); }
 
 // Whether a list entry names nothing: no group, no block, no level.
-bool NoEntry(const std::string& Entry) {
-  const std::vector<std::string> one = NumbersOf(Entry);
-  if (one.size() != 1) return false;
-  const std::string& e = one[0];
-  const bool hex = e.rfind("0x", 0) == 0 || e.rfind("0X", 0) == 0 || e[0] == '$';
-  std::string digits = LowerCase(e.substr(hex ? (e[0] == '$' ? 1 : 2) : 0));
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  return digits == (hex ? "ff" : "255");
-}
+bool NoEntry(const std::string& Entry) { return NumberWord(Trim(Entry)) == 255; }
 
 // Value, a list the model wrote, at the length of Read, the same list as
 // the unit gave it, where the model's entries past that length name

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "QVA_Exception.h"
 #include "QVA_MarloAttributes.h"
+#include "QVA_ParametersAsRead.h"
+#include "QVA_ServerValues.h"
 
 TEST(MarloAddressAttribute, AddressTexts) {
   struct TCase {
@@ -116,4 +120,33 @@ TEST(MarloAttribute, AFlagWritesBackWhatItReadUntilItChanges) {
     flag.Clear();
     EXPECT_EQ(flag.GetAsString(), "0");
   }
+}
+
+// Numbers as units write them, read one way wherever the program reads a
+// server's number: decimal, "0x" or "$" hexadecimal, a leading "-"; any
+// other word is no number, and a load refuses it rather than reading part.
+TEST(ServerValues, NumbersAreReadAsUnitsWriteThem) {
+  const struct {
+    const char* Word;
+    std::optional<int64_t> Value;
+  } cases[] = {
+      {"12", 12},          {"0x1F", 31},         {"0X1f", 31},       {"$ff", 255},  {"-3", -3},
+      {"-0x10", -16},      {"007", 7},           {"0x", std::nullopt}, {"$", std::nullopt},
+      {"-", std::nullopt}, {"1.5", std::nullopt}, {"12a", std::nullopt}, {"+3", std::nullopt},
+      {"0x1G", std::nullopt}, {"99999999999999999999", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberWord(c.Word), c.Value) << c.Word;
+
+  std::vector<int64_t> values;
+  EXPECT_TRUE(NumberWords(" 1 0x02  $03 ", values));
+  EXPECT_EQ(values, (std::vector<int64_t>{1, 2, 3}));
+  values.clear();
+  EXPECT_FALSE(NumberWords("1 two 3", values));
+
+  EXPECT_TRUE(SameParameterValue("0x0A 255", "10 $FF"));
+  EXPECT_FALSE(SameParameterValue("0x0A", "0x0A 0"));
+  EXPECT_EQ(ServerNumber("Level", " $FF ", 0, 255), 255);
+  EXPECT_THROW(ServerNumber("Level", "256", 0, 255), EMarloUnitParameterFormatError);
+  EXPECT_THROW(ServerNumber("Level", "4294967296", INT32_MIN, INT32_MAX), EMarloUnitParameterFormatError);
+  EXPECT_THROW(ServerNumber("Level", "12a", 0, 255), EMarloUnitParameterFormatError);
 }
