@@ -5,8 +5,9 @@
 // percent) and some parameters not at all: a save writes the server's own
 // text back for each parameter the model still writes as it did after the
 // load, so a save with no edit changes none of the unit's codes, and an edit
-// writes what the model holds. Flags are left out: the flag attribute
-// itself writes what it read.
+// writes what the model holds. A flag writes what it read until it
+// changes; one a model writes the same whatever the unit held is kept here
+// like any other parameter.
 #pragma once
 
 #include <functional>

@@ -499,7 +499,7 @@ void TKelvoUnitMarloAgent::ParameterProgrammingSetSingle(TQVAAttribute* Attribut
   if (!IsWrittenKind(Attribute) || !Attribute->Programmable || !Attribute->Edited) return;
   Command.ParameterName = Trim(Attribute->GetName());
   if (auto* flag = dynamic_cast<TBooleanMarloAttribute*>(Attribute)) {
-    Command.Value = flag->AsBoolean() ? "1" : "0";
+    Command.Value = flag->GetAsString();
   } else {
     Command.Value = AsTheUnitHoldsIt(*this, Command.ParameterName, Attribute->GetAsString());
   }
