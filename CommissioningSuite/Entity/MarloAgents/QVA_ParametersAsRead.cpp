@@ -63,3 +63,11 @@ void TParametersAsRead::KeepEntriesPastModel(const std::vector<TQVAAttribute*>& 
     p->SetAsString(text);
   }
 }
+
+void TParametersAsRead::LeaveUnwrittenWhereNoneWasRead(const std::vector<TQVAAttribute*>& Parameters) const {
+  for (TQVAAttribute* p : Parameters) {
+    const auto found = FTexts.find(p->GetName());
+    if (found == FTexts.end() || !Trim(found->second.first).empty()) continue;
+    if (SameParameterValue(p->GetAsString(), found->second.second)) p->Programmable = false;
+  }
+}

@@ -34,6 +34,9 @@ public:
   // more entries than its parameter now holds gets the unit's entries past
   // them, so entries the model has no place for outlive an edit of the rest.
   void KeepEntriesPastModel(const std::vector<TQVAAttribute*>& Parameters) const;
+  // At a save, after KeepUnedited: each the unit gave no text for is not
+  // written while the model still writes it as after the load.
+  void LeaveUnwrittenWhereNoneWasRead(const std::vector<TQVAAttribute*>& Parameters) const;
 
 private:
   // By name: the server's text and the model's after the load.

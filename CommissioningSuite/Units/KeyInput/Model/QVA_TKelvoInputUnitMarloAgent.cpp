@@ -60,13 +60,18 @@ void TKelvoLearnUnitMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
   TKelvoLearnUnit* unit = GetLearnUnit();
   const bool enabled = unit->LearnModePropertiesEnabled();
-  LearnMode->SetAsBoolean(!unit->GetLearnMode());
+  WriteLearnParameters();
   LearnMode->Programmable = enabled;
-  LearnAnyApp->SetAsBoolean(!unit->GetLearnAnyApplication());
   LearnAnyApp->Programmable = enabled;
   LearnedFlag->SetAsBoolean(!unit->GetLearnedFlag());
   // Only the user's reset of the flag is written; the unit sets it itself.
   LearnedFlag->Programmable = enabled && !unit->GetLearnedFlag() && unit->GetLearnedFlagOriginal();
+}
+
+void TKelvoLearnUnitMarloAgent::WriteLearnParameters() {
+  TKelvoLearnUnit* unit = GetLearnUnit();
+  LearnMode->SetAsBoolean(!unit->GetLearnMode());
+  LearnAnyApp->SetAsBoolean(!unit->GetLearnAnyApplication());
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,10 @@ public:
   TBooleanMarloAttribute* LearnAnyApp;
   TBooleanMarloAttribute* LearnMode;
   TBooleanMarloAttribute* LearnedFlag;
+
+protected:
+  // The unit's learn mode and learning of any application into their flags.
+  void WriteLearnParameters();
 };
 
 class TKelvoInputUnitMarloAgent : public TKelvoLearnUnitMarloAgent {

@@ -270,7 +270,10 @@ void TCoreKeyInputMarloAgent::LoadKeyBlocks(TCoreKeyInputUnit* Unit) {
 
 void TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoInputUnitMarloAgent::BeforeSaveProgrammingInformation();
-  TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
+  WriteCoreKeyParameters(GetCoreKeyInputUnit());
+}
+
+void TCoreKeyInputMarloAgent::WriteCoreKeyParameters(TCoreKeyInputUnit* unit) {
   DebounceTime->SetAsString(IntToStr(unit->DebounceTime->AsInteger()));
   IndicatorBrightness->SetAsString(IntToStr(unit->GetIndicatorBrightnessAsByte()));
   IndicatorBrightness->Programmable = unit->IndicatorBrightnessPropertyEnabled();
@@ -384,6 +387,52 @@ void TKelvoKeyInputMarloAgent::AfterLoadProgrammingInformation() {
         KeyInputParameterInteger("GAVBroadcastFlag", GAVBroadcastFlag->GetAsString(), 255, 0, 255) == 0);
   LoadKeyValues(unit);
   LoadIndicators(unit);
+  RememberParametersAsRead(unit);
+}
+
+std::vector<TQVAAttribute*> TCoreKeyInputMarloAgent::ParametersFromModel() {
+  return {LearnMode,     LearnAnyApp,
+          GroupAddress,  DebounceTime,    IndicatorBrightness, LongPressTime,    EEPROMLevelStore, RampRate,
+          InfraRedBank,  JPCommand,       SRCommand,           LPCommand,        LRCommand,
+          BlockAllocation, IndicatorBlockAssignment, IndicatorFunction, LightIndex, LightLevel,
+          LightLevelStore1, LightLevelStore2, TimerHighByte,   TimerLowByte,     TimerExpiryCommand};
+}
+
+void TCoreKeyInputMarloAgent::WriteParametersFromModel(TCoreKeyInputUnit* Unit) {
+  WriteLearnParameters();
+  WriteCoreKeyParameters(Unit);
+}
+
+void TCoreKeyInputMarloAgent::RememberParametersAsRead(TCoreKeyInputUnit* Unit) {
+  auto* keyUnit = dynamic_cast<TKelvoKeyInputUnit*>(Unit);
+  if (!keyUnit) return;
+  const std::vector<TQVAAttribute*> parameters = ParametersFromModel();
+  // A save's agent writes into parameters that hold nothing yet: a flag
+  // has no text read, a list no entries the model leaves alone.
+  keyUnit->KeyParametersAsRead.Remember(parameters, [this, Unit, &parameters] {
+    for (TQVAAttribute* p : parameters) p->Clear();
+    WriteParametersFromModel(Unit);
+  });
+}
+
+void TCoreKeyInputMarloAgent::GiveBackParametersAsRead(TCoreKeyInputUnit* Unit) {
+  auto* keyUnit = dynamic_cast<TKelvoKeyInputUnit*>(Unit);
+  if (!keyUnit) return;
+  const std::vector<TQVAAttribute*> parameters = ParametersFromModel();
+  keyUnit->KeyParametersAsRead.KeepUnedited(parameters);
+  keyUnit->KeyParametersAsRead.KeepEntriesPastModel(parameters);
+  keyUnit->KeyParametersAsRead.LeaveUnwrittenWhereNoneWasRead(parameters);
+}
+
+std::vector<TQVAAttribute*> TKelvoKeyInputMarloAgent::ParametersFromModel() {
+  std::vector<TQVAAttribute*> parameters = TCoreKeyInputMarloAgent::ParametersFromModel();
+  parameters.push_back(GAVBroadcastFlag);
+  return parameters;
+}
+
+void TKelvoKeyInputMarloAgent::WriteParametersFromModel(TCoreKeyInputUnit* Unit) {
+  TCoreKeyInputMarloAgent::WriteParametersFromModel(Unit);
+  WriteKeyParameters(Unit);
 }
 
 void TCoreKeyInputMarloAgent::LoadKeyValues(TCoreKeyInputUnit* Unit) {
@@ -434,6 +483,11 @@ void TKelvoKeyInputMarloAgent::LoadIndicators(TCoreKeyInputUnit* Unit) {
 void TKelvoKeyInputMarloAgent::BeforeSaveProgrammingInformation() {
   TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation();
   TCoreKeyInputUnit* unit = GetCoreKeyInputUnit();
+  WriteKeyParameters(unit);
+  GiveBackParametersAsRead(unit);
+}
+
+void TKelvoKeyInputMarloAgent::WriteKeyParameters(TCoreKeyInputUnit* unit) {
   GAVBroadcastFlag->SetAsString(unit->GetGroupAddressValuesBroadcast() ? "0" : "255");
   GAVBroadcastFlag->Programmable = unit->GroupAddressBroadcastPropertyEnabled();
   SaveKeyValues(unit);

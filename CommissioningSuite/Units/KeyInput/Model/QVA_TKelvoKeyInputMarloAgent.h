@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QVA_TCoreKeyInputUnit.h"
 #include "QVA_TKelvoInputUnitMarloAgent.h"
@@ -55,6 +56,24 @@ protected:
   // for key i + 1, 0 for a missing one), and back as "0x" bytes.
   void LoadKeyValues(TCoreKeyInputUnit* Unit);
   void SaveKeyValues(TCoreKeyInputUnit* Unit);
+  // The model's blocks, timing, levels and key allocations into their
+  // parameters, without the unit-wide ones a save adds.
+  void WriteCoreKeyParameters(TCoreKeyInputUnit* Unit);
+  // Every parameter the agent writes from the model: the learn flags, the
+  // core's, and the keys' four command lists, indicator blocks and
+  // functions, which every key agent writes. A save with no edit gives each
+  // back as read.
+  virtual std::vector<TQVAAttribute*> ParametersFromModel();
+  // The model's values into those parameters as a save writes them, with
+  // no other effect on the unit.
+  virtual void WriteParametersFromModel(TCoreKeyInputUnit* Unit);
+  // At the end of a load: those parameters as the unit gave them, beside
+  // what the model writes for them.
+  void RememberParametersAsRead(TCoreKeyInputUnit* Unit);
+  // At the end of a save's writing: each the user left alone as the unit
+  // gave it, lists with the entries the model has no place for, and none
+  // the unit gave no text for.
+  void GiveBackParametersAsRead(TCoreKeyInputUnit* Unit);
 
 private:
   void LoadUnitSettings(TCoreKeyInputUnit* Unit);
@@ -76,8 +95,14 @@ public:
 
   TMarloAttribute* GAVBroadcastFlag;
 
+protected:
+  std::vector<TQVAAttribute*> ParametersFromModel() override;
+  void WriteParametersFromModel(TCoreKeyInputUnit* Unit) override;
+
 private:
   void LoadIndicators(TCoreKeyInputUnit* Unit);
+  // The writing of the parameters this agent adds to the core's.
+  void WriteKeyParameters(TCoreKeyInputUnit* Unit);
 };
 
 // The unit's bank numbers: 0 to 2 are banks A to C, 3 is no bank. Any other

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TCoreKeyInputUnit.h"
 
 class TKelvoKeyInputUnit : public TCoreKeyInputUnit {
@@ -17,6 +18,10 @@ public:
 
   int MaximumBlockCount() override { return 4; }
   std::string MacroFunctionSubsetName() override { return "PAD"; }
+
+  // The key parameters as the last load read them: codes, lists and levels
+  // the model holds only in part go back as read until the user edits them.
+  TParametersAsRead KeyParametersAsRead;
 
 protected:
   // True exactly when the other unit's type code is one of Codes (exact text).

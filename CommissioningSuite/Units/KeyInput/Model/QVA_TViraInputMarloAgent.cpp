@@ -266,20 +266,38 @@ void TCoreViraInputMarloAgent::AfterLoadGetIndicatorValues() {
   }
 }
 
+std::vector<TQVAAttribute*> TCoreViraInputMarloAgent::ParametersFromModel() {
+  std::vector<TQVAAttribute*> parameters = TCoreKeyInputMarloAgent::ParametersFromModel();
+  parameters.insert(parameters.end(), {ControlAppGroupAddress, DisableTimerFlash, FirstKeyThrowAway,
+                                       IndicatorPressedLevel, TimerDuration, SceneKeySelector});
+  return parameters;
+}
+
+void TCoreViraInputMarloAgent::WriteParametersFromModel(TCoreKeyInputUnit* Unit) {
+  TCoreKeyInputMarloAgent::WriteParametersFromModel(Unit);
+  WriteViraParameters(GetViraUnit());
+}
+
+void TCoreViraInputMarloAgent::WriteViraParameters(TKelvoViraInputUnit* unit) {
+  TKelvoGroup* control = unit->GetControlAppGroup();
+  ControlAppGroupAddress->SetAsString(control ? IntToStr(control->GetAddressAsInteger()) : std::string("$FF"));
+  InfraRedBank->SetAsString(IntToStr(ViraInfraredBankToInteger(unit->GetInfraredBankN())));
+  BeforeSaveSetNightlightValues();
+  DisableTimerFlash->SetAsBoolean(!unit->TimerFlashEnabled->AsBoolean());
+  FirstKeyThrowAway->SetAsBoolean(unit->FirstKeyThrowAway->AsBoolean());
+  IndicatorPressedLevel->SetAsString(IntToStr(IndicatorBrightnessLevelToHalfByte(unit->GetKeyPressBrightnessLevel())));
+  TimerDuration->SetAsString(IntToStr(unit->GetKeyPressBrightnessDuration()));
+  SaveKeys(unit);
+  BeforeSaveSetIndicatorValues();
+}
+
 void TCoreViraInputMarloAgent::BeforeSaveProgrammingInformation() {
   TCoreKeyInputMarloAgent::BeforeSaveProgrammingInformation();
   TKelvoViraInputUnit* unit = GetViraUnit();
   // The scene keys may send other levels once this is written.
   unit->ActionSelectorsLoaded = false;
-  TKelvoGroup* control = unit->GetControlAppGroup();
-  ControlAppGroupAddress->SetAsString(control ? IntToStr(control->GetAddressAsInteger()) : std::string("$FF"));
-  InfraRedBank->SetAsString(IntToStr(ViraInfraredBankToInteger(unit->GetInfraredBankN())));
-  BeforeSaveSetNightlightValues();
+  WriteViraParameters(unit);
   const bool settings = !unit->IsViraMultisensor();
-  DisableTimerFlash->SetAsBoolean(!unit->TimerFlashEnabled->AsBoolean());
-  FirstKeyThrowAway->SetAsBoolean(unit->FirstKeyThrowAway->AsBoolean());
-  IndicatorPressedLevel->SetAsString(IntToStr(IndicatorBrightnessLevelToHalfByte(unit->GetKeyPressBrightnessLevel())));
-  TimerDuration->SetAsString(IntToStr(unit->GetKeyPressBrightnessDuration()));
   for (TQVAAttribute* a : {static_cast<TQVAAttribute*>(DisableTimerFlash), static_cast<TQVAAttribute*>(FirstKeyThrowAway),
                            static_cast<TQVAAttribute*>(IndicatorPressedLevel), static_cast<TQVAAttribute*>(TimerDuration)})
     a->Programmable = settings;
@@ -295,8 +313,6 @@ void TCoreViraInputMarloAgent::BeforeSaveProgrammingInformation() {
   }
   SceneTable->Programmable = scenes;
   SceneTablePointer->Programmable = scenes;
-  SaveKeys(unit);
-  BeforeSaveSetIndicatorValues();
 }
 
 void TCoreViraInputMarloAgent::SaveKeys(TKelvoViraInputUnit* Unit) {
@@ -438,6 +454,26 @@ void TKelvoViraInputMarloAgent::AfterLoadProgrammingInformation() {
   TCoreViraInputMarloAgent::AfterLoadProgrammingInformation();
   TKelvoViraInputUnit* unit = GetViraUnit();
   if (KeepsViraExtras(unit)) unit->IDBacklightEnabled->SetAsBoolean(IDBacklightIllumination->AsBoolean());
+  // The multisensor keeps its own parameters as read.
+  if (unit->IsViraMultisensor()) return;
+  // The nightlight flags go back as read while the nightlight is as loaded;
+  // once the user changes it, all three are written as the save sets them.
+  const std::vector<TQVAAttribute*> nightlight = NightlightParameters();
+  std::vector<std::string> read;
+  for (TQVAAttribute* p : nightlight) read.push_back(p->GetAsString());
+  for (TQVAAttribute* p : nightlight) p->Clear();
+  BeforeSaveSetNightlightValues();
+  for (size_t i = 0; i < nightlight.size(); ++i) {
+    unit->AsRead.Keep(nightlight[i]->GetName(), read[i], nightlight[i]->GetAsString());
+    nightlight[i]->SetAsString(read[i]);
+  }
+  RememberParametersAsRead(unit);
+  // The writing of the model's values just now set the nightlight flags.
+  for (size_t i = 0; i < nightlight.size(); ++i) nightlight[i]->SetAsString(read[i]);
+}
+
+std::vector<TQVAAttribute*> TKelvoViraInputMarloAgent::NightlightParameters() {
+  return {EnableNightlight, EnableNightlightOnPA6, EnableNightlightOnPCx};
 }
 
 void TKelvoViraInputMarloAgent::BeforeSaveProgrammingInformation() {
@@ -445,6 +481,24 @@ void TKelvoViraInputMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoViraInputUnit* unit = GetViraUnit();
   IDBacklightIllumination->SetAsBoolean(unit->IDBacklightEnabled->AsBoolean());
   IDBacklightIllumination->Programmable = KeepsViraExtras(unit);
+  if (unit->IsViraMultisensor()) return;
+  GiveBackParametersAsRead(unit);
+  const std::vector<TQVAAttribute*> nightlight = NightlightParameters();
+  TParameterSetAsRead::TTexts texts;
+  for (TQVAAttribute* p : nightlight) texts.emplace_back(p->GetName(), p->GetAsString());
+  unit->AsRead.Restore(texts);
+  for (size_t i = 0; i < nightlight.size(); ++i) nightlight[i]->SetAsString(texts[i].second);
+}
+
+void TKelvoViraInputMarloAgent::WriteParametersFromModel(TCoreKeyInputUnit* Unit) {
+  TCoreViraInputMarloAgent::WriteParametersFromModel(Unit);
+  IDBacklightIllumination->SetAsBoolean(GetViraUnit()->IDBacklightEnabled->AsBoolean());
+}
+
+std::vector<TQVAAttribute*> TKelvoViraInputMarloAgent::ParametersFromModel() {
+  std::vector<TQVAAttribute*> parameters = TCoreViraInputMarloAgent::ParametersFromModel();
+  parameters.insert(parameters.end(), {IDBacklightIllumination, PrimaryColour});
+  return parameters;
 }
 
 void TKelvoViraInputMarloAgent::AfterLoadGetIndicatorValues() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "QVA_TKelvoKeyInputMarloAgent.h"
 
@@ -58,6 +59,8 @@ public:
   TMarloAttribute* SceneTablePointer;
 
 protected:
+  std::vector<TQVAAttribute*> ParametersFromModel() override;
+  void WriteParametersFromModel(TCoreKeyInputUnit* Unit) override;
   // Standard and Brisa units use the four-state indicator function; Calder,
   // Tamar and dynamic-label units the three-state one.
   static bool UsesFourStateFunction(TKelvoViraInputUnit* Unit);
@@ -70,6 +73,8 @@ private:
   void LoadScenes(TKelvoViraInputUnit* Unit);
   void LoadKeys(TKelvoViraInputUnit* Unit);
   void SaveKeys(TKelvoViraInputUnit* Unit);
+  // The settings, keys and indicators of a Vira unit into their parameters.
+  void WriteViraParameters(TKelvoViraInputUnit* Unit);
   void ReadActionSelectors(const std::function<void(const std::string&)>& Read);
 };
 
@@ -91,6 +96,14 @@ public:
   TIntArrayMarloAttribute* PrimaryColour;
 
 protected:
+  // Its backlight and indicator colours join the parameters a save with
+  // no edit gives back as read (a Calder unit's colours, which the model
+  // holds as blue, among them).
+  std::vector<TQVAAttribute*> ParametersFromModel() override;
+  void WriteParametersFromModel(TCoreKeyInputUnit* Unit) override;
+  // "EnableNightlight" and the nightlight flags of both ranges: the model
+  // holds one of them, so they go back as read, or are written together.
+  std::vector<TQVAAttribute*> NightlightParameters();
   // The multisensor and the dynamic-label units keep no backlight, colours
   // or nightlight keys in these parameters.
   static bool KeepsViraExtras(TKelvoViraInputUnit* Unit);

@@ -144,7 +144,7 @@ TEST_F(KeyModels, BlockAllocationGivesKeysTheirBlocksAndIsSavedUnchanged) {
   EXPECT_EQ(Written(agent, "BlockAllocation"), "5 2 0 8");
 }
 
-TEST_F(KeyModels, PressStageCommandsLoadTheKeysTemplatesAndAreSavedInHexadecimal) {
+TEST_F(KeyModels, PressStageCommandsLoadTheKeysTemplatesAndGoBackAsReadUntilAKeyIsEdited) {
   auto* agent = Load(Unit, {{"JPCommand", "13 0 11 15"},
                             {"SRCommand", "0 11 0x00 0"},
                             {"LPCommand", "0 2 0 0"},
@@ -154,8 +154,11 @@ TEST_F(KeyModels, PressStageCommandsLoadTheKeysTemplatesAndAreSavedInHexadecimal
   EXPECT_EQ(Key(2)->GetMacroFunctionTemplate()->GetDescription(), "Dimmer");
   EXPECT_EQ(Key(3)->GetMacroFunctionTemplate()->GetDescription(), "On/Off");
   EXPECT_EQ(Key(4)->GetMacroFunctionTemplate()->GetDescription(), "Off");
-  EXPECT_EQ(Written(agent, "JPCommand"), "0x0D 0x00 0x0B 0x0F ");
-  EXPECT_EQ(Written(agent, "LRCommand"), "0x00 0x0E 0x00 0x00 ");
+  EXPECT_EQ(Written(agent, "JPCommand"), "13 0 11 15");
+  EXPECT_EQ(Written(agent, "LRCommand"), "0 14 0 0");
+  // An edited key has the list written from the model, in hexadecimal.
+  SetStages(Key(1), kmfIDLE, kmfIDLE, kmfIDLE, kmfIDLE);
+  EXPECT_EQ(Written(agent, "JPCommand"), "0x00 0x00 0x0B 0x0F ");
 }
 
 TEST_F(KeyModels, GroupAddressesEndWithTheBrightnessGroupWhereTheModelHasOne) {
@@ -189,7 +192,7 @@ TEST_F(KeyModels, LightLevelsKeepTheEntriesOfOtherBlocksAsRead) {
   EXPECT_EQ(Block(1)->GetLightLevel(), 16);
   EXPECT_EQ(Block(4)->GetLightLevel(), 64);
   EXPECT_EQ(Unit->LightLevelCount, 8);
-  EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x10 0x20 0x30 0x40 0x07 0x08 ");
+  EXPECT_EQ(Written(agent, "LightLevel"), "1 2 0x10 0x20 48 64 7 8");
   EXPECT_EQ(Written(agent, "LightIndex"), "2");
   // A block's level changed changes its own entry only.
   Block(2)->SetLightLevel(0x21);
@@ -201,7 +204,7 @@ TEST_F(KeyModels, LightLevelsKeepTheEntriesOfOtherBlocksAsRead) {
   // a level gets its entry, the gap before it filled with placeholders.
   agent = Load(Unit, {{"LightIndex", "6"}, {"LightLevel", "1 2 3 4"}});
   EXPECT_EQ(Block(1)->GetLightLevel(), 0);
-  EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x03 0x04 ");
+  EXPECT_EQ(Written(agent, "LightLevel"), "1 2 3 4");
   Block(2)->SetLightLevel(0x40);
   EXPECT_EQ(Written(agent, "LightLevel"), "0x01 0x02 0x03 0x04 0xFF 0xFF 0x00 0x40 ");
 }
@@ -220,10 +223,14 @@ TEST_F(KeyModels, TimersAndRampRatesRoundTrip) {
   EXPECT_EQ(Unit->RampRate2->AsInteger(), rr12Seconds);
   // 255, 4 seconds to the unit, goes back as the unit holds it.
   EXPECT_EQ(Written(agent, "RampRate"), "255 3");
-  EXPECT_EQ(Written(agent, "TimerHighByte"), "0x01 0x00 0xFF 0x01 ");
-  EXPECT_EQ(Written(agent, "TimerLowByte"), "0x2C 0x00 0xFF 0x00 ");
-  // A block whose expiry code has no name keeps it.
-  EXPECT_EQ(Written(agent, "TimerExpiryCommand"), "0x09 0x00 0x0F 0x10 ");
+  EXPECT_EQ(Written(agent, "TimerHighByte"), "0x01 0x00 0xFF 0x01");
+  EXPECT_EQ(Written(agent, "TimerLowByte"), "0x2C 0 255 0");
+  EXPECT_EQ(Written(agent, "TimerExpiryCommand"), "0x09 0 0x0F 16");
+  // A timer edited writes its list from the model; the expiry codes, one
+  // without a name among them, stay as read.
+  Block(2)->SetTimer(1);
+  EXPECT_EQ(Written(agent, "TimerLowByte"), "0x2C 0x01 0xFF 0x00 ");
+  EXPECT_EQ(Written(agent, "TimerExpiryCommand"), "0x09 0 0x0F 16");
   // A rate chosen is written as chosen.
   Unit->SetRampRate1(rr12Seconds);
   EXPECT_EQ(Written(agent, "RampRate"), "3 3");
@@ -291,6 +298,30 @@ TEST_F(KeyModels, CapabilitiesDecideWhatIsReadAndWritten) {
   EXPECT_EQ(Written(agent, "InfraRedBank"), "1");
   ir->SetInfraredBank(irNone);
   EXPECT_EQ(Written(agent, "InfraRedBank"), "3");
+}
+
+// What a unit gave that the model holds only in part goes back as read on a
+// save with no edit: lists longer or shorter than the model's keys and
+// blocks, a brightness the model rounds, a single ramp rate; a value the
+// unit gave no text for is not written.
+TEST_F(KeyModels, AnUneditedSaveGivesBackWhatTheModelHoldsOnlyInPart) {
+  auto* clock = AddModel<TTMK2>("TMK2");
+  auto* bc2 = AddModel<TPADBC2>("PADBC2");
+  const struct {
+    TCoreKeyInputUnit* Unit;
+    const char* Name;
+    const char* Read;
+  } cases[] = {
+      {clock, "JPCommand", "0x1D 0x5B 0x03 0x80"},  {clock, "BlockAllocation", "172 53 199 52"},
+      {Unit, "SRCommand", "0x00 0x00"},             {Unit, "IndicatorFunction", "0 0"},
+      {Unit, "IndicatorBrightness", "197"},         {Unit, "RampRate", "0"},
+      {bc2, "GAVBroadcastFlag", ""},                {bc2, "GroupAddress", "1 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + "=" + c.Read);
+    auto* agent = Load(c.Unit, {{c.Name, c.Read}});
+    EXPECT_EQ(Written(agent, c.Name), *c.Read ? c.Read : "(not written)");
+  }
 }
 
 TEST(InfraredBankData, BankNumbersOfTheUnit) {

@@ -143,10 +143,11 @@ TEST_F(KeyInputSim, AReportedKeyUnitIsReadIntoItsModelAndWrittenBack) {
   EXPECT_EQ(Set("LearnMode"), "0");
   EXPECT_EQ(Set("BlockAllocation"), "5 2 4 8");
   EXPECT_EQ(Set("GroupAddress"), "10 11 255 13 20");
-  EXPECT_EQ(Set("LightLevel"), "0xFF 0xFF 0x10 0x20 0x30 0x40 0xFF 0xFF ");
+  // Lists the user left alone go back as the unit wrote them.
+  EXPECT_EQ(Set("LightLevel"), "0xFF 0xFF 0x10 0x20 0x30 0x40 0xFF 0xFF");
   // 255 is a rate of 4 seconds the unit keeps as it was written.
   EXPECT_EQ(Set("RampRate"), "255 3");
-  EXPECT_EQ(Set("JPCommand"), "0x0D 0x00 0x0B 0x0F ");
+  EXPECT_EQ(Set("JPCommand"), "0x0D 0x00 0x0B 0x0F");
   // Capabilities a PAD4 lacks are not written.
   EXPECT_EQ(Set("GAVBroadcastFlag"), "(not written)");
   EXPECT_EQ(Set("InfraRedBank"), "(not written)");

@@ -148,7 +148,8 @@ TEST_F(ViraProAgent, ASceneRecallKeyGetsItsSceneTriggerLevelAndRate) {
   EXPECT_EQ(extension->GetSceneRampRate(), rr20Seconds);
   EXPECT_FALSE(Key(2)->GetIsSceneKey());
 
-  EXPECT_EQ(Written(agent, "JPCommand").substr(0, 5), "0x0E ");
+  // Left alone, the key's commands go back as the unit wrote them.
+  EXPECT_EQ(Written(agent, "JPCommand"), RecallKey.at("JPCommand"));
   EXPECT_EQ(Written(agent, "SRCommand").substr(0, 2), "4 ");
   EXPECT_EQ(Written(agent, "LPCommand").substr(0, 2), "3 ");
   EXPECT_EQ(Written(agent, "LRCommand").substr(0, 2), "7 ");
@@ -204,7 +205,7 @@ TEST_F(ViraProAgent, UnitSettingsOfTheViraProGeneration) {
   EXPECT_EQ(Written(agent, "JoinPrimaryApplication"), "(not written)");
   // Only Brisa units keep a nightlight colour.
   EXPECT_EQ(Written(agent, "NightlightColour"), "(not written)");
-  EXPECT_EQ(Written(agent, "ControlAppGroupAddress"), "255");
+  EXPECT_EQ(Written(agent, "ControlAppGroupAddress"), "$FF");
 }
 
 TEST_F(ViraProAgent, TheTimerFlashTravelsInvertedAsDisableTimerFlash) {
@@ -241,8 +242,11 @@ TEST_F(ViraProAgent, IndicatorsOfTheStandardRangeUseTheFourStateFunction) {
   EXPECT_EQ(ViraIndicatorExtension(Key(1))->GetVira4IndicatorFunction(), isN4DualStatusAndTimer);
   EXPECT_EQ(ViraIndicatorExtension(Key(1))->GetOnColor(), icOrange);
   EXPECT_EQ(ViraIndicatorExtension(Key(2))->GetOnColor(), icBlue);
-  EXPECT_EQ(Written(agent, "IndicatorFunction"), "3 1 0 0 0 0 0 0");
-  EXPECT_EQ(Written(agent, "PrimaryColour"), "1 0 0 0 0 0 0 0");
+  // Unedited, the lists go back at the length read.
+  EXPECT_EQ(Written(agent, "IndicatorFunction"), "3 1");
+  EXPECT_EQ(Written(agent, "PrimaryColour"), "1 0");
+  ViraIndicatorExtension(Key(2))->SetOnColor(icOrange);
+  EXPECT_EQ(Written(agent, "PrimaryColour"), "1 1 0 0 0 0 0 0");
 }
 
 TEST_F(CalderAgent, CalderUnitsAreBlueAndKeepTheirNightlightOnTheOtherKey) {
@@ -256,7 +260,8 @@ TEST_F(CalderAgent, CalderUnitsAreBlueAndKeepTheirNightlightOnTheOtherKey) {
   EXPECT_EQ(Written(agent, "EnableNightlightOnPCx"), "1");
   EXPECT_EQ(Written(agent, "EnableNightlight"), "0");
   EXPECT_EQ(Written(agent, "EnableNightlightControl"), "(not written)");
-  EXPECT_EQ(Written(agent, "PrimaryColour"), "1 1 1 1 1 1");
+  // The colours the model holds as blue go back as read.
+  EXPECT_EQ(Written(agent, "PrimaryColour"), "0 7");
   EXPECT_EQ(Written(agent, "IRBank"), "(not written)");
   Load(Unit, {{"EnableNightlightOnPCx", "1"}, {"EnableNightlightOnPA6", "0"}});
   EXPECT_TRUE(Unit->GetNightlightEnabled());
@@ -314,7 +319,11 @@ TEST_F(LabelAgent, DisplaySettingsAndLabelFlavours) {
 TEST_F(LabelAgent, IndicatorsFollowTheFirstBlockOfTheirKey) {
   TKelvoDynamicLabelInputMarloAgent* agent =
       Load(Unit, {{"BlockAllocation", "4 1 0 0 0 0 0 0"}, {"IndicatorBlockAssignment", "7 7 7 7 7 7 7 7"}});
-  EXPECT_EQ(Written(agent, "IndicatorBlockAssignment"), "2 0 2 3 4 5 6 7");
+  // Unedited, the unit's own assignment goes back; once a key's blocks
+  // change, each indicator takes its key's first block (key 3 had none).
+  EXPECT_EQ(Written(agent, "IndicatorBlockAssignment"), "7 7 7 7 7 7 7 7");
+  Key(3)->AddBlockByNumber(5);
+  EXPECT_EQ(Written(agent, "IndicatorBlockAssignment"), "2 0 4 3 4 5 6 7");
 }
 
 TEST_F(LabelAgent, BlocksStayOnThePrimaryApplicationBeforeFirmwareTwo) {

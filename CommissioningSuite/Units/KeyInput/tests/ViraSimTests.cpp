@@ -157,8 +157,9 @@ TEST_F(ViraSim, AReportedViraProUnitIsReadIntoItsModelAndWrittenBack) {
   EXPECT_EQ(Stored(20, "SceneTablePointer"), "0xa2 0xb6 0xca 0xde 0xff 0xff 0xff 0xff");
   EXPECT_EQ(Stored(20, "SceneTable").substr(0, 45), "0x01 0x64 0x02 0x00 0xff 0xff 0xff 0xff 0xff ");
   EXPECT_EQ(Stored(20, "SceneTable").substr(100, 20), "0x01 0x32 0x09 0xff ");
-  EXPECT_EQ(Stored(20, "JPCommand"), "0x0E 0x0D 0x00 0x00 ");
-  EXPECT_EQ(Stored(20, "LPCommand"), "3 0x00 0x00 0x00 ");
+  // The keys the user left alone keep the unit's own texts.
+  EXPECT_EQ(Stored(20, "JPCommand"), "14 0x0D 0x00 0x00");
+  EXPECT_EQ(Stored(20, "LPCommand"), "3 0x00 0x00 0x00");
   EXPECT_EQ(Stored(20, "EnableNightlightOnPA6"), "0");
   EXPECT_EQ(Stored(20, "IndicatorFunction"), "0 2 2 3");
   EXPECT_EQ(Stored(20, "SecondApplicationBlocks"), "12");

@@ -201,7 +201,8 @@ TEST_F(UneditedSave, ACodeOrRateWithoutANameShowsAsUnknownUntilTheUserPicksAnoth
   EXPECT_NE(rate->currentText().toStdString(), "<unknown 101>");
   PressOK(form);
   EXPECT_EQ(Set("JPCommand"), "0x0D 0x00 0x00 0x00 ");
-  EXPECT_EQ(Set("SRCommand"), "0x00 0xF3 0x00 0x00 ");
+  // The list the user left alone goes back as the unit wrote it.
+  EXPECT_EQ(Set("SRCommand"), "0x00 0xF3 0x00 0x00");
   EXPECT_EQ(Set("RampRate"), "1 3");
   EXPECT_EQ(sim->UnitParameter("HOME", 250, 10, "RampRate"), "1 3");
 }
