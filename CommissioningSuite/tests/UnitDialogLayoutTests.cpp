@@ -210,7 +210,7 @@ std::vector<TFamilyUnit> FamilyUnits() {
        "", "127.0.57."},
       {"DIN-rail dimmer", 73,
        "unit 73 type=FDRDN4 fw=2.0 serial=100.73 name=DIMMER tag=Dimmer\nparam Application=56\nparam Project=HOME\n"
-       "param GroupAddress=10 11 12 10 255 255 255 255 255 255 255 255 10 255 255 255\n"
+       "param GroupAddress=10 11 12 10 255 255 255 255 255 255 255 255 10 11 255 255\n"
        "param LogicGA14Associations=1 0 0 0\nparam MaxDimmingLevel=255 255 255 255\nparam PowerUpDelay=5 5 5 5\n"
        "live NetVoltage=35.9\nlive 1/Current=85\nlive 2/Current=42.5\n",
        "", "127.0.57."},
@@ -329,6 +329,12 @@ protected:
     return dynamic_cast<TddKelvoUnit*>(amgSkerry()->DirectorByEntityObject(Unit(Units, Address)));
   }
   // The unit's dialog opened by a double-click on its row, in advanced mode.
+  // What the messages shown so far said, a line each.
+  std::string Told() {
+    std::string texts;
+    for (const auto& shown : dialogs.ErrorDialogs()) texts += std::to_string(shown.Number) + ": " + shown.MessageText + "\n";
+    return texts;
+  }
   TfSkerryBaseGUI* OpenUnit(TnmUnits* Units, int Address) {
     QTreeWidgetItem* row = UnitRow(List(), Address);
     if (!row) return nullptr;
@@ -434,7 +440,7 @@ TEST_P(UnitDialogLayout, EscapeClosesAnUneditedDialogUnasked) {
   TnmUnits* units = OpenUnitsNode(Address(128), FamilyFixture());
   ASSERT_NE(units, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << Told();
   const size_t asked = dialogs.ErrorDialogs().size() + dialogs.MessageBoxes().size();
   QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
   EXPECT_TRUE(WaitUntil([&] { return DialogOf(units, Row().Address) == nullptr; })) << Row().Family;
@@ -451,7 +457,7 @@ TEST_P(UnitDialogLayout, EscapeInAnEditableComboClosesAnUneditedDialogUnasked) {
       OpenUnitsNode(ownNetwork ? Address(200) : "127.0.55." + std::to_string(10 + GetParam()), FamilyFixture());
   ASSERT_NE(units, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(units, Row().Address);
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << Told();
   QComboBox* combo = nullptr;
   for (QWidget* panel : {form->pnlNormal, static_cast<QWidget*>(form)})
     for (QComboBox* c : panel->findChildren<QComboBox*>())
@@ -514,7 +520,7 @@ TEST_F(SampleUnitDialog, TheMultisensorOpensWithinTheScreenAndAltOSavesIt) {
   TnmUnits* units = OpenUnitsNode("127.0.122.10", "", "Network (250)");
   ASSERT_NE(units, nullptr);
   TfSkerryBaseGUI* form = OpenUnit(units, 20);
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << Told();
   EXPECT_EQ(ScreenFaults(form, area), std::vector<std::string>());
   sim->ClearReceivedLines();
   WhenModal<TfrmSaveUnit>([](TfrmSaveUnit* save) { QTest::mouseClick(save->btnOK, Qt::LeftButton); });

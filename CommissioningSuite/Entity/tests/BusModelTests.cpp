@@ -265,7 +265,8 @@ TEST_F(BusModel, GroupDecimalAddressAndLevels) {
   TLevel* level = group->Levels->FindLevelByAddress(3, true);
   EXPECT_EQ(level->TagName->GetAsString(), "Level 3");
   EXPECT_EQ(level->GetValue(), 3);
-  EXPECT_EQ(Saves("TProject"), (std::vector<std::string>{"ProjectSave"}));
+  // Made in memory: a look-up stores nothing.
+  EXPECT_EQ(Saves("TProject"), std::vector<std::string>());
   EXPECT_EQ(level->GetAddressAsPath(), "254/56/12/3");
   EXPECT_EQ(group->GetLevelByName("level 3"), level);
   EXPECT_EQ(group->Levels->FindBySimpleAddress(3), level);

@@ -121,7 +121,8 @@ TEST_F(GatewaySim, TheRouteIsSavedWithItsDepthOrAsSixUnusedEntries) {
   Sim->ClearReceivedLines();
   unit->StorageSave({"ProgrammingParameters", "Database"});
   EXPECT_EQ(Set("ForwardingMode"), "1");
-  EXPECT_EQ(Set("ForwardingRoute"), "18 7 255 255 255 255 255 ");
+  // The route the unit held, to the same network: its text as read.
+  EXPECT_EQ(Set("ForwardingRoute"), "18 7 255 255 255 255 255");
   EXPECT_EQ(Set("Application"), "56 202");
   EXPECT_EQ(Set("StatusMonitorApplication"), "255");
 
