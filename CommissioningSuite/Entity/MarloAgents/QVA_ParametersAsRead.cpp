@@ -46,6 +46,13 @@ void TParametersAsRead::KeepUnedited(const std::vector<TQVAAttribute*>& Paramete
   }
 }
 
+void TParametersAsRead::KeepUneditedMarks(const std::vector<TQVAAttribute*>& Parameters) const {
+  std::vector<bool> marked;
+  for (TQVAAttribute* p : Parameters) marked.push_back(p->Edited);
+  KeepUnedited(Parameters);
+  for (size_t i = 0; i < Parameters.size(); ++i) Parameters[i]->Edited = marked[i];
+}
+
 void TParametersAsRead::KeepEntriesPastModel(const std::vector<TQVAAttribute*>& Parameters) const {
   for (TQVAAttribute* p : Parameters) {
     const auto found = FTexts.find(p->GetName());

@@ -30,6 +30,9 @@ public:
   // At a save, once the model's values are in Parameters: each whose text
   // says what the model wrote after the load takes the server's text.
   void KeepUnedited(const std::vector<TQVAAttribute*>& Parameters) const;
+  // KeepUnedited, each parameter left marked as edited or not as it was: a
+  // save of changes only sends what the user changed.
+  void KeepUneditedMarks(const std::vector<TQVAAttribute*>& Parameters) const;
   // At a save, after KeepUnedited: each list of numbers the unit gave with
   // more entries than its parameter now holds gets the unit's entries past
   // them, so entries the model has no place for outlive an edit of the rest.

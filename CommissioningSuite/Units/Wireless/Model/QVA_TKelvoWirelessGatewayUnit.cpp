@@ -295,11 +295,7 @@ void TKelvoWirelessGatewayMarloAgent::BeforeSaveProgrammingInformation() {
   WriteGatewayParameters();
   // What the user left as it was goes back as the unit held it; what a
   // changes-only save sends stays as marked.
-  const std::vector<TQVAAttribute*> parameters = ModelParameters();
-  std::vector<bool> marked;
-  for (TQVAAttribute* parameter : parameters) marked.push_back(parameter->Edited);
-  GetKelvoUnit()->ParametersAsRead.KeepUnedited(parameters);
-  for (size_t i = 0; i < parameters.size(); ++i) parameters[i]->Edited = marked[i];
+  GetKelvoUnit()->ParametersAsRead.KeepUneditedMarks(ModelParameters());
 }
 
 void TKelvoWirelessGatewayMarloAgent::WriteGatewayParameters() {

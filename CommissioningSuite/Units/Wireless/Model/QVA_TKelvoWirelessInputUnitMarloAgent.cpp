@@ -865,11 +865,7 @@ void TKelvoWirelessInputUnitMarloAgent::BeforeSaveProgrammingInformation() {
   Mark(KeyMacroPool, false);
   // What the user left as it was goes back as the unit held it; what a
   // changes-only save sends stays as marked.
-  const std::vector<TQVAAttribute*> parameters = ModelParameters();
-  std::vector<bool> marked;
-  for (TQVAAttribute* parameter : parameters) marked.push_back(parameter->Edited);
-  unit->ParametersAsRead.KeepUnedited(parameters);
-  for (size_t i = 0; i < parameters.size(); ++i) parameters[i]->Edited = marked[i];
+  unit->ParametersAsRead.KeepUneditedMarks(ModelParameters());
 }
 
 void TKelvoWirelessInputUnitMarloAgent::WriteModel(TKelvoWirelessInputUnit* Unit) {
