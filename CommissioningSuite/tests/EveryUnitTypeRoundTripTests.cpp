@@ -115,15 +115,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TFDRPR1", "told 2066"},
       {"TFDRPR2", "told 2066"},
       {"TFDRPR4", "told 2066"},
-      {"THIF4", "OK saves nothing"},
-      {"THIF4DALI", "OK saves nothing"},
-      {"THIF4NoBurden", "OK saves nothing"},
-      {"THIF4PU_CTA", "OK saves nothing"},
-      {"THIFMIND2", "OK saves nothing"},
-      {"TPADM2_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
-      {"TPADM4_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
-      {"TPADM6_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
-      {"TPADM8_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
       {"TSWTDC4", "told 2066"},
       {"TSWTDN12", "told 2066"},
       {"TSWTDN4", "told 2066"},
@@ -155,11 +146,26 @@ const std::map<std::string, std::set<int>>& AllowedOnOK() {
   return allowed;
 }
 
-std::set<int> AllowedOnOK(TClass Class) {
-  for (const auto& [name, numbers] : AllowedOnOK())
-    for (TClass c = Class; c; c = c->ClassParent())
-      if (c->ClassName() == name) return numbers;
+// The entry of a map by model class name for Class or its nearest ancestor.
+template <class T>
+T ByDescent(const std::map<std::string, T>& Map, TClass Class) {
+  for (TClass c = Class; c; c = c->ClassParent())
+    if (const auto found = Map.find(c->ClassName()); found != Map.end()) return found->second;
   return {};
+}
+
+// Values a type's save changes on OK for the state its values give, each
+// with the words of the note (2067) that says so first: a key unit whose
+// night light is off has "Ignore first keypress" turned off as its
+// Indicators page shows it.
+const std::map<std::string, std::map<std::string, std::string>>& AnnouncedOnOK() {
+  static const std::map<std::string, std::map<std::string, std::string>> announced = {
+      {"TPADM2_A", {{"FirstKeyThrowAway", "'Ignore first keypress' was on while the night light is off"}}},
+      {"TPADM4_A", {{"FirstKeyThrowAway", "'Ignore first keypress' was on while the night light is off"}}},
+      {"TPADM6_A", {{"FirstKeyThrowAway", "'Ignore first keypress' was on while the night light is off"}}},
+      {"TPADM8_A", {{"FirstKeyThrowAway", "'Ignore first keypress' was on while the night light is off"}}},
+  };
+  return announced;
 }
 
 // Messages a type's dialog gives as it opens in a state its values give,
@@ -267,8 +273,18 @@ int Kinship(TClass A, TClass B) {
   return 0;
 }
 
+// The agent class the program registers for exactly this model class.
+TClass AgentClassOf(TClass Model) {
+  TMarloAgentFactory& factory = MarloAgentFactory();
+  for (int i = 0; i < factory.GetCount(); ++i)
+    if (TFlashAgentRegistration* r = factory.GetItem(i); r->ModelClass == Model) return r->AgentClass;
+  return nullptr;
+}
+
 // Each model class the program's own registrations name, in the order of
-// their names, with the sample unit nearest of kin.
+// their names, with the sample unit nearest of kin: its own type's, else one
+// its agent reads too (a record that holds the parameters the agent writes),
+// else the nearest by descent.
 const std::vector<TRegisteredType>& RegisteredTypes() {
   static const std::vector<TRegisteredType> types = [] {
     const std::vector<TSampleUnit> samples = SampleUnits();
@@ -280,7 +296,10 @@ const std::vector<TRegisteredType>& RegisteredTypes() {
       TRegisteredType t{r->UnitClass, r->UnitType, std::string(), TSampleUnit()};
       int best = -1;
       for (const TSampleUnit& s : samples) {
-        const int kin = s.Class == r->UnitClass ? 1000 : Kinship(s.Class, r->UnitClass);
+        const TClass agent = AgentClassOf(r->UnitClass);
+        const int kin = s.Class == r->UnitClass                     ? 1000
+                        : agent && AgentClassOf(s.Class) == agent ? 500 + Kinship(s.Class, r->UnitClass)
+                                                                  : Kinship(s.Class, r->UnitClass);
         if (kin > best) best = kin, t.Template = s;
       }
       if (t.Template.Class == r->UnitClass) t.Code = t.Template.Type;
@@ -751,13 +770,16 @@ protected:
     }
     EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     const std::string programming = ProgrammingXML(Dialog());
+    std::set<int> allowed = ByDescent(AllowedOnOK(), Row.Type->Class);
+    const auto announced = ByDescent(AnnouncedOnOK(), Row.Type->Class);
+    if (!announced.empty()) allowed.insert(2067);
     if (OnlyToBeRead(Row)) {
       EXPECT_FALSE(form->btnOk->isEnabled());
       QTest::mouseClick(form->btnCancel, Qt::LeftButton);
       EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
       EXPECT_EQ(WritingCommands(sim->ReceivedCommands()), std::vector<std::string>());
     } else {
-      PressOKAndExpectNothingChanged(form, told, AllowedOnOK(Row.Type->Class));
+      PressOKAndExpectNothingChanged(form, told, allowed, announced);
     }
     if (HasFatalFailure() || Dialog()) return;
 
@@ -774,7 +796,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20)));
     std::vector<int> twice = told;
     twice.insert(twice.end(), told.begin(), told.end());
-    EXPECT_EQ(UnitMessages(AllowedOnOK(Row.Type->Class)), twice) << UnitMessageTexts();
+    EXPECT_EQ(UnitMessages(allowed), twice) << UnitMessageTexts();
   }
 };
 

@@ -152,6 +152,7 @@ protected:
     ASSERT_NE(units, nullptr);
     TakeUnit(units->GetNetwork(), UnitAddress, Values);
     FMessagesBefore = 0;
+    FBoxesBefore = 0;
   }
   // The unit at UnitAddress of the listed Network, which holds the Values,
   // as the unit the checks ask about: what it and its record hold now; the
@@ -163,6 +164,7 @@ protected:
     FDatabase = ProgrammingHeld(*sim, FNetwork, FAddress, true);
     FBus = ProgrammingHeld(*sim, FNetwork, FAddress, false);
     FMessagesBefore = Messages().size();
+    FBoxesBefore = dialogs.MessageBoxes().size();
     sim->ClearReceivedLines();
     for (const auto& [name, value] : Values) ASSERT_EQ(FBus.at(name), value) << name;
   }
@@ -180,6 +182,10 @@ protected:
     std::string texts;
     for (size_t i = std::min(FMessagesBefore, all.size()); i < all.size(); ++i)
       texts += std::to_string(all[i].Number) + ": " + all[i].MessageText + "\n";
+    // A save's report of a side that failed comes as a plain box.
+    const std::vector<TMessageBoxRequest> boxes = dialogs.MessageBoxes();
+    for (size_t i = std::min(FBoxesBefore, boxes.size()); i < boxes.size(); ++i)
+      texts += "box: " + boxes[i].Text + "\n";
     return texts;
   }
   TddKelvoUnit* Dialog() {
@@ -212,19 +218,32 @@ protected:
   // shown since the site opened, and the unit and its record hold what
   // they held.
   // Notes in Allowed (such as those shown before the save) may come or not.
+  // A parameter named in Announced may change only where a message shown
+  // holds the text it is mapped to: the note that says the save changes it.
   void PressOKAndExpectNothingChanged(TfSkerryBaseGUI* Form, const std::vector<int>& Expected = {},
-                                      const std::set<int>& Allowed = {}) {
+                                      const std::set<int>& Allowed = {},
+                                      const std::map<std::string, std::string>& Announced = {}) {
     PressOK(Form);
-    EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; })) << UnitMessageTexts();
     EXPECT_NE(IndexOf(sim->ReceivedCommands(), "^pp save "), -1);
     EXPECT_EQ(UnitMessages(Allowed), Expected) << UnitMessageTexts();
-    EXPECT_EQ(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true)), "");
-    EXPECT_EQ(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false)), "");
+    const std::string told = UnitMessageTexts();
+    auto unannounced = [&](const std::string& Changed) {
+      std::istringstream lines(Changed);
+      std::string left;
+      for (std::string line; std::getline(lines, line);) {
+        const auto note = Announced.find(line.substr(0, line.find(':')));
+        if (note == Announced.end() || told.find(note->second) == std::string::npos) left += line + "\n";
+      }
+      return left;
+    };
+    EXPECT_EQ(unannounced(ProgrammingChanged(FDatabase, ProgrammingHeld(*sim, FNetwork, FAddress, true))), "");
+    EXPECT_EQ(unannounced(ProgrammingChanged(FBus, ProgrammingHeld(*sim, FNetwork, FAddress, false))), "");
   }
 
   int FNetwork = 0, FAddress = 0;
 
 private:
   std::map<std::string, std::string> FDatabase, FBus;
-  size_t FMessagesBefore = 0;
+  size_t FMessagesBefore = 0, FBoxesBefore = 0;
 };

@@ -363,6 +363,7 @@ void TcdViraInputIndicators8::HandleNightlightEnableCheckboxChange() {
   const bool shown = FForm->cbNightLightEnabled->isVisibleTo(FForm);
   const bool ticked = FForm->cbNightLightEnabled->isChecked();
   if (!ticked && FForm->cbFirstKeyThrowaway->isChecked()) {
+    FFirstKeyClearedAsShown = FFirstKeyClearedAsShown || FPopulating;
     if (FFirstKey)
       FUnit->FirstKeyThrowAway->SetAsBoolean(false);
     else

@@ -48,6 +48,10 @@ public:
   void HandleGridGetDisplText(int Col, int Row, std::string& Text);
   // False leaves a group out of the brightness group list.
   bool HandleIndicatorGroupComboIncludeItem(TFlashElement* Item);
+  // True once showing the unit unticked "Ignore first keypress" because
+  // its night light is off: the save then writes a value the user did not
+  // set, and says so first.
+  bool FirstKeyClearedAsShown() const { return FFirstKeyClearedAsShown; }
 
 private:
   void SetupFormAsTab();
@@ -85,4 +89,5 @@ private:
        FTimerFlash = false, FFourState = false, FThreeState = false, FThreeStateOnColour = false;
   QPointer<TcdGroupComboMicroButtons> FGroupButtons;
   bool FPopulating = false;
+  bool FFirstKeyClearedAsShown = false;
 };

@@ -112,6 +112,11 @@ const char* const TriggerLevelZeroNote =
     "at Address 0 (zero). Note that this key will only trigger once, and \r\n"
     "the unit will not recognise subsequent triggers.  The correct \r\n"
     "behaviour can be achieved by using a Scene on this key instead. ";
+// The unit held "Ignore first keypress" on with its night light off; the
+// Indicators page turned it off as it showed the unit.
+const char* const FirstKeyClearedNote =
+    "'Ignore first keypress' was on while the night light is off; it works only \r\n"
+    "with the night light on, so it has been turned off and is saved off.";
 
 }  // namespace
 
@@ -364,6 +369,9 @@ void TddPadM8::UnitInformationGather() {
         unit->GetKeyPressBrightnessDuration() > 0)
       UnitInformationAdd(FirmwareSceneNote);
   }
+  auto* indicators = dynamic_cast<TcdViraInputIndicators8*>(IndicatorsController);
+  if (indicators && indicators->FirstKeyClearedAsShown() && !unit->FirstKeyThrowAway->AsBoolean())
+    UnitInformationAdd(FirstKeyClearedNote);
   for (int i = 0; i < unit->InputKeys->GetCount(); ++i)
     if (unit->InputKeys->GetItem(i)->HasTriggerLevelZero()) {
       UnitInformationAdd(TriggerLevelZeroNote);
