@@ -78,3 +78,10 @@ void TParametersAsRead::LeaveUnwrittenWhereNoneWasRead(const std::vector<TQVAAtt
     if (SameParameterValue(p->GetAsString(), found->second.second)) p->Programmable = false;
   }
 }
+
+void TParametersAsRead::KeepAsRead(const std::vector<TQVAAttribute*>& Parameters) const {
+  for (TQVAAttribute* p : Parameters) {
+    const auto found = FTexts.find(p->GetName());
+    if (found != FTexts.end() && !Trim(found->second.first).empty()) p->SetAsString(found->second.first);
+  }
+}

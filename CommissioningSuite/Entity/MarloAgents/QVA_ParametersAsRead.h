@@ -40,6 +40,9 @@ public:
   // At a save, after KeepUnedited: each the unit gave no text for is not
   // written while the model still writes it as after the load.
   void LeaveUnwrittenWhereNoneWasRead(const std::vector<TQVAAttribute*>& Parameters) const;
+  // At a save: each the unit gave a text for takes it back, whatever the
+  // model now holds, for parameters no control of the user's can change.
+  void KeepAsRead(const std::vector<TQVAAttribute*>& Parameters) const;
 
 private:
   // By name: the server's text and the model's after the load.

@@ -103,10 +103,7 @@ int TcdWirelessInputUnitGroups::RowOfKey(TWirelessInputKey* Key) const {
   return set ? set->AssociatedKeys->IndexOf(Key) + 1 : 0;
 }
 
-bool TcdWirelessInputUnitGroups::SecondaryApplicationSet() {
-  TKELVOApplication* second = FUnit->GetApplication2Object();
-  return second && second->GetAddressAsInteger() != UnusedAddress;
-}
+bool TcdWirelessInputUnitGroups::SecondaryApplicationSet() { return FUnit->GetSecondaryApplicationSet(); }
 
 void TcdWirelessInputUnitGroups::Initialise(TfrmWirelessKeyGroups* Form, TKelvoWirelessInputUnit* Unit) {
   FAsked = false;

@@ -198,6 +198,11 @@ TKELVOApplication* TKelvoWirelessInputUnit::GetChannelApplication(bool Secondary
   return Secondary ? GetApplication2Object() : GetApplicationObject();
 }
 
+bool TKelvoWirelessInputUnit::GetSecondaryApplicationSet() {
+  TKELVOApplication* second = GetApplication2Object();
+  return second && second->GetAddressAsInteger() != UnusedAddress;
+}
+
 void TKelvoWirelessInputUnit::ApplicationChanged() {
   TKelvoWirelessUnit::ApplicationChanged();
   if (OnApplicationChanged) OnApplicationChanged(this);

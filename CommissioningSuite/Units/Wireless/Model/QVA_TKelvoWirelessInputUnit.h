@@ -68,6 +68,9 @@ public:
   void Init();
   void LoadApplications();
   TKELVOApplication* GetChannelApplication(bool Secondary);
+  // A secondary application other than the unused one: without it keys and
+  // channels can only be on the primary application.
+  bool GetSecondaryApplicationSet();
 
   void ApplicationChanged() override;
   void Application2Changed() override;

@@ -866,6 +866,23 @@ void TKelvoWirelessInputUnitMarloAgent::BeforeSaveProgrammingInformation() {
   // What the user left as it was goes back as the unit held it; what a
   // changes-only save sends stays as marked.
   unit->ParametersAsRead.KeepUneditedMarks(ModelParameters());
+  KeepWhatNoControlChanges(unit);
+}
+
+// The dialog shows key sets off on firmware without them, and every channel
+// on the primary application while the unit has no secondary one; no control
+// changes them there, so the unit keeps what it holds until the user gives a
+// channel a group (of the primary application) or sets the secondary one.
+void TKelvoWirelessInputUnitMarloAgent::KeepWhatNoControlChanges(TKelvoWirelessInputUnit* Unit) {
+  std::vector<TQVAAttribute*> kept;
+  if (!Unit->GetAllowKeySets()) kept = {KeyOffsetAllowed, KeyOffsetSave, KeyOffsets, KeyCurrentOffset};
+  bool channelGroups = false;
+  for (int i = 0; i < Unit->Channels->GetCount(); ++i)
+    channelGroups = channelGroups || Unit->Channels->GetItem(i)->Group->Edited;
+  if (!Unit->GetSecondaryApplicationSet() && !Unit->Application2Object->Edited && !channelGroups)
+    kept.push_back(OutputGroupSecondary);
+  Unit->ParametersAsRead.KeepAsRead(kept);
+  for (TQVAAttribute* parameter : kept) Mark(parameter, false);
 }
 
 void TKelvoWirelessInputUnitMarloAgent::WriteModel(TKelvoWirelessInputUnit* Unit) {

@@ -195,6 +195,9 @@ private:
   // save writes them (marking those the user's edits touch in a
   // changes-only save); the radio parameters are the base's.
   void WriteModel(TKelvoWirelessInputUnit* Unit);
+  // At a save, after the rest: what no control changes in the unit's state
+  // goes back as read.
+  void KeepWhatNoControlChanges(TKelvoWirelessInputUnit* Unit);
   // The parameters WriteModel writes, and those the model never writes, each
   // kept as read where the user left it: all but the scenes, which keep
   // their own, and the checksum.

@@ -49,6 +49,17 @@ param IndicatorBrightnessActivityGroup=10
 param IndicatorBrightnessBackgroundGroup=10
 param IndicatorBrightnessNightlightGroup=10
 param KeyMaskSave=0
+unit 22 type=AQM4D1 fw=1.5.0 serial=100.22 name=PORCH
+param Application=56
+param Project=HOME
+param UnitAddress=22
+param FeatureSet=0
+param InstalledKeys=4
+param InstalledChannels=1
+param OutputGroup=10
+param OutputGroupSecondary=85 142 220 144
+param BlockGroup=10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 10
+param KeyMaskSave=0
 unit 30 type=AQM8D2 fw=1.5.0 serial=100.30 name=SETS
 param Application=56
 param Project=HOME
@@ -334,5 +345,32 @@ TEST_F(WirelessSaveSim, ShortListsFromTheServerAreWrittenBackAsValuesTheLoadTake
     EXPECT_EQ(Set("IndicatorInformationSource").find('-'), std::string::npos) << Set("IndicatorInformationSource");
     EXPECT_NO_THROW(unit->StorageLoad({"ProgrammingParameters"}));
     unit->StorageLoad({"ProgrammingUnlock"});
+  }
+}
+
+// A unit without a secondary application has its channels shown on the
+// primary one, as the keys page puts them: the channels' flags go back as the
+// unit holds them until the user gives a channel a group of the primary
+// application.
+TEST_F(WirelessSaveSim, ChannelFlagsOfAUnitWithoutASecondaryApplicationGoBackAsReadUntilAChannelGetsAGroup) {
+  Start("127.0.22.38");
+  struct TCase {
+    const char* Name;
+    bool NewGroup;
+    const char* Stored;
+  } cases[] = {{"unchanged", false, "85 142 220 144"}, {"the channel's new group", true, "0 0 0 0"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKelvoWirelessInputUnit* unit = Loaded(22);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_FALSE(unit->GetSecondaryApplicationSet());
+    TWirelessChannel* channel = unit->Channels->GetItem(0);
+    ASSERT_EQ(channel->GetApplicationType(), uapSecondary);
+    channel->SetApplicationType(uapPrimary);
+    if (c.NewGroup) channel->SetGroup(App(56)->Groups->FindOrCreateGroupByAddress(10));
+    unit->StorageSave({"ProgrammingParameters"});
+    unit->StorageLoad({"ProgrammingUnlock"});
+    EXPECT_EQ(Stored(22, "OutputGroupSecondary"), c.Stored);
+    EXPECT_EQ(Stored(22, "OutputGroup"), "10");
   }
 }
