@@ -108,13 +108,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TAQP2R1", "opening adds remotes to the database; told 2066, 2067; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory2, IndicatorBrightnessActivityTimeout, ..."},
       {"TAQP2R1NoKeySets", "opening adds remotes to the database; told 2067, 4672; OK rewrites BlockExpiryParameter2, BlockGroupSecondary, BlockMemory1, BlockMemory2, ..."},
       {"TAQP2R1NoSceneToggle", "opening adds remotes to the database; told 2066"},
-      {"TDSIQB8", "told 2066"},
-      {"TFDRDN4", "told 2066"},
-      {"TFDRDN8", "told 2066"},
-      {"TFDRDS8", "told 2066"},
-      {"TFDRPR1", "told 2066"},
-      {"TFDRPR2", "told 2066"},
-      {"TFDRPR4", "told 2066"},
       {"THIF4", "OK saves nothing"},
       {"THIF4DALI", "OK saves nothing"},
       {"THIF4NoBurden", "OK saves nothing"},
@@ -124,14 +117,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {"TPADM4_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
       {"TPADM6_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
       {"TPADM8_A", "the Indicators page unticks \"Ignore first keypress\" as it opens where the night light is off, unannounced; OK rewrites FirstKeyThrowAway"},
-      {"TSWTDC4", "told 2066"},
-      {"TSWTDN12", "told 2066"},
-      {"TSWTDN4", "told 2066"},
-      {"TSWTDN8", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
-      {"TSWTDN8SP", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
-      {"TSWTQB8", "the Status tab takes no click; told 2066"},
-      {"TVOQDN4", "told 2066"},
-      {"TVOQQB8", "told 2066"},
   };
   return rows;
 }
