@@ -50,37 +50,6 @@ constexpr int Batches = (RegisteredTypeRows + TypesPerBatch - 1) / TypesPerBatch
 // Where a batch's units stand on their networks: one address a set.
 constexpr int FirstRowAddress = 100;
 
-// Rows left out of the table by model class, and what the row met: each
-// goes back in once its family keeps the values as read. "Opening adds
-// remotes to the database": a wireless input unit whose remote identities
-// name remotes the database lacks added them as it opened (they are now
-// held in memory until the user makes them); "told 2066": the
-// save refused the values (applications or groups the network lacks among
-// them); "told 1044": asked to make groups the project lacks; "OK rewrites
-// ...": an unedited OK writes those parameters other than as read (flags
-// held as 255 written "0", lists rewritten from the model, codes the model
-// does not know replaced).
-const std::map<std::string, std::string>& LeftOut() {
-  static const std::map<std::string, std::string> rows = {
-      {"TDSIQB8", "told 2066"},
-      {"TFDRDN4", "told 2066"},
-      {"TFDRDN8", "told 2066"},
-      {"TFDRDS8", "told 2066"},
-      {"TFDRPR1", "told 2066"},
-      {"TFDRPR2", "told 2066"},
-      {"TFDRPR4", "told 2066"},
-      {"TSWTDC4", "told 2066"},
-      {"TSWTDN12", "told 2066"},
-      {"TSWTDN4", "told 2066"},
-      {"TSWTDN8", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
-      {"TSWTDN8SP", "OK rewrites CheckSum, ClockGenEnable, GroupAddress, LearnAnyApplication, ..."},
-      {"TSWTQB8", "the Status tab takes no click; told 2066"},
-      {"TVOQDN4", "told 2066"},
-      {"TVOQQB8", "told 2066"},
-  };
-  return rows;
-}
-
 // Messages a type's save may show on OK for the state its values give, by
 // the model class the type descends from: the wireless gateway notes radio
 // values outside the limits its pages show read-only (2067) and saves them
@@ -569,7 +538,6 @@ std::vector<TRow> RowsOfBatch(int Batch) {
   int address = FirstRowAddress;
   for (size_t i = static_cast<size_t>(Batch) * TypesPerBatch;
        i < std::min(types.size(), static_cast<size_t>(Batch + 1) * TypesPerBatch); ++i) {
-    if (LeftOut().count(types[i].Class->ClassName())) continue;
     const TUnitValues base = ParametersOf(TemplateBlock(types[i].Template));
     for (int set = 0; set < ValueSets; ++set) {
       try {
@@ -797,9 +765,6 @@ TEST_F(RegisteredUnitTypeTable, HasARowForEveryRegisteredUnitType) {
     EXPECT_FALSE(t.Firmware.empty()) << t.Class->ClassName();
     EXPECT_NE(t.Template.Class, nullptr) << t.Class->ClassName();
   }
-  for (const auto& [name, why] : LeftOut())
-    EXPECT_TRUE(std::any_of(types.begin(), types.end(), [&](const auto& t) { return t.Class->ClassName() == name; }))
-        << name;
 }
 
 TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
@@ -809,7 +774,7 @@ TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
     names += " " + RegisteredTypes()[i].Class->ClassName();
   SCOPED_TRACE("the batch of" + names);
   std::vector<TRow> rows = RowsOfBatch(GetParam());
-  if (rows.empty()) GTEST_SKIP() << "every type of the batch is left out";
+  ASSERT_FALSE(rows.empty());
   GiveChecksums(rows);
   const TRow& first = rows.front();
   OpenFixture(ServerOf(GetParam()), FixtureOfRows(rows), first.Type->Template.Network, first.Address, first.Values);
@@ -863,7 +828,7 @@ TEST_F(RegisteredUnitTypeTable, AValueItsAgentRefusesFailsTheOpeningWithTheForma
   std::set<std::string> templates;
   for (const TRegisteredType& type : RegisteredTypes()) {
     if (rows.size() == 4) break;
-    if (LeftOut().count(type.Class->ClassName()) || templates.count(type.Template.Type)) continue;
+    if (templates.count(type.Template.Type)) continue;
     if (const auto refused = RefusedValue(type)) {
       templates.insert(type.Template.Type);
       rows.push_back(TRow{&type, 0, address++, {*refused}});

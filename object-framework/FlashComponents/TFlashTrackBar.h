@@ -24,6 +24,10 @@ public:
   bool GetArrowKeyInterval() const { return KeyHandling; }
   void SetArrowKeyInterval(bool Value) { KeyHandling = Value; }
 
+  // True while the bar moves to show its attribute's value: the change it
+  // reports then is no user's move.
+  bool ShowingValue() const { return FShowing; }
+
   void Loaded();
   void UpdateEnableState();
   void DoExit();

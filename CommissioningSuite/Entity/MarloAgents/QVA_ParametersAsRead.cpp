@@ -53,6 +53,26 @@ void TParametersAsRead::KeepUneditedMarks(const std::vector<TQVAAttribute*>& Par
   for (size_t i = 0; i < Parameters.size(); ++i) Parameters[i]->Edited = marked[i];
 }
 
+void TParametersAsRead::KeepUneditedEntries(const std::vector<TQVAAttribute*>& Parameters) const {
+  for (TQVAAttribute* p : Parameters) {
+    const auto found = FTexts.find(p->GetName());
+    if (found == FTexts.end() || dynamic_cast<TBooleanAttribute*>(p)) continue;
+    const std::string now = p->GetAsString();
+    std::vector<int64_t> read, loaded, model;
+    if (!NumberWords(found->second.first, read) || !NumberWords(found->second.second, loaded) ||
+        !NumberWords(now, model) || model.size() < 2 || SameParameterValue(now, found->second.first))
+      continue;
+    std::istringstream readWords(found->second.first), modelWords(now);
+    std::string text, readWord, modelWord;
+    for (size_t index = 0; modelWords >> modelWord; ++index) {
+      const bool hasRead = static_cast<bool>(readWords >> readWord);
+      // Lists are written with a blank after each entry.
+      text += (hasRead && index < loaded.size() && model[index] == loaded[index] ? readWord : modelWord) + " ";
+    }
+    p->SetAsString(text);
+  }
+}
+
 void TParametersAsRead::KeepEntriesPastModel(const std::vector<TQVAAttribute*>& Parameters) const {
   for (TQVAAttribute* p : Parameters) {
     const auto found = FTexts.find(p->GetName());

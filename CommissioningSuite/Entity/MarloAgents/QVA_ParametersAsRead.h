@@ -33,6 +33,10 @@ public:
   // KeepUnedited, each parameter left marked as edited or not as it was: a
   // save of changes only sends what the user changed.
   void KeepUneditedMarks(const std::vector<TQVAAttribute*>& Parameters) const;
+  // At a save, after KeepUnedited: in each list of numbers the user edited,
+  // each entry the model still writes as after the load takes the unit's
+  // entry, so an edit of one entry leaves the others as read.
+  void KeepUneditedEntries(const std::vector<TQVAAttribute*>& Parameters) const;
   // At a save, after KeepUnedited: each list of numbers the unit gave with
   // more entries than its parameter now holds gets the unit's entries past
   // them, so entries the model has no place for outlive an edit of the rest.

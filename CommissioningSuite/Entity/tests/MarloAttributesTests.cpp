@@ -173,3 +173,34 @@ TEST(MarloAttribute, AFlagOfANewAgentTakesBackTheTextReadUntilTheModelChangesIt)
     EXPECT_EQ(saved.GetAsString(), c.Written);
   }
 }
+
+// A list the user edited in part: each entry the model writes as after the
+// load goes back in the unit's text, the edited ones as the model holds them.
+TEST(MarloAttribute, AnEditedListKeepsTheEntriesTheModelStillWritesAsAfterTheLoad) {
+  struct {
+    const char* Read;
+    const char* AfterLoad;
+    const char* Saved;
+    const char* Written;
+  } cases[] = {
+      // Slots the model has no place for keep the unit's value beside an edit.
+      {"9 1 2 70", "255 1 2 255 ", "255 1 40 255 ", "9 1 40 70 "},
+      // Hexadecimal entries stay as the unit wrote them.
+      {"0x0A 0x14", "10 20 ", "10 21 ", "0x0A 21 "},
+      // Entries past the unit's list are the model's.
+      {"167 240", "167 255 255 ", "168 255 255 ", "168 240 255 "},
+      // A list left alone goes back in the unit's own text.
+      {"1 2", "1 2 ", "1 2 ", "1 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Read);
+    TParametersAsRead asRead;
+    TMarloAttribute list(nullptr, "List", std::string(), true);
+    list.SetAsString(c.Read);
+    asRead.Remember({&list}, [&] { list.SetAsString(c.AfterLoad); });
+    list.SetAsString(c.Saved);
+    asRead.KeepUnedited({&list});
+    asRead.KeepUneditedEntries({&list});
+    EXPECT_EQ(list.GetAsString(), c.Written);
+  }
+}

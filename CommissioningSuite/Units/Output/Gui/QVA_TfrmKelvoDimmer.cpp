@@ -120,6 +120,10 @@ TfrmKelvoDimmer::TfrmKelvoDimmer(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   tsGlobal = AddPage("tsGlobal", "&Global");
   BuildLayout();
   BuildGlobalsForm();
+  // Every tab the unit's pages keep stays in sight, none behind the bar's
+  // scroll arrows: the dialog grows to its tabs (a relay marshalling box
+  // shows both the Restrike Delay and the Emergency Lighting pages).
+  pcMain->setUsesScrollButtons(false);
   resize(DialogWidth, height());
 }
 

@@ -204,7 +204,9 @@ void TfrmKelvoDimmerTurnOn::tbMinChange() {
   ComponentHint(tbMin, Printed(FRelayMode ? "Channel %d turns on when level reaches %d%%"
                                           : "The minimum level of Channel %d is %d%%",
                                Number(), position));
-  if (FSetting || FReporting) return;
+  // Only the user's move keeps the minimum below the maximum: levels the
+  // unit holds show as they are, the minimum above the maximum too.
+  if (FSetting || FReporting || tbMin->ShowingValue()) return;
   FReporting = true;
   if (!FRelayMode && tbMax->isEnabled() && position >= tbMax->GetPosition()) {
     FSetting = true;
@@ -220,7 +222,7 @@ void TfrmKelvoDimmerTurnOn::tbMaxChange() {
   const int position = tbMax->GetPosition();
   lblMax->setText(QString::number(position) + "%");
   ComponentHint(tbMax, Printed("The maximum level of Channel %d is %d%%", Number(), position));
-  if (FSetting || FReporting) return;
+  if (FSetting || FReporting || tbMax->ShowingValue()) return;
   FReporting = true;
   if (position <= tbMin->GetPosition()) {
     FSetting = true;

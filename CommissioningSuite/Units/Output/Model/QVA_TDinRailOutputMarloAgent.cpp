@@ -142,6 +142,19 @@ void TDinRailOutputMarloAgent::AfterLoadProgrammingInformation() {
     logic->SetLightLevel(OutputElement(lists.LightLevel, slot, 0));
     logic->SetLevelStoreEnable(Flag(logicStore, static_cast<size_t>(i)));
   }
+  RememberParametersAsRead();
+}
+
+void TDinRailOutputMarloAgent::RememberParametersAsRead() {
+  GetDinRailOutputUnit()->ParametersAsRead.Remember(OutputParameters(), [this] { WriteOutputParameters(); });
+}
+
+std::vector<TQVAAttribute*> TDinRailOutputMarloAgent::OutputParameters() {
+  return {CheckSum,          Burden,           LocalToggleEnable,     ClockGenEnable,        LearnMode,
+          LearnAnyApplication, LearnedFlag,    AreaGroupAddress,      InterLockingChannel,   RestrikeChannel,
+          PowerUpDelay,      RestrikeDelay,    NetworkPriority,       LightLevel,            LogicGA13Associations,
+          LogicGA14Associations, LogicGA15Associations, LogicGA16Associations, LogicFunction, GroupAddress,
+          MinDimmingLevel,   MaxDimmingLevel,  LevelStoreEnable,      LogicLevelStoreEnable};
 }
 
 void TDinRailOutputMarloAgent::EmptyChannelLists(bool WithMaxDimmingLevel) {
@@ -188,6 +201,15 @@ void TDinRailOutputMarloAgent::AppendLogicGroups(bool WithStore) {
 void TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation() {
   TKelvoUnitMarloAgent::BeforeSaveProgrammingInformation();
   WriteOutputParameters();
+  // What the model holds only in part (entries past the channels, the
+  // slots a relay leaves empty, flags read as other than "0" or "1", levels
+  // the model clamps, the area group parameter a marshalling box keeps in a
+  // slot) goes back as read until the user changes it, entry by entry.
+  const std::vector<TQVAAttribute*> parameters = OutputParameters();
+  const TParametersAsRead& asRead = GetDinRailOutputUnit()->ParametersAsRead;
+  asRead.KeepUnedited(parameters);
+  asRead.KeepUneditedEntries(parameters);
+  asRead.KeepEntriesPastModel(parameters);
 }
 
 void TDinRailOutputMarloAgent::WriteOutputParameters() {
@@ -302,23 +324,19 @@ void TFDRDNUXMarloAgent::AfterLoadProgrammingInformation() {
     unit->SetTriggerErrorAcSel(v.AcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(v.AcSel, false));
     unit->SetTriggerErrorClearAcSel(v.ClearAcSel == 255 ? nullptr : group->Levels->FindLevelByAddress(v.ClearAcSel, false));
   }
-  unit->ParametersAsRead.Remember(UniversalDimmerParameters(), [this] { WriteOutputParameters(); });
+  RememberParametersAsRead();
 }
 
 void TFDRDNUXMarloAgent::BeforeSaveProgrammingInformation() {
   TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation();
   MaxDimmingLevel->Programmable = false;
-  const std::vector<TQVAAttribute*> parameters = UniversalDimmerParameters();
-  GetFDRDUXUnit()->ParametersAsRead.KeepUnedited(parameters);
-  GetFDRDUXUnit()->ParametersAsRead.KeepEntriesPastModel(parameters);
 }
 
-std::vector<TQVAAttribute*> TFDRDNUXMarloAgent::UniversalDimmerParameters() {
-  return {AreaGroupAddress,      InterLockingChannel,   RestrikeChannel,       PowerUpDelay,     RestrikeDelay,
-          LightLevel,            LogicGA13Associations, LogicGA14Associations, LogicGA15Associations,
-          LogicGA16Associations, LogicFunction,         GroupAddress,          MinDimmingLevel,  LevelStoreEnable,
-          LogicLevelStoreEnable, ErrorMode,             ErrorRefreshTime,      EnableErrorGroup, TriggerErrorGroup,
-          TriggerErrorAcSel,     TriggerErrorClearAcSel, DimmingCurveBit1,     DimmingCurveBit2};
+std::vector<TQVAAttribute*> TFDRDNUXMarloAgent::OutputParameters() {
+  std::vector<TQVAAttribute*> parameters = TDinRailOutputMarloAgent::OutputParameters();
+  parameters.insert(parameters.end(), {ErrorMode, ErrorRefreshTime, EnableErrorGroup, TriggerErrorGroup,
+                                       TriggerErrorAcSel, TriggerErrorClearAcSel, DimmingCurveBit1, DimmingCurveBit2});
+  return parameters;
 }
 
 void TFDRDNUXMarloAgent::WriteOutputParameters() {

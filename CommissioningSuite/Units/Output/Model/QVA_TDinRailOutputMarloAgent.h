@@ -79,6 +79,10 @@ protected:
   void AppendLogicGroups(bool WithStore);
   // The model's values put into every parameter the unit's save writes.
   virtual void WriteOutputParameters();
+  // Every parameter the unit's save writes.
+  virtual std::vector<TQVAAttribute*> OutputParameters();
+  // At the end of a load, once the model holds what was read.
+  void RememberParametersAsRead();
 };
 
 class TFDRDNUXMarloAgent : public TDinRailOutputMarloAgent {
@@ -103,6 +107,7 @@ public:
 
 protected:
   void WriteOutputParameters() override;
+  std::vector<TQVAAttribute*> OutputParameters() override;
   int LoadedChannels() override;
 
 private:
@@ -116,6 +121,4 @@ private:
   // The curve the channel's two bits name: (0, 0) and (1, 0) lighting,
   // (0, 1) fan control, (1, 1) none.
   static int32_t ChannelCurve(const TUniversalValues& Values, size_t Channel);
-  // The unit's own parameters but its flags.
-  std::vector<TQVAAttribute*> UniversalDimmerParameters();
 };

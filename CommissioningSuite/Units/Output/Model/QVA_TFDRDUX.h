@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "QVA_EnumeratedAttribute.h"
-#include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoDimmerUnit.h"
 
 class TLevel;
@@ -85,8 +84,6 @@ public:
   TObjectReferenceAttribute* TriggerErrorClearAcSel;
   // The unit reported another number of channels than its model has.
   bool ChannelCountMismatch = false;
-  // The unit's parameters as last read, for its agent.
-  TParametersAsRead ParametersAsRead;
 
 protected:
   // Reporting off also ends the latch; the latch on also turns reporting on.

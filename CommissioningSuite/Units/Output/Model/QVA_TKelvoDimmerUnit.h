@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "QVA_ParametersAsRead.h"
 #include "QVA_TKelvoDINRailOutputUnit.h"
 #include "QVA_TMarloObject.h"
 
@@ -144,6 +145,9 @@ public:
   TDimmerUnitDecisionEvent OnUnitDecisionCreateApplicationGroups;
   // The user answered "Yes" to creating missing groups since the last init.
   bool CreateGroupsDecided = false;
+
+  // The unit's parameters as last read, for its agent.
+  TParametersAsRead ParametersAsRead;
 
   // Nonzero while an agent loads the unit or its groups move to a new
   // application: channels then take their values as they come.

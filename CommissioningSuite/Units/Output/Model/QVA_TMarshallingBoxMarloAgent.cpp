@@ -39,6 +39,8 @@ void TMarshallingBoxMarloAgent::AfterLoadProgrammingInformation() {
     box->SetEmergencyLightingGroup(UnitGroup(OutputElement(lists.GroupAddress, EmergencySlot, 255)));
     unit->SetAreaAddress(UnitGroup(OutputElement(lists.GroupAddress, AreaSlot, 255)));
   }
+  // Again, now that the model holds the channels and groups of the slots.
+  RememberParametersAsRead();
 }
 
 size_t TMarshallingBoxMarloAgent::ChannelPosition(int Channel) {
@@ -56,8 +58,8 @@ void TMarshallingBoxMarloAgent::InitialiseMarloVariables() {
 
 void TMarshallingBoxMarloAgent::AddEmptyGroup() { AppendEmptySlot(true); }
 
-void TMarshallingBoxMarloAgent::BeforeSaveProgrammingInformation() {
-  TDinRailOutputMarloAgent::BeforeSaveProgrammingInformation();
+void TMarshallingBoxMarloAgent::WriteOutputParameters() {
+  TDinRailOutputMarloAgent::WriteOutputParameters();
   TKelvoDimmerUnit* unit = GetDinRailOutputUnit();
   auto* box = dynamic_cast<TMarshallingBoxUnit*>(unit);
   if (UsesRelaySlotLayout(unit)) {

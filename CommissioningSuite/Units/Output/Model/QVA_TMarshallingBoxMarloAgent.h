@@ -11,10 +11,10 @@ class TMarshallingBoxMarloAgent : public TDinRailOutputMarloAgent {
   QVA_CLASS(TMarshallingBoxMarloAgent, TDinRailOutputMarloAgent)
 public:
   void AfterLoadProgrammingInformation() override;
-  void BeforeSaveProgrammingInformation() override;
 
 protected:
   size_t ChannelPosition(int Channel) override;
+  void WriteOutputParameters() override;
   void InitialiseMarloVariables();
   void AddEmptyGroup();
 };

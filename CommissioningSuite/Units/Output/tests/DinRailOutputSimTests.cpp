@@ -12,11 +12,15 @@
 
 namespace {
 
-const char* const DinRailUnits = R"(
+// The site every fixture's units stand in.
+const char* const HomeSite = R"(
 project HOME status=loaded
 network 254 state=ok interface=running
 application 56 tag=Lighting
 group 255 tag="<Unused>"
+)";
+
+const std::string DinRailUnits = std::string(HomeSite) + R"(
 unit 12 type=FDRDN4 fw=2.0 serial=100.12 name=DIMMER
 param Application=56
 param Project=HOME
@@ -143,10 +147,10 @@ TEST_F(DinRailOutputSim, ADimmerIsReadIntoItsChannelsAndWrittenBackInTheUnitsLis
 
   EXPECT_EQ(Set("GroupAddress"), "1 2 3 4 " + Repeated("255", 12));
   EXPECT_EQ(Set("MinDimmingLevel"), "5 6 7 100 ");
-  EXPECT_EQ(Set("MaxDimmingLevel"), "250 251 252 253 ");
-  EXPECT_EQ(Set("LightLevel"), "10 20 30 40 " + Repeated("0", 8) + "99 0 0 0 ");
-  EXPECT_EQ(Set("RestrikeChannel"), "0 1 0 0 ");
-  EXPECT_EQ(Set("LogicLevelStoreEnable"), "1 0 0 0 ");
+  EXPECT_PRED2(SameParameterValue, Set("MaxDimmingLevel"), "250 251 252 253 ");
+  EXPECT_PRED2(SameParameterValue, Set("LightLevel"), "10 20 30 40 " + Repeated("0", 8) + "99 0 0 0 ");
+  EXPECT_PRED2(SameParameterValue, Set("RestrikeChannel"), "0 1 0 0 ");
+  EXPECT_PRED2(SameParameterValue, Set("LogicLevelStoreEnable"), "1 0 0 0 ");
   EXPECT_EQ(Set("LearnMode"), "0");
   EXPECT_EQ(Set("LearnedFlag"), "1");
   EXPECT_EQ(Set("AreaGroupAddress"), "50");
@@ -166,13 +170,15 @@ TEST_F(DinRailOutputSim, TheChannelCountShapesEveryList) {
   EXPECT_EQ(twelve->Channels->GetItem(11)->GetGroup()->GetAddressAsInteger(), 12);
 
   Save(twelve);
-  EXPECT_EQ(Set("GroupAddress"), "1 2 3 4 5 6 7 8 9 10 11 12 255 255 255 255 ");
+  EXPECT_PRED2(SameParameterValue, Set("GroupAddress"), "1 2 3 4 5 6 7 8 9 10 11 12 255 255 255 255 ");
   EXPECT_EQ(Set("LightLevel"), Repeated("0", 16));
-  // A twelve-channel unit keeps maximum levels for four channels only.
-  EXPECT_EQ(Set("MaxDimmingLevel"), "1 2 3 4 ");
+  // The model of a twelve-channel unit holds maximum levels for four
+  // channels only; the unit's others go back as it gave them.
+  EXPECT_PRED2(SameParameterValue, Set("MaxDimmingLevel"), "1 2 3 4 5 6 7 8 9 10 11 12");
 
   Save(one);
-  EXPECT_EQ(Set("GroupAddress"), "7 " + Repeated("255", 11) + Repeated("255", 4));
+  // Left alone, the list goes back as the unit gave it, one entry long.
+  EXPECT_EQ(Set("GroupAddress"), "7");
   EXPECT_EQ(Set("MinDimmingLevel"), "0 ");
 }
 
@@ -249,16 +255,12 @@ TEST_F(DinRailOutputSim, ACurvePairOutsideTheCurvesFailsTheLoad) {
 // so a flag there puts none in the logic.
 TEST_F(DinRailOutputSim, AChannelInTheLogicOfTheUnusedGroupFailsTheLoad) {
   const char* const Logic255 = "param GroupAddress=1 2 3 4 5 6 7 8 9 10 11 12 255 255 255 255\n";
-  const std::string units = std::string(R"(
-project HOME status=loaded
-network 254 state=ok interface=running
-application 56 tag=Lighting
-group 255 tag="<Unused>"
+  const std::string units = std::string(HomeSite) + R"(
 unit 30 type=FDRDN4 fw=2.0 serial=100.30 name=PLAIN
 param Application=56
 param Project=HOME
 param LogicGA14Associations=0 0 1 0
-)") + Logic255 + R"(unit 31 type=SWTQB8 fw=2.0 serial=100.31 name=GAP
+)" + Logic255 + R"(unit 31 type=SWTQB8 fw=2.0 serial=100.31 name=GAP
 param Application=56
 param Project=HOME
 param LogicGA13Associations=1 0 0 0 0 0 0 0 0 0 0 0
@@ -304,11 +306,11 @@ TEST_F(DinRailOutputSim, TheRelayMarshallingBoxReadsAndWritesItsChannelsAroundTh
 
   Save(unit);
 
-  EXPECT_EQ(Set("GroupAddress"), "50 10 11 12 13 255 255 14 15 16 17 18 30 31 32 33 ");
+  EXPECT_PRED2(SameParameterValue, Set("GroupAddress"), "50 10 11 12 13 255 255 14 15 16 17 18 30 31 32 33 ");
   EXPECT_EQ(Set("AreaGroupAddress"), "255");
-  EXPECT_EQ(Set("LightLevel"), "0 1 2 3 4 0 0 5 6 7 8 9 0 0 0 0 ");
+  EXPECT_PRED2(SameParameterValue, Set("LightLevel"), "0 1 2 3 4 0 0 5 6 7 8 9 0 0 0 0 ");
   // Written where the load reads it, so a round trip keeps every channel's value.
-  EXPECT_EQ(Set("MaxDimmingLevel"), "0 201 202 203 204 0 0 205 206 207 208 209 ");
+  EXPECT_PRED2(SameParameterValue, Set("MaxDimmingLevel"), "0 201 202 203 204 0 0 205 206 207 208 209 ");
   EXPECT_EQ(Set("LogicLevelStoreEnable"), "0 0 0 0 ");
   Reload(unit);
   EXPECT_EQ(unit->Channels->GetItem(8)->GetMaximumDimmingLevel(), 209);
@@ -336,7 +338,7 @@ TEST_F(DinRailOutputSim, TheEightChannelRelayPadsSlotElevenAndKeepsItsAreaGroupP
   unit->StorageLoad({"ProgrammingParameters"});
   EXPECT_EQ(ChannelGroups(unit), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   Save(unit);
-  EXPECT_EQ(Set("GroupAddress"), "255 1 2 3 4 255 255 5 6 7 8 255 255 255 255 255 ");
+  EXPECT_PRED2(SameParameterValue, Set("GroupAddress"), "255 1 2 3 4 255 255 5 6 7 8 255 255 255 255 255 ");
   EXPECT_EQ(Set("AreaGroupAddress"), "60");
   EXPECT_EQ(Set("MinDimmingLevel"), "0 0 0 0 0 0 0 0 0 0 0 ");
 }
@@ -350,6 +352,44 @@ TEST_F(DinRailOutputSim, ChannelsSharingAGroupKeepTheirOwnRecoveryValuesThroughA
   EXPECT_EQ(unit->Channels->GetItem(2)->GetLightLevel(), 30);
   EXPECT_EQ(unit->Channels->GetItem(4)->GetPowerUpDelay(), 5);
   Save(unit);
-  EXPECT_EQ(Set("LightLevel"), "10 20 30 40 50 " + Repeated("0", 11));
-  EXPECT_EQ(Set("PowerUpDelay"), "1 2 3 4 5 6 7 8 ");
+  EXPECT_PRED2(SameParameterValue, Set("LightLevel"), "10 20 30 40 50 " + Repeated("0", 11));
+  EXPECT_PRED2(SameParameterValue, Set("PowerUpDelay"), "1 2 3 4 5 6 7 8 ");
+}
+
+// An edit of one channel's group writes that group; the other entries go back
+// as the unit gave them, the slots the model has no place for among them (a
+// relay's empty slots, the entries past a one-channel unit's channel), and a
+// list left alone goes back as read.
+TEST_F(DinRailOutputSim, AnEditOfOneChannelsGroupKeepsTheOtherEntriesAsRead) {
+  const std::string units = std::string(HomeSite) + R"(
+unit 40 type=SWTDN8 fw=2.0 serial=100.40 name=GAPS
+param Application=56
+param Project=HOME
+param GroupAddress=9 1 2 3 4 70 71 5 6 7 8 72 20 21 22 23
+param LevelStoreEnable=255 255 255 255 255 255 255 255 255 255 255 255
+unit 41 type=FDRPR1 fw=2.0 serial=100.41 name=ONE
+param Application=56
+param Project=HOME
+param GroupAddress=167 240 234 123
+param LevelStoreEnable=255 1 7
+)";
+  StartOutputSim("127.0.10.10", EveryUnitHolds(units, DinRailParameters));
+  const struct {
+    int Address, Channel, Group;
+    const char* GroupsWritten;
+    const char* LevelStoreRead;
+  } cases[] = {
+      {40, 1, 40, "9 1 40 3 4 70 71 5 6 7 8 72 20 21 22 23 ", "255 255 255 255 255 255 255 255 255 255 255 255"},
+      {41, 0, 168, "168 240 234 123 255 255 255 255 255 255 255 255 255 255 255 255 ", "255 1 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("unit " + std::to_string(c.Address));
+    auto* unit = ReportedUnit<TKelvoDimmerUnit>(c.Address);
+    ASSERT_NE(unit, nullptr);
+    unit->StorageLoad({"ProgrammingParameters"});
+    unit->Channels->GetItem(c.Channel)->SetGroup(unit->GetApplicationObject()->Groups->FindOrCreateGroupByAddress(c.Group));
+    Save(unit);
+    EXPECT_EQ(Set("GroupAddress"), c.GroupsWritten);
+    EXPECT_TRUE(SameParameterValue(Set("LevelStoreEnable"), c.LevelStoreRead)) << Set("LevelStoreEnable");
+  }
 }

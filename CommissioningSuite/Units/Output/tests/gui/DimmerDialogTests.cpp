@@ -279,6 +279,40 @@ TEST_F(DimmerDialog, StaggeringARelaySetsTheTurnOnThresholds) {
   EXPECT_EQ(Set("MinDimmingLevel"), Levels({5, 10, 15, 20}));
 }
 
+// A minimum above the maximum, as the unit may hold it, shows as it is and
+// goes back as read; the user's move of a minimum past its maximum still
+// takes the maximum along.
+TEST_F(DimmerDialog, AMinimumAboveTheMaximumShowsAsHeldAndOnlyTheUsersMoveKeepsThemApart) {
+  Open("127.0.15.13", R"(project HOME status=loaded
+network 254 tag="Local Network" state=ok interface=running itype=Serial iaddr=COM1
+application 56 tag=Lighting
+group 255 tag="<Unused>"
+unit 30 type=FDRDN4 fw=2.0 serial=100.30 name=MINMAX tag=MinMax
+param Application=56
+param MinDimmingLevel=200 0 0 0
+param MaxDimmingLevel=100 100 255 255
+)");
+  TddKelvoDimmer* dialog = OpenUnit(30);
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  TfrmKelvoDimmer* form = dialog->GetKelvoDimmerForm();
+  ShowPage(form, form->tsTurnOn);
+  TfrmKelvoDimmerTurnOn* first = form->TurnOnForms[0];
+  TfrmKelvoDimmerTurnOn* second = form->TurnOnForms[1];
+  EXPECT_EQ(first->getMin(), FlashLevelToPercent(200));
+  EXPECT_EQ(first->getMax(), FlashLevelToPercent(100));
+
+  second->tbMin->setFocus();
+  // Home takes a standing bar to its top.
+  QTest::keyClick(second->tbMin, Qt::Key_Home);
+  EXPECT_EQ(second->getMin(), 100);
+  EXPECT_EQ(second->getMax(), 100);
+  PressOK(form);
+
+  EXPECT_FALSE(IsOpen(30)) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Set("MinDimmingLevel"), "200 255 0 0 ");
+  EXPECT_EQ(Set("MaxDimmingLevel"), "100 255 255 255 ");
+}
+
 TEST_F(DimmerDialog, TheUnusedGroupIsRefusedInLogicButNoGroupIsNot) {
   Open("127.0.15.5");
   TddKelvoDimmer* dialog = OpenUnit(24);
@@ -309,7 +343,7 @@ TEST_F(DimmerDialog, TheUnusedGroupIsRefusedInLogicButNoGroupIsNot) {
   PressOK(form);
   EXPECT_FALSE(IsOpen(24)) << ::testing::PrintToString(Messages());
   for (size_t i = before; i < dialogs.ErrorDialogs().size(); ++i) EXPECT_NE(dialogs.ErrorDialogs()[i].Number, 2066);
-  EXPECT_EQ(Set("LogicGA14Associations"), "1 0 0 0 ");
+  EXPECT_PRED2(SameParameterValue, Set("LogicGA14Associations"), "1 0 0 0 ");
   EXPECT_EQ(Set("GroupAddress"), "10 11 10 11 255 255 255 255 255 255 255 255 10 255 255 255 ");
 
   // Read back, the unit holds the unused group there, as OK would refuse:
