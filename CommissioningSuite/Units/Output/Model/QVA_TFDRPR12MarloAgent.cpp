@@ -163,8 +163,20 @@ void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::vector<int32_
   auto item = [&](size_t Index) { return Element(Items, Index, 0); };
   Scene->SetScenePresetMode(item(0) == 1);
   TKelvoGroup* trigger = FindTriggerControlGroupBySimpleAddress(item(1));
+  TLevel* level = FindTriggerControlGroupLevelBySimpleAddress(trigger, item(2));
+  // A trigger group or action selector the project lacks is held in memory
+  // and shown as such, its number kept; 0 and 255 name none where the
+  // project has none.
+  auto named = [](int32_t Address) { return Address != 0 && Address != 255; };
+  if (!trigger && named(item(1))) {
+    TKelvoNetwork* network = KelvoUnit()->GetNetwork();
+    TKELVOApplication* application = network ? network->GetTriggerControlApplication() : nullptr;
+    if (application && application->Groups) trigger = application->Groups->GroupByAddress(item(1), true);
+  }
+  if (!level && trigger && named(item(2)) && trigger->GetAddressAsInteger() != 255)
+    level = trigger->Levels->LevelByAddress(item(2));
   Scene->SetKelvoRecallGroup(trigger);
-  Scene->SetKelvoRecallLevel(FindTriggerControlGroupLevelBySimpleAddress(trigger, item(2)));
+  Scene->SetKelvoRecallLevel(level);
   Scene->SetKelvoLinkGroup(item(3));
   const int32_t onWord = 256 * item(4) + item(5);
   const int32_t offWord = 256 * item(18) + item(19);

@@ -78,6 +78,13 @@ param LogicGroupAddress=20 0 0 0
 param LogicAttributes=129 1 128 0
 param PresetRec01=0 30 4 6 56 1 127 0 0 0 0 0 0 0 0 0 0 255 32 0 0 0 0 0 0 0 0 0 0 0 0 0
 param PresetRec05=1 0 0 0 0 0
+unit 23 type=FDRPR12 fw=1.9.03 serial=100.23 name=MISSING
+param Application=56
+param Project=HOME
+param KelvoDisable=)" + NoBits + R"(
+param DMXKelvoSwitchOverActionAndRestoreMode=)" + NoBits + R"(
+param PresetRec01=0 77 9 0 56 1 127 0 0 0 0 0 0 0 0 0 0 255 32 0 0 0 0 0 0 0 0 0 0 0 0 0
+param PresetRec02=0 30 12 0 56 1 127 0 0 0 0 0 0 0 0 0 0 255 32 0 0 0 0 0 0 0 0 0 0 0 0 0
 unit 21 type=FDRPR12 fw=1.9.02 serial=100.21 name=OLDDMX
 param Application=56
 param Project=HOME
@@ -281,6 +288,29 @@ TEST_F(DMXDimmerSim, AValueThatIsNoByteFailsTheLoadAndLeavesTheModelAsItWas) {
     }
     EXPECT_EQ(unit->GetAreaGroupAddress(), nullptr);
     ExpectNothingWritten();
+  }
+}
+
+// A scene naming a trigger group or an action selector the project lacks
+// shows them as held, made in memory only: reading stores nothing.
+TEST_F(DMXDimmerSim, ATriggerGroupOrActionSelectorTheProjectLacksIsShownAndNotStored) {
+  Start("127.0.19.8");
+  TFDRPR12L1* unit = Loaded(23);
+  ASSERT_NE(unit, nullptr);
+  THaldenScene* elsewhere = unit->GetScene(1);
+  ASSERT_NE(elsewhere->GetKelvoRecallGroup(), nullptr);
+  EXPECT_EQ(elsewhere->GetKelvoRecallGroup()->GetChooserText(), "Group 77 (missing)");
+  ASSERT_NE(elsewhere->GetKelvoRecallLevel(), nullptr);
+  EXPECT_EQ(elsewhere->GetKelvoRecallLevel()->GetAddressAsInteger(), 9);
+  THaldenScene* known = unit->GetScene(2);
+  ASSERT_NE(known->GetKelvoRecallGroup(), nullptr);
+  EXPECT_EQ(known->GetKelvoRecallGroup()->GetAddressAsInteger(), 30);
+  ASSERT_NE(known->GetKelvoRecallLevel(), nullptr);
+  EXPECT_EQ(known->GetKelvoRecallLevel()->TagName->GetAsString(), "Level 12");
+  ExpectNothingWritten();
+  for (const std::string& command : Commands()) {
+    EXPECT_EQ(command.find("DBAdd"), std::string::npos) << command;
+    EXPECT_NE(command.rfind("project save", 0), 0u) << command;
   }
 }
 
