@@ -15,9 +15,10 @@
 //   network's units name, with the network's Units node selected (its list
 //   showing every unit's row with its groups), until the last is applied;
 //   also the main thread's CPU a line (`cpu_us_per_line`).
-// - `UnitDialogOpenStall`: opening a unit's dialog from the units list, until
-//   it is shown; closing it again, until its window is freed, is measured
-//   apart (`close_stall_ms`, `close_cpu_stall_ms`).
+// - `UnitDialogOpenStall`: opening a unit's dialog from the units list of a
+//   network of 250 (or 20) units, until it is shown; closing it again, until
+//   its window is freed, is measured apart (`close_stall_ms`,
+//   `close_cpu_stall_ms`).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -308,10 +309,11 @@ void BM_PushedLevelsUnitsOpenStall(benchmark::State& State) {
 void BM_UnitDialogOpenStall(benchmark::State& State) {
   TBenchEnvironment environment;
   TQtMainThreadBackend backend;
-  TWindowSite site("127.0.4.209", Fixture(1, 20));
+  const auto at = static_cast<int32_t>(State.range(0));
+  const int networkUnits = static_cast<int>(State.range(1));
+  TWindowSite site("127.0.4.209", Fixture(1, networkUnits));
   TnmUnits* units = site.SelectUnits();
   TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
-  const auto at = static_cast<int32_t>(State.range(0));
   TKELVOUnit* unit = network ? network->Units->UnitByAddress(at) : nullptr;
   QTreeWidget* list = site.Director->MainForm()->lsvMain;
   QTreeWidgetItem* row = nullptr;
@@ -355,6 +357,7 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
   State.counters["close_stall_ms"] = closing.WallMs;
   State.counters["close_cpu_stall_ms"] = closing.CpuMs;
   State.counters["parameters"] = BenchUnits::Parameters(at - 2);
+  State.counters["parameters_per_unit"] = BenchUnits::MeanParameters(networkUnits);
 }
 
 }  // namespace
@@ -369,8 +372,10 @@ BENCHMARK(BM_ProjectExpansion16000Stall)
     ->Name("ProjectExpansion16000Stall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PushedLevelsUnitsOpenStall)
     ->Name("PushedLevelsUnitsOpenStall")->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-// Unit 12 is a key input unit, 8 a multisensor, 10 a wireless key input unit.
-BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->Arg(12)->Arg(8)->Arg(10)->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Unit 12 is a key input unit, 8 a multisensor, 10 a wireless key input unit;
+// the second argument is the size of their network: 250 as a real network,
+// 20 as the first figures were taken.
+BENCHMARK(BM_UnitDialogOpenStall)->Name("UnitDialogOpenStall")->ArgsProduct({{12, 8, 10}, {250, 20}})->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int Argc, char** Argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
