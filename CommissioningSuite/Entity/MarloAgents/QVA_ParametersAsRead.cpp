@@ -18,6 +18,14 @@ std::string ModelText(TQVAAttribute* Parameter) {
   return Parameter->GetAsString();
 }
 
+// The blank-separated words of a list's text, as the unit wrote them.
+std::vector<std::string> Words(const std::string& Text) {
+  std::istringstream in(Text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
 }  // namespace
 
 bool SameParameterValue(const std::string& A, const std::string& B) {
@@ -62,13 +70,11 @@ void TParametersAsRead::KeepUneditedEntries(const std::vector<TQVAAttribute*>& P
     if (!NumberWords(found->second.first, read) || !NumberWords(found->second.second, loaded) ||
         !NumberWords(now, model) || model.size() < 2 || SameParameterValue(now, found->second.first))
       continue;
-    std::istringstream readWords(found->second.first), modelWords(now);
-    std::string text, readWord, modelWord;
-    for (size_t index = 0; modelWords >> modelWord; ++index) {
-      const bool hasRead = static_cast<bool>(readWords >> readWord);
+    const std::vector<std::string> readWords = Words(found->second.first), modelWords = Words(now);
+    std::string text;
+    for (size_t i = 0; i < modelWords.size(); ++i)
       // Lists are written with a blank after each entry.
-      text += (hasRead && index < loaded.size() && model[index] == loaded[index] ? readWord : modelWord) + " ";
-    }
+      text += (i < readWords.size() && i < loaded.size() && model[i] == loaded[i] ? readWords[i] : modelWords[i]) + " ";
     p->SetAsString(text);
   }
 }
@@ -80,13 +86,11 @@ void TParametersAsRead::KeepEntriesPastModel(const std::vector<TQVAAttribute*>& 
     std::vector<int64_t> read, now;
     if (!NumberWords(found->second.first, read) || !NumberWords(p->GetAsString(), now) || read.size() <= now.size())
       continue;
-    std::istringstream words(found->second.first);
+    const std::vector<std::string> words = Words(found->second.first);
     std::string text = p->GetAsString();
     // Lists are written with a blank after each entry.
     if (!text.empty() && text.back() != ' ') text += ' ';
-    size_t index = 0;
-    for (std::string w; words >> w; ++index)
-      if (index >= now.size()) text += w + " ";
+    for (size_t i = now.size(); i < words.size(); ++i) text += words[i] + " ";
     p->SetAsString(text);
   }
 }

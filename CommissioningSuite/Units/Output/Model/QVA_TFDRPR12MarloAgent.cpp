@@ -117,12 +117,12 @@ void TFDRPR12MarloAgent::AgentSave(const TVerbs& Verbs) {
 // ---------------------------------------------------------------------------
 // Groups
 
-TKelvoGroup* TFDRPR12MarloAgent::FindTriggerControlGroupBySimpleAddress(int32_t Address) {
+TKelvoGroup* TFDRPR12MarloAgent::FindTriggerControlGroupBySimpleAddress(int32_t Address, bool Create) {
   TKelvoNetwork* network = KelvoUnit()->GetNetwork();
   if (!network) return nullptr;
   TKELVOApplication* trigger = network->GetTriggerControlApplication();
   QVAAssert(trigger && trigger->Groups, "TriggerControllApplication.Groups not found");
-  return trigger->Groups->GroupByAddress(Address, false);
+  return trigger->Groups->GroupByAddress(Address, Create);
 }
 
 TLevel* TFDRPR12MarloAgent::FindTriggerControlGroupLevelBySimpleAddress(TKelvoGroup* Group, int32_t Address) {
@@ -162,17 +162,12 @@ bool TFDRPR12MarloAgent::GetBitArrayElementValue(TQVAAttribute* Parameter, int B
 void TFDRPR12MarloAgent::LoadScene(THaldenScene* Scene, const std::vector<int32_t>& Items) {
   auto item = [&](size_t Index) { return Element(Items, Index, 0); };
   Scene->SetScenePresetMode(item(0) == 1);
-  TKelvoGroup* trigger = FindTriggerControlGroupBySimpleAddress(item(1));
-  TLevel* level = FindTriggerControlGroupLevelBySimpleAddress(trigger, item(2));
   // A trigger group or action selector the project lacks is held in memory
   // and shown as such, its number kept; 0 and 255 name none where the
   // project has none.
   auto named = [](int32_t Address) { return Address != 0 && Address != 255; };
-  if (!trigger && named(item(1))) {
-    TKelvoNetwork* network = KelvoUnit()->GetNetwork();
-    TKELVOApplication* application = network ? network->GetTriggerControlApplication() : nullptr;
-    if (application && application->Groups) trigger = application->Groups->GroupByAddress(item(1), true);
-  }
+  TKelvoGroup* trigger = FindTriggerControlGroupBySimpleAddress(item(1), named(item(1)));
+  TLevel* level = FindTriggerControlGroupLevelBySimpleAddress(trigger, item(2));
   if (!level && trigger && named(item(2)) && trigger->GetAddressAsInteger() != 255)
     level = trigger->Levels->LevelByAddress(item(2));
   Scene->SetKelvoRecallGroup(trigger);

@@ -48,7 +48,8 @@ public:
   std::string PresetOnChannelBitsToStr(THaldenScene* Scene) { return PresetChannelBitsToStr(Scene, false); }
   std::string PresetOffChannelBitsToStr(THaldenScene* Scene) { return PresetChannelBitsToStr(Scene, true); }
   // Existing groups only: none when the address has no group.
-  TKelvoGroup* FindTriggerControlGroupBySimpleAddress(int32_t Address);
+  // Create: a group the project lacks is made in memory (stored by nothing).
+  TKelvoGroup* FindTriggerControlGroupBySimpleAddress(int32_t Address, bool Create = false);
   TLevel* FindTriggerControlGroupLevelBySimpleAddress(TKelvoGroup* Group, int32_t Address);
   // Falls back to the application's group 255 where it exists.
   TKelvoGroup* FindEnableControlGroupBySimpleAddress(int32_t Address);
