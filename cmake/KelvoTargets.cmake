@@ -29,6 +29,9 @@ function(kelvo_add_test target)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/common/tests/support/TestTimeBound.cpp)
+  # A test program compiles a file at a time: its files keep fixtures and
+  # helpers of the same names, each in its own anonymous namespace.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   # A test process's start is mostly the sanitizers'. Linked at a fixed
   # address, the program starts without the loader first rewriting millions

@@ -104,7 +104,7 @@ private:
 #define QVA_CONSTRUCTOR_JOIN2(a, b) a##b
 #define QVA_CONSTRUCTOR_JOIN(a, b) QVA_CONSTRUCTOR_JOIN2(a, b)
 #define QVA_CONSTRUCTOR(Name, Base, ...)                                                     \
-  static const bool QVA_CONSTRUCTOR_JOIN(qvaCtor_, __LINE__) = [] {                          \
+  static const bool QVA_CONSTRUCTOR_JOIN(qvaCtor_, __COUNTER__) = [] {                          \
     Name::StaticClass()->RegisterConstructor<Base, __VA_ARGS__>(                            \
         std::function<Base*(__VA_ARGS__)>([](auto... a) -> Base* { return new Name(a...); })); \
     return true;                                                                             \
@@ -116,7 +116,7 @@ TClass FindClass(const std::string& name);  // nullptr when unknown; letter case
 
 // Registers a class at start-up; use at namespace scope in the class's source file.
 #define QVA_REGISTER_CLASS(Name) \
-  static const bool QVA_CONSTRUCTOR_JOIN(qvaReg_, __LINE__) = (RegisterClass(Name::StaticClass()), true)
+  static const bool QVA_CONSTRUCTOR_JOIN(qvaReg_, __COUNTER__) = (RegisterClass(Name::StaticClass()), true)
 
 // is / as through class references.
 template <class T>

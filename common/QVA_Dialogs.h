@@ -21,6 +21,10 @@ QVA_DECLARE_EXCEPTION(EQVAErrorManagerDuplicateError, EQVAErrorManager);
 
 using TContentStrings = std::vector<std::string>;
 
+// QVAError's answer when the first of the error's buttons (for a question,
+// "Yes") was chosen.
+inline constexpr int YesButton = 1;
+
 // Button captions of a message; at most five.
 class TButtonStringList : public TStringList {
 public:

@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<int32_t> gSessionCounter{0};
-IFlashStudioServices* gStudio = nullptr;
+IFlashStudioServices* gStudioServices = nullptr;
 }  // namespace
 
 int32_t GenerateNextSessionID() { return ++gSessionCounter; }
@@ -33,5 +33,5 @@ void TFlashWorkSpace::Remove(IFlashObject*) {
   throw Exception("Cannot remove from list as FlashObjects must have a WorkSpace");
 }
 
-void InstallFlashStudioServices(IFlashStudioServices* Services) { gStudio = Services; }
-IFlashStudioServices* FlashStudioServices() { return gStudio; }
+void InstallFlashStudioServices(IFlashStudioServices* Services) { gStudioServices = Services; }
+IFlashStudioServices* FlashStudioServices() { return gStudioServices; }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int AllAddressesInUseMessage = 2271;
 constexpr int PairKeysMessage = 2160;
-constexpr int YesButton = 1;
 
 void InitialiseNetworkLanguages(TKelvoNetwork* Network) {
   if (Network) Network->InitialiseLanguages();

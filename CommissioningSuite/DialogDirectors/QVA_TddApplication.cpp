@@ -28,13 +28,12 @@ constexpr int GroupNameBlankMessage = 2202;
 constexpr int GroupNameExistsMessage = 2203;
 constexpr int LevelNameBlankMessage = 2211;
 constexpr int LevelNameExistsMessage = 2212;
-constexpr int YesButton = 1;
 
 // The ranges ApplicationRangeByAddress tells apart.
 constexpr int32_t LightingRange = 2, StandardAddresses = 3;
 
 template <class TForm>
-TForm* MakeForm(QWidget* Parent) {
+TForm* MakeApplicationForm(QWidget* Parent) {
   return amgSkerry() ? amgSkerry()->CreateForm<TForm>(Parent) : new TForm(Parent);
 }
 
@@ -65,7 +64,7 @@ TKELVOApplication* TddApplication::Application() const { return dynamic_cast<TKE
 TfrmApplication* TddApplication::ApplicationForm() const { return static_cast<TfrmApplication*>(Form); }
 
 void TddApplication::Initialise() {
-  if (!Form) Form = MakeForm<TfrmApplication>(nullptr);
+  if (!Form) Form = MakeApplicationForm<TfrmApplication>(nullptr);
   TddFoundationObject::Initialise();
 }
 
@@ -160,7 +159,7 @@ TfrmGroupAssign* TddGroup::GroupForm() const { return static_cast<TfrmGroupAssig
 void TddGroup::Initialise() {
   TddFoundationObject::Initialise();
   if (Noun.empty()) Noun = "Group";
-  if (!Form) Form = MakeForm<TfrmGroupAssign>(ParentControl);
+  if (!Form) Form = MakeApplicationForm<TfrmGroupAssign>(ParentControl);
 }
 
 void TddGroup::SetEvents() {
@@ -263,7 +262,7 @@ void TddLevel::Initialise() {
   TddFoundationObject::Initialise();
   if (Noun.empty()) Noun = "Level";
   if (Form) return;
-  Form = MakeForm<TfrmLevelAssign>(ParentControl);
+  Form = MakeApplicationForm<TfrmLevelAssign>(ParentControl);
   LevelForm()->lblLevel->setText(Text(Noun));
 }
 

@@ -14,6 +14,11 @@
 #include "QVA_TDialogDirector.h"
 #include "QVA_TStringList.h"
 
+// The message a unit dialog shows when it is given a unit of another type.
+inline constexpr int IncompatibleObjectMessage = 2078;
+// What a slot that names no group, key or block shows.
+inline constexpr const char* UnassignedText = "<Unassigned>";
+
 class QAbstractButton;
 class TExplorerManager;
 class TKELVOApplication;

@@ -48,7 +48,6 @@ namespace {
 
 constexpr int QMXOperationErrorsMessage = 2255;
 constexpr int LabelsModifiedMessage = 22311;
-constexpr int YesButton = 1;
 constexpr int MaxCaptionCharacters = 14;
 // Pixels a text label may take on the unit's screen.
 constexpr int32_t MaxQMXTextWidth = 64;

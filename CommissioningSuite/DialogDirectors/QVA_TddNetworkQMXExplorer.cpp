@@ -19,10 +19,10 @@
 #include "QVA_TLanguageType.h"
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TfrmLanguageTagQMXExplorer.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
-constexpr int32_t UnusedAddress = 255;
 // Where the node keeps its language type or application.
 constexpr int ObjectRole = Qt::UserRole;
 // The name of the image the node shows, for whoever reads the tree.
@@ -57,7 +57,7 @@ std::vector<TKelvoGroup*> LabelGroups(TKELVOApplication* Application) {
   std::vector<TKelvoGroup*> groups;
   for (int i = 0; i < Application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = Application->Groups->GetItem(i);
-    if (group && group->GetAddressAsInteger() != UnusedAddress) groups.push_back(group);
+    if (group && group->GetAddressAsInteger() != UnusedGroupAddress) groups.push_back(group);
   }
   return groups;
 }
@@ -162,7 +162,7 @@ void TddNetworkQMXExplorer::PopulateNetworkContext() {
     node->setData(0, ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<TCustomFlashObject*>(type))));
     for (int a = 0; a < FNetwork->Applications->GetCount(); ++a) {
       TKELVOApplication* application = FNetwork->Applications->GetItem(a);
-      if (!application || application->GetAddressAsInteger() == UnusedAddress) continue;
+      if (!application || application->GetAddressAsInteger() == UnusedGroupAddress) continue;
       auto* child = new QTreeWidgetItem(node, QStringList(QString::fromStdString(application->GetAsString())));
       child->setData(0, ObjectRole,
                      QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<TCustomFlashObject*>(application))));
@@ -245,12 +245,12 @@ void TddNetworkQMXExplorer::PopulateNetworkContextLanguageApplication() {
       if (!language || language->GetLanguageType() != FLanguageType) continue;
       TMarloObject* owner = language->GetGroupOrLevel();
       if (auto* group = dynamic_cast<TKelvoGroup*>(owner)) {
-        if (group->GetApplication() == FApplication && group->GetAddressAsInteger() != UnusedAddress)
+        if (group->GetApplication() == FApplication && group->GetAddressAsInteger() != UnusedGroupAddress)
           AddLanguageTagPanel(group->TagName->GetAsString(), std::string(), flavour->GetQMXTag(), language);
       } else if (auto* level = dynamic_cast<TLevel*>(owner)) {
         TKelvoGroup* levelGroup = level->Group();
         if (levelGroup && levelGroup->GetApplication() == FApplication &&
-            levelGroup->GetAddressAsInteger() != UnusedAddress)
+            levelGroup->GetAddressAsInteger() != UnusedGroupAddress)
           AddLanguageTagPanel(levelGroup->TagName->GetAsString(), level->TagName->GetAsString(), flavour->GetQMXTag(),
                               language);
       }

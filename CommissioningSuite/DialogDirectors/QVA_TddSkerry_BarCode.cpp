@@ -55,7 +55,7 @@ std::string CommasRestored(const std::string& Text) {
 
 std::string Before(const std::string& Text, char Stop) { return Text.substr(0, Text.find(Stop)); }
 
-TMarloUnitCatalog* CatalogOf(TKelvoInstallation* Installation) {
+TMarloUnitCatalog* BarCodeCatalogOf(TKelvoInstallation* Installation) {
   return Installation ? Installation->GetUnitCatalog() : nullptr;
 }
 
@@ -97,7 +97,7 @@ void TddSkerry::AddUnitByCatalogCode(const std::string& Code) {
   std::string catalogNumber, serialNumber;
   SplitConfigurationCode(Code, catalogNumber, serialNumber);
   if (HandleScannedSerialNumber(serialNumber, false)) return;
-  TMarloUnitCatalog* catalog = CatalogOf(installation);
+  TMarloUnitCatalog* catalog = BarCodeCatalogOf(installation);
   TUnitType* type = catalog ? catalog->Units->FindUnitByCatalogCode(catalogNumber) : nullptr;
   if (!type) {
     QVAError(UnknownUnitTypeMessage);
@@ -173,7 +173,7 @@ void TddSkerry::AddUnit(const std::string& SerialNumber, const std::string& Type
   TKelvoNetwork* network = units ? units->GetNetwork() : nullptr;
   if (!network) return;
   TProject* project = network->Project();
-  TMarloUnitCatalog* catalog = CatalogOf(project ? project->Installation() : nullptr);
+  TMarloUnitCatalog* catalog = BarCodeCatalogOf(project ? project->Installation() : nullptr);
   const std::string firmware = catalog ? catalog->Units->GetDefaultFirmwareForType(TypeCode) : std::string("1.00");
   const int32_t address = network->Units->GetNextAvailableAddress();
   if (address == -1) {

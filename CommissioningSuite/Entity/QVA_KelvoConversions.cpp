@@ -67,7 +67,7 @@ int64_t LenientInt64(std::string_view Text) {
   return negative ? -v : v;
 }
 
-constexpr int64_t NoSerialNumber = 10485754095LL;
+constexpr int64_t NoSerialNumberCode = 10485754095LL;
 
 }  // namespace
 
@@ -275,12 +275,12 @@ bool ValidateSerialNumber(std::string_view Text, std::string& Message, bool Allo
   // A joined text beyond 64 bits is certainly too great.
   if (!TryStrToInt64(Format("%8.8lld%4.4lld", static_cast<long long>(a), static_cast<long long>(b)), c))
     c = std::numeric_limits<int64_t>::max();
-  if (c == 0 || c == NoSerialNumber) {
+  if (c == 0 || c == NoSerialNumberCode) {
     if (!AllowEmpty) Message = mustBeEntered;
     return AllowEmpty;
   }
-  if (c > NoSerialNumber) {
-    Message = "Serial Number cannot be greater than " + std::to_string(NoSerialNumber);
+  if (c > NoSerialNumberCode) {
+    Message = "Serial Number cannot be greater than " + std::to_string(NoSerialNumberCode);
     return false;
   }
   if (b > 4095) {

@@ -28,7 +28,7 @@ struct TCommandKind {
 
 const QColor Ink(40, 40, 40);
 const QColor Green(46, 140, 60);
-const QColor Red(190, 45, 40);
+const QColor IconRed(190, 45, 40);
 const QColor Blue(40, 100, 180);
 const QColor Amber(215, 150, 20);
 const QColor Grey(120, 120, 120);
@@ -145,14 +145,14 @@ const std::vector<TCommandKind>& Kinds() {
       {{"refresh"}, "view-refresh", [](QPainter& P) { CircleArrow(P, Green, true); }},
       {{"close all", "stop"}, "media-playback-stop",
        [](QPainter& P) {
-         P.setPen(Pen(Red.darker(130), 1.5));
-         P.setBrush(Red);
+         P.setPen(Pen(IconRed.darker(130), 1.5));
+         P.setBrush(IconRed);
          P.drawRect(QRectF(5, 5, 14, 14));
        }},
       {{"close"}, "network-offline",
        [](QPainter& P) {
          Network(P, Grey);
-         P.setPen(Pen(Red, 2.6));
+         P.setPen(Pen(IconRed, 2.6));
          P.drawLine(QPointF(15, 3), QPointF(22, 10));
          P.drawLine(QPointF(22, 3), QPointF(15, 10));
        }},
@@ -168,7 +168,7 @@ const std::vector<TCommandKind>& Kinds() {
        }},
       {{"delete", "remove"}, "edit-delete",
        [](QPainter& P) {
-         P.setPen(Pen(Red, 3));
+         P.setPen(Pen(IconRed, 3));
          P.drawLine(QPointF(5, 5), QPointF(19, 19));
          P.drawLine(QPointF(19, 5), QPointF(5, 19));
        }},
@@ -245,7 +245,7 @@ const std::vector<TCommandKind>& Kinds() {
       {{"disconnect"}, "network-disconnect",
        [](QPainter& P) {
          Plug(P, Grey);
-         P.setPen(Pen(Red, 2.4));
+         P.setPen(Pen(IconRed, 2.4));
          P.drawLine(QPointF(3, 3), QPointF(21, 21));
        }},
       {{"remote"}, "network-server",
@@ -286,7 +286,7 @@ const std::vector<TCommandKind>& Kinds() {
          P.setPen(Pen(Ink, 1.5));
          P.setBrush(QColor(230, 210, 170));
          P.drawRect(QRectF(3, 3, 11, 18));
-         Arrow(P, QPointF(10, 12), QPointF(22, 12), Red);
+         Arrow(P, QPointF(10, 12), QPointF(22, 12), IconRed);
        }},
       {{"about"}, "help-about",
        [](QPainter& P) {

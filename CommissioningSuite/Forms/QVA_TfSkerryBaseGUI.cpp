@@ -38,6 +38,7 @@
 #include "QVA_ScreenArea.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_Named.h"
 
 namespace {
 
@@ -51,12 +52,6 @@ constexpr int AdvancedDesignedHeight = 330;
 constexpr int FormWidth = 520;
 
 bool BasicMode() { return amgSkerry() && amgSkerry()->BasicMode; }
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, int X, int Y) {
   auto* l = Named(new QLabel(Text, Parent), Name);

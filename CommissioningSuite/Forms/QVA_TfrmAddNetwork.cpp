@@ -40,7 +40,7 @@ T* ItemObject(const QComboBox* Combo, int Index) {
 
 QVariant ObjectData(void* Object) { return QVariant::fromValue(reinterpret_cast<quintptr>(Object)); }
 
-std::string WithoutBlanks(const std::string& Text) {
+std::string NameWithoutBlanks(const std::string& Text) {
   std::string out;
   for (char c : Text)
     if (c != ' ') out += c;
@@ -230,9 +230,9 @@ void TfrmAddNetwork::SetComports(TStringList* Ports) {
 }
 
 void TfrmAddNetwork::SetEditNetworkType(TNetworkInterfaceType Type) {
-  const std::string wanted = WithoutBlanks(NetworkTypeText(Type));
+  const std::string wanted = NameWithoutBlanks(NetworkTypeText(Type));
   for (int i = 0; i < cmbNetworkType->count(); ++i)
-    if (SameText(WithoutBlanks(cmbNetworkType->itemText(i).toStdString()), wanted)) {
+    if (SameText(NameWithoutBlanks(cmbNetworkType->itemText(i).toStdString()), wanted)) {
       cmbNetworkType->setCurrentIndex(i);
       return;
     }

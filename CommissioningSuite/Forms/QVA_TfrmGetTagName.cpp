@@ -13,8 +13,8 @@
 #include "QVA_TfrmProject.h"
 
 namespace {
-constexpr int FirstUnitAddress = 2;
-constexpr int LastUnitAddress = 254;
+constexpr int FirstTagUnitAddress = 2;
+constexpr int LastTagUnitAddress = 254;
 }  // namespace
 
 TfrmGetTagName::TfrmGetTagName(QWidget* Parent) : TfrmHint(Parent) {
@@ -69,7 +69,7 @@ void TfrmGetTagName::showEvent(QShowEvent* Event) {
 
 void TfrmGetTagName::FillAddresses() {
   cmbAddress->clear();
-  for (int address = FirstUnitAddress; address <= LastUnitAddress; ++address) {
+  for (int address = FirstTagUnitAddress; address <= LastTagUnitAddress; ++address) {
     TKELVOUnit* holder = Units ? Units->UnitByAddress(address) : nullptr;
     // The unit itself, should it already be among them, does not block its
     // own address.

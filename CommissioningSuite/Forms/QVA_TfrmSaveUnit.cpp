@@ -10,14 +10,9 @@
 
 #include "QVA_Graphics.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 }  // namespace
 

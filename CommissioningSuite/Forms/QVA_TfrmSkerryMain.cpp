@@ -27,14 +27,9 @@
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TRegistry.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QToolButton* ToolButton(QToolBar* Bar, const char* Name, const char* Caption, const QKeySequence& Shortcut,
                         bool Enabled) {

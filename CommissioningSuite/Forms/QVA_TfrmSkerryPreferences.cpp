@@ -24,6 +24,7 @@
 #include "QVA_Registry.h"
 #include "QVA_SkerryPreferences.h"
 #include "QVA_TApplicationManager.h"
+#include "QVA_Named.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ std::string FeedbackLogProblem(const std::string& FileName) {
   }
   if (!existed) std::filesystem::remove(path, ec);
   return std::string();
-}
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
 }
 
 QLabel* Description(const char* Text, QWidget* Parent) {

@@ -15,14 +15,9 @@
 #include "TFlashVRCheckLED.h"
 #include "TVoltageEdit.h"
 #include "TVrNum.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 // A lamp with its caption beside it; the caption follows the lamp's visibility.
 TFlashVRCheckLED* MakeLed(QWidget* Parent, const char* Name, const char* Caption, int X, int Y) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { colAddress = 0, colStatus };
+enum { colUnravelAddress = 0, colUnravelStatus };
 
 }  // namespace
 
@@ -71,9 +71,9 @@ void TfrmUnravel::FormShow() {
   for (int i = 0; i < entries.Count(); ++i) {
     auto* row = new QTreeWidgetItem(lsvUnits);
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setText(colAddress, QString::number(StrToIntDef(Trim(entries[i]), 0)));
-    row->setText(colStatus, UnravelReadyText);
-    row->setCheckState(colAddress, Qt::Checked);
+    row->setText(colUnravelAddress, QString::number(StrToIntDef(Trim(entries[i]), 0)));
+    row->setText(colUnravelStatus, UnravelReadyText);
+    row->setCheckState(colUnravelAddress, Qt::Checked);
   }
   UpdateActions();
   btnUnravel->setFocus();
@@ -81,14 +81,14 @@ void TfrmUnravel::FormShow() {
 
 void TfrmUnravel::CheckAll(bool Checked) {
   for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
-    lsvUnits->topLevelItem(i)->setCheckState(colAddress, Checked ? Qt::Checked : Qt::Unchecked);
+    lsvUnits->topLevelItem(i)->setCheckState(colUnravelAddress, Checked ? Qt::Checked : Qt::Unchecked);
   UpdateActions();
 }
 
 void TfrmUnravel::UpdateActions() {
   bool any = false;
   for (int i = 0; i < lsvUnits->topLevelItemCount() && !any; ++i)
-    any = lsvUnits->topLevelItem(i)->checkState(colAddress) == Qt::Checked;
+    any = lsvUnits->topLevelItem(i)->checkState(colUnravelAddress) == Qt::Checked;
   actUnravel->setEnabled(any);
   btnUnravel->setEnabled(any && btnClose->isEnabled());
 }
@@ -108,12 +108,12 @@ void TfrmUnravel::actUnravelExecute() {
     // The rows are read by their captions: a row's tick may change while
     // an earlier address is being unravelled.
     for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i) {
-      const int32_t address = StrToIntDef(Trim(lsvUnits->topLevelItem(i)->text(colAddress).toStdString()), 0);
+      const int32_t address = StrToIntDef(Trim(lsvUnits->topLevelItem(i)->text(colUnravelAddress).toStdString()), 0);
       try {
         UnravelAddress(address);
       } catch (...) {
         LogCaughtException("Unravel of address " + IntToStr(address));
-        if (QTreeWidgetItem* row = RowOf(address)) row->setText(colStatus, UnravelFailedText);
+        if (QTreeWidgetItem* row = RowOf(address)) row->setText(colUnravelStatus, UnravelFailedText);
       }
     }
   } catch (...) {
@@ -130,7 +130,7 @@ void TfrmUnravel::actUnravelExecute() {
 void TfrmUnravel::UnravelAddress(int32_t Address) {
   if (!IsChecked(Address) || !Network) return;
   QTreeWidgetItem* row = RowOf(Address);
-  row->setText(colStatus, UnravellingText);
+  row->setText(colUnravelStatus, UnravellingText);
   auto* agent = NewFlash<TKelvoNetworkMarloAgent>();
   agent->AgentObject = Network;
   bool completed = false;
@@ -139,7 +139,7 @@ void TfrmUnravel::UnravelAddress(int32_t Address) {
         Address, [this](int32_t A, const std::string& Text) { UpdateMessage(A, Text); });
   } catch (const EUnravelUnitNotFound&) {
     agent->Free();
-    if (QTreeWidgetItem* r = RowOf(Address)) r->setText(colStatus, UnravelUnitNotFoundText);
+    if (QTreeWidgetItem* r = RowOf(Address)) r->setText(colUnravelStatus, UnravelUnitNotFoundText);
     return;
   } catch (...) {
     agent->Free();
@@ -152,24 +152,24 @@ void TfrmUnravel::UnravelAddress(int32_t Address) {
 
 bool TfrmUnravel::IsChecked(int32_t Address) const {
   QTreeWidgetItem* row = RowOf(Address);
-  return row && row->checkState(colAddress) == Qt::Checked;
+  return row && row->checkState(colUnravelAddress) == Qt::Checked;
 }
 
 QTreeWidgetItem* TfrmUnravel::RowOf(int32_t Address) const {
   const QString caption = QString::number(Address);
   for (int i = 0; i < lsvUnits->topLevelItemCount(); ++i)
-    if (lsvUnits->topLevelItem(i)->text(colAddress) == caption) return lsvUnits->topLevelItem(i);
+    if (lsvUnits->topLevelItem(i)->text(colUnravelAddress) == caption) return lsvUnits->topLevelItem(i);
   return nullptr;
 }
 
 void TfrmUnravel::UpdateMessage(int32_t Address, const std::string& Text) {
   QTreeWidgetItem* row = RowOf(Address);
   if (!row) return;
-  row->setText(colStatus, QString::fromStdString(Text));
+  row->setText(colUnravelStatus, QString::fromStdString(Text));
   lsvUnits->clearSelection();
   row->setSelected(true);
   lsvUnits->scrollToItem(row);
-  if (Text == UnravelCompleteText) row->setCheckState(colAddress, Qt::Unchecked);
+  if (Text == UnravelCompleteText) row->setCheckState(colUnravelAddress, Qt::Unchecked);
 }
 
 bool ShowUnravelDialog(TKelvoNetwork* Network, const std::string& Duplicates, QWidget* Parent) {

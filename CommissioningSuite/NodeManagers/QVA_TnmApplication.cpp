@@ -22,11 +22,10 @@
 #include "QVA_TKelvoNetworkGUIAgent.h"
 #include "QVA_TNodeManagerFactories.h"
 #include "QVA_TnmGroup.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
-constexpr int UnusedAddress = 255;
-constexpr int YesButton = 1;
 
 int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
@@ -88,7 +87,7 @@ void TnmApplications::OnNodeExpand(bool& Allow) {
   if (!network || !ExplorerManager) return;
   for (int i = 0; i < network->Applications->GetCount(); ++i) {
     TKELVOApplication* application = network->Applications->GetItem(i);
-    if (application->GetAddressAsInteger() == UnusedAddress) continue;
+    if (application->GetAddressAsInteger() == UnusedGroupAddress) continue;
     ExplorerManager->AddNode(Node, application,
                              ApplicationNodeManagerFactory().GetNodeManager(application->GetAddressAsInteger()));
   }
@@ -101,7 +100,7 @@ void TnmApplications::OnNodeFocus() {
   if (!network || !ExplorerManager) return;
   for (int i = 0; i < network->Applications->GetCount(); ++i) {
     TKELVOApplication* application = network->Applications->GetItem(i);
-    if (application->GetAddressAsInteger() == UnusedAddress) continue;
+    if (application->GetAddressAsInteger() == UnusedGroupAddress) continue;
     ExplorerManager->AddItem(application,
                              ApplicationNodeManagerFactory().GetNodeManager(application->GetAddressAsInteger()));
   }

@@ -19,21 +19,20 @@
 #include "QVA_TKelvoNetworkMarloAgent.h"
 #include "QVA_TddApplication.h"
 #include "QVA_TnmApplication.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
-constexpr int UnusedAddress = 255;
-constexpr int YesButton = 1;
 constexpr int TriggerApplication = 202;
 
-int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
+int GroupImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
-void SetText(QTreeWidgetItem* Row, int Column, const std::string& Text) {
+void SetGroupText(QTreeWidgetItem* Row, int Column, const std::string& Text) {
   const QString text = QString::fromStdString(Text);
   if (Row->text(Column) != text) Row->setText(Column, text);
 }
 
-TProject* ProjectOf(TKelvoGroup* Group) {
+TProject* ProjectOfGroup(TKelvoGroup* Group) {
   TKelvoNetwork* network = Group ? Group->Network() : nullptr;
   return network ? network->Project() : nullptr;
 }
@@ -43,12 +42,12 @@ int ApplicationNumber(TKELVOApplication* Application) {
 }
 
 // Holds a re-entry flag for a scope.
-class TFlagHold {
+class TGroupFlagHold {
 public:
-  explicit TFlagHold(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TFlagHold() { FFlag = false; }
-  TFlagHold(const TFlagHold&) = delete;
-  TFlagHold& operator=(const TFlagHold&) = delete;
+  explicit TGroupFlagHold(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TGroupFlagHold() { FFlag = false; }
+  TGroupFlagHold(const TGroupFlagHold&) = delete;
+  TGroupFlagHold& operator=(const TGroupFlagHold&) = delete;
 
 private:
   bool& FFlag;
@@ -81,8 +80,8 @@ void TnmGroups::UpdateNode() {
   const int number = application->GetAddressAsInteger();
   InsertCaption = "Add " + StandardKelvoApplications().GetGroupName(number);
   const int count = application->Groups->CountExcludingUnused();
-  SetText(Node, 0, StandardKelvoApplications().GetGroupsName(number) + " (" + std::to_string(count) + ")");
-  Node->setData(0, Qt::UserRole + 1, ImageIndex("TreeNodes", "folders16"));
+  SetGroupText(Node, 0, StandardKelvoApplications().GetGroupsName(number) + " (" + std::to_string(count) + ")");
+  Node->setData(0, Qt::UserRole + 1, GroupImageIndex("TreeNodes", "folders16"));
   Node->setChildIndicatorPolicy(count > 0 ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
   if (Node->isExpanded() && application->Groups->GetCount() != Node->childCount()) ResolveMissingGroupNodes();
 }
@@ -96,7 +95,7 @@ void TnmGroups::ResolveMissingGroupNodes() {
   if (!application || !Node || !ExplorerManager) return;
   for (int i = 0; i < application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = application->Groups->GetItem(i);
-    if (group->GetAddressAsInteger() == UnusedAddress) continue;
+    if (group->GetAddressAsInteger() == UnusedGroupAddress) continue;
     bool shown = false;
     for (int c = 0; c < Node->childCount() && !shown; ++c) {
       TNodeManager* child = ExplorerManager->NodeManagerOf(Node->child(c));
@@ -114,7 +113,7 @@ void TnmGroups::OnNodeExpand(bool& Allow) {
   THourGlassScope hourGlass;
   for (int i = 0; i < application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = application->Groups->GetItem(i);
-    if (group->GetAddressAsInteger() != UnusedAddress) AddGroupNode(group);
+    if (group->GetAddressAsInteger() != UnusedGroupAddress) AddGroupNode(group);
   }
 }
 
@@ -129,14 +128,14 @@ void TnmGroups::OnNodeFocus() {
   for (int i = 0; i < application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = application->Groups->GetItem(i);
     if (readLevels) group->StorageLoad({"GroupPhysicalLevel"});
-    if (group->GetAddressAsInteger() != UnusedAddress) ExplorerManager->AddItem(group, new TnmGroup());
+    if (group->GetAddressAsInteger() != UnusedGroupAddress) ExplorerManager->AddItem(group, new TnmGroup());
   }
 }
 
 void TnmGroups::OnAddGroup() {
   TKELVOApplication* application = GetApplication();
   if (Adding || !application) return;
-  TFlagHold adding(Adding);
+  TGroupFlagHold adding(Adding);
   TKelvoGroup* group = nullptr;
   ExecuteDialog_AddGroup(group, application, std::string());
   // Its tree node comes with the collection's change notice.
@@ -157,15 +156,15 @@ TnmGroup::TnmGroup() {
 
 TKelvoGroup* TnmGroup::GetGroup() const { return dynamic_cast<TKelvoGroup*>(GetExplorerObject()); }
 
-TProject* TnmGroup::GetProject() { return ProjectOf(GetGroup()); }
+TProject* TnmGroup::GetProject() { return ProjectOfGroup(GetGroup()); }
 
 void TnmGroup::UpdateNode() {
   TKelvoGroup* group = GetGroup();
   if (!group || !Node) return;
   const QString tag = QString::fromStdString(group->TagName->GetAsString());
   if (Node->text(0) == tag) return;
-  const bool unused = group->GetAddressAsInteger() == UnusedAddress;
-  Node->setData(0, Qt::UserRole + 1, ImageIndex("TreeNodes", unused ? "stop16" : "properties16"));
+  const bool unused = group->GetAddressAsInteger() == UnusedGroupAddress;
+  Node->setData(0, Qt::UserRole + 1, GroupImageIndex("TreeNodes", unused ? "stop16" : "properties16"));
   const bool levels =
       !unused && StandardKelvoApplications().GetAllowLevels(ApplicationNumber(group->GetApplication()));
   Node->setChildIndicatorPolicy(levels ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
@@ -194,11 +193,11 @@ std::string TnmGroup::CurrentLevelText(TLevel* Level) {
 void TnmGroup::UpdateItem() {
   TKelvoGroup* group = GetGroup();
   if (Refreshing || !group || !Item) return;
-  TFlagHold refreshing(Refreshing);
-  SetText(Item, 0, group->TagName->GetAsString());
-  SetText(Item, 1, group->Address->GetDisplayAddress());
-  SetText(Item, 2, group->Address->GetSimpleHexaDecimalAddress());
-  SetText(Item, 3, CurrentLevelText(group->GetCurrentLevel()));
+  TGroupFlagHold refreshing(Refreshing);
+  SetGroupText(Item, 0, group->TagName->GetAsString());
+  SetGroupText(Item, 1, group->Address->GetDisplayAddress());
+  SetGroupText(Item, 2, group->Address->GetSimpleHexaDecimalAddress());
+  SetGroupText(Item, 3, CurrentLevelText(group->GetCurrentLevel()));
   std::string last, address, type;
   if (TKELVOUnit* unit = UnitReportedAt(group->Network(), group->LastSourceUnit)) {
     last = unit->IsPhysicalUnit ? "Unit not in database" : unit->TagName->GetAsString();
@@ -207,9 +206,9 @@ void TnmGroup::UpdateItem() {
   } else if (group->LastSourceUnit != -1) {
     last = "Unit at Address : " + std::to_string(group->LastSourceUnit);
   }
-  SetText(Item, 4, last);
-  SetText(Item, 5, address);
-  SetText(Item, 6, type);
+  SetGroupText(Item, 4, last);
+  SetGroupText(Item, 5, address);
+  SetGroupText(Item, 6, type);
 }
 
 void TnmGroup::OnNodeFocus() {
@@ -250,7 +249,7 @@ void TnmGroup::OnNodeFocus() {
 void TnmGroup::OnNodeExpand(bool& Allow) {
   Allow = true;
   TKelvoGroup* group = GetGroup();
-  if (!group || !ExplorerManager || group->GetAddressAsInteger() == UnusedAddress) return;
+  if (!group || !ExplorerManager || group->GetAddressAsInteger() == UnusedGroupAddress) return;
   if (!StandardKelvoApplications().GetAllowLevels(ApplicationNumber(group->GetApplication()))) return;
   ExplorerManager->AddNode(Node, group, new TnmLevels());
 }
@@ -260,14 +259,14 @@ void TnmGroup::SetPopup(QMenu* Popup) {
   TnmBASE::SetPopup(Popup);
   if (!Popup) return;
   using M = TExplorerManager;
-  M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
+  M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", GroupImageIndex("BrowserIcons", "Languages"),
                   [this](TObject* S) { OnEditLanguages(S); });
-  M::AddPopupItem(Popup, "Set Group On", true, QKeySequence(), "", ImageIndex("BrowserIcons", "SetGroup"),
+  M::AddPopupItem(Popup, "Set Group On", true, QKeySequence(), "", GroupImageIndex("BrowserIcons", "SetGroup"),
                   [this](TObject* S) { OnGroupOn(S); });
-  M::AddPopupItem(Popup, "Set Group Off", true, QKeySequence(), "", ImageIndex("BrowserIcons", "SetGroup"),
+  M::AddPopupItem(Popup, "Set Group Off", true, QKeySequence(), "", GroupImageIndex("BrowserIcons", "SetGroup"),
                   [this](TObject* S) { OnGroupOff(S); });
   M::AddPopupItem(Popup, "-", true, QKeySequence(), "", -1, nullptr);
-  M::AddPopupItem(Popup, "Modify Last Unit to Set", true, QKeySequence(), "", ImageIndex("BrowserIcons", "MarloComms"),
+  M::AddPopupItem(Popup, "Modify Last Unit to Set", true, QKeySequence(), "", GroupImageIndex("BrowserIcons", "MarloComms"),
                   [this](TObject* S) { OnModifyLastUnitToSet(S); });
 }
 
@@ -318,12 +317,12 @@ TnmGroupDependency::TnmGroupDependency() {
   AddListViewHeaderInfo("Value", 150);
 }
 
-TProject* TnmGroupDependency::GetProject() { return ProjectOf(dynamic_cast<TKelvoGroup*>(GetExplorerObject())); }
+TProject* TnmGroupDependency::GetProject() { return ProjectOfGroup(dynamic_cast<TKelvoGroup*>(GetExplorerObject())); }
 
 void TnmGroupDependency::UpdateItem() {
   if (!Item) return;
-  SetText(Item, 0, Kind == 0 ? std::string("Unit Programming") : Description);
-  SetText(Item, 1, Unit ? Unit->TagName->GetAsString() + " - " + Unit->GetUnitType() : std::string());
+  SetGroupText(Item, 0, Kind == 0 ? std::string("Unit Programming") : Description);
+  SetGroupText(Item, 1, Unit ? Unit->TagName->GetAsString() + " - " + Unit->GetUnitType() : std::string());
 }
 
 void TnmGroupDependency::OnModify(TObject* Sender) { OnModifyUnit(Sender); }
@@ -347,13 +346,13 @@ TnmLevels::TnmLevels() {
 
 TKelvoGroup* TnmLevels::GetGroup() const { return dynamic_cast<TKelvoGroup*>(GetExplorerObject()); }
 
-TProject* TnmLevels::GetProject() { return ProjectOf(GetGroup()); }
+TProject* TnmLevels::GetProject() { return ProjectOfGroup(GetGroup()); }
 
 void TnmLevels::UpdateNode() {
   TKelvoGroup* group = GetGroup();
   if (!group || !Node) return;
-  SetText(Node, 0, group->Levels->GetDisplayName() + " (" + std::to_string(group->Levels->GetCount()) + ")");
-  Node->setData(0, Qt::UserRole + 1, ImageIndex("TreeNodes", "graph_bar16"));
+  SetGroupText(Node, 0, group->Levels->GetDisplayName() + " (" + std::to_string(group->Levels->GetCount()) + ")");
+  Node->setData(0, Qt::UserRole + 1, GroupImageIndex("TreeNodes", "graph_bar16"));
   if (Node->childCount() == 0) Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
@@ -380,7 +379,7 @@ void TnmLevels::OnNodeFocus() {
 void TnmLevels::OnAddLevel() {
   TKelvoGroup* group = GetGroup();
   if (Adding || !group) return;
-  TFlagHold adding(Adding);
+  TGroupFlagHold adding(Adding);
   TLevel* level = nullptr;
   ExecuteDialog_AddLevel(group, level, group->GetApplication(), std::string());
   if (!level) return;
@@ -401,7 +400,7 @@ TnmLevel::TnmLevel() {
 
 TLevel* TnmLevel::GetLevel() const { return dynamic_cast<TLevel*>(GetExplorerObject()); }
 
-TProject* TnmLevel::GetProject() { return ProjectOf(GetLevel() ? GetLevel()->Group() : nullptr); }
+TProject* TnmLevel::GetProject() { return ProjectOfGroup(GetLevel() ? GetLevel()->Group() : nullptr); }
 
 std::string TnmLevel::SingularCaption() const {
   TLevel* level = GetLevel();
@@ -417,7 +416,7 @@ void TnmLevel::SetCaptions() {
 void TnmLevel::UpdateNode() {
   TLevel* level = GetLevel();
   if (!level || !Node) return;
-  SetText(Node, 0, level->TagName->GetAsString());
+  SetGroupText(Node, 0, level->TagName->GetAsString());
   Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
@@ -425,8 +424,8 @@ void TnmLevel::UpdateItem() {
   TLevel* level = GetLevel();
   if (!level || !Item) return;
   SetCaptions();
-  SetText(Item, 0, level->TagName->GetAsString());
-  SetText(Item, 1, std::to_string(level->GetAddressAsInteger()));
+  SetGroupText(Item, 0, level->TagName->GetAsString());
+  SetGroupText(Item, 1, std::to_string(level->GetAddressAsInteger()));
 }
 
 void TnmLevel::SetPopup(QMenu* Popup) {
@@ -439,9 +438,9 @@ void TnmLevel::SetPopup(QMenu* Popup) {
   using M = TExplorerManager;
   if (application->GetAddressAsInteger() == TriggerApplication)
     M::AddPopupItem(Popup, "Trigger " + SingularCaption(), true, QKeySequence(), "",
-                    ImageIndex("BrowserIcons", "SetGroup"), [this](TObject* S) { OnTrigger(S); });
+                    GroupImageIndex("BrowserIcons", "SetGroup"), [this](TObject* S) { OnTrigger(S); });
   if (application->GetHasActionSelectors())
-    M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
+    M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", GroupImageIndex("BrowserIcons", "Languages"),
                     [this](TObject* S) { OnEditLanguages(S); });
 }
 

@@ -35,7 +35,7 @@ std::string WithoutClosingBrackets(std::string Text) {
   return Text;
 }
 
-int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
+int NetworkImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
 // Which open unit dialog shows a unit of Network: physical or database.
 bool UnitDialogOpen(TKelvoNetwork* Network, bool Physical) {
@@ -116,10 +116,10 @@ void TnmNetwork::UpdateNode() {
   if (Node->text(0).toStdString() == text) return;
   int image;
   if (network->GetInterfaceState().find(NetworkRunningText) == std::string::npos) {
-    image = ImageIndex("TreeNodes", "netbroke");
+    image = NetworkImageIndex("TreeNodes", "netbroke");
     if (!network->GetNetFailMessage().empty()) text += " : " + WithoutClosingBrackets(network->GetNetFailMessage());
   } else {
-    image = ImageIndex("TreeNodes", "network16b");
+    image = NetworkImageIndex("TreeNodes", "network16b");
   }
   Node->setText(0, QString::fromStdString(text));
   Node->setData(0, Qt::UserRole + 1, image);
@@ -210,19 +210,19 @@ void TnmNetwork::SetPopup(QMenu* Popup) {
   if (!Popup || !network) return;
   const bool running = IsRunning(network);
   using M = TExplorerManager;
-  M::AddPopupItem(Popup, "Open Network", !running, QKeySequence(), "", ImageIndex("BrowserIcons", "OpenNetwork"),
+  M::AddPopupItem(Popup, "Open Network", !running, QKeySequence(), "", NetworkImageIndex("BrowserIcons", "OpenNetwork"),
                   [this](TObject* S) { OnOpenNetwork(S); });
-  M::AddPopupItem(Popup, "Close Network", running, QKeySequence(), "", ImageIndex("BrowserIcons", "CloseNetwork"),
+  M::AddPopupItem(Popup, "Close Network", running, QKeySequence(), "", NetworkImageIndex("BrowserIcons", "CloseNetwork"),
                   [this](TObject* S) { OnCloseNetwork(S); });
   if (LabelExplorer())
-    M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", ImageIndex("BrowserIcons", "Languages"),
+    M::AddPopupItem(Popup, "QMX Labels", true, QKeySequence(), "", NetworkImageIndex("BrowserIcons", "Languages"),
                     [this](TObject* S) { OnEditLanguages(S); });
   M::AddPopupItem(Popup, "Copy Tags", true, QKeySequence(), "Copy Tag Names and Address from another Network",
-                  ImageIndex("BrowserIcons", "Import"), [this](TObject* S) { OnCopyTags(S); });
+                  NetworkImageIndex("BrowserIcons", "Import"), [this](TObject* S) { OnCopyTags(S); });
   M::AddPopupItem(Popup, "Readdress", true, QKeySequence(), "Readdress Network",
-                  ImageIndex("BrowserIcons", "ChangeUnitAddress"), [this](TObject* S) { OnReaddressNetwork(S); });
+                  NetworkImageIndex("BrowserIcons", "ChangeUnitAddress"), [this](TObject* S) { OnReaddressNetwork(S); });
   M::AddPopupItem(Popup, "Set Project All", running, QKeySequence(), "Set Project in all available units on Network",
-                  ImageIndex("BrowserIcons", "UpdateSingleParameter"),
+                  NetworkImageIndex("BrowserIcons", "UpdateSingleParameter"),
                   [this](TObject* S) { OnUpdateProjectParameter(S); });
 }
 

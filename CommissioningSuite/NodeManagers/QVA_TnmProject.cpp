@@ -84,7 +84,7 @@ private:
   bool FShown = false;
 };
 
-int ImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
+int ProjectImageIndex(const char* Set, const char* Name) { return ImageFactory().FindImageIndex(Set, Name); }
 
 // A project's name for the screen; commands keep the name as the server
 // gave it. A name that is not UTF-8 comes from a server on the older
@@ -155,7 +155,7 @@ void TnmProject::UpdateNode() {
   TProject* project = GetProject();
   if (!project || !Node) return;
   Node->setText(0, QString::fromStdString(NodeText(project)));
-  Node->setData(0, Qt::UserRole + 1, ImageIndex("TreeNodes", "ftp_server16"));
+  Node->setData(0, Qt::UserRole + 1, ProjectImageIndex("TreeNodes", "ftp_server16"));
   Node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 }
 
@@ -381,7 +381,7 @@ void TnmProject::SetPopup(QMenu* Popup) {
   }
   using M = TExplorerManager;
   auto add = [&](const char* Caption, const char* Image, bool Enabled, void (TnmProject::*Handler)(TObject*)) {
-    M::AddPopupItem(Popup, Caption, Enabled, QKeySequence(), Caption, ImageIndex("BrowserIcons", Image),
+    M::AddPopupItem(Popup, Caption, Enabled, QKeySequence(), Caption, ProjectImageIndex("BrowserIcons", Image),
                     [this, Handler](TObject* S) { (this->*Handler)(S); });
   };
   M::AddPopupItem(Popup, "-", true, QKeySequence(), std::string(), -1, nullptr);

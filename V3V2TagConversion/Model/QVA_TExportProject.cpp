@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Hex2(int32_t Value) { return IntToHex(static_cast<uint32_t>(Value & 0xFF), 2); }
+std::string ExportHex2(int32_t Value) { return IntToHex(static_cast<uint32_t>(Value & 0xFF), 2); }
 
 const std::vector<TDbfField>& UnitTableFields() {
   static const std::vector<TDbfField> fields = {
@@ -290,7 +290,7 @@ void TExportProject::CreateApplications(TKelvoNetwork* Network) {
   for (int i = 0; i < Network->Applications->GetCount(); ++i) {
     TKELVOApplication* application = Network->Applications->GetItem(i);
     const int32_t address = application->GetAddressAsInteger();
-    const std::string a = Hex2(address);
+    const std::string a = ExportHex2(address);
     std::string name = MakeShortName(application->TagName->GetAsString(), 20, names);
     names.Add(name);
     if (UpperCase(name) == "LIGHTING" && address != 56) {
@@ -312,7 +312,7 @@ void TExportProject::CreateGroups(TKELVOApplication* Application, const std::str
   for (int i = 0; i < Application->Groups->GetCount(); ++i) {
     TKelvoGroup* group = Application->Groups->GetItem(i);
     if (group->GetAddressAsInteger() > 255) continue;
-    const std::string g = Hex2(group->GetAddressAsInteger());
+    const std::string g = ExportHex2(group->GetAddressAsInteger());
     const std::string name = MakeShortName(group->TagName->GetAsString(), 20, names);
     names.Add(name);
     if (Alias_GroupAddExists(ShortName, NetworkName, A, g) != 1) Alias_AddGroup(ShortName, NetworkName, A, g, name);
@@ -331,7 +331,7 @@ void TExportProject::CreateLevels(TKelvoGroup* Group, const std::string& A, cons
       name = MakeShortName(MakeUniqueName(tag, AppLevels), 20, LevelNames);
       LevelNames.Add(name);
     }
-    Alias_AddLevel(ShortName, NetworkName, A, G, Hex2(level->GetAddressAsInteger()), name);
+    Alias_AddLevel(ShortName, NetworkName, A, G, ExportHex2(level->GetAddressAsInteger()), name);
     AppLevels.Add(name);
   }
 }

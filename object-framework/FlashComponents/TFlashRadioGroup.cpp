@@ -12,7 +12,7 @@
 #include "QVA_TStringList.h"
 
 namespace {
-TFlashElement* ReportedElement(TFlashExpressionController* C) {
+TFlashElement* ReportedRadioElement(TFlashExpressionController* C) {
   TFlashElement* e = C->GetHandle()->GetCurrentElement();
   if (auto* a = dynamic_cast<TFlashAttribute*>(e); a && a->GetIsNil()) return nullptr;
   return e;
@@ -148,7 +148,7 @@ void TFlashRadioGroup::ControllerValueChange(TFlashElement* Element, const std::
 void TFlashRadioGroup::ShowValue() {
   int index = -1;
   if (FFlashController->GetActive()) {
-    TFlashElement* e = ReportedElement(FFlashController.get());
+    TFlashElement* e = ReportedRadioElement(FFlashController.get());
     if (auto* b = dynamic_cast<TBooleanAttribute*>(e))
       index = b->AsBoolean() == !FBooleanInverse ? 1 : 0;
     else if (auto* en = dynamic_cast<TEnumeratedTypeAttribute*>(e))
@@ -169,7 +169,7 @@ void TFlashRadioGroup::ShowValue() {
 
 void TFlashRadioGroup::UserClicked(int ItemNumber) {
   if (FShowing) return;
-  TFlashElement* e = ReportedElement(FFlashController.get());
+  TFlashElement* e = ReportedRadioElement(FFlashController.get());
   FlashGuarded([&] {
     // These two kinds take the click at once, whatever the update mode.
     if (auto* b = dynamic_cast<TBooleanAttribute*>(e))

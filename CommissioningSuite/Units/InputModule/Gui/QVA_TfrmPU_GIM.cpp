@@ -12,14 +12,9 @@
 #include "TComboBoxEx.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 TComboBoxEx* EditableList(const QString& Name, QWidget* Parent) {
   auto* combo = Named(new TComboBoxEx(Parent), Name);

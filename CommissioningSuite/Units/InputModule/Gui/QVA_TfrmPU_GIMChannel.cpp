@@ -34,18 +34,13 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int MonitorInterval = 2000;
 constexpr int NoLibrary = 255;
 constexpr int EventCount = 8;
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QLabel* Caption(const QString& Text, QWidget* Parent) { return new QLabel(Text, Parent); }
 

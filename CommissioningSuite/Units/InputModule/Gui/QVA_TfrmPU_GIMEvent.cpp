@@ -18,16 +18,11 @@
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
 #include "TFlashTrackBarEdit.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int CommandOn = 0, CommandOff = 1, CommandRamp = 2;
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 // Room right of a chooser for its micro buttons.
 constexpr int MicroButtonsRoom = 30;

@@ -24,16 +24,11 @@
 #include "QVA_TScalingLibrary.h"
 #include "QVA_TTextFileAgent.h"
 #include "ShGraph.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int32_t NoToken = -99999999;
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QLineEdit* Edit(const QString& Name, const QString& Caption, QWidget* Parent, int Y) {
   auto* label = new QLabel(Caption, Parent);

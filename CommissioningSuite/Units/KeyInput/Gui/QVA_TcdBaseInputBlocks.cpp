@@ -15,10 +15,10 @@
 #include "QVA_TKeyMicroFunction.h"
 #include "QVA_TfrmBlockTimePeriod.h"
 #include "QVA_jcl.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
-const char* const UnassignedText = "<Unassigned>";
-constexpr int32_t UnusedGroupAddress = 255;
 }  // namespace
 
 TcdBaseInputBlocks::TcdBaseInputBlocks() {

@@ -10,11 +10,11 @@
 #include "QVA_TKelvoNetwork.h"
 #include "QVA_TKelvoViraInputUnit.h"
 #include "QVA_TKeyMacroFunction.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TcdKeyLabels);
 
 namespace {
-const char* const UnassignedText = "<Unassigned>";
 const char* const MultipleText = "<Multiple>";
 const char* const VariantPrefix = "Variant ";
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoApplicationGUIAgent.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
-constexpr int32_t UnusedGroupAddress = 255;
 }
 
 TcdLevelComboMicroButtons::TcdLevelComboMicroButtons(TFlashComboBox* Combo, bool Above)

@@ -15,6 +15,7 @@
 #include "QVA_TKelvoDynamicLabelInputUnit.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdQMXInputIndicators8);
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int MinimumDuration = 1;
 constexpr int MaximumDuration = 15;
-constexpr int32_t UnusedGroupAddress = 255;
 
 void BindCheck(TFlashCheckBox* Box, TFlashLink* Link, const std::string& Name) {
   PrepareFlashCheckbox(Box, Link, Name, "", false, umChange);

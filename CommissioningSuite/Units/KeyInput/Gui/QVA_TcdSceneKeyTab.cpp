@@ -10,6 +10,7 @@
 #include "QVA_TfrmSceneKeyTab.h"
 #include "TFlashComboBox.h"
 #include "TTrackBarEdit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdSceneKeyTab);
 
@@ -21,7 +22,6 @@ const char* const MemoryWarning =
     "to either 0 or 100, and its Ramp Rate to 'Instant'.";
 // Three commands of three bytes always fit, so rows 1 to 3 are never marked.
 constexpr int RowsAlwaysFitting = 3;
-constexpr int UnusedGroupAddress = 255;
 
 }  // namespace
 

@@ -28,7 +28,7 @@ const char* const RemotesSupported = "Remotes supported : ";
 // The key input unit whose capability questions the page asks, or nil.
 TKelvoKeyInputUnit* KeyUnit(TKelvoInputUnit* Unit) { return dynamic_cast<TKelvoKeyInputUnit*>(Unit); }
 
-void BindEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string& Name) {
+void BindUnitEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string& Name) {
   PrepareFlashComboBox(Combo, Link, Name + "->EnumValues", Link, Name, false, umChange, "", false, umChange, fssNone);
 }
 
@@ -114,10 +114,10 @@ void TcdUnitGlobal::SetupFlashComponents() {
         if (auto* value = dynamic_cast<TEnumeratedValue*>(Item)) Include = value->Ordinal >= shortest;
       };
   }
-  BindEnumCombo(FForm->cmbDebounceTime, FUnitLink, "DebounceTime");
-  BindEnumCombo(FForm->cmbLongPressTime, FUnitLink, "LongPressTime");
-  BindEnumCombo(FForm->cmbRampRate1, FUnitLink, "RampRate1");
-  BindEnumCombo(FForm->cmbRampRate2, FUnitLink, "RampRate2");
+  BindUnitEnumCombo(FForm->cmbDebounceTime, FUnitLink, "DebounceTime");
+  BindUnitEnumCombo(FForm->cmbLongPressTime, FUnitLink, "LongPressTime");
+  BindUnitEnumCombo(FForm->cmbRampRate1, FUnitLink, "RampRate1");
+  BindUnitEnumCombo(FForm->cmbRampRate2, FUnitLink, "RampRate2");
   if (auto* custom = dynamic_cast<TCustomKeyInputUnit*>(FUnit)) {
     ShowUnnamedRampRate(FForm->cmbRampRate1, custom, 0);
     ShowUnnamedRampRate(FForm->cmbRampRate2, custom, 1);
@@ -125,7 +125,7 @@ void TcdUnitGlobal::SetupFlashComponents() {
 
   TKelvoKeyInputUnit* key = KeyUnit(FUnit);
   if (key && key->IndicatorBrightnessPropertyEnabled()) {
-    BindEnumCombo(FForm->cmbIndicatorBrightnessLevel, FUnitLink, "IndicatorBrightnessLevel");
+    BindUnitEnumCombo(FForm->cmbIndicatorBrightnessLevel, FUnitLink, "IndicatorBrightnessLevel");
     BindGroupCombo(FForm->cmbIndicatorBrightnessGroup, FApplicationLink, FUnitLink, "IndicatorBrightnessGroup");
   }
   if (key && key->GroupAddressBroadcastPropertyEnabled())

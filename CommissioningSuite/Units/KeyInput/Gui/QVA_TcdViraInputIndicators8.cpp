@@ -20,18 +20,18 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdViraInputIndicators8);
 
 namespace {
 
-constexpr int32_t UnusedGroupAddress = 255;
 constexpr int MaximumDuration = 15;
 const char* const NoneText = "None";
 
 using TForm = TfrmViraInputIndicators8;
 
-void BindEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string& Name) {
+void BindIndicatorEnumCombo(TFlashComboBox* Combo, TFlashLink* Link, const std::string& Name) {
   PrepareFlashComboBox(Combo, Link, Name + "->EnumValues", Link, Name, false, umChange, "", false, umChange, fssNone);
 }
 
@@ -101,10 +101,10 @@ void TcdViraInputIndicators8::SetupFormForUnit() {
 }
 
 void TcdViraInputIndicators8::SetupFlashComponents() {
-  BindEnumCombo(FForm->cmbIndicatorFixedLevel, FUnitLink, "IndicatorBrightnessLevel");
+  BindIndicatorEnumCombo(FForm->cmbIndicatorFixedLevel, FUnitLink, "IndicatorBrightnessLevel");
   PrepareFlashComboBox(FForm->cmbIndicatorGroup, FApplicationLink, "Groups", FUnitLink, "IndicatorBrightnessGroup",
                        false, umChange, "", false, umChange, fssAscending);
-  BindEnumCombo(FForm->cmbKeyPressBrightnessLevel, FUnitLink, "KeyPressBrightnessLevel");
+  BindIndicatorEnumCombo(FForm->cmbKeyPressBrightnessLevel, FUnitLink, "KeyPressBrightnessLevel");
   if (FNightLight)
     PrepareFlashCheckbox(FForm->cbNightLightEnabled, FUnitLink, "NightLightEnabled", "", false, umChange);
   if (FFirstKey)

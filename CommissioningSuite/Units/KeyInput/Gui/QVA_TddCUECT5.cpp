@@ -20,11 +20,11 @@
 #include "QVA_TfrmSceneUnitGlobal.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TddCUECT5);
 
 namespace {
-constexpr int IncompatibleObjectMessage = 2078;
 }  // namespace
 
 TddCUECT5::TddCUECT5() {

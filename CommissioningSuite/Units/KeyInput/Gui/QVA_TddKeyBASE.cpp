@@ -21,13 +21,13 @@
 #include "QVA_TfrmLightLevelRestore8.h"
 #include "QVA_TfrmUnitGlobal.h"
 #include "TFlashComboBox.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 constexpr int SingleBlockMissingMessage = 1071;
 constexpr int BlockMissingMessage = 1072;
 constexpr int SeveralBlocksMessage = 1073;
 constexpr int WrongApplicationMessage = 1074;
-constexpr int32_t TriggerControlApplication = 202;
 constexpr int32_t NoTriggerLevel = 255;
 
 TKeyMacroFunctionType FunctionTypeOf(TInputKey* Key) {

@@ -12,11 +12,11 @@
 #include "QVA_TfrmKeyInputFaceplate.h"
 #include "QVA_TfrmSceneKeyTab.h"
 #include "QVA_TfrmSceneKeyUnit.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TddPADCUE);
 
 namespace {
-constexpr int IncompatibleObjectMessage = 2078;
 }  // namespace
 
 TddPADCUE::TddPADCUE() = default;

@@ -23,13 +23,13 @@
 #include "QVA_TfrmStatus.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "QVA_UserQuestions.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TddPADL5);
 
 namespace {
 
-constexpr int IncompatibleObjectMessage = 2078;
-constexpr int32_t TriggerControlApplication = 202;
 constexpr uint8_t ThreePageModel = 1;
 
 struct TQMXModel {

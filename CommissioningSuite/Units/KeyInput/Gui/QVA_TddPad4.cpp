@@ -26,12 +26,12 @@
 #include "QVA_TfrmPad4.h"
 #include "QVA_TfrmUnitGlobal.h"
 #include "TFlashComboBox.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TddPad4);
 
 namespace {
 
-constexpr int IncompatibleObjectMessage = 2078;
 
 struct TUnitType {
   TClass Class;

@@ -29,12 +29,12 @@
 #include "QVA_TfrmViraInputKeys.h"
 #include "QVA_TfrmViraSceneGroups.h"
 #include "TFlashComboBox.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TddPadM8);
 
 namespace {
 
-constexpr int IncompatibleObjectMessage = 2078;
 
 struct TViraModel {
   TClass Class;

@@ -11,13 +11,13 @@
 #include "QVA_TfrmKeyInputFaceplate.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "QVA_TfrmViraPro.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TddViraPro);
 
 namespace {
 
-constexpr int IncompatibleObjectMessage = 2078;
-constexpr int32_t TriggerControlApplication = 202;
 // Types up to this one are the Vira models, in the Vira dialog's order.
 constexpr uint8_t LastViraModelType = 13;
 

@@ -11,9 +11,9 @@
 #include "QVA_TcdLevelComboMicroButtons.h"
 #include "TFlashComboBox.h"
 #include "TFlashTrackBarEdit.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
-constexpr int32_t TriggerControlApplication = 202;
 constexpr int TagOnlyShift = 45;
 }  // namespace
 

@@ -14,10 +14,10 @@
 #include "QVA_TKelvoViraInputUnitGUIAgent.h"
 #include "QVA_TcdLevelComboMicroButtons.h"
 #include "TFlashComboBox.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
-constexpr int UnusedGroupAddress = 255;
 
 QLabel* Caption(const char* Text, QWidget* Parent) { return new QLabel(Text, Parent); }
 

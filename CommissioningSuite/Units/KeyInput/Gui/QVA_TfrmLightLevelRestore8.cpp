@@ -10,16 +10,11 @@
 #include "QVA_Exception.h"
 #include "TFlashEdit.h"
 #include "TFlashTrackBar.h"
+#include "QVA_Named.h"
 
 namespace {
 
 const char* const InvalidIndex = "Invalid component index.";
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 }  // namespace
 

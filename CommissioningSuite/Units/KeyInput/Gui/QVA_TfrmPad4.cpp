@@ -9,16 +9,11 @@
 #include "QVA_Exception.h"
 #include "QVA_GUI.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int NormalPanelHeight = 4 * 28 + 16;
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 }  // namespace
 

@@ -11,17 +11,12 @@
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int HeaderColumnWidth = 79;
-constexpr int KeyColumnWidth = 80;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
+constexpr int IndicatorKeyColumnWidth = 80;
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
   return Named(new QLabel(Text, Parent), Name);
@@ -53,7 +48,7 @@ TfrmQMXInputIndicators8::TfrmQMXInputIndicators8(QWidget* Parent) : TfrmTab(Pare
   grdIndicators->SetRowCount(3);
   grdIndicators->SetColWidths(0, HeaderColumnWidth);
   for (int c = 1; c <= 8; ++c) {
-    grdIndicators->SetColWidths(c, KeyColumnWidth);
+    grdIndicators->SetColWidths(c, IndicatorKeyColumnWidth);
     grdIndicators->SetCells(c, 0, "LED " + std::to_string(c));
   }
   grdIndicators->SetCells(0, StyleRow, "Style");

@@ -9,14 +9,9 @@
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
 #include "TTrackBarEdit.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 // Room right of a chooser for its micro buttons.
 constexpr int MicroButtonsRoom = 30;

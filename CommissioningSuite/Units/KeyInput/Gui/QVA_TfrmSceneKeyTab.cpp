@@ -7,14 +7,9 @@
 
 #include "TFlashComboBox.h"
 #include "TTrackBarEdit.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 // The columns of a command row, the headings above in line with them: the
 // number, the group with its micro buttons at its right, the ramp rate and

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 
 namespace {
-constexpr int NormalPanelHeight = 140;
+constexpr int KeyUnitPanelHeight = 140;
 }  // namespace
 
 QWidget* InsertUnitPage(TfSkerryBaseGUI* Form, int Index, const QString& Name, const QString& Caption) {
@@ -17,10 +17,10 @@ QWidget* InsertUnitPage(TfSkerryBaseGUI* Form, int Index, const QString& Name, c
 TfrmSceneKeyUnit::TfrmSceneKeyUnit(QWidget* Parent) : TfSkerryBaseGUI(Parent) {
   setObjectName("frmSceneKeyUnit");
   setWindowTitle("Scenes");
-  pnlNormal->setFixedHeight(NormalPanelHeight);
+  pnlNormal->setFixedHeight(KeyUnitPanelHeight);
   pnlGraphic = new QWidget(pnlNormal);
   pnlGraphic->setObjectName("pnlGraphic");
-  pnlGraphic->setFixedSize(110, NormalPanelHeight - 16);
+  pnlGraphic->setFixedSize(110, KeyUnitPanelHeight - 16);
   auto* panel = new QHBoxLayout(pnlNormal);
   panel->setContentsMargins(8, 8, 8, 8);
   panel->addWidget(pnlGraphic);

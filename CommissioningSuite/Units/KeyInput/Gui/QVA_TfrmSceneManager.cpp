@@ -33,6 +33,7 @@
 #include "QVA_TKelvoViraInputUnit.h"
 #include "QVA_TKelvoViraProInputUnit.h"
 #include "QVA_TScene.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ enum : int32_t {
   LearnModeMessage = 2710
 };
 
-constexpr int32_t UnusedAddress = 255;
 constexpr int SceneGridClearedRows = 100;
 
 // Repaints of a control wait for the end of a scope, also when it fails.
@@ -222,7 +222,7 @@ TfrmSceneManager::TfrmSceneManager(QWidget* Parent)
     if (!editable) return;
     Editor = edComboList;
     grdScenes->AddComboString(TagNameOf(FPrimaryApplication));
-    if (FSecondaryApplication && FSecondaryApplication->GetAddressAsInteger() != UnusedAddress)
+    if (FSecondaryApplication && FSecondaryApplication->GetAddressAsInteger() != UnusedGroupAddress)
       grdScenes->AddComboString(TagNameOf(FSecondaryApplication));
   };
   grdScenes->OnComboChange = [this](int, int Row, int, const std::string& Selection) {
@@ -482,7 +482,7 @@ void TfrmSceneManager::RefreshAvailableGroups() {
   TKELVOApplication* application = scene ? scene->GetApplication() : nullptr;
   if (!application) return;
   for (TKelvoGroup* group : application->Groups->ChooserGroups()) {
-    if (group->GetAddressAsInteger() != UnusedAddress && !scene->Commands->GroupExists(group))
+    if (group->GetAddressAsInteger() != UnusedGroupAddress && !scene->Commands->GroupExists(group))
       lstboxGroups->addItem(QString::fromStdString(group->TagName->GetAsString()));
   }
 }
@@ -513,7 +513,7 @@ void TfrmSceneManager::UpdateActions() {
   actAddScene->setVisible(Wireless);
   actDeleteScene->setEnabled(scenes >= 1);
   actDeleteScene->setVisible(Wireless);
-  actNewGroup->setEnabled(!FAddingGroup && application && application->GetAddressAsInteger() != UnusedAddress &&
+  actNewGroup->setEnabled(!FAddingGroup && application && application->GetAddressAsInteger() != UnusedGroupAddress &&
                           application->Groups->GetCount() < 255);
   actEditGroup->setEnabled(lstboxGroups->selectedItems().size() == 1);
   actLive->setEnabled(matching);
@@ -714,7 +714,7 @@ void TfrmSceneManager::OKExecute() {
   }
   for (int i = 0; i < FEditScenes->GetCount(); ++i) {
     TKELVOApplication* application = FEditScenes->GetItem(i)->GetApplication();
-    if (application && application->GetAddressAsInteger() == UnusedAddress) {
+    if (application && application->GetAddressAsInteger() == UnusedGroupAddress) {
       QVAError(UnusedApplicationMessage);
       return;
     }

@@ -11,14 +11,9 @@
 #include "TComboBoxEx.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 TComboBoxEx* DropDownList(const QString& Name, QWidget* Parent) {
   auto* combo = Named(new TComboBoxEx(Parent), Name);

@@ -10,18 +10,13 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_Named.h"
 
 namespace {
 
 // Beside a group chooser: the gap and the two micro buttons the page's
 // controller puts there.
 constexpr int MicroButtonsRoom = 4 + 2 * 11 + 2 + 4;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) { return Named(new QLabel(Text, Parent), Name); }
 

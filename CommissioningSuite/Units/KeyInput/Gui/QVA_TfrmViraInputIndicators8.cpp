@@ -13,16 +13,11 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_Named.h"
 
 namespace {
 
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
-
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+QLabel* MakeIndicatorLabel(QWidget* Parent, const char* Name, const char* Text) {
   return Named(new QLabel(Text, Parent), Name);
 }
 
@@ -50,7 +45,7 @@ TfrmViraInputIndicators8::TfrmViraInputIndicators8(QWidget* Parent) : TfrmTab(Pa
   gbBrightness = Named(new QGroupBox("Indicator Brightness", this), "gbBrightness");
   rdbIndicatorBrightnessLevel = Named(new QRadioButton("Fixed Level", gbBrightness), "rdbIndicatorBrightnessLevel");
   cmbIndicatorFixedLevel = Short(Named(new TFlashComboBox(gbBrightness), "cmbIndicatorFixedLevel"));
-  lblIndicatorFixedLevelPercent = MakeLabel(gbBrightness, "lblIndicatorFixedLevelPercent", "%");
+  lblIndicatorFixedLevelPercent = MakeIndicatorLabel(gbBrightness, "lblIndicatorFixedLevelPercent", "%");
   rdbIndicatorBrightnessGroup = Named(new QRadioButton("Level of Group", gbBrightness), "rdbIndicatorBrightnessGroup");
   cmbIndicatorGroup = Named(new TFlashComboBox(gbBrightness), "cmbIndicatorGroup");
   cmbIndicatorGroup->setMinimumWidth(std::max(150, 10 * cmbIndicatorGroup->fontMetrics().height()));
@@ -61,14 +56,14 @@ TfrmViraInputIndicators8::TfrmViraInputIndicators8(QWidget* Parent) : TfrmTab(Pa
   pnlKeyPressBrightness = Named(new QWidget(gbBrightness), "pnlKeyPressBrightness");
   auto* keyPress = new QHBoxLayout(pnlKeyPressBrightness);
   keyPress->setContentsMargins(0, 0, 0, 0);
-  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressSetTo", "Set to"));
+  keyPress->addWidget(MakeIndicatorLabel(pnlKeyPressBrightness, "lblKeyPressSetTo", "Set to"));
   cmbKeyPressBrightnessLevel = Short(Named(new TFlashComboBox(pnlKeyPressBrightness), "cmbKeyPressBrightnessLevel"));
   keyPress->addWidget(cmbKeyPressBrightnessLevel);
-  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressPercent", "%"));
-  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressFor", "for"));
+  keyPress->addWidget(MakeIndicatorLabel(pnlKeyPressBrightness, "lblKeyPressPercent", "%"));
+  keyPress->addWidget(MakeIndicatorLabel(pnlKeyPressBrightness, "lblKeyPressFor", "for"));
   cmbKeyPressBrightnessDuration = Short(Named(new QComboBox(pnlKeyPressBrightness), "cmbKeyPressBrightnessDuration"));
   keyPress->addWidget(cmbKeyPressBrightnessDuration);
-  keyPress->addWidget(MakeLabel(pnlKeyPressBrightness, "lblKeyPressSecs", "secs"));
+  keyPress->addWidget(MakeIndicatorLabel(pnlKeyPressBrightness, "lblKeyPressSecs", "secs"));
   keyPress->addStretch(1);
   auto* brightness = new QGridLayout(gbBrightness);
   brightness->addWidget(rdbIndicatorBrightnessLevel, 0, 0);

@@ -9,6 +9,7 @@
 
 #include "TFlashComboBox.h"
 #include "TFlashVrBitmapCaptionButton.h"
+#include "QVA_Named.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ int KeyWidth(bool ApplicationButton, bool MicroButtonsBeside) {
 
 // A caption's height in the panel's font, never less than designed.
 int CaptionHeight(const QLabel* Caption) { return std::max(LabelHeight, Caption->sizeHint().height()); }
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "QVA_FlashWorkSpaces.h"
 #include "QVA_SysUtils.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TKeyMacroFunctionTemplate);
 QVA_REGISTER_CLASS(TKeyMacroFunction);
@@ -392,7 +393,6 @@ namespace {
 
 // Application 202 is trigger control; 255 marks a unit whose application is not in use.
 constexpr int32_t AnyApplication = 0;
-constexpr int32_t TriggerControlApplication = 202;
 constexpr int32_t UnusedApplication = 255;
 
 using TTypes = std::vector<TKeyMacroFunctionType>;

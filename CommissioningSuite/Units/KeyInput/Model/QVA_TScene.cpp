@@ -60,7 +60,7 @@ private:
   bool& FFlag;
 };
 
-TIntegerAttribute* RangedInteger(TAttributeManager* Manager, const char* Name, int32_t Max) {
+TIntegerAttribute* SceneRangedInteger(TAttributeManager* Manager, const char* Name, int32_t Max) {
   auto* attribute = new TIntegerAttribute(Manager, Name);
   attribute->SetMin(0);
   attribute->SetMax(Max);
@@ -75,9 +75,9 @@ TSceneCommand::TSceneCommand(TFlashWorkSpace* AWorkSpace) : TKELVONonPersistantO
   SetName("SceneCommand");
   TAttributeManager* am = GetAttributeManager();
   Group = new TObjectReferenceSlaveAttribute(am, "Group");
-  Level = RangedInteger(am, "Level", 255);
+  Level = SceneRangedInteger(am, "Level", 255);
   Level->OnAttributeChange = [this](TObject*) { HandleLevelAfterChange(); };
-  LevelAsPercent = RangedInteger(am, "LevelAsPercent", 100);
+  LevelAsPercent = SceneRangedInteger(am, "LevelAsPercent", 100);
   LevelAsPercent->OnAttributeChange = [this](TObject*) { HandleLevelAsPercentAfterChange(); };
   RampRate = new TEnumeratedTypeAttribute(am, "RampRate", KelvoRampRateTypeInfo());
   QuillRampRate = new TEnumeratedTypeAttribute(am, "QuillRampRate", QuillRampRateTypeInfo());

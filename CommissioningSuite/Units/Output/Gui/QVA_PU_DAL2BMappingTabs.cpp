@@ -20,6 +20,7 @@
 #include "QVA_TKelvoApplicationGUIAgent.h"
 #include "QVA_TPU_DAL2B.h"
 #include "TFlashCheckBox.h"
+#include "QVA_Named.h"
 
 QVA_REGISTER_CLASS(TcdPU_DAL2BKelvoMapping);
 QVA_REGISTER_CLASS(TcdPU_DAL2BDaliMapping);
@@ -35,12 +36,6 @@ constexpr const char* RampMatchingText =
 // The columns of the grids.
 constexpr int KelvoGroupCol = 0, KelvoActionCol = 1, KelvoStatusCol = 2;
 constexpr int DaliActionCol = 0, DaliGroupCol = 1, DaliStatusCol = 2;
-
-template <class W>
-W* Named(W* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QAction* MakeAction(QObject* Owner, const char* Name, const char* Caption, const char* Hint) {
   auto* action = Named(new QAction(Caption, Owner), Name);

@@ -11,16 +11,11 @@
 #include "QVA_TKelvoNetwork.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_Named.h"
 
 QVA_REGISTER_CLASS(TcdPU_WHAARemote);
 
 namespace {
-
-template <class T>
-T* Named(T* Widget, const QString& Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 std::string KeyExpression(const char* Attribute, int Index) {
   return "IRKeyCodes[" + std::to_string(Index) + "]." + Attribute;

@@ -10,11 +10,11 @@
 #include "QVA_TfrmHaldenFDR.h"
 #include "QVA_TfrmKelvoOutputUnitGlobals.h"
 #include "QVA_TnmFDRPR12.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TddHaldenDimmer);
 
 namespace {
-constexpr int32_t UnusedGroupAddress = 255;
 }  // namespace
 
 // The form may outlive the unit (it is freed later), but the learn-mode

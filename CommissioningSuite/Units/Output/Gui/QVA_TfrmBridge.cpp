@@ -10,16 +10,11 @@
 #include "QVA_FlashGUI.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int NormalPanelHeight = 112;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 template <class T>
 T* Placed(T* Widget, const char* Name, int X, int Y, int W, int H) {

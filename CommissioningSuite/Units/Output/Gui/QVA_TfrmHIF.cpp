@@ -8,16 +8,11 @@
 #include "QVA_FlashController.h"
 #include "QVA_FlashGUI.h"
 #include "TFlashCheckBox.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int NormalPanelHeight = 96;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_Named.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ constexpr int LineVoltageItem = HighestVoltage - LowestVoltage + 1;
 const char* const UnusedTagName = "<Unused>";
 const char* const DMXToKelvoFade = "cmbDMXKelvoSwitchOverFadeTime";
 const char* const KelvoToDMXFade = "cmbKelvoDMXSwitchOverFadeTime";
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QLabel* Text(QWidget* Parent, const char* Name, const char* Caption) {
   return Named(new QLabel(Caption, Parent), Name);

@@ -27,17 +27,12 @@
 #include "QVA_TKelvoNetwork.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_Named.h"
+#include "QVA_UnitAddresses.h"
 
 namespace {
 
-constexpr int UnusedGroupAddress = 255;
-const char* const UnusedTagName = "<Unused>";
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
+const char* const UnusedSceneTagName = "<Unused>";
 
 // A small button beside a chooser showing Caption; the action's full text
 // stays its hint and its item in the chooser's menu.
@@ -84,7 +79,7 @@ THaldenChannel* ChannelOf(THaldenUnit* Unit, int Index) {
 }
 
 bool IsRealTagName(TKelvoGroup* Group) {
-  return Group && CompareText(Group->TagName->GetAsString(), UnusedTagName) != 0;
+  return Group && CompareText(Group->TagName->GetAsString(), UnusedSceneTagName) != 0;
 }
 
 }  // namespace

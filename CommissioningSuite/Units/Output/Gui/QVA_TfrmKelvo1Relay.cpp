@@ -22,17 +22,12 @@
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
 #include "TFlashTrackBar.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int LogicColumnWidth = 20;
 constexpr int LogicRowHeight = 25;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QWidget* AddPage(QTabWidget* Pages, const char* Name, const char* Caption) {
   auto* page = Named(new QWidget(), Name);

@@ -41,7 +41,7 @@ constexpr int ColumnPanelHeight = 220;
 // The logic page: where the first logic group's row starts, a row's height,
 // and the grid rows the groups may take.
 constexpr int LogicRowsTop = 45;
-constexpr int LogicRowHeight = 25;
+constexpr int DimmerLogicRowHeight = 25;
 constexpr int LogicRows = 10;
 // Where the logic page's channel columns start: right of the widest of the
 // captions of their rows, "Min" and "Max" or a relay's "And" and "Or".
@@ -461,7 +461,7 @@ void TfrmKelvoDimmer::BuildLogicForm(int Channel) {
 void TfrmKelvoDimmer::BuildLogicGroupForm(int Group) {
   auto* form = new TfrmKelvoDimmerLogicGroups(pnlLogicGroups);
   form->Init(Group);
-  form->setFixedHeight(LogicRowHeight);
+  form->setFixedHeight(DimmerLogicRowHeight);
   static_cast<QGridLayout*>(tsLogic->layout())->addWidget(form, 2 + Group, 1);
   connect(form->GroupComboBox, &TFlashComboBox::Changed, this, [this] { OnGroupComboBoxChange(); });
   LogicGroupForms.push_back(form);
@@ -472,7 +472,7 @@ void TfrmKelvoDimmer::BuildLogicGroupForm(int Group) {
 void TfrmKelvoDimmer::BuildLogicRecoveryForm(int Group) {
   auto* form = new TfrmKelvoDimmerLogicRecovery(pnlLogicRecoveryControls);
   form->Init(Group);
-  form->setFixedHeight(LogicRowHeight);
+  form->setFixedHeight(DimmerLogicRowHeight);
   static_cast<QGridLayout*>(tsLogic->layout())->addWidget(form, 2 + Group, 2);
   form->SetData(DimmerUnit());
   form->show();

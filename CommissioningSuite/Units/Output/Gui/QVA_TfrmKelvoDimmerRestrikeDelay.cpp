@@ -16,7 +16,7 @@ namespace {
 
 constexpr int SliderDesignLeft = 60;
 
-std::string Printed(const char* Format, int A, int B = 0) {
+std::string PrintedDelay(const char* Format, int A, int B = 0) {
   char text[80];
   std::snprintf(text, sizeof text, Format, A, B);
   return text;
@@ -148,13 +148,13 @@ void TfrmKelvoDimmerRestrikeDelay::RestrikeChanged(bool Allow) {
 }
 
 std::string TfrmKelvoDimmerRestrikeDelay::FormatTimeShort(int Position) {
-  if (Position > 5) return Printed("%2.2d:%2.2d", Position / 6, (Position % 6) * 10);
-  return Printed("00:%2.2d", 10 * Position);
+  if (Position > 5) return PrintedDelay("%2.2d:%2.2d", Position / 6, (Position % 6) * 10);
+  return PrintedDelay("00:%2.2d", 10 * Position);
 }
 
 std::string TfrmKelvoDimmerRestrikeDelay::FormatTimeLong(int Position) {
-  if (Position > 5) return Printed("%dmin %ds", Position / 6, (Position % 6) * 10);
-  return Printed("%ds", 10 * Position);
+  if (Position > 5) return PrintedDelay("%dmin %ds", Position / 6, (Position % 6) * 10);
+  return PrintedDelay("%ds", 10 * Position);
 }
 
 void TfrmKelvoDimmerRestrikeDelay::tbRestrikeDelayChange() {

@@ -12,14 +12,9 @@
 #include "QVA_TfrmDALIStatus.h"
 #include "QVA_TfrmStatus.h"
 #include "TFlashCheckBox.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class W>
-W* Named(W* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QWidget* AddPage(QTabWidget* Pages, int Index, const char* Name, const char* Caption) {
   auto* page = Named(new QWidget(), Name);

@@ -13,16 +13,11 @@
 #include "TFlashCheckBox.h"
 #include "TFlashRadioGroup.h"
 #include "TFlashTrackBar.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int NormalPanelHeight = 110;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 TFlashTrackBar* TrackBar(QWidget* Parent, const char* Name, int Min, int Max, int Start) {
   auto* bar = Named(new TFlashTrackBar(Parent), Name);

@@ -10,17 +10,12 @@
 #include "QVA_GUI_AdvGrid.h"
 #include "QVA_KelvoConversions.h"
 #include "QVA_TKELVOApplication.h"
+#include "QVA_Named.h"
 
 namespace {
 
 constexpr int32_t SetDefaultNamesMessage = 4400;
 const char* const LevelNotFoundText = "<Level not found>";
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 TLevel* ExistingLevel(TKelvoGroup* Group, int32_t Address) {
   return Group && Address >= 0 ? Group->Levels->FindLevelByAddress(Address, false) : nullptr;

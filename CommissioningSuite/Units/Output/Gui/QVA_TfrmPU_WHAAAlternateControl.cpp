@@ -8,17 +8,12 @@
 #include <QPushButton>
 
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
 
 // Room right of a group chooser for its micro buttons.
 constexpr int MicroButtonsRoom = 30;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QLabel* Text(QWidget* Parent, const char* Caption) {
   auto* label = new QLabel(Caption, Parent);

@@ -10,13 +10,13 @@
 #include "QVA_TFDRDUX.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoDimmerUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TDinRailOutputMarloAgent);
 QVA_REGISTER_CLASS(TFDRDNUXMarloAgent);
 
 namespace {
 constexpr int ChannelSlots = 12;
-constexpr int32_t TriggerControlApplication = 202;
 constexpr int32_t EnableControlApplication = 203;
 
 bool Flag(const std::vector<int32_t>& List, size_t Index) { return OutputElement(List, Index, 0) != 0; }

@@ -54,7 +54,7 @@ std::vector<std::string> Words(const std::string& Text) {
   return out;
 }
 
-int32_t Byte(int32_t Value) { return std::clamp(Value, 0, 255); }
+int32_t HaldenByte(int32_t Value) { return std::clamp(Value, 0, 255); }
 
 template <class Read>
 std::string EachChannel(THaldenChannelCollection* Channels, Read Value) {
@@ -151,8 +151,8 @@ int32_t THaldenChannel::GetMaxChannelVoltage() {
   return volts == 0 ? 255 : volts;
 }
 void THaldenChannel::SetMaxChannelVoltage(int32_t Value) { MaxChannelVoltage->SetAsInteger(Value == 0 ? 255 : Value); }
-void THaldenChannel::SetChannelMaxLevel(int32_t Value) { ChannelMaxLevel->SetAsInteger(Byte(Value)); }
-void THaldenChannel::SetChannelMinLevel(int32_t Value) { ChannelMinLevel->SetAsInteger(Byte(Value)); }
+void THaldenChannel::SetChannelMaxLevel(int32_t Value) { ChannelMaxLevel->SetAsInteger(HaldenByte(Value)); }
+void THaldenChannel::SetChannelMinLevel(int32_t Value) { ChannelMinLevel->SetAsInteger(HaldenByte(Value)); }
 
 void THaldenChannel::SetPreviousGroup(TKelvoGroup* Value) {
   FPreviousGroupAddress = Value ? Value->GetAddressAsInteger() : -1;
@@ -250,9 +250,9 @@ THaldenSceneOnOffChannel::THaldenSceneOnOffChannel(TFlashWorkSpace* AWorkSpace) 
 
 THaldenSceneOnOffChannel::~THaldenSceneOnOffChannel() { BeforeDestruction(); }
 
-void THaldenSceneOnOffChannel::SetPresetOnChannelLevel(int32_t Value) { PresetOnChannelLevel->SetAsInteger(Byte(Value)); }
+void THaldenSceneOnOffChannel::SetPresetOnChannelLevel(int32_t Value) { PresetOnChannelLevel->SetAsInteger(HaldenByte(Value)); }
 void THaldenSceneOnOffChannel::SetPresetOffChannelLevel(int32_t Value) {
-  PresetOffChannelLevel->SetAsInteger(Byte(Value));
+  PresetOffChannelLevel->SetAsInteger(HaldenByte(Value));
 }
 
 void THaldenSceneOnOffChannel::AssignPresets(THaldenSceneOnOffChannel* Source) {

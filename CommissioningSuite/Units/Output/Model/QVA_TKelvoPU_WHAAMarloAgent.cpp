@@ -31,7 +31,7 @@ constexpr int32_t UnprogrammedLevel = 255;
 
 int32_t Number(TQVAAttribute* Parameter, int32_t Default) { return OutputParameterNumber(Parameter, Default, 0, 255); }
 
-void SetNumber(TQVAAttribute* Parameter, int32_t Value) { Parameter->SetAsString(IntToStr(Value)); }
+void SetWhaaNumber(TQVAAttribute* Parameter, int32_t Value) { Parameter->SetAsString(IntToStr(Value)); }
 
 }  // namespace
 
@@ -152,30 +152,30 @@ void TKelvoPU_WHAAMarloAgent::BeforeSaveProgrammingInformation() {
 
 void TKelvoPU_WHAAMarloAgent::WriteAmplifierParameters() {
   TPU_WHAA* unit = GetKelvoUnit();
-  SetNumber(ZoneNumber, unit->GetProgrammedZoneNumber());
+  SetWhaaNumber(ZoneNumber, unit->GetProgrammedZoneNumber());
   AudioSyncEnable->SetAsBoolean(unit->GetAudioSyncEnable());
   LabelSyncEnable->SetAsBoolean(unit->GetLabelSyncEnable());
-  SetNumber(UsePnP, unit->GetUsePnP() ? 1 : 0);
-  SetNumber(MasterSlave, unit->GetMasterSlave() == msMaster ? MasterValue : SlaveValue);
-  SetNumber(LEDControl, unit->GetLEDControl() ? LEDFlashOn : LEDFlashOff);
-  SetNumber(Volume, unit->GetVolume());
-  SetNumber(Balance, unit->GetBalance());
-  SetNumber(Bass, unit->GetBass());
-  SetNumber(Treble, unit->GetTreble());
-  SetNumber(MuteLevel, unit->GetMuteLevel());
-  SetNumber(PUPMute, unit->GetPUPClearMute() ? PowerUpClearMute : PowerUpKeepMute);
+  SetWhaaNumber(UsePnP, unit->GetUsePnP() ? 1 : 0);
+  SetWhaaNumber(MasterSlave, unit->GetMasterSlave() == msMaster ? MasterValue : SlaveValue);
+  SetWhaaNumber(LEDControl, unit->GetLEDControl() ? LEDFlashOn : LEDFlashOff);
+  SetWhaaNumber(Volume, unit->GetVolume());
+  SetWhaaNumber(Balance, unit->GetBalance());
+  SetWhaaNumber(Bass, unit->GetBass());
+  SetWhaaNumber(Treble, unit->GetTreble());
+  SetWhaaNumber(MuteLevel, unit->GetMuteLevel());
+  SetWhaaNumber(PUPMute, unit->GetPUPClearMute() ? PowerUpClearMute : PowerUpKeepMute);
   HighPriority->SetAsBoolean(unit->GetHighPriority());
   SpeakersOn->SetAsBoolean(unit->GetSpeakersOn());
   IRKeyCodes->SetAsString(std::string());
   for (int i = 0; i < IRKeyCount; ++i) AppendOutputValue(IRKeyCodes, unit->IRKeyCodes->GetItem(i)->GetKeyCode());
-  SetNumber(IRManufacturerCode, unit->GetIRManufacturerCode());
+  SetWhaaNumber(IRManufacturerCode, unit->GetIRManufacturerCode());
   TKELVOApplication* application = unit->GetAlternateApplication();
   QVAAssert(application != nullptr, "Alternate application not set");
-  SetNumber(AlternateApplication, application->GetAddressAsInteger());
+  SetWhaaNumber(AlternateApplication, application->GetAddressAsInteger());
   for (int i = 0; i < TPU_WHAA::AlternateGroupCount; ++i) {
     TKelvoGroup* group = unit->GetAlternateGroup(i);
     QVAAssert(group != nullptr, "Alternate group not set");
-    SetNumber(AlternateGroups[static_cast<size_t>(i)], group->GetAddressAsInteger());
+    SetWhaaNumber(AlternateGroups[static_cast<size_t>(i)], group->GetAddressAsInteger());
   }
 }
 

@@ -11,7 +11,7 @@ KELVO_OUTPUT_MODEL_BODY(TSWTDN8, TKelvoDimmerUnit)
 KELVO_OUTPUT_MODEL_BODY(TSWTDN8SP, TSWTDN8)
 
 namespace {
-constexpr int EmergencyChannel = 8;
+constexpr int BoxEmergencyChannel = 8;
 
 // Slots 0, 5, 6 and from FirstLogicSlot on hold no channel of their own.
 bool IsRelayChannelSlot(int Index, int FirstLogicSlot) {
@@ -40,8 +40,8 @@ TKelvoGroup* TMarshallingBoxUnit::GetEmergencyLightingGroup() {
 void TMarshallingBoxUnit::SetEmergencyLightingGroup(TKelvoGroup* Value) { EmergencyLightingGroup->SetFlashObject(Value); }
 
 void TMarshallingBoxUnit::OnEmergencyLightingGroupChange() {
-  if (Channels->GetCount() > EmergencyChannel)
-    Channels->GetItem(EmergencyChannel)->SetGroup(GetEmergencyLightingGroup());
+  if (Channels->GetCount() > BoxEmergencyChannel)
+    Channels->GetItem(BoxEmergencyChannel)->SetGroup(GetEmergencyLightingGroup());
 }
 
 void TDSIQB8::init() {

@@ -62,7 +62,7 @@ std::string DaliActionTagName(int32_t Address) {
 
 namespace {
 
-TPU_DAL2B::TLine MakeLine(TAttributeManager* Attributes, const std::string& Line) {
+TPU_DAL2B::TLine MakeGatewayLine(TAttributeManager* Attributes, const std::string& Line) {
   TPU_DAL2B::TLine line;
   const std::string p = "Dali" + Line;
   line.RampMatching = new TBooleanAttribute(Attributes, p + "RampMatching");
@@ -95,8 +95,8 @@ TPU_DAL2B::TPU_DAL2B(TFlashWorkSpace* AWorkSpace) : THIF4(AWorkSpace) {
   TAttributeManager* am = GetAttributeManager();
   Application2 = new TObjectReferenceAttribute(am, "Application2");
   DaliMonitorRate = new TIntegerAttribute(am, "DaliMonitorRate");
-  FLineA = MakeLine(am, "A");
-  FLineB = MakeLine(am, "B");
+  FLineA = MakeGatewayLine(am, "A");
+  FLineB = MakeGatewayLine(am, "B");
   for (int i = 0; i < TableSize; ++i) KelvoToDali[i] = new TIntegerAttribute(am, "KelvoToDali" + IntToStr(i));
   for (int i = 0; i < TableSize; ++i) DaliToKelvo[i] = new TIntegerAttribute(am, "DaliToKelvo" + IntToStr(i));
   for (int i = 0; i < PresenceFlags; ++i)

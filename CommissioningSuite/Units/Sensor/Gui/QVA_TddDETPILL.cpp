@@ -27,16 +27,15 @@
 #include "QVA_TfrmViraEnvironment.h"
 #include "QVA_TfrmViraInputKeys.h"
 #include "TFlashComboBox.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TddDETPILL);
 QVA_REGISTER_CLASS(TnmDETPILL);
 
 namespace {
 
-constexpr int IncompatibleObjectMessage = 2078;
 constexpr int CustomNotSelectableMessage = 1075;
 constexpr int ClearOccupancyQuestion = 12413;
-constexpr int YesButton = 1;
 constexpr int NoTemplate = -1;
 
 // The Vira keys' details, less scene modify, and the timer of an occupancy key's block.

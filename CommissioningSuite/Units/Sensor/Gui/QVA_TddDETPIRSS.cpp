@@ -29,14 +29,14 @@
 #include "QVA_TfrmKeyMicroFunctions.h"
 #include "QVA_TfrmUnitGlobal.h"
 #include "TFlashComboBox.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TddDETPIRSS);
 QVA_REGISTER_CLASS(TnmDETPIRSS);
 QVA_REGISTER_CLASS(TnmDETPIR);
 
 namespace {
-constexpr int IncompatibleObjectMessage = 2078;
-constexpr int32_t UnusedGroupAddress = 255;
 // The occupancy sensor of this catalogue number looks like a DETPIR.
 const char* const DETPIRLookalikeCatalogNumber = "7813K";
 const std::array<std::string, 4> KeyShortCaptions = {"LI", "DA", "SS", "SE"};

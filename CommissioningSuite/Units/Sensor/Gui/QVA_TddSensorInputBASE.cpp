@@ -11,12 +11,12 @@
 #include "QVA_TKelvoInputUnit.h"
 #include "QVA_TfrmLearnUnitGlobal.h"
 #include "TFlashComboBox.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TddSensorInputBASE);
 
 namespace {
-constexpr int IncompatibleObjectMessage = 2078;
-constexpr int32_t UnusedGroupAddress = 255;
 }  // namespace
 
 TddSensorInputBASE::TddSensorInputBASE() = default;

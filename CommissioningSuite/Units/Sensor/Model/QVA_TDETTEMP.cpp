@@ -18,7 +18,7 @@ const char* const AmbientTemperatureVerb = "UnitDETTEMPGetAmbientTemp";
 constexpr int32_t WholeDegreesStatusByte = 0x0E;
 constexpr int32_t FractionStatusByte = 0x0F;
 // What a unit that gave none is given.
-const char* const FixedIndicatorFunction = "2";
+const char* const TempIndicatorFunction = "2";
 }  // namespace
 
 double TemperatureBytesToCelsius(int32_t Whole, int32_t Fraction) {
@@ -134,7 +134,7 @@ void TDETTEMPMarloAgent::WriteSensorParameters() {
   ControlGroupAddress->SetAsString(DecimalGroupAddressWithDefault(unit->GetControlGroup()));
   EnableGroupAddress->SetAsString(DecimalGroupAddressWithDefault(unit->GetEnableGroup()));
   IndicatorIndex->SetAsString(unit->GetIndicatorIndex() == 1 ? "0" : "2");
-  IndicatorFunction->SetAsString(FixedIndicatorFunction);
+  IndicatorFunction->SetAsString(TempIndicatorFunction);
   const int32_t target = unit->GetTargetTemperature();
   const double half = unit->GetMarginTemperature() / 2.0;
   TemperatureHigh->SetAsString(IntToStr(target + static_cast<int32_t>(std::floor(half))));

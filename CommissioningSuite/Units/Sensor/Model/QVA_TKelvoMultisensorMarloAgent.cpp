@@ -21,7 +21,7 @@ QVA_REGISTER_CLASS(TKelvoMultisensorMarloAgent);
 
 namespace {
 
-const char* const AmbientLightVerb = "UnitDETPILLGetAmbientLight";
+const char* const AgentAmbientLightVerb = "UnitDETPILLGetAmbientLight";
 const char* const PotentiometerVerb = "UnitDETPILLGetPotentiometerAB";
 // Elements of "LightLevel" past the blocks' levels: the power-up states.
 constexpr size_t LightPowerUpElement = 8;
@@ -70,7 +70,7 @@ void RegisterMultisensorAgents() {
   TMarloAgentFactory& factory = MarloAgentFactory();
   factory.RegisterAgent(TDETPILL::StaticClass(), TKelvoMultisensorMarloAgent::StaticClass());
   RegisterListLongerThanUnits(TCoreKeyInputMarloAgent::StaticClass(), "GroupAddress");
-  factory.RegisterVerb(AmbientLightVerb);
+  factory.RegisterVerb(AgentAmbientLightVerb);
   factory.RegisterVerb(PotentiometerVerb);
 }
 
@@ -125,7 +125,7 @@ TKelvoMultisensorUnit* TKelvoMultisensorMarloAgent::KelvoUnit() {
 }
 
 void TKelvoMultisensorMarloAgent::AgentLoad(const TVerbs& Verbs) {
-  if (IsInVerbs(AmbientLightVerb, Verbs))
+  if (IsInVerbs(AgentAmbientLightVerb, Verbs))
     QueryAmbientLight();
   else if (IsInVerbs(PotentiometerVerb, Verbs))
     QueryPotentiometerReadings();

@@ -17,7 +17,7 @@ QVA_REGISTER_CLASS(TKelvoMultisensorUnit);
 
 namespace {
 
-const char* const AmbientLightVerb = "UnitDETPILLGetAmbientLight";
+const char* const UnitAmbientLightVerb = "UnitDETPILLGetAmbientLight";
 // The broadcast block's timer while the unit broadcasts its light level.
 constexpr int32_t BroadcastTimer = 30;
 constexpr int32_t ManualOnTimer = 300;
@@ -58,7 +58,7 @@ TItem* FirstItemOn(TCollection* Collection, TTarget* Target, TValue* (TItem::*Ge
 }
 
 // Ties go to the even neighbour, as the unit's tools round.
-int32_t RoundHalfEven(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
+int32_t UnitRoundHalfEven(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
 
 }  // namespace
 
@@ -502,7 +502,7 @@ int32_t TKelvoMultisensorUnit::GetLuxFormula() {
 
 int32_t TKelvoMultisensorUnit::GetLightLevelMarginAsLux() {
   const int32_t product = GetLightLevelTargetLux() * GetLightLevelMarginPerc();
-  return RoundHalfEven(product / 100.0);
+  return UnitRoundHalfEven(product / 100.0);
 }
 
 TKelvoGroup* TKelvoMultisensorUnit::GetLightLevelMaintEnableGroup() {
@@ -526,7 +526,7 @@ void TKelvoMultisensorUnit::SetLightLevelAmbientLuxRefreshing(bool Value) {
     return;
   }
   SetLightLevelAmbientLux(ReadingAwaited);
-  FAmbientRefresh.SwitchOn(this, AmbientLightVerb);
+  FAmbientRefresh.SwitchOn(this, UnitAmbientLightVerb);
 }
 
 void TKelvoMultisensorUnit::RefreshLightLevelBankCollection() {

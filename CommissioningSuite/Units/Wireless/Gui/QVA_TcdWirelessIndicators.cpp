@@ -14,13 +14,13 @@
 #include "QVA_TfrmWirelessIndicators.h"
 #include "TFlashComboBox.h"
 #include "TFlashTrackBar.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdWirelessIndicators);
 
 namespace {
 
 using TForm = TfrmWirelessIndicators;
-constexpr int32_t UnusedAddress = 255;
 const char* const DefaultLimitText = "<Default>";
 
 bool ThresholdMode(int Mode) { return Mode >= imStatusOfBlock && Mode <= imStatusOfBlockTimerInverse; }
@@ -34,7 +34,7 @@ int32_t PercentStrToInt(const std::string& Text) {
 
 int32_t AddressOf(TObjectReferenceAttribute* Attribute) {
   auto* group = dynamic_cast<TKelvoGroup*>(Attribute->GetFlashObject());
-  return group ? group->GetAddressAsInteger() : UnusedAddress;
+  return group ? group->GetAddressAsInteger() : UnusedGroupAddress;
 }
 
 }  // namespace
@@ -302,7 +302,7 @@ void TcdWirelessIndicators::AssignBrightnessGroups(bool Create) {
   for (TObjectReferenceAttribute* slot :
        {FUnit->IndicatorActivityGroup, FUnit->IndicatorBackgroundGroup, FUnit->IndicatorNightlightGroup}) {
     TKelvoGroup* group = application->Groups->FindGroupByAddress(AddressOf(slot), Create);
-    if (!group) group = application->Groups->FindGroupByAddress(UnusedAddress, false);
+    if (!group) group = application->Groups->FindGroupByAddress(UnusedGroupAddress, false);
     slot->SetFlashObject(group);
   }
 }

@@ -20,18 +20,17 @@
 #include "QVA_TfrmWirelessKeyGroups.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdWirelessInputUnitGroups);
 
 namespace {
 
-constexpr int32_t UnusedAddress = 255;
 constexpr int CreateMissingGroupsMessage = 1044;
 constexpr int NoBlockMessage = 1071;
 constexpr int SeveralBlocksMessage = 1073;
 constexpr int PairKeysMessage = 2160;
-constexpr int YesButton = 1;
-const char* const UnassignedText = "<Unassigned>";
 const char* const MultipleText = "<Multiple>";
 
 int FunctionTypeOf(TWirelessInputKey* Key) {
@@ -41,7 +40,7 @@ int FunctionTypeOf(TWirelessInputKey* Key) {
 
 bool IsDimmerType(int Type) { return (Type >= kfToggleDimUpcycle && Type <= kfOffDown) || (Type >= kfDimmerUp && Type <= kfSoftDown); }
 
-int GroupAddress(TKelvoGroup* Group) { return Group ? Group->GetAddressAsInteger() : UnusedAddress; }
+int GroupAddress(TKelvoGroup* Group) { return Group ? Group->GetAddressAsInteger() : UnusedGroupAddress; }
 
 TKelvoGroup* GroupOrUnused(TKELVOApplication* Application, int32_t Address, bool Create) {
   if (!Application) return nullptr;
@@ -287,7 +286,7 @@ void TcdWirelessInputUnitGroups::InitialiseKeyGroupCombo(int N) {
 void TcdWirelessInputUnitGroups::FillTemplateList(TFlashCollectionVariable* List, TKELVOApplication* Application) {
   List->Clear();
   TOrvinMacroFunctionTemplateSubset* subset = OrvinMacroFunctionSubsetFactory().GetOrvinMacroFunctionSubset(
-      FUnit->MacroFunctionSubsetName(), Application ? Application->GetAddressAsInteger() : UnusedAddress, false);
+      FUnit->MacroFunctionSubsetName(), Application ? Application->GetAddressAsInteger() : UnusedGroupAddress, false);
   if (!subset) return;
   for (int i = 0; i < subset->GetCount(); ++i) List->Add(subset->GetItem(i));
 }
@@ -620,7 +619,7 @@ void TcdWirelessInputUnitGroups::ApplicationTypeClick(bool Channel, int N) {
     TWirelessChannel* channel = N <= FInstalledChannels ? FUnit->Channels->GetItem(N - 1) : nullptr;
     if (!channel) return;
     channel->SetGroup(GroupOrUnused(FUnit->GetChannelApplication(channel->GetApplicationType() == uapSecondary),
-                                    UnusedAddress, false));
+                                    UnusedGroupAddress, false));
     SetChannelApplicationLink(N);
     InitialiseGroupCombo(FForm->ChannelGroupCombo(N), FChannelApplicationLinks->GetLink(N - 1),
                          FUnitChLinks->GetLink(N - 1));
@@ -628,7 +627,7 @@ void TcdWirelessInputUnitGroups::ApplicationTypeClick(bool Channel, int N) {
     TWirelessInputKey* key = N <= FInstalledKeys ? KeyOfRow(N) : nullptr;
     if (!key) return;
     key->SetGroup(GroupOrUnused(FUnit->GetChannelApplication(key->GetApplicationType() == uapSecondary),
-                                UnusedAddress, false));
+                                UnusedGroupAddress, false));
     SetBlockApplicationLink(N);
     InitialiseGroupCombo(FForm->KeyGroupCombo(N), FBlockApplicationLinks->GetLink(N - 1), FUnitKeyLinks->GetLink(N - 1));
     FUnit->AssignDefaultSingleBlock(key);
@@ -641,7 +640,7 @@ void TcdWirelessInputUnitGroups::ApplicationTypeClick(bool Channel, int N) {
 
 bool TcdWirelessInputUnitGroups::CheckGroupsMissing(bool Secondary) {
   TKELVOApplication* application = FUnit->GetChannelApplication(Secondary);
-  if (!application || application->GetAddressAsInteger() == UnusedAddress) return false;
+  if (!application || application->GetAddressAsInteger() == UnusedGroupAddress) return false;
   const TWirelessUnitApplicationType type = Secondary ? uapSecondary : uapPrimary;
   auto missing = [application](TKelvoGroup* Group) {
     return application->Groups->FindGroupByAddress(GroupAddress(Group), false) == nullptr;
@@ -702,7 +701,7 @@ void TcdWirelessInputUnitGroups::HandleApplicationChange(TObject* /*Changed*/, b
 
 void TcdWirelessInputUnitGroups::RefreshMacroFunctionsFromApplication(bool Secondary) {
   TKELVOApplication* application = FUnit->GetChannelApplication(Secondary);
-  const int32_t address = application ? application->GetAddressAsInteger() : UnusedAddress;
+  const int32_t address = application ? application->GetAddressAsInteger() : UnusedGroupAddress;
   const TWirelessUnitApplicationType type = Secondary ? uapSecondary : uapPrimary;
   if (TWirelessKeySet* set = FUnit->GetSelectedKeySet())
     for (int i = 0; i < set->AssociatedKeys->GetCount(); ++i) {

@@ -14,19 +14,19 @@
 #include "QVA_TOrvinMicroFunction.h"
 #include "QVA_TStringList.h"
 #include "QVA_TfrmWirelessKeyInputBlocks8.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdWirelessKeyInputBlocks8);
 
 namespace {
 
 constexpr int colApplication = 1, colGroup = 2;
-constexpr int32_t UnusedAddress = 255;
 const char* const PrimaryText = "Primary";
 const char* const SecondaryText = "Secondary";
-const char* const UnassignedText = "<Unassigned>";
 const char* const UnusedText = "<Unused>";
 
-bool AllDigits(const std::string& Text) {
+bool IsAllDigits(const std::string& Text) {
   return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
@@ -325,7 +325,7 @@ void TcdWirelessKeyInputBlocks8::HandleGridGetEditorType(int Row, int Col, TGrid
     Editor = edComboList;
     grid->AddComboString(PrimaryText);
     TKELVOApplication* second = FUnit->GetApplication2Object();
-    if (second && second->GetAddressAsInteger() != UnusedAddress) grid->AddComboString(SecondaryText);
+    if (second && second->GetAddressAsInteger() != UnusedGroupAddress) grid->AddComboString(SecondaryText);
   } else if (Col == FRecall1Col || Col == FRecall2Col) {
     Editor = edComboList;
     for (int p = 0; p <= 100; ++p) grid->AddComboString(std::to_string(p));
@@ -385,12 +385,12 @@ void TcdWirelessKeyInputBlocks8::HandleGridComboChange(int Col, int Row, int Ite
     const TWirelessUnitApplicationType type = SameText(Text, PrimaryText) ? uapPrimary : uapSecondary;
     block->SetApplicationType(type);
     TKELVOApplication* application = ApplicationOf(FUnit, type);
-    block->SetGroup(application ? application->Groups->FindGroupByAddress(UnusedAddress, false) : nullptr);
+    block->SetGroup(application ? application->Groups->FindGroupByAddress(UnusedGroupAddress, false) : nullptr);
     grid->SetCells(colApplication, Row, type == uapSecondary ? SecondaryText : PrimaryText);
     grid->SetCells(colGroup, Row, UnusedText);
     BlockChanged(nullptr);
   } else if (Col == FRecall1Col || Col == FRecall2Col) {
-    QVAAssert(AllDigits(Text), "Invalid string value");
+    QVAAssert(IsAllDigits(Text), "Invalid string value");
     grid->SetCells(Col, Row, Text);
     const int32_t level = PercentToLevel(StrToInt(Text));
     if (Col == FRecall1Col)
@@ -490,7 +490,7 @@ void TcdWirelessKeyInputBlocks8::HandleGridGetCellTextColor(int Col, int Row, QC
   if (Col != colGroup || Row < 3) return;
   TWirelessInputBlock* block = BlockOfRow(Row);
   TKelvoGroup* group = block ? block->GetGroup() : nullptr;
-  if (!group || group->GetAddressAsInteger() == UnusedAddress) return;
+  if (!group || group->GetAddressAsInteger() == UnusedGroupAddress) return;
   for (int b = 0; b < Row - 2; ++b)
     if (FUnit->InputBlocks->GetItem(b)->GetGroup() == group) {
       Colour = Qt::red;

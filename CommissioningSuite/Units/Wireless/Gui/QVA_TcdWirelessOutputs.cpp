@@ -16,6 +16,7 @@
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_TddKelvoUnit.h"
 
 QVA_REGISTER_CLASS(TcdWirelessChannel);
 QVA_REGISTER_CLASS(TcdWirelessOutputs);
@@ -23,7 +24,6 @@ QVA_REGISTER_CLASS(TcdWirelessOutputs);
 namespace {
 
 constexpr int32_t NoApplicationAddress = 255;
-const char* const UnassignedText = "<Unassigned>";
 
 void BindLevel(TFlashListComboBox* Combo, TFlashLink* Link, const char* Attribute, const char* Unset) {
   TFlashStringController* controller = Combo->GetFlashController();

@@ -19,6 +19,7 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TcdWirelessUnitGlobal);
 QVA_REGISTER_CLASS(TcdWirelessInputUnitGlobal);
@@ -28,7 +29,6 @@ QVA_REGISTER_CLASS(TcdWirelessUnitGlobalKeySet);
 
 namespace {
 
-constexpr int32_t UnusedGroupAddress = 255;
 
 // A sub-form filling its group box, which shows.
 template <class TForm>

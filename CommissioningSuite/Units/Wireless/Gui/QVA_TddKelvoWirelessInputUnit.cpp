@@ -40,6 +40,8 @@
 #include "QVA_WirelessRadioLimits.h"
 #include "TFlashComboBox.h"
 #include "TfrmDelay.h"
+#include "QVA_TddKelvoUnit.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TddKelvoWirelessInputUnit);
 QVA_REGISTER_CLASS(TnmAQRTMX);
@@ -48,18 +50,15 @@ QVA_REGISTER_CLASS(TnmAQPLGX);
 
 namespace {
 
-constexpr int IncompatibleObjectMessage = 2078;
 constexpr int KeyCountMismatchMessage = 20047;
 constexpr int ChannelCountMismatchMessage = 20048;
 constexpr int NoOutputChannelsMessage = 4672;
 constexpr int CreateMissingGroupsMessage = 1044;
-constexpr int YesButton = 1;
-constexpr int32_t UnusedAddress = 255;
 constexpr int32_t TriggerApplicationAddress = 202;
 constexpr int32_t EnableApplicationAddress = 203;
 
 
-bool Unassigned(TKelvoGroup* Group) { return !Group || Group->GetAddressAsInteger() == UnusedAddress; }
+bool Unassigned(TKelvoGroup* Group) { return !Group || Group->GetAddressAsInteger() == UnusedGroupAddress; }
 
 // Showing a page runs a step of the director.
 class TShowFilter : public QObject {
@@ -507,7 +506,7 @@ void TddKelvoWirelessInputUnit::AllowApplication1(TKELVOApplication* Application
   if (!Application || !unit) return;
   const int32_t address = Application->GetAddressAsInteger();
   if (Application == unit->GetApplication2Object() || address == TriggerApplicationAddress ||
-      address == EnableApplicationAddress || address == UnusedAddress)
+      address == EnableApplicationAddress || address == UnusedGroupAddress)
     Include = false;
 }
 

@@ -10,14 +10,9 @@
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  return Control;
-}
 
 }  // namespace
 

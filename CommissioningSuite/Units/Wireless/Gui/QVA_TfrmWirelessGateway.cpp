@@ -15,17 +15,12 @@
 #include "QVA_FlashGUI.h"
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
+#include "QVA_Named.h"
 
 namespace {
 
 // Room beside a chooser for the micro buttons the page puts next to it.
 constexpr int MicroButtonsRoom = 30;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 // A caption and its chooser on the next row of a group's grid.
 TFlashComboBox* ComboRow(QGridLayout* Grid, QGroupBox* Group, const char* LabelName, const char* Caption,

@@ -9,16 +9,11 @@
 #include "QVA_GUI_AdvGrid.h"
 #include "TFlashComboBox.h"
 #include "TFlashTrackBar.h"
+#include "QVA_Named.h"
 
 namespace {
 
-constexpr int MicroButtonsRoom = 30;
-
-template <class T>
-T* Named(T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  return Control;
-}
+constexpr int IndicatorMicroButtonsRoom = 30;
 
 // One brightness box: its group combo, its level bar and the bar's label.
 QGroupBox* MakeBrightnessBox(QWidget* Parent, const char* Name, const char* Title, TFlashComboBox*& Group,
@@ -32,7 +27,7 @@ QGroupBox* MakeBrightnessBox(QWidget* Parent, const char* Name, const char* Titl
   Group->setMinimumWidth(150);
   grid->addWidget(Group, 0, 1);
   // The group chooser's micro buttons stand right of it, before the level.
-  grid->setColumnMinimumWidth(2, MicroButtonsRoom);
+  grid->setColumnMinimumWidth(2, IndicatorMicroButtonsRoom);
   grid->addWidget(new QLabel("Level", box), 0, 3, Qt::AlignRight);
   Level = Named(new TFlashTrackBar(box), LevelName);
   Level->setMinimumWidth(150);

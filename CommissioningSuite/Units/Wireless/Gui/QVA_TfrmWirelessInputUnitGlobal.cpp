@@ -11,14 +11,9 @@
 #include "TFlashCheckBox.h"
 #include "TFlashComboBox.h"
 #include "TFlashEdit.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Control, const std::string& Name) {
-  Control->setObjectName(QString::fromStdString(Name));
-  return Control;
-}
 
 QGroupBox* Box(const char* Name, const char* Caption, QWidget* Parent) {
   return Named(new QGroupBox(Caption, Parent), Name);

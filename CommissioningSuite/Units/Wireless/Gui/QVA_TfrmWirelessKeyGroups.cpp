@@ -13,13 +13,14 @@
 #include "QVA_LongAction.h"
 #include "TFlashComboBox.h"
 #include "TFlashRadioGroup.h"
+#include "QVA_Named.h"
 
 namespace {
 
 // A side of the panel: key number, group chooser, room for the chooser's
 // micro buttons, primary/secondary buttons, function and details button.
 enum TColumn { colLabel, colGroup, colMicro, colApplication, colFunction, colDetails, colGap, SideColumns };
-constexpr int MicroButtonsRoom = 30, SideGap = 16;
+constexpr int KeyGroupMicroButtonsRoom = 30, SideGap = 16;
 
 // Two buttons without captions side by side: primary, secondary.
 TFlashRadioGroup* MakeApplicationGroup(QWidget* Panel, const std::string& Name) {
@@ -37,12 +38,6 @@ TFlashRadioGroup* MakeApplicationGroup(QWidget* Panel, const std::string& Name) 
   return group;
 }
 
-template <class T>
-T* Named(T* Control, const std::string& Name) {
-  Control->setObjectName(QString::fromStdString(Name));
-  return Control;
-}
-
 }  // namespace
 
 void TDblClickLabel::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -57,7 +52,7 @@ TfrmWirelessKeyGroups::TfrmWirelessKeyGroups(QWidget* Parent) : QWidget(Parent) 
   grid->setVerticalSpacing(4);
   for (int side = 0; side < 2; ++side) {
     const int c = side * SideColumns;
-    grid->setColumnMinimumWidth(c + colMicro, MicroButtonsRoom);
+    grid->setColumnMinimumWidth(c + colMicro, KeyGroupMicroButtonsRoom);
     grid->setColumnStretch(c + colGroup, 1);
     grid->setColumnStretch(c + colFunction, 1);
     grid->addWidget(new QLabel("Key Groups", this), 0, c + colGroup, 2, 1, Qt::AlignLeft | Qt::AlignBottom);

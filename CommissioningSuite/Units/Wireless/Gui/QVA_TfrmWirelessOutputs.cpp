@@ -26,7 +26,7 @@
 namespace {
 
 // The columns of the channel rows; the headings above line up with them.
-enum TColumn { colType, colApplication, colGroup, colCurve, colMinimum, colMaximum, colSaved, Columns };
+enum TOutputColumn { colType, colOutputApplication, colOutputGroup, colCurve, colMinimum, colMaximum, colSaved, Columns };
 
 // The channel's choice of the application its group is on, side by side.
 TFlashRadioGroup* MakeApplicationChoice(QWidget* Parent) {
@@ -69,17 +69,17 @@ int ColumnWidth(int Column, const QFontMetrics& Metrics) {
   static const int designed[Columns] = {84, 100, 130, 92, 60, 60, 60};
   int widest = 0;
   for (const QString& word : QString(headings[Column]).split(' ')) widest = std::max(widest, Metrics.horizontalAdvance(word));
-  if (Column == colApplication) widest = std::max(widest, ApplicationChoiceWidth() - 8);
+  if (Column == colOutputApplication) widest = std::max(widest, ApplicationChoiceWidth() - 8);
   if (Column == colCurve) widest = std::max(widest, CurveChooserWidth(Metrics) - 8);
   return std::max(widest + 8, designed[Column] * Metrics.height() / 13);
 }
 
 // The group chooser's micro buttons stand right of it, between the columns.
-constexpr int MicroButtonsRoom = 30;
+constexpr int OutputMicroButtonsRoom = 30;
 
 void SetColumnWidths(QGridLayout* Grid, const QFontMetrics& Metrics) {
   for (int c = 0; c < Columns; ++c)
-    Grid->setColumnMinimumWidth(c, ColumnWidth(c, Metrics) + (c == colGroup ? MicroButtonsRoom : 0));
+    Grid->setColumnMinimumWidth(c, ColumnWidth(c, Metrics) + (c == colOutputGroup ? OutputMicroButtonsRoom : 0));
   Grid->setColumnStretch(Columns, 1);
 }
 
@@ -137,8 +137,8 @@ TfrmWirelessOutputs::TfrmWirelessOutputs(QWidget* Parent) : TfrmTab(Parent) {
   // In line with the rows inside the channel boxes.
   headings->setContentsMargins(10, 0, 10, 0);
   SetColumnWidths(headings, fontMetrics());
-  const std::pair<QLabel*, int> placed[] = {{lblOutputType, colType},       {lblOutputApplication, colApplication},
-                                            {lblOutputGroup, colGroup},     {lblDimmingCurve, colCurve},
+  const std::pair<QLabel*, int> placed[] = {{lblOutputType, colType},       {lblOutputApplication, colOutputApplication},
+                                            {lblOutputGroup, colOutputGroup},     {lblDimmingCurve, colCurve},
                                             {lblMinimumLevel, colMinimum},  {lblTurnOnThreshold, colMinimum},
                                             {lblMaximumLevel, colMaximum},  {lblSavedLevel, colSaved}};
   for (const auto& [label, column] : placed) headings->addWidget(label, 0, column);
@@ -236,8 +236,8 @@ TfrmWirelessChannel::TfrmWirelessChannel(QWidget* Parent) : TfrmTab(Parent) {
   grid->setContentsMargins(2, 0, 2, 2);
   grid->setHorizontalSpacing(6);
   SetColumnWidths(grid, fontMetrics());
-  const std::pair<QWidget*, int> placed[] = {{edtChannelOutputType, colType}, {rgChGroupApplication, colApplication},
-                                             {cmbChannelGroup, colGroup},     {cmbDimmingCurve, colCurve},
+  const std::pair<QWidget*, int> placed[] = {{edtChannelOutputType, colType}, {rgChGroupApplication, colOutputApplication},
+                                             {cmbChannelGroup, colOutputGroup},     {cmbDimmingCurve, colCurve},
                                              {cmbMinLevel, colMinimum},       {cmbTurnOnThreshold, colMinimum},
                                              {cmbMaxLevel, colMaximum},       {cmbSavedLevel, colSaved}};
   for (const auto& [control, column] : placed) {

@@ -11,14 +11,9 @@
 
 #include "QVA_Exception.h"
 #include "QVA_MicroButtons.h"
+#include "QVA_Named.h"
 
 namespace {
-
-template <class T>
-T* Named(T* Control, const std::string& Name) {
-  Control->setObjectName(QString::fromStdString(Name));
-  return Control;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "QVA_Exception.h"
 #include "QVA_TKelvoWirelessUnit.h"
 #include "QVA_WirelessUnitStatus.h"
+#include "QVA_Named.h"
 
 QVA_REGISTER_CLASS(TcdWirelessUnitStatus);
 
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int ButtonWidth = 90;
 constexpr int ButtonHeight = 25;
-
-template <class T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QTableWidget* Grid(QWidget* Parent, const char* Name, int Rows) {
   auto* grid = Named(new QTableWidget(Rows + 1, 2, Parent), Name);

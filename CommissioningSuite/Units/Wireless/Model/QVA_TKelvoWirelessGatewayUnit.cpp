@@ -28,7 +28,7 @@ constexpr const char* AllApplicationsText = "All Applications";
 constexpr const char* NoApplicationText = "None";
 constexpr int RouteParameterEntries = 6;
 
-int32_t NumberOf(TKELVOApplication* Application) { return Application ? Application->GetAddressAsInteger() : 255; }
+int32_t GatewayNumberOf(TKELVOApplication* Application) { return Application ? Application->GetAddressAsInteger() : 255; }
 
 std::string ApplicationText(TKELVOApplication* Application, const char* Text255) {
   if (!Application) return std::string();
@@ -300,8 +300,8 @@ void TKelvoWirelessGatewayMarloAgent::BeforeSaveProgrammingInformation() {
 
 void TKelvoWirelessGatewayMarloAgent::WriteGatewayParameters() {
   TKelvoWirelessGatewayUnit* unit = GetKelvoUnit();
-  Application->SetAsString(IntToStr(NumberOf(unit->GetApplication1())) + " " +
-                           IntToStr(NumberOf(unit->GetApplication2())));
+  Application->SetAsString(IntToStr(GatewayNumberOf(unit->GetApplication1())) + " " +
+                           IntToStr(GatewayNumberOf(unit->GetApplication2())));
   ApplicationConnectEnabled->SetAsBoolean(unit->GetAdjacentNetwork());
   SynchroniseToWired->SetAsBoolean(unit->GetSynchroniseToWired());
   const bool forwarding = unit->GetBridgeAddress(0) >= 0;
@@ -322,7 +322,7 @@ void TKelvoWirelessGatewayMarloAgent::WriteGatewayParameters() {
     ForwardingMode->SetAsBoolean(unit->RouteNotInProject.Forwarding());
     ForwardingRoute->SetAsString(unit->RouteNotInProject.Text());
   }
-  StatusMonitorApplication->SetAsString(IntToStr(NumberOf(unit->GetStatusMonitorApplication())));
+  StatusMonitorApplication->SetAsString(IntToStr(GatewayNumberOf(unit->GetStatusMonitorApplication())));
 }
 
 void RegisterWirelessGatewayModel() {

@@ -11,14 +11,13 @@
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_TStringList.h"
 #include "QVA_TUnitTypeFactory.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TKelvoWirelessInputUnit);
 
 namespace {
-constexpr int32_t UnusedAddress = 255;
 // The type code of the remotes an input unit learns.
 const char* const WirelessRemoteType = "AQTXU";
-constexpr int32_t TriggerControlApplication = 202;
 constexpr int32_t EnableControlApplication = 203;
 // The unit counts the extra long press in ticks of 1/61 s, from 5 s.
 constexpr int32_t TicksPerSecond = 61;
@@ -183,15 +182,15 @@ void TKelvoWirelessInputUnit::LoadApplications() {
       if (Applications1->ApplicationByAddress(a, false) || a == TriggerControlApplication ||
           a == EnableControlApplication)
         continue;
-      if (a != secondaryAddress || a == UnusedAddress) Applications1->Append(app);
-      if (a != primaryAddress || a == UnusedAddress) Applications2->Append(app);
+      if (a != secondaryAddress || a == UnusedGroupAddress) Applications1->Append(app);
+      if (a != primaryAddress || a == UnusedGroupAddress) Applications2->Append(app);
     }
   }
   // An application the network no longer has, or none, falls back to 255.
   if (primaryAddress != -1) SetApplicationObject(Applications1->ApplicationByAddress(primaryAddress, false));
-  if (!GetApplicationObject()) SetApplicationObject(Applications1->ApplicationByAddress(UnusedAddress, false));
+  if (!GetApplicationObject()) SetApplicationObject(Applications1->ApplicationByAddress(UnusedGroupAddress, false));
   if (secondaryAddress != -1) SetApplication2Object(Applications2->ApplicationByAddress(secondaryAddress, false));
-  if (!GetApplication2Object()) SetApplication2Object(Applications2->ApplicationByAddress(UnusedAddress, false));
+  if (!GetApplication2Object()) SetApplication2Object(Applications2->ApplicationByAddress(UnusedGroupAddress, false));
 }
 
 TKELVOApplication* TKelvoWirelessInputUnit::GetChannelApplication(bool Secondary) {
@@ -200,7 +199,7 @@ TKELVOApplication* TKelvoWirelessInputUnit::GetChannelApplication(bool Secondary
 
 bool TKelvoWirelessInputUnit::GetSecondaryApplicationSet() {
   TKELVOApplication* second = GetApplication2Object();
-  return second && second->GetAddressAsInteger() != UnusedAddress;
+  return second && second->GetAddressAsInteger() != UnusedGroupAddress;
 }
 
 void TKelvoWirelessInputUnit::ApplicationChanged() {
@@ -325,7 +324,7 @@ void TKelvoWirelessInputUnit::AssignDefaultSingleBlock(TWirelessInputKey* Key) {
   TWirelessInputBlock* found = InputBlocks->FirstItem([&](TWirelessInputBlock* b) { return b->GetGroup() == group; });
   if (found) {
     TKelvoGroup* foundGroup = found->GetGroup();
-    if (foundGroup && foundGroup->GetAddressAsInteger() != UnusedAddress && KeyUsesBlock(found)) {
+    if (foundGroup && foundGroup->GetAddressAsInteger() != UnusedGroupAddress && KeyUsesBlock(found)) {
       Key->AddBlock(found);
     } else if (KeyUsesBlock(defaultBlock)) {
       Key->AddBlock(found);
@@ -334,7 +333,7 @@ void TKelvoWirelessInputUnit::AssignDefaultSingleBlock(TWirelessInputKey* Key) {
       // The block left behind goes to its application's unused group.
       if (foundGroup)
         if (TKELVOApplication* app = foundGroup->GetApplication())
-          if (TKelvoGroup* unused = app->Groups->FindGroupByAddress(UnusedAddress, false)) found->SetGroup(unused);
+          if (TKelvoGroup* unused = app->Groups->FindGroupByAddress(UnusedGroupAddress, false)) found->SetGroup(unused);
     }
     return;
   }
@@ -344,7 +343,7 @@ void TKelvoWirelessInputUnit::AssignDefaultSingleBlock(TWirelessInputKey* Key) {
   }
   TWirelessInputBlock* free = InputBlocks->FirstItem([&](TWirelessInputBlock* b) {
     TKelvoGroup* g = b->GetGroup();
-    return !g || g->GetAddressAsInteger() == UnusedAddress || !KeyUsesBlock(b);
+    return !g || g->GetAddressAsInteger() == UnusedGroupAddress || !KeyUsesBlock(b);
   });
   if (free) take(free);
 }

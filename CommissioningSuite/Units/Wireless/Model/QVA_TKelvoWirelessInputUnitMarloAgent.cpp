@@ -18,6 +18,7 @@
 #include "QVA_TMarloUnitCatalog.h"
 #include "QVA_Strings.h"
 #include "QVA_TStringList.h"
+#include "QVA_UnitAddresses.h"
 
 QVA_REGISTER_CLASS(TKelvoWirelessInputUnitMarloAgent);
 
@@ -27,7 +28,6 @@ constexpr int32_t NoEntry = 255;
 // Scene vectors and their offsets live in the first 100 list elements.
 constexpr int32_t SceneVectorSize = 100;
 constexpr int32_t SecondaryBit = 0x80;
-constexpr int32_t TriggerControlApplication = 202;
 constexpr int KeyCount = 16;
 
 std::string KeyParameter(int Key, const char* What) { return "Key" + IntToStr(Key + 1) + What; }
