@@ -17,8 +17,8 @@
 //   also the main thread's CPU a line (`cpu_us_per_line`).
 // - `UnitDialogOpenStall`: opening a unit's dialog from the units list of a
 //   network of 250 (or 20) units, until it is shown; closing it again, until
-//   its window is freed, is measured apart (`close_stall_ms`,
-//   `close_cpu_stall_ms`).
+//   its window is freed and its unit read back, is measured apart
+//   (`close_stall_ms`, `close_cpu_stall_ms`).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -42,6 +42,7 @@
 #include "MarloSim.h"
 #include "RunRange.h"
 #include "QVA_DialogService.h"
+#include "QVA_DirectorAfterFreed.h"
 #include "QVA_MainThread.h"
 #include "Helpers/MarloLoadChangeReceiver.h"
 #include "QVA_Preferences.h"
@@ -342,16 +343,17 @@ void BM_UnitDialogOpenStall(benchmark::State& State) {
       for (const auto& shown : site.Dialogs.ErrorDialogs()) said += " " + std::to_string(shown.Number);
       return State.SkipWithError(said.c_str());
     }
-    // Closed as a user closes it, until the window is freed: its freeing is
-    // the close's work, which a user waits for before the next opening.
+    // Closed as a user closes it, until the window is freed and the unit
+    // read back: that is the close's work, which a user waits for before the
+    // next opening.
     QPointer<QWidget> form = opened->BaseForm();
+    auto underWay = [&] { return form || amgSkerry()->DirectorByEntityObject(unit) || AfterFreedWorkPending(); };
     closing = Worse(closing, TLoopStall::Of([&] {
       form->close();
       const auto end = TBenchClock::now() + seconds(10);
-      while ((form || amgSkerry()->DirectorByEntityObject(unit)) && TBenchClock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      while (underWay() && TBenchClock::now() < end) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }));
-    if (form) return State.SkipWithError("the closed dialog's window was not freed");
+    if (underWay()) return State.SkipWithError("the closed dialog was not gone whole");
   }
   Report(State, stall);
   State.counters["close_stall_ms"] = closing.WallMs;

@@ -17,6 +17,9 @@ TDialogDirector* DialogUnder(const TCustomFlashObject* Root) {
 }
 
 TDialogDirector* ShowDialogUnder(const TCustomFlashObject* Root) {
+  // What asks may free model objects next: the dialogs closed just before go
+  // first, whole, their units read back, before anything of theirs is freed.
+  if (TamgSkerry* amg = amgSkerry()) amg->FreeFinishedDirectors();
   TDialogDirector* d = DialogUnder(Root);
   if (d) amgSkerry()->ShowExistingDirector(static_cast<TddFoundationObject*>(d)->FoundationObject);
   return d;

@@ -19,8 +19,8 @@ inline constexpr const char* ProjectsHeldByDialogsText =
     "editing process";
 
 // The open dialog of the first object that is Root or lives under it (a unit
-// under its network, project and installation), brought to the front; null
-// when there is none.
+// under its network, project and installation), brought to the front, the
+// closed ones not yet gone whole freed first; null when there is none.
 TDialogDirector* ShowDialogUnder(const TCustomFlashObject* Root);
 // The same dialog, left where it is.
 TDialogDirector* DialogUnder(const TCustomFlashObject* Root);

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "QVA_CaughtExceptions.h"
 #include "QVA_FreeDirectors.h"
+#include "QVA_DirectorAfterFreed.h"
 #include "MarloCommunicator.h"
 #include "QVA_Dialogs.h"
 #include "QVA_Files.h"
@@ -94,13 +96,26 @@ TApplicationManager::TApplicationManager() : RegistryKey("Software\\Norvane Rude
   };
 }
 
-void TApplicationManager::FreeFinishedDirectors() {
+namespace {
+
+// Frees the finished directors; what their closes left waits to run.
+void FreeDirectorsOf(std::vector<TDialogDirector*>& Finished) {
   // A director freed may finish others: each is taken off the list first.
-  while (!FFinishedDirectors.empty()) {
-    TDialogDirector* d = FFinishedDirectors.back();
-    FFinishedDirectors.pop_back();
+  while (!Finished.empty()) {
+    TDialogDirector* d = Finished.back();
+    Finished.pop_back();
+    QueueAfterFreed(d);
     delete d;
   }
+}
+
+}  // namespace
+
+void TApplicationManager::FreeFinishedDirectors() {
+  // Gone whole: freed, and what their closes left (their units read back)
+  // done.
+  FreeDirectorsOf(FFinishedDirectors);
+  RunQueuedAfterFreed();
   ++FFinishedSerial;
 }
 
@@ -344,9 +359,14 @@ void TApplicationManager::OnDirectorFinished(TDialogDirector* Director) {
   TMainThread::Instance().Queue([this, alive = std::weak_ptr<int>(FAlive), serial = FFinishedSerial] {
     // Nothing when the manager went meanwhile, or an opening freed them.
     if (alive.expired() || FFinishedSerial != serial) return;
-    FreeFinishedDirectors();
-    // What waits for dialogs to go runs once they are freed.
-    TellDirectorGone();
+    FreeDirectorsOf(FFinishedDirectors);
+    // What the closes left runs at the next pass, before what waits for
+    // dialogs to go: that may free the units it reads back.
+    TMainThread::Instance().Queue([alive] {
+      if (alive.expired()) return;
+      RunQueuedAfterFreed();
+      TellDirectorGone();
+    });
   });
 }
 

@@ -119,7 +119,7 @@ public:
   void CloseUnManagedDirectors();
   int UnManagedDirectorsCount() const { return static_cast<int>(Directors.size()); }
   void OnDirectorFinished(TDialogDirector* Director);
-  // Frees the finished directors still waiting for the next pass.
+  // Frees the finished directors waiting, then runs what their closes left.
   void FreeFinishedDirectors();
 
 protected:
@@ -128,9 +128,9 @@ protected:
 private:
   bool FCursorOverridden = false;
   // Directors that finished, off the list of open ones, freed at the next
-  // pass of the main thread's work: a unit dialog's close reads its unit
-  // back, and the freeing of its pages and controls is a step of its own
-  // after that, so neither holds the window long.
+  // pass of the main thread's work; what their closes left (a unit read back,
+  // QVA_DirectorAfterFreed.h) runs at the pass after: the close, the freeing
+  // of the pages and controls, and the read are steps of their own.
   std::vector<TDialogDirector*> FFinishedDirectors;
   // Which freeing a queued one was made for: an opening may free them first.
   uint64_t FFinishedSerial = 0;

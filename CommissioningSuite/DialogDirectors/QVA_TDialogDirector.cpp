@@ -10,8 +10,12 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QWindow>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "QVA_CaughtExceptions.h"
+#include "QVA_DirectorAfterFreed.h"
 #include "QVA_MainThread.h"
 #include "QVA_TApplicationManager.h"
 #include "QVA_TCustomFlashObject.h"
@@ -75,13 +79,68 @@ bool TDirectorFormWatcher::eventFilter(QObject* Watched, QEvent* Event) {
 
 TDialogDirector::TDialogDirector() = default;
 
+namespace {
+
+std::map<const TDialogDirector*, std::function<void()>>& LeftAfterFreed() {
+  static std::map<const TDialogDirector*, std::function<void()>> left;
+  return left;
+}
+
+std::vector<std::function<void()>>& QueuedAfterFreed() {
+  static std::vector<std::function<void()>> queued;
+  return queued;
+}
+
+void RunAfterFreed(const std::function<void()>& Work) noexcept {
+  if (!Work) return;
+  try {
+    Work();
+  } catch (...) {
+    LogCaughtException("Finishing the close of a dialog");
+  }
+}
+
+std::function<void()> TakeAfterFreed(const TDialogDirector* Director) {
+  auto it = LeftAfterFreed().find(Director);
+  if (it == LeftAfterFreed().end()) return nullptr;
+  std::function<void()> work = std::move(it->second);
+  LeftAfterFreed().erase(it);
+  return work;
+}
+
+}  // namespace
+
+void LeaveForAfterFreed(const TDialogDirector* Director, std::function<void()> Work) {
+  if (Work)
+    LeftAfterFreed()[Director] = std::move(Work);
+  else
+    LeftAfterFreed().erase(Director);
+}
+
+void QueueAfterFreed(const TDialogDirector* Director) {
+  if (std::function<void()> work = TakeAfterFreed(Director)) QueuedAfterFreed().push_back(std::move(work));
+}
+
+void RunQueuedAfterFreed() {
+  // Taken whole first: the work talks to the server, and what runs while it
+  // waits may close another dialog.
+  const std::vector<std::function<void()>> work = std::exchange(QueuedAfterFreed(), {});
+  for (const auto& w : work) RunAfterFreed(w);
+}
+
+bool AfterFreedWorkPending() { return !LeftAfterFreed().empty() || !QueuedAfterFreed().empty(); }
+
 TDialogDirector::~TDialogDirector() {
-  if (!Form) return;
-  SaveToolbarPositions();
-  Form->removeEventFilter(&FWatcher);
-  Form->hide();
-  Form->deleteLater();
-  Form = nullptr;
+  if (Form) {
+    SaveToolbarPositions();
+    Form->removeEventFilter(&FWatcher);
+    Form->hide();
+    Form->deleteLater();
+    Form = nullptr;
+  }
+  // Freed by other than the manager: what the close left runs now, the
+  // pages and their controls gone already.
+  RunAfterFreed(TakeAfterFreed(this));
 }
 
 TDialogDirector* TDialogDirector::Create(TClass DirectorClass) {

@@ -22,6 +22,8 @@
 #include "Commands/MarloObjectExceptions.h"
 #include "QVA_CaughtExceptions.h"
 #include "QVA_Dialogs.h"
+#include "QVA_DirectorAfterFreed.h"
+#include "QVA_FlashElementState.h"
 #include "QVA_Graphics.h"
 #include "QVA_Log.h"
 #include "QVA_LongAction.h"
@@ -893,40 +895,62 @@ bool TddKelvoUnit::CloseForExit() {
   return true;
 }
 
+namespace {
+
+// Unsaved edits are dropped: the names, and the applications and groups that
+// the pages change on the unit itself, are read back. The unit's views hear
+// of it once, when all of it is back: each step told apart has the units
+// list redraw and read the unit's row again.
+void ReadBackUnsavedUnit(TKELVOUnit* Unit) {
+  Unit->BeginUpdate();
+  try {
+    Unit->ApplicationsLoaded = false;
+    if (Unit->IsPhysicalUnit) {
+      Unit->StorageLoad({"UnitAttributes"});
+      Unit->Groups->Clear();
+      Unit->StorageLoad({"PhysicalApplication"});
+      Unit->StorageLoad({"PhysicalGroups"});
+    } else {
+      Unit->StorageLoad({"UnitAttributes", "Database"});
+      Unit->DatabaseGroupsLoaded = false;
+      Unit->StorageLoad({"Groups"});
+    }
+  } catch (...) {
+    Unit->EndUpdate();
+    throw;
+  }
+  Unit->EndUpdate();
+}
+
+}  // namespace
+
 void TddKelvoUnit::OnDirectorFinished() {
   TKELVOUnit* unit = GetKelvoUnit();
+  bool sessionsEnded = false;
   if (unit) {
     try {
       if (unit->GetIsInProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock"});
       if (unit->GetIsInDBProgrammingSession()) unit->StorageLoad({"ProgrammingUnlock", "Database"});
-      if (Form && Form->result() != QDialog::Accepted) {
-        // Unsaved edits are dropped: the names, and the applications and
-        // groups that the pages change on the unit itself, are read back.
-        // The unit's views hear of it once, when all of it is back: each
-        // step told apart has the units list redraw and read the unit's row
-        // again while the user waits for the window to close.
-        unit->BeginUpdate();
-        try {
-          unit->ApplicationsLoaded = false;
-          if (unit->IsPhysicalUnit) {
-            unit->StorageLoad({"UnitAttributes"});
-            unit->Groups->Clear();
-            unit->StorageLoad({"PhysicalApplication"});
-            unit->StorageLoad({"PhysicalGroups"});
-          } else {
-            unit->StorageLoad({"UnitAttributes", "Database"});
-            unit->DatabaseGroupsLoaded = false;
-            unit->StorageLoad({"Groups"});
-          }
-        } catch (...) {
-          unit->EndUpdate();
-          throw;
-        }
-        unit->EndUpdate();
-      }
+      sessionsEnded = true;
     } catch (const std::exception& e) {
       LogCaught("Closing a unit dialog", e);
     }
+  }
+  if (sessionsEnded && Form && Form->result() != QDialog::Accepted) {
+    // Read back once the pages and their controls are gone: bound to the
+    // unit, every control would follow each part of it as it comes, in the
+    // step that closes the window. A unit freed meanwhile (its project
+    // deleted, its site read again) is not read.
+    auto watch = std::make_shared<TFlashElementStateSubscriber>(unit, true, nullptr);
+    LeaveForAfterFreed(this, [watch] {
+      auto* kept = dynamic_cast<TKELVOUnit*>(watch->GetObservedObject());
+      if (!kept) return;
+      try {
+        ReadBackUnsavedUnit(kept);
+      } catch (const std::exception& e) {
+        LogCaught("Closing a unit dialog", e);
+      }
+    });
   }
   TddFoundationObject::OnDirectorFinished();
 }

@@ -809,6 +809,9 @@ void TddSkerry::OnCloseQuery(QWidget*, bool& CanClose) {
   // Each unit dialog still open is asked to close; one the user keeps
   // keeps the program open, in either mode.
   if (amg) amg->CloseUnManagedDirectors();
+  // Those closed now go whole, their units read back, while their sites
+  // are still connected.
+  if (amg) amg->FreeFinishedDirectors();
   if (amg && amg->UnManagedDirectorsShowing()) {
     CanClose = false;
     QVAError(8091);

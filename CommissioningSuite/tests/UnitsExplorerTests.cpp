@@ -6,6 +6,7 @@
 // director whose form is the base form, handed to the application manager
 // by the test itself. The views of other work (physical units view, new
 // address, transfer, add units) are recording fakes behind their seams.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include "QVA_MainThread.h"
+#include "QVA_DirectorAfterFreed.h"
 #include "CaughtExceptionTestSupport.h"
 #include "MainProgramTestSupport.h"
 #include "ProgressWatcherSupport.h"
@@ -574,6 +577,13 @@ TEST_F(UnitsExplorer, ADatabaseUnitOpensInADatabaseSessionAndCancelEndsIt) {
   sim->ClearReceivedLines();
   QTest::mouseClick(form->btnCancel, Qt::LeftButton);
   QApplication::processEvents();
+  // The unit is read back at a pass of its own, once the dialog is freed.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (AfterFreedWorkPending() && std::chrono::steady_clock::now() < end) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    TMainThread::Instance().ProcessMessages();
+  }
+  EXPECT_FALSE(AfterFreedWorkPending());
   EXPECT_EQ(OpenDialogOf(DatabaseUnit(12)), nullptr);
   EXPECT_TRUE(sim->Sessions().empty());
   EXPECT_TRUE(sim->Locks().empty());

@@ -22,10 +22,13 @@
 #include "QVA_RegistryWrites.h"
 #include "QVA_TRegistry.h"
 #include "QVA_OpenDialogs.h"
+#include "QVA_DirectorAfterFreed.h"
+#include "QVA_FlashElementState.h"
 #include "QVA_TKELVOApplication.h"
 #include "QVA_TKelvoInstallation.h"
 #include "QVA_TddPad4.h"
 #include "QVA_TfrmPad4.h"
+#include "QVA_TfrmUnitGlobal.h"
 #include "QVA_TnmInstallation.h"
 #include "QVA_TnmProject.h"
 #include "TFlashEdit.h"
@@ -212,8 +215,8 @@ TEST_F(UnitDialogEnding, CancelAndEscapeDropTheEditsAndEndTheSession) {
     ASSERT_EQ(ApplicationOf(Hall()), 202);
     ASSERT_TRUE(SessionOpen());
     c.Close(dialog->Pad4Form());
-    QApplication::processEvents();
-    TMainThread::Instance().ProcessMessages();
+    // The unit is read back at a pass of its own, after the dialog is freed.
+    ASSERT_TRUE(WaitUntil([&] { return !DialogOf(Hall()) && !AfterFreedWorkPending(); }));
 
     EXPECT_EQ(DialogOf(Hall()), nullptr);
     EXPECT_FALSE(SessionOpen());
@@ -227,6 +230,43 @@ TEST_F(UnitDialogEnding, CancelAndEscapeDropTheEditsAndEndTheSession) {
     QTest::mouseClick(again->Pad4Form()->btnCancel, Qt::LeftButton);
     QApplication::processEvents();
   }
+}
+
+// A dialog left by Cancel reads its unit back only once its director is
+// freed with its pages' controls, so that none of them follows the read;
+// what frees the closed dialogs at once (an opening, File > Exit, the
+// program's end) finds the dialog gone whole, its unit read back.
+TEST_F(UnitDialogEnding, ACancelledDialogReadsItsUnitBackOnceItsControlsAreGone) {
+  Open("127.0.29.6");
+  {
+    TddPad4* dialog = OpenHallOnTriggerControl();
+    ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+    // A page the director frees with its controls, bound to the unit.
+    QPointer<QWidget> bound = dialog->GlobalForm;
+    ASSERT_FALSE(bound.isNull());
+    bool readBack = false, boundThen = false;
+    TFlashElementStateSubscriber watch(Hall(), true, [&](TObject*, TObject*, TMessageResult*, TClass) {
+      if (readBack || ApplicationOf(Hall()) != 56) return;
+      readBack = true;
+      boundThen = !bound.isNull();
+    });
+    QTest::mouseClick(dialog->Pad4Form()->btnCancel, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([] { return !AfterFreedWorkPending(); }));
+    EXPECT_TRUE(readBack);
+    EXPECT_FALSE(boundThen);
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_EQ(UnitRow(List(), 12)->text(7).toStdString().find("202"), std::string::npos);
+  }
+  // Freed at once, with no pass between.
+  TddPad4* dialog = OpenHallOnTriggerControl();
+  ASSERT_NE(dialog, nullptr) << ::testing::PrintToString(Messages());
+  ASSERT_EQ(ApplicationOf(Hall()), 202);
+  dialog->BaseForm()->btnCancel->click();
+  amgSkerry()->FreeFinishedDirectors();
+  EXPECT_FALSE(AfterFreedWorkPending());
+  EXPECT_EQ(DialogOf(Hall()), nullptr);
+  EXPECT_EQ(ApplicationOf(Hall()), 56);
+  EXPECT_FALSE(SessionOpen());
 }
 
 // The program ends with a dialog still open: the dialog goes before the
