@@ -12,10 +12,6 @@
 #include "QVA_TApplicationManager.h"
 #include "QVA_Named.h"
 
-namespace {
-
-}  // namespace
-
 TfrmSaveUnit::TfrmSaveUnit(QWidget* Parent) : TfrmHint(Parent) {
   setObjectName("frmSaveUnit");
   setWindowTitle("Save Location");

@@ -18,9 +18,6 @@
 #include "QVA_TddKelvoUnit.h"
 #include "QVA_UnitAddresses.h"
 
-namespace {
-}  // namespace
-
 TcdBaseInputBlocks::TcdBaseInputBlocks() {
   KeyMicroFunctionFactory().GetKeyMicroFunctionsForTimerExpiry(FExpiryFunctions);
   FTimer = TMainThread::Instance().SetTimer(std::chrono::milliseconds(FixupInterval), [this] { HandleFixupTimer(); });

@@ -24,9 +24,6 @@
 
 QVA_REGISTER_CLASS(TddCUECT5);
 
-namespace {
-}  // namespace
-
 TddCUECT5::TddCUECT5() {
   FControlApplicationLink = new TFlashObjectLink();
   LinkManager->AddObject(FControlApplicationLink);

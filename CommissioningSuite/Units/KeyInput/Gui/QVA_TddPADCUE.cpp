@@ -16,9 +16,6 @@
 
 QVA_REGISTER_CLASS(TddPADCUE);
 
-namespace {
-}  // namespace
-
 TddPADCUE::TddPADCUE() = default;
 
 TddPADCUE::~TddPADCUE() {

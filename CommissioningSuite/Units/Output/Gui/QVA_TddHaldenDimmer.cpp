@@ -14,9 +14,6 @@
 
 QVA_REGISTER_CLASS(TddHaldenDimmer);
 
-namespace {
-}  // namespace
-
 // The form may outlive the unit (it is freed later), but the learn-mode
 // controller must let go of the unit's events while the unit is there.
 TddHaldenDimmer::~TddHaldenDimmer() {

@@ -13,10 +13,6 @@
 #include "TFlashRadioGroup.h"
 #include "QVA_Named.h"
 
-namespace {
-
-}  // namespace
-
 // The channel's number over its box, both centred in the column.
 TfrmHaldenUseChannelLogic::TfrmHaldenUseChannelLogic(QWidget* Parent)
     : TfrmHaldenRow(Parent, "LogicAttributes") {

@@ -16,9 +16,6 @@
 
 QVA_REGISTER_CLASS(TddSensorInputBASE);
 
-namespace {
-}  // namespace
-
 TddSensorInputBASE::TddSensorInputBASE() = default;
 
 TddSensorInputBASE::~TddSensorInputBASE() {

@@ -12,10 +12,6 @@
 #include "TFlashComboBox.h"
 #include "QVA_Named.h"
 
-namespace {
-
-}  // namespace
-
 TfrmOrvinKeyMicroFunctions::TfrmOrvinKeyMicroFunctions(QWidget* Parent) : TfrmTab(Parent) {
   setObjectName("frmOrvinKeyMicroFunctions");
   grdOrvinKeyMicroFunctions = Named(new TAdvStringGrid(this), "grdOrvinKeyMicroFunctions");

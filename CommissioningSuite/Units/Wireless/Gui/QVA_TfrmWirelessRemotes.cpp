@@ -13,10 +13,6 @@
 #include "QVA_MicroButtons.h"
 #include "QVA_Named.h"
 
-namespace {
-
-}  // namespace
-
 TfrmWirelessRemotes::TfrmWirelessRemotes(QWidget* Parent) : QWidget(Parent) {
   setObjectName("frmWirelessRemotes");
   auto* layout = new QHBoxLayout(this);
