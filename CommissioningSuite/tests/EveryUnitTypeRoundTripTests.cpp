@@ -8,9 +8,9 @@
 // nothing is written before OK, and the unit opens again with the same
 // programming; one set of each type has every page walked before OK.
 //
-// The types are taken in batches: each batch's units stand on the networks
-// of the sample installation one simulator holds, and one main window opens
-// them one after the other.
+// Each type and value set is a case of its own: its unit stands on a
+// network of the sample installation a simulator of its own holds, and a
+// main window of its own opens it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,10 +44,13 @@ namespace {
 constexpr int RegisteredTypeRows = 158;
 // The value sets each type is opened with; the last walks every page.
 constexpr int ValueSets = 2;
-// Types a test case opens, in one simulator and one main window.
-constexpr int TypesPerBatch = 2;
-constexpr int Batches = (RegisteredTypeRows + TypesPerBatch - 1) / TypesPerBatch;
-// Where a batch's units stand on their networks: one address a set.
+// A test case opens one type with one value set, in a simulator and a main
+// window of its own. Some types take seven seconds of CPU a set under the
+// sanitizers, all of it the program's and the simulator's own work; a
+// machine busy enough to give the case a third of a core makes that three
+// or four times as long, so a case holds no more than one set.
+constexpr int Cases = RegisteredTypeRows * ValueSets;
+// Where a case's unit stands on its network: one address a set.
 constexpr int FirstRowAddress = 100;
 
 // Messages a type's save may show on OK for the state its values give, by
@@ -521,7 +524,7 @@ std::string Listed(const TUnitValues& Values) {
   return text;
 }
 
-// One unit of a batch: a type with one value set, at its address on the
+// The unit of a case: a type with one value set, at its address on the
 // template's network.
 struct TRow {
   const TRegisteredType* Type = nullptr;
@@ -532,20 +535,18 @@ struct TRow {
   }
 };
 
-std::vector<TRow> RowsOfBatch(int Batch) {
+// The row of a test case: its type and value set.
+std::vector<TRow> RowsOfCase(int Case) {
   const std::vector<TRegisteredType>& types = RegisteredTypes();
+  const size_t type = static_cast<size_t>(Case / ValueSets);
+  const int set = Case % ValueSets;
   std::vector<TRow> rows;
-  int address = FirstRowAddress;
-  for (size_t i = static_cast<size_t>(Batch) * TypesPerBatch;
-       i < std::min(types.size(), static_cast<size_t>(Batch + 1) * TypesPerBatch); ++i) {
-    const TUnitValues base = ParametersOf(TemplateBlock(types[i].Template));
-    for (int set = 0; set < ValueSets; ++set) {
-      try {
-        rows.push_back(TRow{&types[i], set, address++, ValueSet(types[i], base, set)});
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << types[i].Class->ClassName() << ", set " << set << ": " << e.what();
-      }
-    }
+  if (type >= types.size()) return rows;
+  try {
+    const TUnitValues base = ParametersOf(TemplateBlock(types[type].Template));
+    rows.push_back(TRow{&types[type], set, FirstRowAddress + set, ValueSet(types[type], base, set)});
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << types[type].Class->ClassName() << ", set " << set << ": " << e.what();
   }
   return rows;
 }
@@ -636,8 +637,10 @@ std::string FixtureOfRows(const std::vector<TRow>& Rows) {
   return out.str();
 }
 
-// The server of a batch: one address each.
-std::string ServerOf(int Batch) { return "127.0.111." + std::to_string(Batch + 1); }
+// The server of a case: one address each.
+std::string ServerOf(int Case) {
+  return (Case < 200 ? "127.0.111." : "127.0.118.") + std::to_string(Case % 200 + 1);
+}
 
 class TRoundTripTest : public TUnchangedProgrammingTest {
 protected:
@@ -768,12 +771,7 @@ TEST_F(RegisteredUnitTypeTable, HasARowForEveryRegisteredUnitType) {
 }
 
 TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
-  std::string names;
-  for (size_t i = static_cast<size_t>(GetParam()) * TypesPerBatch;
-       i < std::min(RegisteredTypes().size(), static_cast<size_t>(GetParam() + 1) * TypesPerBatch); ++i)
-    names += " " + RegisteredTypes()[i].Class->ClassName();
-  SCOPED_TRACE("the batch of" + names);
-  std::vector<TRow> rows = RowsOfBatch(GetParam());
+  std::vector<TRow> rows = RowsOfCase(GetParam());
   ASSERT_FALSE(rows.empty());
   GiveChecksums(rows);
   const TRow& first = rows.front();
@@ -791,8 +789,11 @@ TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RegisteredUnitTypes, EveryUnitTypeRoundTrip, ::testing::Range(0, Batches),
-                         [](const auto& Info) { return "Batch" + std::to_string(Info.param); });
+INSTANTIATE_TEST_SUITE_P(RegisteredUnitTypes, EveryUnitTypeRoundTrip, ::testing::Range(0, Cases),
+                         [](const auto& Info) {
+                           return "Type" + std::to_string(Info.param / ValueSets) + "Set" +
+                                  std::to_string(Info.param % ValueSets);
+                         });
 
 // A wireless input unit whose remote identity names a remote the project
 // lacks holds the remote in memory as it opens: the dialog opens, nothing is

@@ -230,6 +230,13 @@ private:
     }
   }
   bool WriteNext() {
+    // One write at a time, taken and finished in order: the thread and a
+    // flush (the program's end) would otherwise write the same temporary
+    // file at once and could rename an older text over a newer one. A forked
+    // child has no writer thread, and a lock the parent's thread held when
+    // it forked is never let go in the child.
+    std::unique_lock<std::mutex> writing(FWriteLock, std::defer_lock);
+    if (::getpid() == FOwner) writing.lock();
     std::string file;
     TSnapshot snapshot;
     {
@@ -308,6 +315,7 @@ private:
   }
 
   const pid_t FOwner;
+  std::mutex FWriteLock;
   std::mutex FLock;
   std::condition_variable FChanged;
   std::condition_variable FIdle;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -201,6 +203,30 @@ TEST_F(TRegistryTest, AChangeMadeJustBeforeTheProgramEndsIsInTheFile) {
       ::testing::ExitedWithCode(0), "");
   ::unsetenv("KELVO_TEST_PARENT_USER_DIR");
   EXPECT_NE(FileText(UserDir + "/registry.txt").find("i:AdvancedView=1\n"), std::string::npos);
+}
+
+// A change flushed while the writer is still busy with the one before it
+// (the program ending just after a dialog saved its placement): the file
+// ends with the latest text whole, and neither write fails.
+TEST_F(TRegistryTest, AFlushWhileTheWriterIsBusyLeavesTheLatestTextWhole) {
+  TFeedbackLogCapture log(TempPath("log"));
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Maker\\Dialogs", true));
+  FlushRegistryWrites();
+  for (int round = 0; round < 40; ++round) {
+    reg.WriteInteger("AdvancedView", 2 * round);
+    // The writer takes the first change in hand; the second waits for it.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    reg.WriteInteger("AdvancedView", 2 * round + 1);
+    FlushRegistryWrites();
+    ASSERT_EQ(FileText(UserDir + "/registry.txt"),
+              "[Software]\n[Software\\Maker]\n[Software\\Maker\\Dialogs]\ni:AdvancedView=" +
+                  std::to_string(2 * round + 1) + "\n")
+        << "round " << round;
+  }
+  EXPECT_FALSE(log.Holds("Saving the settings")) << log.Text();
+  for (const auto& entry : std::filesystem::directory_iterator(UserDir))
+    EXPECT_EQ(entry.path().filename(), "registry.txt") << "no temporary file is left behind";
 }
 
 // A write the disk refuses cannot be told to the caller, who has gone on:
