@@ -535,20 +535,20 @@ struct TRow {
   }
 };
 
-// The row of a test case: its type and value set.
-std::vector<TRow> RowsOfCase(int Case) {
+// The row of a test case: its type and value set; none, said, where the
+// set cannot be made.
+std::optional<TRow> RowOfCase(int Case) {
   const std::vector<TRegisteredType>& types = RegisteredTypes();
   const size_t type = static_cast<size_t>(Case / ValueSets);
   const int set = Case % ValueSets;
-  std::vector<TRow> rows;
-  if (type >= types.size()) return rows;
+  if (type >= types.size()) return std::nullopt;
   try {
     const TUnitValues base = ParametersOf(TemplateBlock(types[type].Template));
-    rows.push_back(TRow{&types[type], set, FirstRowAddress + set, ValueSet(types[type], base, set)});
+    return TRow{&types[type], set, FirstRowAddress + set, ValueSet(types[type], base, set)};
   } catch (const std::exception& e) {
     ADD_FAILURE() << types[type].Class->ClassName() << ", set " << set << ": " << e.what();
   }
-  return rows;
+  return std::nullopt;
 }
 
 std::string FixtureOfRows(const std::vector<TRow>& Rows);
@@ -771,22 +771,16 @@ TEST_F(RegisteredUnitTypeTable, HasARowForEveryRegisteredUnitType) {
 }
 
 TEST_P(EveryUnitTypeRoundTrip, AnUneditedOKGivesBackEveryValueAsRead) {
-  std::vector<TRow> rows = RowsOfCase(GetParam());
-  ASSERT_FALSE(rows.empty());
+  const std::optional<TRow> made = RowOfCase(GetParam());
+  ASSERT_TRUE(made.has_value());
+  std::vector<TRow> rows = {*made};
   GiveChecksums(rows);
-  const TRow& first = rows.front();
-  OpenFixture(ServerOf(GetParam()), FixtureOfRows(rows), first.Type->Template.Network, first.Address, first.Values);
+  const TRow& row = rows.front();
+  OpenFixture(ServerOf(GetParam()), FixtureOfRows(rows), row.Type->Template.Network, row.Address, row.Values);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(Messages(), std::vector<int>()) << UnitMessageTexts();
-  for (const TRow& row : rows) {
-    SCOPED_TRACE(row.Name() + ":\n" + Listed(row.Values));
-    CheckRow(row);
-    // A dialog a failed row left open is closed before the next row.
-    if (TddKelvoUnit* open = Dialog(); open && open->BaseForm()) {
-      QTest::mouseClick(open->BaseForm()->btnCancel, Qt::LeftButton);
-      WaitUntil([&] { return Dialog() == nullptr; }, std::chrono::seconds(20));
-    }
-  }
+  SCOPED_TRACE(row.Name() + ":\n" + Listed(row.Values));
+  CheckRow(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(RegisteredUnitTypes, EveryUnitTypeRoundTrip, ::testing::Range(0, Cases),

@@ -199,15 +199,11 @@ public:
     FPending[File] = TSnapshot{std::move(Text), Generation};
     FChanged.notify_all();
   }
-  // Writes what is pending in the calling thread and waits for the write in
-  // hand, if any.
+  // Writes what is pending in the calling thread, after the write in hand,
+  // if any.
   void Flush() {
     while (WriteNext()) {
     }
-    std::unique_lock g(FLock);
-    // A child forked amid a write inherits the mark but not the thread.
-    if (::getpid() != FOwner) return;
-    FIdle.wait(g, [this] { return FWriting == 0; });
   }
 
 private:
@@ -245,7 +241,6 @@ private:
       file = FPending.begin()->first;
       snapshot = std::move(FPending.begin()->second);
       FPending.erase(FPending.begin());
-      ++FWriting;
     }
     bool written = false;
     try {
@@ -266,11 +261,6 @@ private:
           cached.Text.clear();
         cached.Written = snapshot.Generation;
       }
-    }
-    {
-      std::lock_guard g(FLock);
-      --FWriting;
-      FIdle.notify_all();
     }
     return true;
   }
@@ -318,9 +308,7 @@ private:
   std::mutex FWriteLock;
   std::mutex FLock;
   std::condition_variable FChanged;
-  std::condition_variable FIdle;
   std::map<std::string, TSnapshot> FPending;
-  int FWriting = 0;
 };
 
 // Under HiveLock. What cannot be known without writing (a full disk) is
