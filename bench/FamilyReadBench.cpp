@@ -337,34 +337,46 @@ void ReadAgainstRecordedReplies(benchmark::State& State, TReadPath Path) {
   const char* const replayAddress = "127.0.58.2";
   const char* const serverAddress = "127.0.58.3";
   TBenchEnvironment environment;
-  // The session as the simulator saw it: the window's start, the first
-  // read, then one read of the path measured.
-  std::vector<std::string> session;
-  size_t lastRead = 0;
-  {
-    TChildSimulator sim(simAddress, Fixture());
-    TQtMainThreadBackend backend;
-    TProgramWindow window(simAddress);
-    TNetworkReads reads(window, Path);
-    reads.Transfer();
-    reads.CheckNoneFailed("in the first read");
-    lastRead = sim.ReceivedCommands().size();
-    reads.Measured();
-    reads.CheckNoneFailed("to read");
-    session = sim.ReceivedCommands();
+  // The session and its replies are the same for every run of a path: they
+  // are recorded by the first run and kept for the later ones.
+  struct TRecorded {
+    std::vector<std::string> Session;
+    size_t LastRead = 0;
+    TReferenceServer::TSequences Replies;
+  };
+  static std::map<TReadPath, TRecorded> recordings;
+  if (!recordings.count(Path)) {
+    TRecorded recorded;
+    // The session as the simulator saw it: the window's start, the first
+    // read, then one read of the path measured.
+    {
+      TChildSimulator sim(simAddress, Fixture());
+      TQtMainThreadBackend backend;
+      TProgramWindow window(simAddress);
+      TNetworkReads reads(window, Path);
+      reads.Transfer();
+      reads.CheckNoneFailed("in the first read");
+      recorded.LastRead = sim.ReceivedCommands().size();
+      reads.Measured();
+      reads.CheckNoneFailed("to read");
+      recorded.Session = sim.ReceivedCommands();
+    }
+    // The replies: the session's lines sent in order to a simulator that
+    // starts from the same installation.
+    {
+      std::map<std::string, size_t> before;
+      for (size_t i = 0; i < recorded.LastRead; ++i) ++before[recorded.Session[i]];
+      TChildSimulator sim(replayAddress, Fixture());
+      TBareLineClient bare;
+      bare.Connect(replayAddress, marlosim::Options{}.TlsPort, marlosim::CertDir() + "/cacert.pem");
+      for (const std::string& t : recorded.Session) recorded.Replies[t].Replies.push_back(bare.ExchangeLines(t));
+      for (auto& [text, sequence] : recorded.Replies) sequence.RepeatFrom = before[text];
+    }
+    recordings.emplace(Path, std::move(recorded));
   }
-  // The replies: the session's lines sent in order to a simulator that
-  // starts from the same installation.
-  TReferenceServer::TSequences replies;
-  {
-    std::map<std::string, size_t> before;
-    for (size_t i = 0; i < lastRead; ++i) ++before[session[i]];
-    TChildSimulator sim(replayAddress, Fixture());
-    TBareLineClient bare;
-    bare.Connect(replayAddress, marlosim::Options{}.TlsPort, marlosim::CertDir() + "/cacert.pem");
-    for (const std::string& t : session) replies[t].Replies.push_back(bare.ExchangeLines(t));
-    for (auto& [text, sequence] : replies) sequence.RepeatFrom = before[text];
-  }
+  const std::vector<std::string>& session = recordings.at(Path).Session;
+  const size_t lastRead = recordings.at(Path).LastRead;
+  const TReferenceServer::TSequences& replies = recordings.at(Path).Replies;
   TChildReferenceServer server(serverAddress, [&replies] { return replies; });
   TQtMainThreadBackend backend;
   TProgramWindow window(serverAddress);

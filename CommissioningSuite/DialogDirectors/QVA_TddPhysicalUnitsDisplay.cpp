@@ -427,7 +427,7 @@ void TddPhysicalUnitsDisplay::PopulateListItem(TKELVOUnit* Unit, QTreeWidgetItem
   // A row filled off the list (DisplayUnits) joins it with the others. A
   // refresh that changed nothing leaves the view where it is: scrolling lays
   // the row out, and a unit being read changes many times.
-  if (Row->treeWidget() && (changed || !Refresh)) list->scrollToItem(Row);
+  if (Row->treeWidget() && (changed || !Refresh)) TnmKelvoUnit::ShowRowInView(Row);
   if (Refresh) return;
   auto subscriber = std::make_unique<TFlashElementStateSubscriber>(
       Unit, true, [this](TObject*, TObject* Observed, TMessageResult*, TClass Kind) {
@@ -446,10 +446,24 @@ void TddPhysicalUnitsDisplay::UnitHasChanged(TObject* Observed, bool Destroyed) 
   }
   TfrmPhysicalUnitsDisplay* form = GetForm();
   if (!form || !unit) return;
-  for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = form->lsvUnits->topLevelItem(i);
-    if (TfrmPhysicalUnitsDisplay::UnitOfRow(row) == unit) PopulateListItem(unit, row, true);
+  // A unit being read changes many times: its row is looked up, not walked
+  // for. A unit has one row (the list is filled without repeats).
+  QTreeWidget* list = form->lsvUnits;
+  const auto rowOf = [&]() -> QTreeWidgetItem* {
+    const auto known = FRowOfUnit.find(unit);
+    if (known == FRowOfUnit.end()) return nullptr;
+    QTreeWidgetItem* row = known->second;
+    return list->indexOfTopLevelItem(row) >= 0 && TfrmPhysicalUnitsDisplay::UnitOfRow(row) == unit ? row : nullptr;
+  };
+  QTreeWidgetItem* row = rowOf();
+  if (!row) {
+    FRowOfUnit.clear();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (QTreeWidgetItem* each = list->topLevelItem(i))
+        FRowOfUnit.emplace(TfrmPhysicalUnitsDisplay::UnitOfRow(each), each);
+    row = rowOf();
   }
+  if (row) PopulateListItem(unit, row, true);
 }
 
 void TddPhysicalUnitsDisplay::RetireSubscribers() {
@@ -470,6 +484,7 @@ void TddPhysicalUnitsDisplay::ClearListView() {
   FSelecting = true;
   form->lsvUnits->clearSelection();
   FSelecting = false;
+  FRowOfUnit.clear();
   form->lsvUnits->clear();
 }
 

@@ -60,6 +60,20 @@ bool AskUnitAgent(TKELVOUnit* Unit, F Question) {
   return answer;
 }
 
+// A line of text in a box of the text's height that takes the width its
+// layout gives it; the label's changes stay inside the box.
+class TFixedLine : public QWidget {
+public:
+  explicit TFixedLine(QWidget* Parent) : QWidget(Parent), Label(new QLabel(this)) {
+    setFixedHeight(Label->fontMetrics().height() + 2 * Label->margin());
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  QLabel* const Label;
+
+protected:
+  void resizeEvent(QResizeEvent*) override { Label->setGeometry(rect()); }
+};
+
 }  // namespace
 
 TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
@@ -84,9 +98,12 @@ TfrmUnitsTransfer::TfrmUnitsTransfer(QWidget* Parent) : TfrmHint(Parent) {
   const int widths[] = {40, 80, 115, 45, 90, 220};
   for (int c = 0; c < 6; ++c) lsvUnits->header()->resizeSection(c, widths[c]);
   layout->addWidget(lsvUnits, 1);
-  lblProgress = new QLabel(this);
+  // The progress line changes several times a unit: it stands in a box of
+  // its own height, so a new text does not lay the dialog out again.
+  auto* progressLine = new TFixedLine(this);
+  lblProgress = progressLine->Label;
   lblProgress->setObjectName("lblProgress");
-  layout->addWidget(lblProgress);
+  layout->addWidget(progressLine);
   auto makeAction = [this](const char* Name, const char* Caption) {
     auto* a = new QAction(Caption, this);
     a->setObjectName(Name);
@@ -277,7 +294,7 @@ void TfrmUnitsTransfer::SetTransferStatus(TKELVOUnit* Unit, const std::string& S
   if (!row->isSelected() || lsvUnits->selectedItems().size() != 1) {
     lsvUnits->clearSelection();
     row->setSelected(true);
-    lsvUnits->scrollToItem(row);
+    TnmKelvoUnit::ShowRowInView(row);
   }
   PopulateListItem(row, Unit, Status);
   if (Status == TransferCompletedText) {

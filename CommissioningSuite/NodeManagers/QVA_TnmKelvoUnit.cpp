@@ -178,6 +178,15 @@ bool TnmKelvoUnit::SetCellText(QTreeWidgetItem* Row, int Column, const std::stri
   return true;
 }
 
+void TnmKelvoUnit::ShowRowInView(QTreeWidgetItem* Row) {
+  QTreeWidget* list = Row ? Row->treeWidget() : nullptr;
+  if (!list) return;
+  // Only the height matters: the row may be wider than the view.
+  const QRect row = list->visualItemRect(Row), view = list->viewport()->rect();
+  if (row.isValid() && row.top() >= view.top() && row.bottom() <= view.bottom()) return;
+  list->scrollToItem(Row, QAbstractItemView::PositionAtTop);
+}
+
 void TnmKelvoUnit::SetSubItem(int Index, const std::string& Text) {
   if (Item) SetCellText(Item, Index, Text);
 }

@@ -60,6 +60,11 @@ public:
   // whether it did: each write makes the list lay the row out anew, and a
   // unit's rows are refreshed on every change of the unit while it is read.
   static bool SetCellText(QTreeWidgetItem* Row, int Column, const std::string& Text);
+  // Brings the row of a unit being worked on into its list's view. A row
+  // already in view leaves the list where it is; one out of view comes to the
+  // top, so a run down the list scrolls once a page rather than once a row
+  // (each scroll repaints the whole list and its scroll bar).
+  static void ShowRowInView(QTreeWidgetItem* Row);
 
 protected:
   // The units node of the selected tree node, or nil.

@@ -132,11 +132,11 @@ void NoteWaitStoppedByCancel(const std::string& What) { StoppedWait() = What; }
 
 bool TLongAction::Sleep(std::chrono::milliseconds Duration) {
   const auto end = Clock::now() + Duration;
-  // A Cancel can only arrive while events are processed, so the sleep lasts
-  // until the next pass is due.
+  // A Cancel can only arrive while events are processed: the sleep waits for
+  // events where the display can, else until the next pass is due.
   while (!Cancelled()) {
     if (Clock::now() >= end) return true;
-    std::this_thread::sleep_until(std::min(end, NextPumpDue()));
+    if (!WaitForEvents(end)) std::this_thread::sleep_until(std::min(end, NextPumpDue()));
   }
   return false;
 }
@@ -144,9 +144,27 @@ bool TLongAction::Sleep(std::chrono::milliseconds Duration) {
 void TLongAction::Pause(std::chrono::milliseconds Duration) {
   const auto end = Clock::now() + Duration;
   while (Clock::now() < end) {
+    if (WaitForEvents(end)) continue;
     std::this_thread::sleep_until(std::min(end, NextPumpDue()));
     PumpIfDue();
   }
+}
+
+bool TLongAction::WaitForEvents(Clock::time_point Deadline) noexcept {
+  TLongAction* action = GCurrent;
+  if (!action || !GDisplay || action->FLastPump == Clock::time_point::max() ||
+      !TMainThread::Instance().IsMainThread())
+    return false;
+  const Clock::time_point last = std::exchange(action->FLastPump, Clock::time_point::max());
+  bool waited = false;
+  try {
+    waited = GDisplay->WaitForEvents(Deadline);
+  } catch (...) {
+    LogCaughtException("Processing window events during " + action->FTitle);
+  }
+  // Waiting is not the action's work: the spacing of passes stays as it was.
+  action->FLastPump = waited ? Clock::now() : last;
+  return waited;
 }
 
 void TLongAction::PumpIfDue() noexcept {

@@ -34,6 +34,14 @@ public:
   // Processes the window system's pending events (painting, timers, input to
   // the modal window); must not wait for more.
   virtual void Pump() = 0;
+  // Waits for the window system's events until Deadline and processes them,
+  // returning once some were processed or Deadline has passed. False when
+  // this display cannot wait for events: the action then sleeps and pumps at
+  // its own pace.
+  virtual bool WaitForEvents(std::chrono::steady_clock::time_point Deadline) {
+    (void)Deadline;
+    return false;
+  }
 };
 
 // Installs the display (not owned); nullptr removes it.
@@ -113,6 +121,10 @@ public:
 private:
   void Show();
   void Pump() noexcept;
+  // Processes events as they come until Deadline where the display can wait
+  // for them; false where it cannot (or outside the main thread, or from
+  // within a pass).
+  static bool WaitForEvents(Clock::time_point Deadline) noexcept;
 
   std::string FTitle;
   std::function<void(const std::string&)> FShowProgress;

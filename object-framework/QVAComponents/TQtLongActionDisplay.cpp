@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "TfrmProgressBar.h"
@@ -47,6 +48,22 @@ void TQtLongActionDisplay::End() {
 
 void TQtLongActionDisplay::Pump() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool TQtLongActionDisplay::WaitForEvents(std::chrono::steady_clock::time_point Deadline) {
+  if (!QCoreApplication::instance()) return false;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) {
+    Pump();
+    return true;
+  }
+  // The timer only wakes the wait when nothing else does.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(left);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return true;
 }
 
 void RegisterLongActionDisplay() {

@@ -18,6 +18,7 @@ public:
   bool CancelRequested() override;
   void End() override;
   void Pump() override;
+  bool WaitForEvents(std::chrono::steady_clock::time_point Deadline) override;
 
   // The window while an action runs, else nullptr.
   TfrmProgressBar* Form() const;

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "TQtLongActionDisplay.h"
@@ -42,4 +46,34 @@ TEST(LongActionDisplay, AnOwnerFreedWhileTheActionRunsTakesOnlyItsWindow) {
   display.Progress("Saving to the database", 50);
   display.End();
   EXPECT_EQ(display.Form(), nullptr);
+}
+
+// The program's display waits for events while an action sleeps: the user's
+// Cancel is seen as it comes and ends a sleep, never a pause.
+TEST(LongActionDisplay, ASleepEndsAtTheCancelClickAndAPauseLastsItsTime) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  TQtLongActionDisplay display;
+  TLongActionDisplay* const previous = LongActionDisplay();
+  SetLongActionDisplay(&display);
+  {
+    TLongAction action("Transferring units");
+    ASSERT_NE(display.Form(), nullptr);
+    const auto clickCancel = [&display] {
+      if (display.Form()) QTest::mouseClick(display.Form()->btnCancel, Qt::LeftButton);
+    };
+    QTimer::singleShot(50, clickCancel);
+    const auto started = Clock::now();
+    EXPECT_FALSE(action.Sleep(20s));
+    EXPECT_LT(Clock::now() - started, 10s);
+    EXPECT_TRUE(action.Cancelled());
+
+    bool ticked = false;
+    QTimer::singleShot(20, [&ticked] { ticked = true; });
+    const auto paused = Clock::now();
+    TLongAction::Pause(300ms);
+    EXPECT_GE(Clock::now() - paused, 300ms);
+    EXPECT_TRUE(ticked);
+  }
+  SetLongActionDisplay(previous);
 }
