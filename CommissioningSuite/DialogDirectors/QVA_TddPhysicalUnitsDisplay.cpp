@@ -316,11 +316,22 @@ void TddPhysicalUnitsDisplay::BootstrapPhysicalModel() {
 
 QTreeWidgetItem* TddPhysicalUnitsDisplay::RowOf(TKELVOUnit* Unit) const {
   TfrmPhysicalUnitsDisplay* form = GetForm();
-  if (!form) return nullptr;
-  for (int i = 0; i < form->lsvUnits->topLevelItemCount(); ++i)
-    if (TfrmPhysicalUnitsDisplay::UnitOfRow(form->lsvUnits->topLevelItem(i)) == Unit)
-      return form->lsvUnits->topLevelItem(i);
-  return nullptr;
+  if (!form || !Unit) return nullptr;
+  // A unit being read changes many times: its row is looked up, not walked
+  // for.
+  QTreeWidget* list = form->lsvUnits;
+  const auto known = [&]() -> QTreeWidgetItem* {
+    const auto found = FRowOfUnit.find(Unit);
+    if (found == FRowOfUnit.end()) return nullptr;
+    QTreeWidgetItem* row = found->second;
+    return list->indexOfTopLevelItem(row) >= 0 && TfrmPhysicalUnitsDisplay::UnitOfRow(row) == Unit ? row : nullptr;
+  };
+  if (QTreeWidgetItem* row = known()) return row;
+  FRowOfUnit.clear();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* each = list->topLevelItem(i))
+      FRowOfUnit.emplace(TfrmPhysicalUnitsDisplay::UnitOfRow(each), each);
+  return known();
 }
 
 void TddPhysicalUnitsDisplay::ShowHideGroupColumns() {
@@ -444,26 +455,8 @@ void TddPhysicalUnitsDisplay::UnitHasChanged(TObject* Observed, bool Destroyed) 
     ClearListView();
     return;
   }
-  TfrmPhysicalUnitsDisplay* form = GetForm();
-  if (!form || !unit) return;
-  // A unit being read changes many times: its row is looked up, not walked
-  // for. A unit has one row (the list is filled without repeats).
-  QTreeWidget* list = form->lsvUnits;
-  const auto rowOf = [&]() -> QTreeWidgetItem* {
-    const auto known = FRowOfUnit.find(unit);
-    if (known == FRowOfUnit.end()) return nullptr;
-    QTreeWidgetItem* row = known->second;
-    return list->indexOfTopLevelItem(row) >= 0 && TfrmPhysicalUnitsDisplay::UnitOfRow(row) == unit ? row : nullptr;
-  };
-  QTreeWidgetItem* row = rowOf();
-  if (!row) {
-    FRowOfUnit.clear();
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (QTreeWidgetItem* each = list->topLevelItem(i))
-        FRowOfUnit.emplace(TfrmPhysicalUnitsDisplay::UnitOfRow(each), each);
-    row = rowOf();
-  }
-  if (row) PopulateListItem(unit, row, true);
+  // A unit has one row (the list is filled without repeats).
+  if (QTreeWidgetItem* row = RowOf(unit)) PopulateListItem(unit, row, true);
 }
 
 void TddPhysicalUnitsDisplay::RetireSubscribers() {

@@ -159,11 +159,10 @@ private:
   // Subscribers dropped while a notice may still be running through them.
   std::vector<std::unique_ptr<TFlashElementStateSubscriber>> FRetired;
   std::unique_ptr<QObject> FSweeper;
-  // Each unit's row as UnitHasChanged last found it, made again by a walk of
-  // the list when a unit is missing or its row is no longer the unit's. A
-  // row may be gone: its pointer is only compared until the list is known to
-  // hold it.
-  std::unordered_map<TKELVOUnit*, QTreeWidgetItem*> FRowOfUnit;
+  // Each unit's row as RowOf last found it, made again by a walk of the list
+  // when a unit is missing or its row is no longer the unit's. A row may be
+  // gone: its pointer is only compared until the list is known to hold it.
+  mutable std::unordered_map<TKELVOUnit*, QTreeWidgetItem*> FRowOfUnit;
 };
 
 // Registers the view's messages and makes it the units node's second panel.
